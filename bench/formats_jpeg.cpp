@@ -1,9 +1,9 @@
 // The JPEG read path on 24-megapixel files (6000 x 4000, quality 90, made once by libjpeg from a
 // picture of smooth gradients with noise), in megapixels of the image per second:
-// - LoadPlane of a 4:2:0 and a 4:4:4 file (one scanline per library call, de-interleaved into the
-//   planar tiles, an opaque alpha channel added) against libjpeg-turbo's own decode of the same
-//   bytes in the same run: jpeg_read_scanlines into one interleaved buffer, and tjDecompress2 of
-//   the TurboJPEG API when the build has it (VF_HAVE_TURBOJPEG);
+// - LoadPlane of a 4:2:0 and a 4:4:4 file (scanlines read in blocks into a band of rows, which
+//   moves into the planar tiles, an opaque alpha channel added) against libjpeg-turbo's own
+//   decode of the same bytes in the same run: jpeg_read_scanlines into one interleaved buffer,
+//   and tjDecompress2 of the TurboJPEG API when the build has it (VF_HAVE_TURBOJPEG);
 // - LoadThumbnail of 400 and 100 of the 4:2:0 file, which the library decodes at 1/8, against the
 //   library's own decode at the same scale (tjDecompress2, or scanlines with scale_denom 8);
 // - LoadThumbnail of 400 and 100 of the 4:2:0 file with a 640 x 427 EXIF thumbnail, against the
@@ -15,6 +15,9 @@
 //   (baseline quality 90, 1 x 1 sampling, optimized Huffman tables, JFIF and Adobe markers), and
 //   tjCompress2 at 4:4:4 and quality 90 with its default flags (fixed Huffman tables); "KB" is our
 //   file's size beside "scanlines_KB" and "tj_KB".
+// LoadPlane also gives "plane_checksum", the decoded plane's checksum, and Save "coded_checksum",
+// that of the written file without its metadata segments: equal across changes that decode the
+// same pixels and code the same image.
 // Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
 // of the whole process, so work the plane services hand to their worker threads counts.
 
@@ -214,6 +217,9 @@ void BM_LoadPlane(benchmark::State& state)
         state.SetIterationTime(a);
     }
     report(state, a, b, c);
+    double checksum = 0;
+    vfbench::loadPlaneSeconds<FileFormatJpeg>(bytes, &checksum);
+    state.counters["plane_checksum"] = checksum;
 }
 
 // Thumbnails decoded at 1/8, against the library at the same scale; or from the EXIF thumbnail,
@@ -301,6 +307,29 @@ double turboWrite(const std::vector<uint8_t>& rgb, size_t& size)
 #endif
 }
 
+// The checksum of a JPEG file without its APPn and COM segments, which carry the metadata and
+// its times: the tables, the frame and the scans, which a change to how the rows reach the
+// library must leave as they are.
+double codedChecksum(const QByteArray& file)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.constData());
+    const size_t size = size_t(file.size());
+    QByteArray kept(file.left(2));
+    size_t at = 2;
+    while (at + 4 <= size && bytes[at] == 0xFF) {
+        const uint8_t marker = bytes[at + 1];
+        const size_t length = size_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (marker == 0xDA) {
+            kept.append(file.mid(int(at)));
+            break;
+        }
+        if (!((marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE))
+            kept.append(file.mid(int(at), int(2 + length)));
+        at += 2 + length;
+    }
+    return vfbench::bytesChecksum(kept.constData(), size_t(kept.size()));
+}
+
 void BM_Save(benchmark::State& state)
 {
     const std::vector<uint8_t> rgb = picture(W, H);
@@ -327,6 +356,7 @@ void BM_Save(benchmark::State& state)
     state.counters["KB"] = ours.size() / 1e3;
     state.counters["scanlines_KB"] = double(libSize) / 1e3;
     state.counters["tj_KB"] = double(tjSize) / 1e3;
+    state.counters["coded_checksum"] = codedChecksum(ours);
 }
 
 BENCHMARK(BM_LoadPlane)

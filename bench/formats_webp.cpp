@@ -1,13 +1,16 @@
 // The WebP format on 24-megapixel files (6000 x 4000, made once by libwebp from a picture of
 // smooth gradients with noise: a lossy file at quality 75 and a lossless file with alpha), in
 // megapixels of the image per second, against libwebp itself on the same bytes in the same run:
-// - LoadPlane and LoadThumbnail at 400 against WebPDecodeRGBA of the file;
+// - LoadPlane and LoadThumbnail at 400 (libwebp's scaled decode) against WebPDecodeRGBA of the
+//   file;
 // - Save (lossy at quality 75, and lossless) against WebPEncode with the writer's configuration
 //   on the same RGBA pixels plus WebPMuxAssemble of the result.
 // The codec is libwebp in both, so the ratios show our overhead; its parts are measured apart in
-// the same run: for loading the two copies of the file (the bytes read, the mux's copy) and the
-// write of the decoded pixels into the plane's tiles ("copies_ms", "tiles_ms"), for saving the
-// read of the plane into the RGBA picture ("picture_ms").
+// the same run: for loading the copy of the file (the bytes read, the mux made over them in place)
+// and the write of the decoded pixels into the plane's tiles ("copies_ms", "tiles_ms"), for saving
+// the read of the plane into the RGBA picture ("picture_ms").
+// LoadPlane also gives "plane_checksum", the decoded plane's checksum, equal across changes that
+// decode the same pixels.
 // Ratios "vs_libwebp" are libwebp's time over ours: 1 means no overhead.
 
 #include "bench/BenchFormats.h"
@@ -135,7 +138,7 @@ double libwebpDecode(const QByteArray& bytes)
     });
 }
 
-// The load's own work beside the decoder: the device's bytes read into memory, the mux's copy of
+// The load's own work beside the decoder: the device's bytes read into memory, the mux made over
 // them, and the decoded pixels written into the plane's tiles.
 void overheadParts(const QByteArray& bytes, double& copies, double& tiles)
 {
@@ -145,7 +148,7 @@ void overheadParts(const QByteArray& bytes, double& copies, double& tiles)
         buffer.open(QIODevice::ReadOnly);
         const QByteArray read = buffer.readAll();
         WebPData data{reinterpret_cast<const uint8_t*>(read.constData()), size_t(read.size())};
-        WebPMux* mux = WebPMuxCreate(&data, 1);
+        WebPMux* mux = WebPMuxCreate(&data, 0);
         benchmark::DoNotOptimize(mux);
         WebPMuxDelete(mux);
     });
@@ -179,6 +182,11 @@ void BM_Load(benchmark::State& state)
     state.counters["vs_libwebp"] = lib / ours;
     state.counters["copies_ms"] = copies * 1e3;
     state.counters["tiles_ms"] = tiles * 1e3;
+    if (!side) {
+        double checksum = 0;
+        vfbench::loadPlaneSeconds<FileFormatWebp>(bytes, &checksum);
+        state.counters["plane_checksum"] = checksum;
+    }
 }
 
 void BM_Save(benchmark::State& state)

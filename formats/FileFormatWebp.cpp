@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,11 @@ struct MuxDeleter {
 };
 using MuxPtr = std::unique_ptr<WebPMux, MuxDeleter>;
 
-// The file's container and its first image (a still image, or an animation's first frame) as a
-// bitstream of its own, which the mux hands out in a buffer of the caller's.
+// The file's bytes, the container over them, and its first image (a still image, or an
+// animation's first frame) as a bitstream of its own, which the mux hands out in a buffer of the
+// caller's. The mux reads the bytes in place: they are declared first, so that they outlive it.
 struct Container {
+    QByteArray bytes;
     MuxPtr mux;
     WebPMuxFrameInfo frame{};
     bool hasFrame = false;
@@ -69,15 +72,16 @@ bool openForReading(QIODevice* device)
     return device->open(QIODevice::ReadOnly);
 }
 
-// The mux over a copy of the device's bytes from its current position; null when the device does
-// not open or the bytes are no WebP container.
-MuxPtr readContainer(QIODevice* device)
+// The device's bytes from its current position into bytes, and the mux over them, which the caller
+// keeps alive as long as the mux; null when the device does not open or the bytes are no WebP
+// container.
+MuxPtr readContainer(QIODevice* device, QByteArray& bytes)
 {
     if (!openForReading(device))
         return nullptr;
-    const QByteArray bytes = device->readAll();
+    bytes = device->readAll();
     WebPData data{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
-    return MuxPtr(WebPMuxCreate(&data, 1));
+    return MuxPtr(WebPMuxCreate(&data, 0));
 }
 
 bool firstFrame(Container& container)
@@ -159,13 +163,22 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
 {
     ProgressSteps steps(progress, thumbnail ? 11 : 13);
     Container container;
-    container.mux = readContainer(device);
+    container.mux = readContainer(device, container.bytes);
     StepProgress(steps);
-    if (!firstFrame(container))
+    if (!container.mux)
         damaged();
+    // A still image decodes from the file as it stands; an animation's first frame, or an image
+    // the file does not give that way, from the bitstream the mux assembles.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(container.bytes.constData());
+    size_t size = size_t(container.bytes.size());
+    WebPBitstreamFeatures whole;
+    if (WebPGetFeatures(bytes, size, &whole) != VP8_STATUS_OK || whole.has_animation) {
+        if (!firstFrame(container))
+            damaged();
+        bytes = container.frame.bitstream.bytes;
+        size = container.frame.bitstream.size;
+    }
     StepProgress(steps);
-    const uint8_t* bytes = container.frame.bitstream.bytes;
-    const size_t size = container.frame.bitstream.size;
     DecodedImage image;
     if (!WebPInitDecoderConfig(&image.config))
         damaged();
@@ -176,6 +189,16 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     CheckImageSize(image.config.input.width, image.config.input.height);
     StepProgress(steps);
     image.config.output.colorspace = MODE_RGBA;
+    // A thumbnail takes libwebp's scaled decode at twice its size, which the rendering then fits.
+    const int larger = std::max(image.config.input.width, image.config.input.height);
+    if (thumbnail && maxSide > 0 && uint64_t(larger) > 2 * uint64_t(maxSide)) {
+        const int64_t side = 2 * int64_t(maxSide);
+        image.config.options.use_scaling = 1;
+        image.config.options.scaled_width =
+            int(std::max<int64_t>(1, (int64_t(image.config.input.width) * side + larger / 2) / larger));
+        image.config.options.scaled_height =
+            int(std::max<int64_t>(1, (int64_t(image.config.input.height) * side + larger / 2) / larger));
+    }
     const VP8StatusCode status = WebPDecode(bytes, size, &image.config);
     image.decoded = true;
     if (status != VP8_STATUS_OK)
@@ -253,7 +276,8 @@ bool FileFormatWebp::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::
     return Guarded("FileFormatWebp", "LoadMetaInfo", LogCatch::No, [&] {
         if (!openForReading(device))
             return false;
-        MuxPtr mux = readContainer(device);
+        QByteArray bytes;
+        MuxPtr mux = readContainer(device, bytes);
         ReadMetaData(mux.get(), metadata);
         return true;
     });
@@ -297,7 +321,7 @@ void FileFormatWebp::ReadMetaData(WebPMux* mux, Zenfa::Document::MetaData::ptr_t
 void FileFormatWebp::ReadFeatures(QIODevice* device, ISize& size, bool& hasAlpha)
 {
     Container container;
-    container.mux = readContainer(device);
+    container.mux = readContainer(device, container.bytes);
     WebPDecoderConfig config;
     if (!firstFrame(container) || !WebPInitDecoderConfig(&config) ||
         WebPGetFeatures(container.frame.bitstream.bytes, container.frame.bitstream.size, &config.input) !=

@@ -3,6 +3,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/Orientation.h"
+#include "formats/PlaneRowBand.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
@@ -20,6 +21,7 @@
 namespace Zenfa::Document::FileFormat {
 
 using Zenfa::DataStorage::DataChannel;
+using Zenfa::DataStorage::PixelFormat;
 using Zenfa::DataStorage::PixelPlane;
 
 namespace {
@@ -697,37 +699,35 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
 
     // The colour channels in id order take the components in file order.
-    std::vector<DataChannel*> channels;
-    for (uint32_t id = 1; id <= 12; ++id) {
-        if (set & (1u << id))
-            channels.push_back(fresh.channelForWrite(id));
-    }
+    const PixelFormat format(set & ~0x2000u, -1);
     const int components = info->output_components;
-    if (components != int(channels.size()))
+    if (components != int(format.count()))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
-    std::vector<uint8_t> row(size_t(width) * size_t(components), 0);
-    std::vector<uint8_t> planar(size_t(width), 0);
+    // Scanlines are read in blocks straight into a band of rows, which then reaches the tiles
+    // at once; the library hands out at most its output block of rows per call.
+    PlaneRowBand band(fresh, format);
+    const size_t stride = size_t(width) * size_t(components);
+    const uint32_t bandRows = planeBandRows(stride);
+    std::vector<JSAMPROW> rows;
     while (info->output_scanline < info->output_height) {
-        const int y = int(info->output_scanline);
-        JSAMPROW rows[1] = {row.data()};
+        const uint32_t y = info->output_scanline;
+        // Up to the end of the band that row y starts.
+        const uint32_t block = std::min<uint32_t>(bandRows - y % bandRows, uint32_t(height) - y);
+        rows.resize(block);
+        for (uint32_t k = 0; k < block; ++k)
+            rows[k] = band.row(y + k);
         JDIMENSION got = 0;
-        Guarded([&] { got = jpeg_read_scanlines(info, rows, 1); });
+        Guarded([&] { got = jpeg_read_scanlines(info, rows.data(), JDIMENSION(block)); });
         if (got == 0)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        for (int c = 0; c < components; ++c) {
-            const uint8_t* in = row.data() + c;
-            if (model == 3) {
-                for (int x = 0; x < width; ++x)
-                    planar[size_t(x)] = uint8_t(255 - in[size_t(x) * size_t(components)]);
-            } else {
-                for (int x = 0; x < width; ++x)
-                    planar[size_t(x)] = in[size_t(x) * size_t(components)];
-            }
-            Zenfa::DataStorage::setData(*channels[size_t(c)], Zenfa::IRect(0, y, width, y + 1), planar.data(),
-                                        unsigned(width), 1);
-        }
-        StepProgress(steps);
+        if (model == 3)
+            for (JDIMENSION k = 0; k < got; ++k)
+                for (size_t i = 0; i < stride; ++i)
+                    rows[k][i] = uint8_t(255 - rows[k][i]);
+        for (JDIMENSION k = 0; k < got; ++k)
+            StepProgress(steps);
     }
+    band.flush();
     if (alpha) {
         const uint8_t opaque = 255;
         fresh.channelForWrite(13)->fillRect(Zenfa::IRect(0, 0, width, height), &opaque);

@@ -8,6 +8,7 @@
 #include "formats/FileFormatJpeg.h"
 #include "formats/FileSaveOptionsJpeg.h"
 #include "formats/JpegFileStruct.h"
+#include "formats/PlaneRowBand.h"
 #include "formats/TagsFileStruct.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -415,18 +416,35 @@ bool FileFormatJpeg::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 
         const PixelFormat format = image.pixelFormat(0x1FFE);
         const unsigned w = c->image_width;
-        std::vector<uint8_t> row(size_t(w) * unsigned(components), 0);
-        uint8_t* rows[1] = {row.data()};
+        // The plane is read a band of rows at a time and handed to the library in blocks.
+        const size_t stride = size_t(w) * unsigned(components);
+        PlaneRowBandSource source(image, format);
+        const uint32_t bandRows = planeBandRows(stride);
+        std::vector<uint8_t*> rows;
+        std::vector<uint8_t> inverted;
         ProgressSteps steps(progress, int32_t(c->image_height));
         while (c->next_scanline < c->image_height) {
-            const int32_t yRow = int32_t(c->next_scanline);
-            Zenfa::DataStorage::tGetData<PixelPlane>(image, IRect(0, yRow, int32_t(w), yRow + 1), row.data(),
-                                                     unsigned(row.size()), format);
-            if (space == JCS_CMYK)
-                for (uint8_t& v : row)
-                    v = uint8_t(255 - v);
-            jpeg.WriteScanlines(rows, 1);
-            StepProgress(steps);
+            const uint32_t y = c->next_scanline;
+            const uint32_t block = std::min<uint32_t>(bandRows - y % bandRows, c->image_height - y);
+            rows.resize(block);
+            if (space == JCS_CMYK) {
+                inverted.resize(block * stride);
+                for (uint32_t k = 0; k < block; ++k) {
+                    const uint8_t* from = source.row(y + k);
+                    rows[k] = inverted.data() + k * stride;
+                    for (size_t i = 0; i < stride; ++i)
+                        rows[k][i] = uint8_t(255 - from[i]);
+                }
+            } else {
+                // The library only reads the rows it is handed.
+                for (uint32_t k = 0; k < block; ++k)
+                    rows[k] = const_cast<uint8_t*>(source.row(y + k));
+            }
+            const unsigned written = jpeg.WriteScanlines(rows.data(), block);
+            if (written == 0)
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
+            for (unsigned k = 0; k < written; ++k)
+                StepProgress(steps);
         }
         jpeg.FinishCompress();
         return true;

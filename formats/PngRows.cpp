@@ -3,6 +3,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
+#include "formats/PlaneRowBand.h"
 #include "formats/PngFileStruct.h"
 #include "formats/PngZipCodec.h"
 #include "pixels/DataChannel.h"
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace Zenfa::Document::FileFormat {
 
 using Zenfa::DataStorage::PixelFormat;
@@ -22,15 +25,120 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
+inline int paethPredictor(int a, int b, int c)
+{
+    const int p = a + b - c;
+    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+}
+
 uint32_t passesFor(uint32_t f)
 {
     return f >= 8 ? 1 : f >= 4 ? 3 : f >= 2 ? 5 : 7;
+}
+
+// Sub, Average and Paeth of one row whose pixels are D bytes (3, 4, 6 or 8), a pixel at a time
+// in vector registers: each pixel depends on the one before, so the vectors run across the bytes
+// of a pixel. Pixels whose L-byte load or store would pass the row's end go through the scalar
+// loop, so that no byte beyond length is read or written.
+template <int D>
+void unfilterPixels(uint8_t type, uint8_t* row, const uint8_t* in, const uint8_t* prior, uint32_t length)
+{
+    constexpr uint32_t L = D <= 4 ? 4 : 8;
+    auto load = [](const uint8_t* p) {
+        if constexpr (L == 4) {
+            int32_t v;
+            std::memcpy(&v, p, 4);
+            return _mm_cvtsi32_si128(v);
+        } else {
+            return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        }
+    };
+    auto store = [](uint8_t* p, __m128i v) {
+        if constexpr (L == 4) {
+            const int32_t w = _mm_cvtsi128_si32(v);
+            std::memcpy(p, &w, 4);
+        } else {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v);
+        }
+    };
+    const __m128i zero = _mm_setzero_si128();
+    uint32_t i = 0;
+    const uint32_t vectorEnd = length >= L ? length - L + 1 : 0;
+    switch (type) {
+    case 1: {
+        __m128i a = zero;
+        for (; i < vectorEnd; i += D) {
+            a = _mm_add_epi8(load(in + i), a);
+            store(row + i, a);
+        }
+        for (; i < length; ++i)
+            row[i] = uint8_t(in[i] + (i >= D ? row[i - D] : 0));
+        break;
+    }
+    case 3: {
+        const __m128i one = _mm_set1_epi8(1);
+        __m128i a = zero;
+        for (; i < vectorEnd; i += D) {
+            const __m128i b = load(prior + i);
+            // The rounded-up mean less the carried low bit is the floor of the mean.
+            const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), one));
+            a = _mm_add_epi8(load(in + i), mean);
+            store(row + i, a);
+        }
+        for (; i < length; ++i)
+            row[i] = uint8_t(in[i] + ((uint32_t(i >= D ? row[i - D] : 0) + prior[i]) >> 1));
+        break;
+    }
+    case 4: {
+        // Sixteen-bit lanes: pa = |b - c|, pb = |a - c|, pc = |a + b - 2c|.
+        __m128i a = zero, c = zero;
+        auto absolute = [&](__m128i v) { return _mm_max_epi16(v, _mm_sub_epi16(zero, v)); };
+        for (; i < vectorEnd; i += D) {
+            const __m128i b = _mm_unpacklo_epi8(load(prior + i), zero);
+            const __m128i toA = _mm_sub_epi16(b, c), toB = _mm_sub_epi16(a, c);
+            const __m128i pa = absolute(toA), pb = absolute(toB), pc = absolute(_mm_add_epi16(toA, toB));
+            const __m128i takeA = _mm_andnot_si128(
+                _mm_or_si128(_mm_cmpgt_epi16(pa, pb), _mm_cmpgt_epi16(pa, pc)), _mm_set1_epi16(-1));
+            const __m128i takeB = _mm_andnot_si128(_mm_cmpgt_epi16(pb, pc), _mm_set1_epi16(-1));
+            const __m128i bOrC = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, c));
+            const __m128i predictor = _mm_or_si128(_mm_and_si128(takeA, a), _mm_andnot_si128(takeA, bOrC));
+            const __m128i x = _mm_add_epi8(load(in + i), _mm_packus_epi16(predictor, zero));
+            store(row + i, x);
+            a = _mm_unpacklo_epi8(x, zero);
+            c = b;
+        }
+        for (; i < length; ++i) {
+            const int pa0 = i >= D ? row[i - D] : 0;
+            const int pb0 = prior[i];
+            const int pc0 = i >= D ? prior[i - D] : 0;
+            row[i] = uint8_t(in[i] + paethPredictor(pa0, pb0, pc0));
+        }
+        break;
+    }
+    }
 }
 
 void unfilter(uint8_t* row, const uint8_t* raw, uint8_t* prior, uint32_t length, uint32_t d)
 {
     const uint8_t type = raw[0];
     const uint8_t* in = raw + 1;
+    if (type == 1 || type == 3 || type == 4) {
+        if (type != 1)
+            std::memcpy(prior, row, length);
+        switch (d) {
+        case 3:
+            return unfilterPixels<3>(type, row, in, prior, length);
+        case 4:
+            return unfilterPixels<4>(type, row, in, prior, length);
+        case 6:
+            return unfilterPixels<6>(type, row, in, prior, length);
+        case 8:
+            return unfilterPixels<8>(type, row, in, prior, length);
+        default:
+            break;
+        }
+    }
     switch (type) {
     case 1:
         for (uint32_t i = 0; i < length; ++i)
@@ -42,18 +150,13 @@ void unfilter(uint8_t* row, const uint8_t* raw, uint8_t* prior, uint32_t length,
         break;
     case 3:
         for (uint32_t i = 0; i < length; ++i)
-            row[i] = uint8_t(in[i] + ((uint32_t(i >= d ? row[i - d] : 0) + row[i]) >> 1));
+            row[i] = uint8_t(in[i] + ((uint32_t(i >= d ? row[i - d] : 0) + prior[i]) >> 1));
         break;
     case 4:
-        std::memcpy(prior, row, length);
         for (uint32_t i = 0; i < length; ++i) {
             const int a = i >= d ? row[i - d] : 0;
-            const int b = prior[i];
             const int c = i >= d ? prior[i - d] : 0;
-            const int p = a + b - c;
-            const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-            const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-            row[i] = uint8_t(in[i] + predictor);
+            row[i] = uint8_t(in[i] + paethPredictor(a, prior[i], c));
         }
         break;
     default:
@@ -143,8 +246,6 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
     const uint32_t spp = channelCount;
     const uint64_t rowBytes = (uint64_t(width) * Depth * spp + 7) / 8;
     std::vector<uint8_t> fileRow(size_t(rowBytes) + 2, 0);
-    std::vector<Sample> fullRow(preview ? size_t(width) * n : 0);
-    std::vector<Sample> outRow(size_t(outWidth) * n, 0);
 
     ProgressSteps steps(progress, int32_t(preview ? height : outHeight));
 
@@ -163,22 +264,25 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
         if (!whole)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     };
+    // The n samples of palette index into dst.
+    auto convertIndex = [&](uint32_t index, Sample* dst) {
+        PngFileStruct::Rgb entry;
+        if (index < palette.size())
+            entry = palette[index];
+        uint32_t i = 0;
+        dst[i++] = Sample(entry.r);
+        if (rgbOut) {
+            dst[i++] = Sample(entry.g);
+            dst[i++] = Sample(entry.b);
+        }
+        if (alpha)
+            dst[i] = Sample(index < transparencyAlphas.size() ? transparencyAlphas[index] : 255);
+    };
     // File pixel x of the row into dst (n samples).
     auto convert = [&](uint32_t x, Sample* dst) {
         const uint8_t* row = fileRow.data();
         if (paletted) {
-            const uint32_t index = sampleAt<Depth>(row, x);
-            PngFileStruct::Rgb entry;
-            if (index < palette.size())
-                entry = palette[index];
-            uint32_t i = 0;
-            dst[i++] = Sample(entry.r);
-            if (rgbOut) {
-                dst[i++] = Sample(entry.g);
-                dst[i++] = Sample(entry.b);
-            }
-            if (alpha)
-                dst[i] = Sample(index < transparencyAlphas.size() ? transparencyAlphas[index] : 255);
+            convertIndex(sampleAt<Depth>(row, x), dst);
             return;
         }
         if (single) {
@@ -199,47 +303,80 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
         for (uint32_t c = 0; c < n; ++c)
             dst[c] = Sample(sampleAt<Depth>(row, x * spp + c) * mul);
     };
-    auto store = [&](PixelPlane& plane, std::vector<Sample>& buffer, uint32_t y, uint32_t w) {
-        Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, int32_t(y), int32_t(w), int32_t(y + 1)),
-                                                 buffer.data(), unsigned(w * n * sizeof(Sample)), format);
-    };
-    auto load = [&](PixelPlane& plane, std::vector<Sample>& buffer, uint32_t y, uint32_t w) {
-        Zenfa::DataStorage::tGetData<PixelPlane>(plane, IRect(0, int32_t(y), int32_t(w), int32_t(y + 1)),
-                                                 buffer.data(), unsigned(w * n * sizeof(Sample)), format);
+    // Palette entries as the n samples they become, so that a row of indices is a table lookup.
+    std::vector<Sample> entries;
+    if (paletted) {
+        entries.assign(size_t(1u << std::min(Depth, 8)) * n, Sample(0));
+        for (uint32_t index = 0; index < (1u << std::min(Depth, 8)); ++index)
+            convertIndex(index, entries.data() + size_t(index) * n);
+    }
+    // Pixels first, first + step, ... of the file row (count of them) into dst, n samples each;
+    // samples that need no change are copied.
+    const bool copies = Depth >= 8 && !paletted && !single && n == spp;
+    auto convertRow = [&](Sample* dst, uint32_t first, uint32_t step, uint32_t count) {
+        const uint8_t* row = fileRow.data();
+        if (copies && step == 1) {
+            std::memcpy(dst, row + size_t(first) * spp * sizeof(Sample), size_t(count) * n * sizeof(Sample));
+            return;
+        }
+        if (paletted) {
+            for (uint32_t x = 0; x < count; ++x) {
+                const Sample* entry = entries.data() + size_t(sampleAt<Depth>(row, first + x * step)) * n;
+                for (uint32_t c = 0; c < n; ++c)
+                    dst[size_t(x) * n + c] = entry[c];
+            }
+            return;
+        }
+        for (uint32_t x = 0; x < count; ++x)
+            convert(first + x * step, dst + size_t(x) * n);
     };
     const uint32_t rowLength = uint32_t(rowBytes);
     const uint32_t rowSamples = width * spp;
 
     if (interlaceMethod != 1) {
+        // Rows go to the planes a band of rows at a time.
+        PlaneRowBand rows(target, format);
         if (!preview) {
             for (uint32_t r = 0; r < outHeight; ++r) {
                 readRow(rowLength, rowSamples);
-                for (uint32_t x = 0; x < outWidth; ++x)
-                    convert(x * f, outRow.data() + size_t(x) * n);
-                store(out, outRow, r, outWidth);
+                convertRow(reinterpret_cast<Sample*>(rows.row(r)), 0, f, outWidth);
                 if (f >= 2 && r + 1 < outHeight)
                     for (uint32_t k = 1; k < f; ++k)
                         readRow(rowLength, rowSamples);
                 StepProgress(steps);
             }
         } else {
+            PlaneRowBand smallRows(out, format);
             for (uint32_t y = 0; y < height; ++y) {
                 readRow(rowLength, rowSamples);
-                for (uint32_t x = 0; x < width; ++x)
-                    convert(x, fullRow.data() + size_t(x) * n);
-                store(*full, fullRow, y, width);
+                auto* fullRow = reinterpret_cast<Sample*>(rows.row(y));
+                convertRow(fullRow, 0, 1, width);
                 if ((y & (f - 1)) == 0) {
+                    auto* smallRow = reinterpret_cast<Sample*>(smallRows.row(y / f));
                     for (uint32_t x = 0; x < outWidth; ++x)
-                        std::memcpy(outRow.data() + size_t(x) * n, fullRow.data() + size_t(x) * f * n,
+                        std::memcpy(smallRow + size_t(x) * n, fullRow + size_t(x) * f * n,
                                     n * sizeof(Sample));
-                    store(out, outRow, y / f, outWidth);
                 }
                 StepProgress(steps);
             }
+            smallRows.flush();
         }
+        rows.flush();
     } else {
-        const uint32_t passes = preview ? 7 : passesFor(f);
+        // Each pass's rows within a tile row of the target are gathered, then set into the tiles
+        // they fall in. A reduction takes the passes that hold its pixels, whose origins and steps
+        // are then all multiples of the factor.
         const uint32_t scale = preview ? 1 : f;
+        const uint32_t passes = preview ? 7 : passesFor(f);
+        constexpr uint32_t side = Zenfa::DataStorage::DataChannel::TileSide;
+        std::vector<Zenfa::DataStorage::DataChannel*> channels;
+        for (uint32_t c = 0; c < n; ++c) {
+            channels.push_back(target.channelForWrite(format.channelId(c)));
+            if (!channels.back() || channels.back()->elementSize() != sizeof(Sample))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read Error"));
+        }
+        const uint32_t tilesAcross = channels[0]->tilesAcross();
+        std::vector<Sample> band;
         for (uint32_t p = 0; p < passes; ++p) {
             const PngPass& pass = PngAdam7Passes[p];
             if (pass.row >= height || pass.column >= width)
@@ -249,36 +386,46 @@ void PngFileStruct::convertRows(PixelPlane* full, PixelPlane& out, uint32_t f, b
             m_exchangedLength = 0;
             const uint32_t passWidth = (width - pass.column + pass.columnStep - 1) / pass.columnStep;
             const uint32_t passLength = uint32_t((uint64_t(passWidth) * Depth * spp + 7) / 8);
-            const bool refill = p == 1 || p == 3 || p == 5;
-            const bool feedPreview = preview && p < passesFor(f);
-            PixelPlane& dstPlane = preview ? *full : out;
-            std::vector<Sample>& dstRow = preview ? fullRow : outRow;
-            const uint32_t dstWidth = preview ? width : outWidth;
-            for (uint32_t y = pass.row; y < height; y += pass.rowStep) {
-                if (refill) {
-                    load(dstPlane, dstRow, y / scale, dstWidth);
-                    if (feedPreview)
-                        load(out, outRow, y / f, outWidth);
+            const uint32_t row0 = pass.row / scale, column0 = pass.column / scale;
+            const uint32_t rowStep = pass.rowStep / scale, columnStep = pass.columnStep / scale;
+            const uint32_t perTile = side / columnStep;
+            band.resize(size_t(side / rowStep) * passWidth * n);
+            for (uint64_t top = 0; top * scale < height; top += side) {
+                const uint64_t bottom = std::min<uint64_t>((top + side) * scale, height);
+                uint32_t count = 0;
+                for (uint64_t y = top * scale + pass.row; y < bottom; y += pass.rowStep, ++count) {
+                    readRow(passLength, passWidth * spp);
+                    convertRow(band.data() + size_t(count) * passWidth * n, 0, 1, passWidth);
+                    StepProgress(steps);
                 }
-                readRow(passLength, passWidth * spp);
-                for (uint32_t k = 0; k < passWidth; ++k) {
-                    const uint32_t column = pass.column / scale + k * (pass.columnStep / scale);
-                    if (column >= dstWidth)
-                        break;
-                    convert(k, dstRow.data() + size_t(column) * n);
-                }
-                store(dstPlane, dstRow, y / scale, dstWidth);
-                if (feedPreview) {
-                    for (uint32_t k = 0; k < passWidth; ++k) {
-                        const uint32_t x = pass.column + k * pass.columnStep;
-                        if ((x & (f - 1)) == 0)
-                            std::memcpy(outRow.data() + size_t(x / f) * n, dstRow.data() + size_t(x) * n,
-                                        n * sizeof(Sample));
+                for (uint32_t column = 0; count && size_t(column) * perTile < passWidth; ++column) {
+                    const uint32_t k0 = column * perTile;
+                    const uint32_t across = std::min(perTile, passWidth - k0);
+                    const uint32_t tile = uint32_t(top / side) * tilesAcross + column;
+                    for (uint32_t c = 0; c < n; ++c) {
+                        Zenfa::DataStorage::DataChannel::TileReadWrite writer(channels[c], tile);
+                        Sample* elements = writer.elements<Sample>();
+                        for (uint32_t j = 0; j < count; ++j) {
+                            Sample* dst = elements + size_t(row0 + j * rowStep) * side + column0;
+                            const Sample* src = band.data() + (size_t(j) * passWidth + k0) * n + c;
+                            for (uint32_t i = 0; i < across; ++i)
+                                dst[size_t(i) * columnStep] = src[size_t(i) * n];
+                        }
                     }
-                    store(out, outRow, y / f, outWidth);
                 }
-                StepProgress(steps);
             }
+        }
+        if (preview) {
+            // The preview's pixels are the whole image's at multiples of the factor.
+            PlaneRowBandSource source(target, format);
+            PlaneRowBand smallRows(out, format);
+            for (uint32_t r = 0; r < outHeight; ++r) {
+                const auto* fullRow = reinterpret_cast<const Sample*>(source.row(r * f));
+                auto* smallRow = reinterpret_cast<Sample*>(smallRows.row(r));
+                for (uint32_t x = 0; x < outWidth; ++x)
+                    std::memcpy(smallRow + size_t(x) * n, fullRow + size_t(x) * f * n, n * sizeof(Sample));
+            }
+            smallRows.flush();
         }
     }
     if (!alpha) {

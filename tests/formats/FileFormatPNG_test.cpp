@@ -985,6 +985,103 @@ TEST(PngRows, InterlacedPassesReadPerFactor)
     expectMatchesLibpng(readFile(out), "16 x 16 adam7");
 }
 
+struct WriteState {
+    QByteArray bytes;
+};
+
+void writeBytes(png_structp png, png_bytep data, png_size_t n)
+{
+    static_cast<WriteState*>(png_get_io_ptr(png))->bytes.append(reinterpret_cast<const char*>(data), int(n));
+}
+
+// libpng's file of random samples with one filter type on every row (or all five, chosen per
+// row): the reader's filter reversal meets each type at each pixel size.
+QByteArray libpngFile(uint32_t w, uint32_t h, int depth, int colourType, bool adam7, int filters,
+                      uint32_t seed)
+{
+    WriteState state;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &state, writeBytes, nullptr);
+    png_set_IHDR(png, info, w, h, depth, colourType, adam7 ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, 0, filters);
+    if (colourType == PNG_COLOR_TYPE_PALETTE) {
+        png_color palette[256];
+        for (int i = 0; i < 256; ++i)
+            palette[i] = png_color{png_byte(i), png_byte(i * 3), png_byte(255 - i)};
+        png_set_PLTE(png, info, palette, 256);
+    }
+    png_write_info(png, info);
+    const int channels = png_get_channels(png, info);
+    const size_t rowBytes = size_t(w) * channels * (depth / 8);
+    std::mt19937 random(seed);
+    std::vector<uint8_t> image(rowBytes * h);
+    // Smooth steps with noise, so that every filter type leaves both small and large residues.
+    for (size_t i = 0; i < image.size(); ++i)
+        image[i] = uint8_t((i / rowBytes) * 3 + (i % rowBytes) / 5 + random() % 23);
+    std::vector<png_bytep> rows(h);
+    for (uint32_t y = 0; y < h; ++y)
+        rows[y] = image.data() + rowBytes * y;
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return state.bytes;
+}
+
+TEST(PngRows, EveryFilterAtEveryPixelSizeAcrossTilesPlainAndAdam7)
+{
+    // 150 x 70 crosses tile edges in both directions and ends rows on a partial pixel group.
+    struct Kind {
+        int depth, colourType;
+    };
+    const Kind kinds[] = {
+        {8, PNG_COLOR_TYPE_GRAY},        {8, PNG_COLOR_TYPE_GRAY_ALPHA}, {8, PNG_COLOR_TYPE_RGB},
+        {8, PNG_COLOR_TYPE_RGBA},        {8, PNG_COLOR_TYPE_PALETTE},    {16, PNG_COLOR_TYPE_GRAY},
+        {16, PNG_COLOR_TYPE_GRAY_ALPHA}, {16, PNG_COLOR_TYPE_RGB},       {16, PNG_COLOR_TYPE_RGBA}};
+    const int filters[] = {PNG_FILTER_NONE, PNG_FILTER_SUB,   PNG_FILTER_UP,
+                           PNG_FILTER_AVG,  PNG_FILTER_PAETH, PNG_ALL_FILTERS};
+    uint32_t seed = 1;
+    for (const Kind& kind : kinds)
+        for (int filter : filters)
+            for (bool adam7 : {false, true}) {
+                const QByteArray file =
+                    libpngFile(150, 70, kind.depth, kind.colourType, adam7, filter, seed++);
+                ASSERT_FALSE(file.isEmpty());
+                expectMatchesLibpng(file, "depth " + std::to_string(kind.depth) + " type " +
+                                              std::to_string(kind.colourType) + " filter " +
+                                              std::to_string(filter) + (adam7 ? " adam7" : ""));
+            }
+}
+
+TEST(PngRows, PreviewIsTheWholeImageAtMultiplesOfItsFactor)
+{
+    // 1100 x 300 keeps a side of 512 at factor 2; plain and Adam7 rows reach both planes.
+    for (bool adam7 : {false, true}) {
+        SCOPED_TRACE(adam7 ? "adam7" : "plain");
+        const QByteArray file = libpngFile(1100, 300, 8, PNG_COLOR_TYPE_RGBA, adam7, PNG_ALL_FILTERS, 3);
+        Parsed parsed(file);
+        PixelPlane whole, preview;
+        parsed.png.ReadImageWithPreview(whole, preview, 512, nullptr);
+        ASSERT_EQ(preview.size(), (Zenfa::ISize{550, 150}));
+        const Oracle oracle = libpngDecode(file, true);
+        ASSERT_TRUE(oracle.ok);
+        EXPECT_EQ(pixels(whole), oracle.pixels);
+        const std::vector<uint32_t> small = pixels(preview);
+        size_t wrong = 0;
+        for (uint32_t y = 0; y < 150; ++y)
+            for (uint32_t x = 0; x < 550; ++x)
+                for (uint32_t c = 0; c < 4; ++c)
+                    wrong += small[(size_t(y) * 550 + x) * 4 + c] !=
+                             oracle.pixels[(size_t(y * 2) * 1100 + x * 2) * 4 + c];
+        EXPECT_EQ(wrong, 0u);
+    }
+}
+
 // ---- the reader ----
 
 TEST(PngReader, ProbeInfoThumbnailsAndMetadata)

@@ -370,6 +370,33 @@ TEST_F(WebpFormat, LoadsWhatDwebpDecodes)
     }
 }
 
+TEST_F(WebpFormat, ThumbnailOfALargePictureShowsItAtItsSize)
+{
+    // Four flat quarters, far larger than the thumbnail: the decode is scaled, the picture stays.
+    const QRgb colours[4] = {qRgb(250, 10, 10), qRgb(10, 250, 10), qRgb(10, 10, 250), qRgb(240, 240, 20)};
+    QImage picture(640, 320, QImage::Format_RGB32);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 640; ++x)
+            picture.setPixel(x, y, colours[(y / 160) * 2 + x / 320]);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path("quarters.png"))));
+    run("cwebp", {"-quiet", "-lossless", path("quarters.png"), "-o", path("quarters.webp")});
+    QByteArray file = readFile("quarters.webp");
+    for (int side : {64, 100, 320}) {
+        SCOPED_TRACE(side);
+        FileFormatWebp format;
+        QBuffer buffer(&file);
+        QImage thumbnail;
+        ASSERT_TRUE(format.LoadThumbnail(&buffer, &thumbnail, uint32_t(side), nullptr));
+        ASSERT_EQ(thumbnail.size(), QSize(side, side / 2));
+        for (int k = 0; k < 4; ++k) {
+            const QRgb got = thumbnail.pixel((k % 2) * side / 2 + side / 4, (k / 2) * side / 4 + side / 8);
+            EXPECT_NEAR(qRed(got), qRed(colours[k]), 2) << k;
+            EXPECT_NEAR(qGreen(got), qGreen(colours[k]), 2) << k;
+            EXPECT_NEAR(qBlue(got), qBlue(colours[k]), 2) << k;
+        }
+    }
+}
+
 TEST_F(WebpFormat, ChunksReachTheProfileAndTheMetadata)
 {
     const vftest::LcmsProfile lcms;

@@ -347,7 +347,8 @@ TEST_F(JpegFiles, ScaledAndTurnedSizes)
 
 TEST(JpegStream, CmykIsInvertedLibraryOutput)
 {
-    const int w = 37, h = 21;
+    // Taller than a tile: the rows arrive in several blocks.
+    const int w = 37, h = 141;
     std::vector<uint8_t> cmyk(size_t(w) * h * 4);
     for (size_t i = 0; i < cmyk.size(); ++i)
         cmyk[i] = uint8_t((i * 37) % 256);
