@@ -3,7 +3,7 @@
 namespace Zenfa::Document::FileFormat::Codecs {
 
 PngZipCodec::PngZipCodec(BaseReadWrite* stream, bool raw, int32_t level)
-    : BaseCodec(stream), m_rows(stream, ZlibAlone{raw, level, Z_FILTERED})
+    : BaseCodec(stream), m_rows(stream, ZlibAlone{raw, level})
 {
 }
 

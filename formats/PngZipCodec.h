@@ -1,9 +1,7 @@
 #pragma once
 // The zlib codec of PNG image data: inflates the stream that a PngProxy joins from the IDAT
 // chunks, or deflates into one that cuts it into chunks. The zlib stream is set up lazily by the
-// first decode or encode; the proxy carries it alone (ZlibAlone says what that changes). Rows are
-// deflated with zlib's strategy for filtered data, which keeps the files at the size other PNG
-// writers give at the same level.
+// first decode or encode; the proxy carries it alone (ZlibAlone says what that changes).
 
 #include "formats/BaseCodec.h"
 #include "formats/ZlibRows.h"

@@ -20,7 +20,7 @@ ZlibRows::ZlibRows(BaseReadWrite* stream, QString emptyMessage, const uint8_t* i
 
 ZlibRows::ZlibRows(BaseReadWrite* stream, ZlibAlone alone)
     : m_stream(stream), m_inputTable(nullptr), m_buffer(BufferSize, 0), m_alone(true),
-      m_windowBits(alone.raw ? -MAX_WBITS : MAX_WBITS), m_level(alone.level), m_strategy(alone.strategy)
+      m_windowBits(alone.raw ? -MAX_WBITS : MAX_WBITS), m_level(alone.level)
 {
 }
 
@@ -150,8 +150,7 @@ int64_t ZlibRows::Deflate(const uint8_t* buffer, int32_t count)
         End();
     if (m_state == Idle) {
         std::memset(&m_zip, 0, sizeof m_zip);
-        // zlib's default window and memory level, as deflateInit takes them.
-        if (deflateInit2(&m_zip, m_level, Z_DEFLATED, MAX_WBITS, 8, m_strategy) != Z_OK)
+        if (deflateInit(&m_zip, m_level) != Z_OK)
             failOpen();
         m_state = Deflating;
     }

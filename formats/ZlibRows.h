@@ -29,7 +29,6 @@ namespace Codecs {
 struct ZlibAlone {
     bool raw = false; // a deflate stream without zlib header and checksum
     int32_t level = Z_DEFAULT_COMPRESSION;
-    int32_t strategy = Z_DEFAULT_STRATEGY; // zlib's deflate strategy
 };
 
 class ZlibRows {
@@ -80,7 +79,6 @@ private:
     bool m_alone = false;
     int m_windowBits = MAX_WBITS;
     int32_t m_level = Z_DEFAULT_COMPRESSION;
-    int32_t m_strategy = Z_DEFAULT_STRATEGY;
 };
 
 } // namespace Codecs
