@@ -189,16 +189,6 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     CheckImageSize(image.config.input.width, image.config.input.height);
     StepProgress(steps);
     image.config.output.colorspace = MODE_RGBA;
-    // A thumbnail takes libwebp's scaled decode at twice its size, which the rendering then fits.
-    const int larger = std::max(image.config.input.width, image.config.input.height);
-    if (thumbnail && maxSide > 0 && uint64_t(larger) > 2 * uint64_t(maxSide)) {
-        const int64_t side = 2 * int64_t(maxSide);
-        image.config.options.use_scaling = 1;
-        image.config.options.scaled_width =
-            int(std::max<int64_t>(1, (int64_t(image.config.input.width) * side + larger / 2) / larger));
-        image.config.options.scaled_height =
-            int(std::max<int64_t>(1, (int64_t(image.config.input.height) * side + larger / 2) / larger));
-    }
     const VP8StatusCode status = WebPDecode(bytes, size, &image.config);
     image.decoded = true;
     if (status != VP8_STATUS_OK)

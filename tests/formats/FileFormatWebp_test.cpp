@@ -372,7 +372,7 @@ TEST_F(WebpFormat, LoadsWhatDwebpDecodes)
 
 TEST_F(WebpFormat, ThumbnailOfALargePictureShowsItAtItsSize)
 {
-    // Four flat quarters, far larger than the thumbnail: the decode is scaled, the picture stays.
+    // Four flat quarters, far larger than the thumbnail: the picture stays at the thumbnail size.
     const QRgb colours[4] = {qRgb(250, 10, 10), qRgb(10, 250, 10), qRgb(10, 10, 250), qRgb(240, 240, 20)};
     QImage picture(640, 320, QImage::Format_RGB32);
     for (int y = 0; y < 320; ++y)
