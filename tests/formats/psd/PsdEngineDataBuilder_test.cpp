@@ -10,7 +10,6 @@
 #include "formats/psd/PsdEngineData.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerBuilder.h"
-#include "formats/svg/FontNames.h"
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ChildProcess.h"
@@ -806,54 +805,6 @@ TEST_F(EngineDataBuilder, FontSetHasOneEntryPerFont)
     }
 }
 
-// The analysis of a text document as the builder's first stage makes it: one paragraph run per
-// block, style runs of equal neighbouring formats across blocks, each terminator counted in the
-// run current at the block's end (a run opened with the block's format when none is open yet),
-// fonts told apart by PostScript name and synthesised styles.
-TypeToolAnalysis analyse(const QTextDocument& document)
-{
-    TypeToolAnalysis a;
-    a.PlainText = document.toPlainText().replace(QChar(10), QChar(13));
-    bool open = false;
-    QTextCharFormat current;
-    const auto openRun = [&](const QTextCharFormat& format, int length) {
-        a.StyleLengths.append(length);
-        a.StyleFormats.append(format);
-        QString name;
-        uint32_t synthetic = 0;
-        PostScriptNameOf(format.font(), name, &synthetic);
-        int index = 0;
-        while (index < a.Fonts.size() &&
-               !(a.Fonts[index].PostScriptName == name && a.Fonts[index].SyntheticStyle == synthetic))
-            ++index;
-        if (index == a.Fonts.size())
-            a.Fonts.append(TypeToolFont{uint32_t(index), name, synthetic});
-        a.StyleFontIndices.append(uint32_t(index));
-        current = format;
-        open = true;
-    };
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        a.ParagraphLengths.append(block.length());
-        a.ParagraphFormats.append(block.blockFormat());
-        int remainder = block.length();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (open && fragment.charFormat() == current)
-                a.StyleLengths.last() += fragment.length();
-            else
-                openRun(fragment.charFormat(), fragment.length());
-            remainder -= fragment.length();
-        }
-        if (remainder != 0) {
-            if (open)
-                a.StyleLengths.last() += remainder;
-            else
-                openRun(block.charFormat(), remainder);
-        }
-    }
-    return a;
-}
-
 // The fixed layer of the golden: box text at 144 dpi, two paragraphs (centred with a left margin,
 // then justified with a first-line indent) in three runs (regular; bold red across the paragraph
 // end; italic synthesised and underlined), with a tab, parentheses, a backslash and a character
@@ -1106,12 +1057,11 @@ void randomDocument(QTextDocument& document, std::mt19937& random)
 TEST_F(EngineDataBuilder, RandomRichTextAlwaysReadsBack)
 {
     std::mt19937 random(20261229);
-    QTextDocument document;
     for (int round = 0; round < 200; ++round) {
-        randomDocument(document, random);
-        analysis = analyse(document);
+        randomDocument(*holder->TextDocument, random);
         holder->BoxWidth = round % 2 ? 200 : 0;
         holder->BoxHeight = 100;
+        analysis = AnalyseTypeToolText(*holder);
         const std::string context = "round " + std::to_string(round);
         const ContainerNodePtr e = engine();
         const ContainerNodePtr r = resources();
@@ -1210,12 +1160,10 @@ TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
     mono.setFontStrikeOut(true);
     mono.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     cursor.insertText(QStringLiteral("x2"), mono);
-    analysis = analyse(document);
     holder->BoxWidth = 300;
     holder->BoxHeight = 120;
-    analysis.BoxWidth = 300;
-    analysis.BoxHeight = 120;
     holder->Antialiasing = 0;
+    analysis = AnalyseTypeToolText(*holder);
 
     // The descriptor's part of the tree, as the reader needs it, around the engine data read back.
     auto tree = std::make_shared<ContainerNode>();
