@@ -10,6 +10,8 @@
 #include "formats/psd/PsdEngineData.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerBuilder.h"
+#include "formats/psd/PsdTypeTool.h"
+#include "formats/psd/PsdTypeToolBuilder.h"
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ChildProcess.h"
@@ -1118,6 +1120,77 @@ TEST_F(EngineDataBuilder, RandomRichTextAlwaysReadsBack)
                   box ? 4u : 2u)
             << context;
     }
+}
+
+// Random rich text through the whole block and back to a text layer: the same text, but for
+// line separators turned paragraph ends and a final paragraph end dropped, and the same formats
+// at every character; an empty text gives no text layer.
+TEST_F(EngineDataBuilder, RandomRichTextComesBackAsTheSameText)
+{
+    std::mt19937 random(1229);
+    int texts = 0, empty = 0;
+    for (int round = 0; round < 60; ++round) {
+        randomDocument(*holder->TextDocument, random);
+        holder->BoxWidth = round % 2 ? 200 : 0;
+        holder->BoxHeight = 100;
+        const std::string context = "round " + std::to_string(round);
+        ImageInfoRecord built;
+        built.Position = {10, 20};
+        MakeTypeToolInfo(built, &holder);
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            PsdFileStruct out(&buffer, 1);
+            WriteTypeToolBlock(out, built);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        PsdFileStruct in(&buffer, 1);
+        in.m_resolutionX = in.m_resolutionY = 72.0;
+        ImageInfoRecord record;
+        record.Flags = 1;
+        ReadTypeToolBlock(in, record, uint32_t(bytes.size()));
+        Zenfa::Document::DocumentData::ptr_t target(new Zenfa::Document::DocumentData());
+        target->SetSize(Zenfa::ISize(300, 200));
+        target->SetChannelSet(0x201C);
+        target->SetDataType(-1);
+        std::vector<uint32_t> selection;
+        const bool made = ReadTextLayer(in, *target, record, selection, 0);
+
+        const QTextDocument& original = *holder->TextDocument;
+        QString text = original.toPlainText();
+        if (text.endsWith(QChar(10)))
+            text.chop(1);
+        ASSERT_EQ(made, !text.isEmpty()) << context;
+        ++(made ? texts : empty);
+        if (!made)
+            continue;
+        const auto* layer = dynamic_cast<const TextLayer*>(target->Root()->Children().at(0).get());
+        ASSERT_TRUE(layer) << context;
+        const QTextDocument& back = *layer->Data()->TextDocument;
+        ASSERT_EQ(back.toPlainText().toStdU16String(), text.toStdU16String()) << context;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QChar(10))
+                continue;
+            QTextCursor a(const_cast<QTextDocument*>(&original));
+            a.setPosition(i + 1);
+            QTextCursor b(const_cast<QTextDocument*>(&back));
+            b.setPosition(i + 1);
+            const QTextCharFormat want = a.charFormat(), got = b.charFormat();
+            const std::string at = context + ", character " + std::to_string(i);
+            EXPECT_EQ(got.font().family(), want.font().family()) << at;
+            EXPECT_NEAR(got.font().pointSizeF(), want.font().pointSizeF(), 1e-3) << at;
+            EXPECT_EQ(got.font().bold(), want.font().bold()) << at;
+            EXPECT_EQ(got.font().italic(), want.font().italic()) << at;
+            EXPECT_EQ(got.fontUnderline(), want.fontUnderline()) << at;
+            EXPECT_EQ(got.verticalAlignment(), want.verticalAlignment()) << at;
+            EXPECT_EQ(got.foreground().color().rgba(), want.foreground().color().rgba()) << at;
+        }
+    }
+    // The rounds reach both kinds.
+    EXPECT_GT(texts, 30);
+    EXPECT_GT(empty, 0);
 }
 
 // A layer's text read back by our loader from the written engine data: text, paragraph alignment
