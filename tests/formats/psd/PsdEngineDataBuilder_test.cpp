@@ -16,6 +16,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/TextFormatChecks.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -1179,13 +1180,7 @@ TEST_F(EngineDataBuilder, RandomRichTextComesBackAsTheSameText)
             b.setPosition(i + 1);
             const QTextCharFormat want = a.charFormat(), got = b.charFormat();
             const std::string at = context + ", character " + std::to_string(i);
-            EXPECT_EQ(got.font().family(), want.font().family()) << at;
-            EXPECT_NEAR(got.font().pointSizeF(), want.font().pointSizeF(), 1e-3) << at;
-            EXPECT_EQ(got.font().bold(), want.font().bold()) << at;
-            EXPECT_EQ(got.font().italic(), want.font().italic()) << at;
-            EXPECT_EQ(got.fontUnderline(), want.fontUnderline()) << at;
-            EXPECT_EQ(got.verticalAlignment(), want.verticalAlignment()) << at;
-            EXPECT_EQ(got.foreground().color().rgba(), want.foreground().color().rgba()) << at;
+            vftest::expectSameCharacterFormat(got, want, at);
         }
     }
     // The rounds reach both kinds.
@@ -1287,15 +1282,7 @@ TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
             at.setPosition(fragment.position() + 1);
             const QTextCharFormat got = at.charFormat();
             const std::string run = block + " '" + fragment.text().toStdString() + "'";
-            EXPECT_EQ(got.font().family(), want.font().family()) << run;
-            EXPECT_NEAR(got.font().pointSizeF(), want.font().pointSizeF(), 1e-3) << run;
-            EXPECT_EQ(got.font().bold(), want.font().bold()) << run;
-            EXPECT_EQ(got.font().italic(), want.font().italic()) << run;
-            EXPECT_EQ(got.fontUnderline(), want.fontUnderline()) << run;
-            EXPECT_EQ(got.fontStrikeOut(), want.fontStrikeOut()) << run;
-            EXPECT_EQ(got.fontCapitalization(), want.fontCapitalization()) << run;
-            EXPECT_EQ(got.verticalAlignment(), want.verticalAlignment()) << run;
-            EXPECT_EQ(got.foreground().color().rgba(), want.foreground().color().rgba()) << run;
+            vftest::expectSameCharacterFormat(got, want, run);
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "pixels/PixelPlane.h"
 
 #include "tests/support/QtApplication.h"
+#include "tests/support/TextFormatChecks.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -247,15 +248,7 @@ void expectSameContent(const QTextDocument& back, const QTextDocument& want, con
             const QTextCharFormat w = formatAt(want, a.position() + i);
             const QTextCharFormat g = formatAt(back, b.position() + i);
             const std::string at = block + ", character " + std::to_string(i);
-            EXPECT_EQ(g.font().family().toStdString(), w.font().family().toStdString()) << at;
-            EXPECT_NEAR(g.font().pointSizeF(), w.font().pointSizeF(), 1e-3) << at;
-            EXPECT_EQ(g.font().bold(), w.font().bold()) << at;
-            EXPECT_EQ(g.font().italic(), w.font().italic()) << at;
-            EXPECT_EQ(g.fontUnderline(), w.fontUnderline()) << at;
-            EXPECT_EQ(g.fontStrikeOut(), w.fontStrikeOut()) << at;
-            EXPECT_EQ(g.fontCapitalization(), w.fontCapitalization()) << at;
-            EXPECT_EQ(g.verticalAlignment(), w.verticalAlignment()) << at;
-            EXPECT_EQ(QColor(g.foreground().color()).rgba(), QColor(w.foreground().color()).rgba()) << at;
+            vftest::expectSameCharacterFormat(g, w, at);
         }
     }
 }
