@@ -238,9 +238,14 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
                                                                                       : defaults.font];
         const DataNodePtr size = s->GetData("FontSize");
         font.setPointSizeF(present(size) ? size->GetDouble(0) * 72.0 / dpiY : defaults.size);
-        if (const DataNodePtr n = s->GetData("FauxBold"); present(n) && n->GetBool(0))
-            font.setWeight(QFont::Bold);
+        const DataNodePtr bold = s->GetData("FauxBold");
         const DataNodePtr italic = s->GetData("FauxItalic");
+        // A face's style name outweighs weight and italic in the font's matching: a synthesised
+        // style must leave the named face for the family's own bold or italic face.
+        if ((present(bold) && bold->GetBool(0)) || (present(italic) && italic->GetBool(0)))
+            font.setStyleName(QString());
+        if (present(bold) && bold->GetBool(0))
+            font.setWeight(QFont::Bold);
         font.setItalic((present(italic) && italic->GetBool(0)) || font.style() != QFont::StyleNormal);
         QTextCharFormat format;
         format.setFont(font);

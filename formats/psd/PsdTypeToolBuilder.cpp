@@ -90,11 +90,25 @@ double baselineOffset(const TextLayer::sDataHolder& holder, const TypeToolAnalys
 {
     QTextDocument& document = *holder.TextDocument;
     if (holder.BoxCounts()) {
-        const QFont font =
-            analysis.StyleFormats.isEmpty() ? document.defaultFont() : analysis.StyleFormats.first().font();
-        const QFontMetricsF metrics(font, &holder.PaintDevice);
-        const double caret = metrics.tightBoundingRect(QStringLiteral("^")).height();
-        return std::max(metrics.ascent() + metrics.leading() - caret, 0.0);
+        // The first line stands as high as the tallest run of the first paragraph, as the reader
+        // of the block measures it: the first run alone would place text whose first paragraph
+        // grows later too high by the difference.
+        const auto offsetOf = [&](const QFont& font) {
+            const QFontMetricsF metrics(font, &holder.PaintDevice);
+            const double caret = metrics.tightBoundingRect(QStringLiteral("^")).height();
+            return metrics.ascent() + metrics.leading() - caret;
+        };
+        if (analysis.StyleFormats.isEmpty())
+            return std::max(offsetOf(document.defaultFont()), 0.0);
+        const int64_t firstParagraph =
+            analysis.ParagraphLengths.isEmpty() ? 0 : analysis.ParagraphLengths.first();
+        double offset = offsetOf(analysis.StyleFormats.first().font());
+        int64_t start = analysis.StyleLengths.first();
+        for (int i = 1; i < analysis.StyleFormats.size() && start < firstParagraph; ++i) {
+            offset = std::max(offset, offsetOf(analysis.StyleFormats[i].font()));
+            start += analysis.StyleLengths[i];
+        }
+        return std::max(offset, 0.0);
     }
     const QTextBlock first = document.begin();
     if (!first.layout() || first.layout()->lineCount() <= 0)

@@ -10,11 +10,13 @@
 #include "formats/psd/PsdEngineData.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerBuilder.h"
-#include "formats/svg/FontNames.h"
+#include "formats/psd/PsdTypeTool.h"
+#include "formats/psd/PsdTypeToolBuilder.h"
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/TextFormatChecks.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -806,54 +808,6 @@ TEST_F(EngineDataBuilder, FontSetHasOneEntryPerFont)
     }
 }
 
-// The analysis of a text document as the builder's first stage makes it: one paragraph run per
-// block, style runs of equal neighbouring formats across blocks, each terminator counted in the
-// run current at the block's end (a run opened with the block's format when none is open yet),
-// fonts told apart by PostScript name and synthesised styles.
-TypeToolAnalysis analyse(const QTextDocument& document)
-{
-    TypeToolAnalysis a;
-    a.PlainText = document.toPlainText().replace(QChar(10), QChar(13));
-    bool open = false;
-    QTextCharFormat current;
-    const auto openRun = [&](const QTextCharFormat& format, int length) {
-        a.StyleLengths.append(length);
-        a.StyleFormats.append(format);
-        QString name;
-        uint32_t synthetic = 0;
-        PostScriptNameOf(format.font(), name, &synthetic);
-        int index = 0;
-        while (index < a.Fonts.size() &&
-               !(a.Fonts[index].PostScriptName == name && a.Fonts[index].SyntheticStyle == synthetic))
-            ++index;
-        if (index == a.Fonts.size())
-            a.Fonts.append(TypeToolFont{uint32_t(index), name, synthetic});
-        a.StyleFontIndices.append(uint32_t(index));
-        current = format;
-        open = true;
-    };
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        a.ParagraphLengths.append(block.length());
-        a.ParagraphFormats.append(block.blockFormat());
-        int remainder = block.length();
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (open && fragment.charFormat() == current)
-                a.StyleLengths.last() += fragment.length();
-            else
-                openRun(fragment.charFormat(), fragment.length());
-            remainder -= fragment.length();
-        }
-        if (remainder != 0) {
-            if (open)
-                a.StyleLengths.last() += remainder;
-            else
-                openRun(block.charFormat(), remainder);
-        }
-    }
-    return a;
-}
-
 // The fixed layer of the golden: box text at 144 dpi, two paragraphs (centred with a left margin,
 // then justified with a first-line indent) in three runs (regular; bold red across the paragraph
 // end; italic synthesised and underlined), with a tab, parentheses, a backslash and a character
@@ -1106,12 +1060,11 @@ void randomDocument(QTextDocument& document, std::mt19937& random)
 TEST_F(EngineDataBuilder, RandomRichTextAlwaysReadsBack)
 {
     std::mt19937 random(20261229);
-    QTextDocument document;
     for (int round = 0; round < 200; ++round) {
-        randomDocument(document, random);
-        analysis = analyse(document);
+        randomDocument(*holder->TextDocument, random);
         holder->BoxWidth = round % 2 ? 200 : 0;
         holder->BoxHeight = 100;
+        analysis = AnalyseTypeToolText(*holder);
         const std::string context = "round " + std::to_string(round);
         const ContainerNodePtr e = engine();
         const ContainerNodePtr r = resources();
@@ -1170,6 +1123,71 @@ TEST_F(EngineDataBuilder, RandomRichTextAlwaysReadsBack)
     }
 }
 
+// Random rich text through the whole block and back to a text layer: the same text, but for
+// line separators turned paragraph ends and a final paragraph end dropped, and the same formats
+// at every character; an empty text gives no text layer.
+TEST_F(EngineDataBuilder, RandomRichTextComesBackAsTheSameText)
+{
+    std::mt19937 random(1229);
+    int texts = 0, empty = 0;
+    for (int round = 0; round < 60; ++round) {
+        randomDocument(*holder->TextDocument, random);
+        holder->BoxWidth = round % 2 ? 200 : 0;
+        holder->BoxHeight = 100;
+        const std::string context = "round " + std::to_string(round);
+        ImageInfoRecord built;
+        built.Position = {10, 20};
+        MakeTypeToolInfo(built, &holder);
+        QByteArray bytes;
+        {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            PsdFileStruct out(&buffer, 1);
+            WriteTypeToolBlock(out, built);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        PsdFileStruct in(&buffer, 1);
+        in.m_resolutionX = in.m_resolutionY = 72.0;
+        ImageInfoRecord record;
+        record.Flags = 1;
+        ReadTypeToolBlock(in, record, uint32_t(bytes.size()));
+        Zenfa::Document::DocumentData::ptr_t target(new Zenfa::Document::DocumentData());
+        target->SetSize(Zenfa::ISize(300, 200));
+        target->SetChannelSet(0x201C);
+        target->SetDataType(-1);
+        std::vector<uint32_t> selection;
+        const bool made = ReadTextLayer(in, *target, record, selection, 0);
+
+        const QTextDocument& original = *holder->TextDocument;
+        QString text = original.toPlainText();
+        if (text.endsWith(QChar(10)))
+            text.chop(1);
+        ASSERT_EQ(made, !text.isEmpty()) << context;
+        ++(made ? texts : empty);
+        if (!made)
+            continue;
+        const auto* layer = dynamic_cast<const TextLayer*>(target->Root()->Children().at(0).get());
+        ASSERT_TRUE(layer) << context;
+        const QTextDocument& back = *layer->Data()->TextDocument;
+        ASSERT_EQ(back.toPlainText().toStdU16String(), text.toStdU16String()) << context;
+        for (int i = 0; i < text.size(); ++i) {
+            if (text[i] == QChar(10))
+                continue;
+            QTextCursor a(const_cast<QTextDocument*>(&original));
+            a.setPosition(i + 1);
+            QTextCursor b(const_cast<QTextDocument*>(&back));
+            b.setPosition(i + 1);
+            const QTextCharFormat want = a.charFormat(), got = b.charFormat();
+            const std::string at = context + ", character " + std::to_string(i);
+            vftest::expectSameCharacterFormat(got, want, at);
+        }
+    }
+    // The rounds reach both kinds.
+    EXPECT_GT(texts, 30);
+    EXPECT_GT(empty, 0);
+}
+
 // A layer's text read back by our loader from the written engine data: text, paragraph alignment
 // and indents, and each run's face, size, weight, italic, decoration, capitals, vertical alignment
 // and colour, the box and the antialiasing. (The placement is the descriptor's, not the engine
@@ -1210,12 +1228,10 @@ TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
     mono.setFontStrikeOut(true);
     mono.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     cursor.insertText(QStringLiteral("x2"), mono);
-    analysis = analyse(document);
     holder->BoxWidth = 300;
     holder->BoxHeight = 120;
-    analysis.BoxWidth = 300;
-    analysis.BoxHeight = 120;
     holder->Antialiasing = 0;
+    analysis = AnalyseTypeToolText(*holder);
 
     // The descriptor's part of the tree, as the reader needs it, around the engine data read back.
     auto tree = std::make_shared<ContainerNode>();
@@ -1266,15 +1282,7 @@ TEST_F(EngineDataBuilder, TextReadBackByOurLoader)
             at.setPosition(fragment.position() + 1);
             const QTextCharFormat got = at.charFormat();
             const std::string run = block + " '" + fragment.text().toStdString() + "'";
-            EXPECT_EQ(got.font().family(), want.font().family()) << run;
-            EXPECT_NEAR(got.font().pointSizeF(), want.font().pointSizeF(), 1e-3) << run;
-            EXPECT_EQ(got.font().bold(), want.font().bold()) << run;
-            EXPECT_EQ(got.font().italic(), want.font().italic()) << run;
-            EXPECT_EQ(got.fontUnderline(), want.fontUnderline()) << run;
-            EXPECT_EQ(got.fontStrikeOut(), want.fontStrikeOut()) << run;
-            EXPECT_EQ(got.fontCapitalization(), want.fontCapitalization()) << run;
-            EXPECT_EQ(got.verticalAlignment(), want.verticalAlignment()) << run;
-            EXPECT_EQ(got.foreground().color().rgba(), want.foreground().color().rgba()) << run;
+            vftest::expectSameCharacterFormat(got, want, run);
         }
     }
 }
