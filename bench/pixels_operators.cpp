@@ -99,6 +99,13 @@ void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources, Sto
     }
     Simd::cachedStoreLimitOverride.store(limitBefore);
     state.SetItemsProcessed(state.iterations() * in.elements);
+    // A 32-bit FNV-1a of the result, exact in a counter: the same on every road and build.
+    std::vector<uint8_t> out(size_t(in.elements));
+    getData(dst, dst.rect(), out.data(), unsigned(in.side));
+    uint32_t hash = 2166136261u;
+    for (uint8_t v : out)
+        hash = (hash ^ v) * 16777619u;
+    state.counters["checksum"] = double(hash);
 }
 
 template <class F> void runFlat(benchmark::State& state, F f)
