@@ -5,7 +5,8 @@
 // (planes of 16 MiB, beyond what the driver keeps in the cache: the aligned rows stream) and 1024
 // (1 MiB planes, whose runs store through the cache where the last-level cache holds 4 MiB or
 // more); the Streamed twins force streaming at either size, to compare the two store roads in one
-// run.
+// run, and the Cached twins force stores through the cache at either size (at 4096 the planes
+// then stay partly in a large last-level cache between repetitions, as the flat loops' do).
 // The streamed flat loops write as the aligned vector rows do (streaming stores) and end every
 // 4096 elements with a store fence and an atomic operation, as the release of a tile accessor does:
 // the floor that streaming tile by tile puts under the driver, beside the plain flat loop.
@@ -77,11 +78,14 @@ Inputs& inputs(const benchmark::State& state)
     return *in;
 }
 
-// The driver over the whole plane; streamed forces the aligned rows' streaming stores.
-void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources, bool streamed = false)
+enum class Stores { Driver, Streamed, Cached };
+
+// The driver over the whole plane, its store road chosen by the driver or forced.
+void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources, Stores stores = Stores::Driver)
 {
     Inputs& in = inputs(state);
-    const int64_t limitBefore = Simd::cachedStoreLimitOverride.exchange(streamed ? 0 : -1);
+    const int64_t limit = stores == Stores::Streamed ? 0 : stores == Stores::Cached ? INT64_MAX : -1;
+    const int64_t limitBefore = Simd::cachedStoreLimitOverride.exchange(limit);
     DataChannel dst(ISize(in.side, in.side), TypeU8);
     ProcessingTarget target;
     target.channel = &dst;
@@ -95,6 +99,13 @@ void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources, boo
     }
     Simd::cachedStoreLimitOverride.store(limitBefore);
     state.SetItemsProcessed(state.iterations() * in.elements);
+    // A 32-bit FNV-1a of the result, exact in a counter: the same on every road and build.
+    std::vector<uint8_t> out(size_t(in.elements));
+    getData(dst, dst.rect(), out.data(), unsigned(in.side));
+    uint32_t hash = 2166136261u;
+    for (uint8_t v : out)
+        hash = (hash ^ v) * 16777619u;
+    state.counters["checksum"] = double(hash);
 }
 
 template <class F> void runFlat(benchmark::State& state, F f)
@@ -200,19 +211,27 @@ void BM_AlphaDissolveDriver(benchmark::State& state)
 
 void BM_InvertDriverStreamed(benchmark::State& state)
 {
-    runDriver(state, *makeInvertProcessing(-1, -1), 1, true);
+    runDriver(state, *makeInvertProcessing(-1, -1), 1, Stores::Streamed);
 }
 void BM_MinDriverStreamed(benchmark::State& state)
 {
-    runDriver(state, *makeMinProcessing(-1, -1, -1), 2, true);
+    runDriver(state, *makeMinProcessing(-1, -1, -1), 2, Stores::Streamed);
+}
+void BM_InvertDriverCached(benchmark::State& state)
+{
+    runDriver(state, *makeInvertProcessing(-1, -1), 1, Stores::Cached);
+}
+void BM_MinDriverCached(benchmark::State& state)
+{
+    runDriver(state, *makeMinProcessing(-1, -1, -1), 2, Stores::Cached);
 }
 void BM_MulDriverStreamed(benchmark::State& state)
 {
-    runDriver(state, *makeMulProcessing(-1, -1, -1), 2, true);
+    runDriver(state, *makeMulProcessing(-1, -1, -1), 2, Stores::Streamed);
 }
 void BM_InvertMulDriverStreamed(benchmark::State& state)
 {
-    runDriver(state, *makeInvertMulProcessing(-1, -1, -1), 2, true);
+    runDriver(state, *makeInvertMulProcessing(-1, -1, -1), 2, Stores::Streamed);
 }
 
 #if defined(VF_HAVE_OPENCV)
@@ -239,7 +258,8 @@ void BM_MinOpenCV(benchmark::State& state)
 }
 void BM_MulOpenCV(benchmark::State& state)
 {
-    runOpenCV(state, [](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::multiply(a, b, d, 1.0 / 255); });
+    runOpenCV(state,
+              [](const cv::Mat& a, const cv::Mat& b, cv::Mat& d) { cv::multiply(a, b, d, 1.0 / 255); });
 }
 #endif
 
@@ -253,10 +273,12 @@ VF_SIDES(BM_MulOpenCV);
 #endif
 VF_SIDES(BM_InvertDriver);
 VF_SIDES(BM_InvertDriverStreamed);
+VF_SIDES(BM_InvertDriverCached);
 VF_SIDES(BM_InvertFlat);
 VF_SIDES(BM_InvertFlatStreamed);
 VF_SIDES(BM_MinDriver);
 VF_SIDES(BM_MinDriverStreamed);
+VF_SIDES(BM_MinDriverCached);
 VF_SIDES(BM_MinFlat);
 VF_SIDES(BM_MinFlatStreamed);
 VF_SIDES(BM_MulDriver);

@@ -1,8 +1,9 @@
 // All levels of a 6000 x 4000 RGBA 8-bit image (16-bit and float beside it), and the re-read of
 // every level after a 64-pixel edit, against a chain of OpenCV resize(INTER_AREA, 0.5) on the
 // same image (when the build provides OpenCV), on all of OpenCV's threads and on one. Items are
-// source pixels, so items_per_second is source pixels per second. The pyramid's levels use the
-// job pool: run with ZENFA_JOBS_WORKERS=1 for the one-worker figures.
+// source pixels, so items_per_second is source pixels per second. The first level alone is timed
+// beside both. The pyramid's levels use the job pool: run with ZENFA_JOBS_WORKERS=1 for the
+// one-worker figures.
 
 #include "bench/BenchMain.h"
 #include "frame/JobsPool.h"
@@ -19,6 +20,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -65,11 +67,11 @@ PixelPlane& sourcePlane(int type = TypeU8)
     return f32;
 }
 
-// Level by level, each channel by itself or (together) all four in one call, as the readers of
-// several channels at once do.
-void computeAll(DataPyramid& pyramid, bool together = false)
+// Level by level up to the last one asked for, each channel by itself or (together) all four in
+// one call, as the readers of several channels at once do.
+void computeAll(DataPyramid& pyramid, bool together = false, int lastLevel = INT32_MAX)
 {
-    for (int k = 1; k < pyramid.levelCount(); ++k) {
+    for (int k = 1; k < pyramid.levelCount() && k <= lastLevel; ++k) {
         PyramidLevel& level = pyramid.level(k);
         if (together) {
             level.computeChannels(level.rect(), RgbAlphaSet);
@@ -86,6 +88,19 @@ void BM_PyramidAllLevels(benchmark::State& state, int type, bool together)
     for (auto _ : state) {
         DataPyramid pyramid(plane);
         computeAll(pyramid, together);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
+    state.counters["workers"] = double(JobsPool::workerCount());
+}
+
+// The first level alone: the one read of the full-size image from memory, most of the whole build.
+void BM_PyramidFirstLevel(benchmark::State& state)
+{
+    PixelPlane& plane = sourcePlane();
+    for (auto _ : state) {
+        DataPyramid pyramid(plane);
+        computeAll(pyramid, false, 1);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
@@ -112,9 +127,10 @@ void BM_PyramidEditAndReread(benchmark::State& state)
 }
 
 #if defined(VF_HAVE_OPENCV)
-// state.range(0): OpenCV's thread count (0: its default).
+// state.range(0): OpenCV's thread count (0: its default); state.range(1): the levels made.
 void BM_OpenCvAreaChain(benchmark::State& state)
 {
+    const int64_t levels = state.range(1);
     cv::Mat image(kHeight, kWidth, CV_8UC4);
     cv::randu(image, 0, 255);
     const int saved = cv::getNumThreads();
@@ -123,7 +139,7 @@ void BM_OpenCvAreaChain(benchmark::State& state)
     state.counters["threads"] = double(cv::getNumThreads());
     for (auto _ : state) {
         cv::Mat level = image;
-        while (level.cols > 1 || level.rows > 1) {
+        for (int64_t k = 0; k < levels && (level.cols > 1 || level.rows > 1); ++k) {
             cv::Mat next;
             cv::resize(level, next, cv::Size((level.cols + 1) / 2, (level.rows + 1) / 2), 0, 0,
                        cv::INTER_AREA);
@@ -134,7 +150,12 @@ void BM_OpenCvAreaChain(benchmark::State& state)
     cv::setNumThreads(saved);
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
 }
-BENCHMARK(BM_OpenCvAreaChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenCvAreaChain)
+    ->Args({0, INT32_MAX})
+    ->Args({1, INT32_MAX})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 #endif
 
 } // namespace
@@ -142,7 +163,10 @@ BENCHMARK(BM_OpenCvAreaChain)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8, TypeU8, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PyramidAllLevels, u16, TypeU16, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_PyramidAllLevels, f32, TypeFloat, false)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8_together, TypeU8, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_PyramidAllLevels, u8_together, TypeU8, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_PyramidFirstLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PyramidEditAndReread)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

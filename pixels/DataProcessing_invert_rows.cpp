@@ -1,7 +1,9 @@
 // Vector rows of the invert family: the complement taken in the source's type, then converted to
-// the destination's, 16 elements per step.
+// the destination's, 16 elements per step; where both have one type, 32 bytes per step on processors
+// with AVX2.
 
 #include "pixels/OperatorRows.h"
+#include "pixels/OperatorRowsAvx2.h"
 #include "pixels/OperatorRowsSse.h"
 #include "pixels/OperatorTypeCodes.h"
 
@@ -13,6 +15,10 @@ using namespace SimdRows;
 
 template <int D, int S> void invertRows(const ISize& dims, ElementType<D>* dst, const ElementType<S>* src)
 {
+    if constexpr (D == S) {
+        if (invertRowsAvx2(dims, dst, src))
+            return;
+    }
     Simd::blockLoop(dims, Simd::isAligned16({dst, src}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;
         store<D, Al>(dst + i, convert<D, S>(complement<S>(load<S, Al>(src + i))));

@@ -1,8 +1,10 @@
 // Vector rows of the minimum family: both sources taken to the working type, their minimum there,
-// the result converted to the destination's type, 16 elements per step.
+// the result converted to the destination's type, 16 elements per step; where all three have one
+// type, 32 bytes per step on processors with AVX2.
 
 #include "pixels/OperatorElements.h"
 #include "pixels/OperatorRows.h"
+#include "pixels/OperatorRowsAvx2.h"
 #include "pixels/OperatorRowsSse.h"
 #include "pixels/OperatorTypeCodes.h"
 
@@ -15,6 +17,10 @@ using namespace SimdRows;
 template <int D, int A, int B>
 void minRows(const ISize& dims, ElementType<D>* dst, const ElementType<A>* a, const ElementType<B>* b)
 {
+    if constexpr (D == A && A == B) {
+        if (minRowsAvx2(dims, dst, a, b))
+            return;
+    }
     constexpr int W = workingType<A, B>;
     Simd::blockLoop(dims, Simd::isAligned16({dst, a, b}), [&](size_t i, auto aligned) {
         constexpr bool Al = decltype(aligned)::value;

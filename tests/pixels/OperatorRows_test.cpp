@@ -10,6 +10,7 @@
 #include "pixels/DataProcessing_mul.h"
 #include "pixels/OperatorElements.h"
 #include "pixels/OperatorRows.h"
+#include "pixels/OperatorRowsAvx2.h"
 #include "pixels/OperatorRowsSse.h"
 
 #include "support/OperatorTypes.h"
@@ -32,6 +33,13 @@ namespace {
 struct ScalarRoad {
     explicit ScalarRoad(bool on) { Simd::forceScalarRows(on); }
     ~ScalarRoad() { Simd::forceScalarRows(false); }
+};
+
+// Keeps the wide rows off (on) for a test's scope, so that the SSE2 rows are proven on processors
+// with AVX2 too.
+struct NarrowRows {
+    explicit NarrowRows(bool on) { Simd::forceSse2OperatorRows(on); }
+    ~NarrowRows() { Simd::forceSse2OperatorRows(false); }
 };
 
 bool haveVectorRoad()
@@ -189,21 +197,24 @@ TYPED_TEST(ThreePlaneRows, VectorRowsAgreeWithTheElementLoops)
         a->v[i] = va[i / 64];
         b->v[i] = vb[i % 64];
     }
-    for (Family f : {Family::Min, Family::Mul, Family::InvertMul}) {
-        SCOPED_TRACE(familyName(f));
-        auto op = makeFamily(f, C::dst, C::a, C::b);
-        ASSERT_TRUE(op);
-        const double tolerance = allowance<C::dst, W>(floatSource);
-        compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 0, ISize(4096, 1), tolerance);
-        compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 0, ISize(64, 64), tolerance);
-        compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 3, ISize(48, 20), tolerance);
-        compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 64 * 5 + 3, ISize(16, 1), tolerance);
-        // Aligned pieces whose first and last 64 elements (stored through the cache, the rest
-        // streamed) meet, overlap or cover the whole piece.
-        for (const ISize& dims : {ISize(16, 1), ISize(48, 1), ISize(80, 1), ISize(128, 1), ISize(144, 1),
-                                  ISize(16, 2), ISize(32, 3), ISize(64, 2), ISize(48, 60)})
-            compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 64 * 4, dims, tolerance);
-    }
+    for (bool narrow : {false, true})
+        for (Family f : {Family::Min, Family::Mul, Family::InvertMul}) {
+            SCOPED_TRACE(familyName(f));
+            SCOPED_TRACE(narrow ? "SSE2 rows" : "widest rows");
+            NarrowRows rows(narrow);
+            auto op = makeFamily(f, C::dst, C::a, C::b);
+            ASSERT_TRUE(op);
+            const double tolerance = allowance<C::dst, W>(floatSource);
+            compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 0, ISize(4096, 1), tolerance);
+            compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 0, ISize(64, 64), tolerance);
+            compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 3, ISize(48, 20), tolerance);
+            compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 64 * 5 + 3, ISize(16, 1), tolerance);
+            // Aligned pieces whose first and last 64 elements (stored through the cache, the rest
+            // streamed) meet, overlap or cover the whole piece.
+            for (const ISize& dims : {ISize(16, 1), ISize(48, 1), ISize(80, 1), ISize(128, 1), ISize(144, 1),
+                                      ISize(16, 2), ISize(32, 3), ISize(64, 2), ISize(48, 60)})
+                compareRoads<C::dst, C::a, C::b>(*op, *a, *b, 64 * 4, dims, tolerance);
+        }
 }
 
 // The aligned road (streaming stores) and the unaligned road write the same bits for the same
@@ -396,15 +407,19 @@ TEST(OperatorRows, InvertRowsAgreeWithTheElementLoop)
 {
     if (!haveVectorRoad())
         GTEST_SKIP() << "no vector road on this processor";
-    invertRoads<-1, -1>();
-    invertRoads<-1, -2>();
-    invertRoads<-1, -3>();
-    invertRoads<-2, -1>();
-    invertRoads<-2, -2>();
-    invertRoads<-2, -3>();
-    invertRoads<-3, -1>();
-    invertRoads<-3, -2>();
-    invertRoads<-3, -3>();
+    for (bool narrow : {false, true}) {
+        SCOPED_TRACE(narrow ? "SSE2 rows" : "widest rows");
+        NarrowRows rows(narrow);
+        invertRoads<-1, -1>();
+        invertRoads<-1, -2>();
+        invertRoads<-1, -3>();
+        invertRoads<-2, -1>();
+        invertRoads<-2, -2>();
+        invertRoads<-2, -3>();
+        invertRoads<-3, -1>();
+        invertRoads<-3, -2>();
+        invertRoads<-3, -3>();
+    }
 }
 
 struct Worked {

@@ -1,0 +1,34 @@
+#pragma once
+// The invert and minimum rows where every plane has one element type, 32 bytes of each plane per
+// step, for processors with AVX2. The functions carry their own target, so the rest of the program
+// keeps the SSE2 baseline. Each answers false, touching nothing, when its road is not usable (see
+// avx2OperatorRowsUsable) or when the piece would stream into a destination that is not 32-byte
+// aligned; the caller then takes its SSE2 rows. Pieces and store roads are those of the SSE2 rows
+// (OperatorRows.h): rows 64 elements apart, widths a multiple of 16, the aligned pieces streamed
+// but for their first and last 64 elements, ordinary stores while the thread stores through the
+// cache. The operations are the element rules themselves (a bitwise complement, 1 - x for float,
+// the unsigned or b < a ? b : a minimum), so the bits equal the per-element loops'.
+
+#include "frame/Rect.h"
+
+#include <cstdint>
+
+namespace Zenfa::DataStorage::Simd {
+
+// The processor (and the system's saving of the wide registers) supports AVX2, and the test-only
+// switch below is off.
+bool avx2OperatorRowsUsable();
+
+// Test-only switch: while set, avx2OperatorRowsUsable() answers false, so the SSE2 rows run on
+// every machine and can be compared with the wide ones. Never set by the product.
+void forceSse2OperatorRows(bool on);
+
+bool invertRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* src);
+bool invertRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* src);
+bool invertRowsAvx2(const ISize& dims, float* dst, const float* src);
+
+bool minRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* a, const uint8_t* b);
+bool minRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* a, const uint16_t* b);
+bool minRowsAvx2(const ISize& dims, float* dst, const float* a, const float* b);
+
+} // namespace Zenfa::DataStorage::Simd
