@@ -28,13 +28,16 @@
 #include "tests/support/ColorValues.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TextFonts.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -274,7 +277,7 @@ struct Road {
 
 class PsdSaveRoundTrip : public ::testing::TestWithParam<Road> {
 protected:
-    void SetUp() override { vftest::offscreenApplication<QGuiApplication>(); }
+    void SetUp() override { vftest::textApplication(); }
 };
 
 TEST_P(PsdSaveRoundTrip, LoadsTheSavedDocument)
@@ -318,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(All, PsdSaveRoundTrip,
 
 class PsdSaveRoundTripKinds : public ::testing::Test {
 protected:
-    void SetUp() override { vftest::offscreenApplication<QGuiApplication>(); }
+    void SetUp() override { vftest::textApplication(); }
 };
 
 // A shapes layer of one ellipse, rendered as the loader renders one.
@@ -353,9 +356,8 @@ Layer::ptr_t shapes(const DocumentData& d, const QString& name, int fillMode, in
     return Layer::ptr_t(layer.get());
 }
 
-TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
+TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextStaysEditable)
 {
-    std::mt19937 rng(3);
     DocumentData::ptr_t d(new DocumentData());
     d->SetSize(DocSize);
     d->SetChannelSet(RGBA);
@@ -364,15 +366,8 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
     d->InsertLayer(solid, 0, 0, 0);
     Layer::ptr_t gradient = shapes(*d, "Gradient", 2, 1);
     d->InsertLayer(gradient, 0, 0, 0);
-    Zenfa::IntrusivePtr<Zenfa::Document::TextLayer> text(new Zenfa::Document::TextLayer());
-    text->SetName("Text");
-    text->SetChannelMask(RGBA);
-    text->SetCombiner(combiner(2, 1.0f));
-    text->SetPosition({4, 2});
-    Zenfa::Document::TextLayer::DataHandle holder(new Zenfa::Document::TextLayer::sDataHolder());
-    holder->Plane = *randomPlane(rng, -1, {20, 12}, {3, 2, 17, 10});
-    text->SetData(holder);
-    Layer::ptr_t textLayer(text.get());
+    Layer::ptr_t textLayer =
+        vftest::psdTextLayer("Text", QStringLiteral("Hi, yo"), {4, 2}, RGBA, -1, DocSize);
     d->InsertLayer(textLayer, 0, 0, 0);
 
     FileFormatPSD format;
@@ -386,10 +381,35 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
     const auto& children = loaded.entries[0].document->Root()->Children();
     ASSERT_EQ(children.size(), 3u);
 
-    // The text has no engine data yet: a raster layer of the text's pixels.
-    EXPECT_EQ(children[0]->Kind(), Layer::RasterKind);
-    EXPECT_EQ(children[0]->Name(), "Text");
-    EXPECT_TRUE(docPixels(*children[0], -1) == docPixels(*textLayer, -1));
+    // The text comes back editable, drawn again from its type tool block where it was: the same
+    // font and placement give the same pixels, none of them off by any step.
+    const auto* copy = dynamic_cast<const Zenfa::Document::TextLayer*>(children[0].get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Name(), "Text");
+    EXPECT_EQ(copy->Data()->TextDocument->toPlainText(), QStringLiteral("Hi, yo"));
+    const QByteArray drawn = docPixels(*textLayer, -1);
+    const QByteArray redrawn = docPixels(*copy, -1);
+    ASSERT_EQ(redrawn.size(), drawn.size());
+    int differing = 0;
+    int largest = 0;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const int difference = std::abs(int(uint8_t(drawn[i])) - int(uint8_t(redrawn[i])));
+        differing += difference != 0;
+        largest = std::max(largest, difference);
+    }
+    EXPECT_NE(drawn, QByteArray(drawn.size(), '\0')) << "the text is drawn";
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(largest, 0);
+
+    // Without the option the same file gives a raster layer of the text's pixels.
+    FileFormatPSD flat;
+    in.seek(0);
+    DocumentList pixels;
+    ASSERT_TRUE(flat.LoadData(&in, pixels, nullptr)) << flat.GetLastError().toStdString();
+    const Layer& raster = *pixels.entries[0].document->Root()->Children()[0];
+    EXPECT_EQ(raster.Kind(), Layer::RasterKind);
+    EXPECT_EQ(raster.Name(), "Text");
+    EXPECT_TRUE(docPixels(raster, -1) == drawn);
 
     for (size_t i = 1; i < 3; ++i) {
         const auto& original = static_cast<const Zenfa::Document::ShapesLayer&>(*d->Root()->Children()[i]);
