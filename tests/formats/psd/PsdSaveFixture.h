@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -88,10 +89,12 @@ inline PsdSaveResult psdSaveDocument(Zenfa::Document::FileFormat::FileFormatPSD&
 
 // A text layer of one line in DejaVu Sans at 12 points and 72 dpi, in Normal mode, laid out and
 // rendered as the loader renders one (a plane of the given set, type and size to start from);
-// the test's application must list the DejaVu faces (support/TextFonts.h).
-inline Zenfa::Document::Layer::ptr_t psdTextLayer(const QString& name, const QString& text,
-                                                  Zenfa::IPoint position, uint32_t channels, int type,
-                                                  Zenfa::ISize size)
+// shape, when given, changes the holder before the render. The test's application must list the
+// DejaVu faces (support/TextFonts.h).
+inline Zenfa::Document::Layer::ptr_t
+psdTextLayer(const QString& name, const QString& text, Zenfa::IPoint position, uint32_t channels, int type,
+             Zenfa::ISize size,
+             const std::function<void(Zenfa::Document::TextLayer::sDataHolder&)>& shape = {})
 {
     using Zenfa::Document::TextLayer;
     Zenfa::IntrusivePtr<TextLayer> layer(new TextLayer());
@@ -106,6 +109,8 @@ inline Zenfa::Document::Layer::ptr_t psdTextLayer(const QString& name, const QSt
     holder->SetDPI(72.0, 72.0);
     holder->TextDocument->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
     QTextCursor(holder->TextDocument).insertText(text);
+    if (shape)
+        shape(*holder);
     holder->Plane = Zenfa::DataStorage::PixelPlane(channels, type, size, nullptr);
     QAbstractTextDocumentLayout::PaintContext paint;
     TextLayer::RenderToPlane(*holder, Zenfa::RectList(), paint, nullptr);

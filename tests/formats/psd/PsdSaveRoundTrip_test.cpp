@@ -26,12 +26,18 @@
 
 #include "tests/formats/psd/PsdSaveFixture.h"
 #include "tests/support/ColorValues.h"
+#include "tests/support/PsdRecordFile.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TextFonts.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +45,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -440,6 +447,106 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextStaysEditable)
         EXPECT_NEAR(y.x2 - y.x1, x.x2 - x.x1, 2 * tolerance);
         EXPECT_NEAR(y.y2 - y.y1, x.y2 - x.y1, 2 * tolerance);
         EXPECT_TRUE(docPixels(*copy, -1) == docPixels(original, -1));
+    }
+}
+
+// Text layers of several shapes saved with the type tool option come back as text layers of the
+// same text and run formats, drawn again where they were to the same pixels. A bold run is the
+// exception: the file names the family's regular face with a synthetic bold, which the loader
+// emboldens (about 130 samples of the 4800 differ, by up to 243), so it is held to its formats.
+TEST_F(PsdSaveRoundTripKinds, TextLayersComeBackEditable)
+{
+    using Holder = Zenfa::Document::TextLayer::sDataHolder;
+    const auto bold = [](Holder& h) {
+        QTextCursor cursor(h.TextDocument);
+        cursor.setPosition(1);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setFontItalic(true);
+        cursor.mergeCharFormat(format);
+    };
+    const auto italic = [](Holder& h) {
+        QTextCursor cursor(h.TextDocument);
+        cursor.setPosition(1);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontItalic(true);
+        cursor.mergeCharFormat(format);
+    };
+    const auto centred = [](Holder& h) {
+        QTextCursor cursor(h.TextDocument);
+        QTextBlockFormat format;
+        format.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(format);
+    };
+    const auto boxed = [](Holder& h) {
+        h.BoxWidth = 30;
+        h.BoxHeight = 26;
+        h.TextDocument->setTextWidth(30);
+    };
+    const struct {
+        const char* name;
+        QString text;
+        int type;
+        std::function<void(Holder&)> shape;
+        bool samePixels;
+    } cases[] = {
+        {"two paragraphs", QStringLiteral("ab\ncd"), -1, {}, true},
+        {"bold italic run", QStringLiteral("Hi yo"), -1, bold, false},
+        {"italic run", QStringLiteral("Hi yo"), -1, italic, true},
+        {"centred", QStringLiteral("Hi"), -1, centred, true},
+        {"box", QStringLiteral("one two six"), -1, boxed, true},
+        {"16 bits", QStringLiteral("Hi"), -2, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentData::ptr_t d(new DocumentData());
+        d->SetSize(DocSize);
+        d->SetChannelSet(RGBA);
+        d->SetDataType(c.type);
+        Layer::ptr_t original = vftest::psdTextLayer("Text", c.text, {5, 3}, RGBA, c.type, DocSize, c.shape);
+        d->InsertLayer(original, 0, 0, 0);
+        FileFormatPSD format;
+        format.SetFlags(2);
+        vftest::PsdSaveResult saved =
+            vftest::psdSaveDocument(format, d, PixelPlane(RGBA, c.type, DocSize, nullptr));
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        const DocumentData::ptr_t loaded = vftest::psdLoadDocument(saved.bytes, 2);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->Root()->Children().size(), 1u);
+        const auto* copy =
+            dynamic_cast<const Zenfa::Document::TextLayer*>(loaded->Root()->Children()[0].get());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Data()->TextDocument->toPlainText(), c.text);
+        QTextDocument* before =
+            static_cast<const Zenfa::Document::TextLayer&>(*original).Data()->TextDocument;
+        QTextDocument* after = copy->Data()->TextDocument;
+        ASSERT_EQ(after->blockCount(), before->blockCount());
+        EXPECT_EQ(after->begin().blockFormat().alignment(), before->begin().blockFormat().alignment());
+        for (int at = 0; at < c.text.size(); ++at) {
+            QTextCursor x(before);
+            QTextCursor y(after);
+            x.setPosition(at + 1);
+            y.setPosition(at + 1);
+            EXPECT_EQ(y.charFormat().font().bold(), x.charFormat().font().bold()) << at;
+            EXPECT_EQ(y.charFormat().font().italic(), x.charFormat().font().italic()) << at;
+            EXPECT_EQ(y.charFormat().font().pointSizeF(), x.charFormat().font().pointSizeF()) << at;
+        }
+        if (!c.samePixels)
+            continue;
+        const QByteArray drawn = docPixels(*original, -1);
+        const QByteArray redrawn = docPixels(*copy, -1);
+        int differing = 0;
+        int largest = 0;
+        for (int i = 0; i < drawn.size(); ++i) {
+            const int difference = std::abs(int(uint8_t(drawn[i])) - int(uint8_t(redrawn[i])));
+            differing += difference != 0;
+            largest = std::max(largest, difference);
+        }
+        EXPECT_NE(drawn, QByteArray(drawn.size(), '\0')) << "the text is drawn";
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(largest, 0);
     }
 }
 
