@@ -205,6 +205,25 @@ QByteArray docPixels(const Layer& layer, int type)
     return out;
 }
 
+// The text drawn again (8-bit samples in the document) equals the original drawing: the number of
+// differing samples and the largest difference are reported when it does not.
+void expectSamePixels(const Layer& original, const Layer& copy)
+{
+    const QByteArray drawn = docPixels(original, -1);
+    const QByteArray redrawn = docPixels(copy, -1);
+    ASSERT_EQ(redrawn.size(), drawn.size());
+    int differing = 0;
+    int largest = 0;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const int difference = std::abs(int(uint8_t(drawn[i])) - int(uint8_t(redrawn[i])));
+        differing += difference != 0;
+        largest = std::max(largest, difference);
+    }
+    EXPECT_NE(drawn, QByteArray(drawn.size(), '\0')) << "the text is drawn";
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(largest, 0);
+}
+
 QByteArray docMask(const Layer& layer)
 {
     if (!layer.Mask())
@@ -394,19 +413,8 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextStaysEditable)
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Name(), "Text");
     EXPECT_EQ(copy->Data()->TextDocument->toPlainText(), QStringLiteral("Hi, yo"));
+    expectSamePixels(*textLayer, *copy);
     const QByteArray drawn = docPixels(*textLayer, -1);
-    const QByteArray redrawn = docPixels(*copy, -1);
-    ASSERT_EQ(redrawn.size(), drawn.size());
-    int differing = 0;
-    int largest = 0;
-    for (int i = 0; i < drawn.size(); ++i) {
-        const int difference = std::abs(int(uint8_t(drawn[i])) - int(uint8_t(redrawn[i])));
-        differing += difference != 0;
-        largest = std::max(largest, difference);
-    }
-    EXPECT_NE(drawn, QByteArray(drawn.size(), '\0')) << "the text is drawn";
-    EXPECT_EQ(differing, 0);
-    EXPECT_EQ(largest, 0);
 
     // Without the option the same file gives a raster layer of the text's pixels.
     FileFormatPSD flat;
@@ -535,18 +543,7 @@ TEST_F(PsdSaveRoundTripKinds, TextLayersComeBackEditable)
         }
         if (!c.samePixels)
             continue;
-        const QByteArray drawn = docPixels(*original, -1);
-        const QByteArray redrawn = docPixels(*copy, -1);
-        int differing = 0;
-        int largest = 0;
-        for (int i = 0; i < drawn.size(); ++i) {
-            const int difference = std::abs(int(uint8_t(drawn[i])) - int(uint8_t(redrawn[i])));
-            differing += difference != 0;
-            largest = std::max(largest, difference);
-        }
-        EXPECT_NE(drawn, QByteArray(drawn.size(), '\0')) << "the text is drawn";
-        EXPECT_EQ(differing, 0);
-        EXPECT_EQ(largest, 0);
+        expectSamePixels(*original, *copy);
     }
 }
 
