@@ -46,10 +46,14 @@
 #endif
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -512,7 +516,34 @@ BENCHMARK(BM_EditableLoadData)->UseManualTime()->Iterations(3)->Unit(benchmark::
 // Save of the 24-megapixel pictures (8 and 16 bits, their merged image as PackBits rows) and of the
 // 10-layer document (the layered file loaded beforehand), against MagickCore's ImagesToBlob of the
 // same images with RLE in the same run, one thread; only the writes are timed. Counters as above,
-// and "MB" and "magick_MB" the sizes written.
+// and "MB" and "magick_MB" the sizes written; the label ends with a hash of the file written, so
+// that a faster encoder can be shown to write the same bytes.
+
+// FNV-1a of the bytes, as eight hex digits, with the times made as the file is saved left out:
+// the colour profile's creation time (the 12 bytes before its "acsp" signature) and the Exif
+// times ("YYYY:MM:DD HH:MM:SS").
+std::string fileHash(QByteArray bytes)
+{
+    const int signature = bytes.indexOf("acsp");
+    if (signature >= 12)
+        std::memset(bytes.data() + signature - 12, 0, 12);
+    const auto digits = [&](int at, std::initializer_list<int> places) {
+        for (int place : places)
+            if (bytes[at + place] < '0' || bytes[at + place] > '9')
+                return false;
+        return true;
+    };
+    for (int at = 0; at + 19 <= bytes.size(); ++at)
+        if (bytes[at + 4] == ':' && bytes[at + 7] == ':' && bytes[at + 10] == ' ' && bytes[at + 13] == ':' &&
+            bytes[at + 16] == ':' && digits(at, {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18}))
+            std::memset(bytes.data() + at, '0', 19);
+    uint32_t hash = 2166136261u;
+    for (const char c : std::as_const(bytes))
+        hash = (hash ^ uint8_t(c)) * 16777619u;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
 
 // The picture of the flat read, decoded from its file.
 const PixelPlane& savePicture(int depth)
@@ -584,7 +615,6 @@ void BM_Save(benchmark::State& state)
 {
     const int depth = int(state.range(0));
     const PixelPlane& plane = savePicture(depth);
-    state.SetLabel(depth == 16 ? "rgb16 rle" : "rgb8 rle");
     double a = 0, c = 0;
     QByteArray bytes;
     size_t magickSize = 0;
@@ -608,6 +638,7 @@ void BM_Save(benchmark::State& state)
     report(state, a / n, c / n);
     state.counters["MB"] = bytes.size() / 1e6;
     state.counters["magick_MB"] = double(magickSize) / 1e6;
+    state.SetLabel((depth == 16 ? "rgb16 rle " : "rgb8 rle ") + fileHash(bytes));
 }
 
 #ifdef VF_HAVE_MAGICKCORE
@@ -630,7 +661,6 @@ void BM_SaveLayered(benchmark::State& state)
     DestroyImageInfo(info);
     if (!images)
         std::abort();
-    state.SetLabel("10 layers rle");
     double a = 0, c = 0;
     QByteArray bytes;
     size_t magickSize = 0;
@@ -655,6 +685,7 @@ void BM_SaveLayered(benchmark::State& state)
     report(state, a / n, c / n);
     state.counters["MB"] = bytes.size() / 1e6;
     state.counters["magick_MB"] = double(magickSize) / 1e6;
+    state.SetLabel("10 layers rle " + fileHash(bytes));
 }
 #endif
 

@@ -37,7 +37,7 @@ template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count,
     return out;
 }
 
-// The coded form of count bytes, appended to out (at most count + count / 128 + 1 bytes).
+// The coded form of count bytes, appended to out (at most count + count / 3 + 1 bytes).
 void PackBitsEncode(const uint8_t* src, int32_t count, std::vector<uint8_t>& out);
 
 } // namespace Zenfa::Document::FileFormat::Codecs

@@ -2,6 +2,7 @@
 #include "formats/psd/PsdFileStruct.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/PackBitsRuns.h"
 
 #include <QBuffer>
 
@@ -30,8 +31,8 @@ Bytes fromQt(const QByteArray& b)
 }
 
 // Encodes rows with the codec of the compression code; Finish (through the stream's end) flushes.
-template <class T, class Encode> Bytes encodeRows(uint16_t compression, const std::vector<std::vector<T>>& rows,
-                                                  Encode encode)
+template <class T, class Encode>
+Bytes encodeRows(uint16_t compression, const std::vector<std::vector<T>>& rows, Encode encode)
 {
     QByteArray data;
     {
@@ -48,7 +49,8 @@ template <class T, class Encode> Bytes encodeRows(uint16_t compression, const st
 
 Bytes packBits(const Bytes& row)
 {
-    return encodeRows<uint8_t>(1, {row}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), int32_t(r.size())); });
+    return encodeRows<uint8_t>(
+        1, {row}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), int32_t(r.size())); });
 }
 
 TEST(PsdCodecs, SelectCodecByCompressionCode)
@@ -97,6 +99,97 @@ TEST(PsdCodecs, PackBitsEncoding)
     };
     for (const auto& c : cases)
         EXPECT_EQ(packBits(c.row), c.coded) << c.name;
+}
+
+namespace {
+
+// The coding rule, a byte at a time: two equal bytes start a run of that byte, as long as it lasts
+// and at most 128; any other byte starts a literal that ends before a pair of equal bytes, at the
+// row's end, or at 128 bytes.
+Bytes packBitsByRule(const Bytes& row)
+{
+    Bytes out;
+    const size_t n = row.size();
+    size_t i = 0;
+    while (i < n) {
+        size_t length = 1;
+        if (i + 1 < n && row[i] == row[i + 1]) {
+            while (i + length < n && length < 128 && row[i + length] == row[i])
+                ++length;
+            out.push_back(uint8_t(257 - length));
+            out.push_back(row[i]);
+        } else {
+            while (i + length < n && length < 128 &&
+                   !(i + length + 1 < n && row[i + length] == row[i + length + 1]))
+                ++length;
+            out.push_back(uint8_t(length - 1));
+            out.insert(out.end(), row.begin() + long(i), row.begin() + long(i + length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+// Distinct neighbours, starting at first.
+Bytes literalBytes(size_t length, uint8_t first)
+{
+    Bytes b(length);
+    for (size_t i = 0; i < length; ++i)
+        b[i] = uint8_t(first + i % 200);
+    return b;
+}
+
+} // namespace
+
+// The encoder against the rule on crafted rows (runs and literal stretches around 128 long, at
+// every alignment, at row ends) and random ones; its coded bytes are appended to what the output
+// already holds, within count + count / 3 + 1.
+TEST(PsdCodecs, PackBitsEncoderFollowsTheRule)
+{
+    std::vector<Bytes> rows;
+    const size_t lengths[] = {1, 2, 3, 7, 8, 9, 16, 17, 127, 128, 129, 130, 255, 256, 257};
+    for (size_t shift : {0, 1, 3, 7})
+        for (size_t run : lengths)
+            for (size_t literal : lengths) {
+                const Bytes lead = literalBytes(shift, 50);
+                Bytes row = lead;
+                const Bytes l = literalBytes(literal, 1);
+                row.insert(row.end(), l.begin(), l.end());
+                row.insert(row.end(), run, l.back()); // the run continues the literal's last byte
+                row.insert(row.end(), l.begin(), l.end());
+                row.insert(row.end(), run, 0xEE);
+                rows.push_back(row);
+                rows.push_back(Bytes(row.begin(), row.begin() + long(shift + literal + run)));
+            }
+    for (size_t run : lengths)
+        rows.push_back(Bytes(run, 0x33));
+    // The costliest rows: a single byte between pairs, its header paid by one byte in three.
+    Bytes pairs;
+    for (int i = 0; i < 300; ++i)
+        pairs.insert(pairs.end(), {uint8_t(i), uint8_t(i + 100), uint8_t(i + 100)});
+    rows.push_back(pairs);
+    rows.push_back(Bytes(pairs.begin() + 1, pairs.end()));
+    std::mt19937 rng(11);
+    for (int alphabet : {1, 2, 3, 256})
+        for (int i = 0; i < 400; ++i) {
+            Bytes row(rng() % 700);
+            for (uint8_t& b : row)
+                b = uint8_t(rng() % unsigned(alphabet));
+            rows.push_back(row);
+        }
+
+    for (const Bytes& row : rows) {
+        const Bytes expected = packBitsByRule(row);
+        Bytes coded{0xA5, 0x5A};
+        Codecs::PackBitsEncode(row.data(), int32_t(row.size()), coded);
+        ASSERT_GE(coded.size(), 2u);
+        EXPECT_EQ(coded[0], 0xA5);
+        EXPECT_EQ(coded[1], 0x5A);
+        const Bytes own(coded.begin() + 2, coded.end());
+        ASSERT_EQ(own, expected) << "a row of " << row.size() << " bytes";
+        EXPECT_LE(own.size(), row.size() + row.size() / 3 + 1) << row.size();
+    }
+    EXPECT_EQ(packBitsByRule(pairs).size(), pairs.size() + pairs.size() / 3);
 }
 
 TEST(PsdCodecs, PackBitsDecoding)
@@ -186,7 +279,8 @@ TEST(PsdCodecs, RandomRowsRoundTripThroughEveryCodec)
             std::vector<float> row(width);
             ASSERT_EQ(s.DecodeFloat(row.data(), width), width) << code;
             // Bit patterns, NaN payloads included.
-            EXPECT_EQ(std::memcmp(row.data(), rows32[size_t(r)].data(), size_t(width) * 4), 0) << code << " row " << r;
+            EXPECT_EQ(std::memcmp(row.data(), rows32[size_t(r)].data(), size_t(width) * 4), 0)
+                << code << " row " << r;
         });
         if (code == 0) {
             // Raw data is big-endian.
@@ -198,7 +292,8 @@ TEST(PsdCodecs, RandomRowsRoundTripThroughEveryCodec)
             for (const Bytes* coded : {&coded8, &coded16, &coded32}) {
                 Bytes out(size_t(width) * rows * 4 + 16);
                 uLongf outSize = uLongf(out.size());
-                EXPECT_EQ(uncompress(out.data(), &outSize, coded->data(), uLong(coded->size())), Z_OK) << code;
+                EXPECT_EQ(uncompress(out.data(), &outSize, coded->data(), uLong(coded->size())), Z_OK)
+                    << code;
             }
         }
     }
@@ -218,9 +313,11 @@ TEST(PsdCodecs, PredictionMatchesReference)
         out.resize(size);
         return out;
     };
-    EXPECT_EQ(inflated(encodeRows<uint8_t>(3, {row8}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), 4); })),
+    EXPECT_EQ(inflated(encodeRows<uint8_t>(
+                  3, {row8}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), 4); })),
               (Bytes{10, 251, 245, 1}));
-    EXPECT_EQ(inflated(encodeRows<uint16_t>(3, {row16}, [](PsdFileStruct& s, const auto& r) { s.EncodeUInt16(r.data(), 4); })),
+    EXPECT_EQ(inflated(encodeRows<uint16_t>(
+                  3, {row16}, [](PsdFileStruct& s, const auto& r) { s.EncodeUInt16(r.data(), 4); })),
               (Bytes{0x01, 0x02, 0xFF, 0xFE, 0xFE, 0xFF, 0x00, 0x04}));
     Bytes planes;
     for (int plane = 0; plane < 4; ++plane)
@@ -232,11 +329,13 @@ TEST(PsdCodecs, PredictionMatchesReference)
     Bytes expected(planes.size());
     for (size_t i = 0; i < planes.size(); ++i)
         expected[i] = uint8_t(planes[i] - (i ? planes[i - 1] : 0));
-    EXPECT_EQ(inflated(encodeRows<float>(3, {row32}, [](PsdFileStruct& s, const auto& r) { s.EncodeFloat(r.data(), 3); })),
+    EXPECT_EQ(inflated(encodeRows<float>(
+                  3, {row32}, [](PsdFileStruct& s, const auto& r) { s.EncodeFloat(r.data(), 3); })),
               expected);
 
     // A row of one sample comes back as inflated.
-    const Bytes one = encodeRows<uint16_t>(3, {{0xBEEF}}, [](PsdFileStruct& s, const auto& r) { s.EncodeUInt16(r.data(), 1); });
+    const Bytes one = encodeRows<uint16_t>(
+        3, {{0xBEEF}}, [](PsdFileStruct& s, const auto& r) { s.EncodeUInt16(r.data(), 1); });
     QByteArray data = toQt(one);
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -250,7 +349,8 @@ TEST(PsdCodecs, PredictionMatchesReference)
 TEST(PsdCodecs, ZipStreamEndLeavesTheDeviceAfterIt)
 {
     const Bytes row{1, 2, 3, 4, 5, 6};
-    Bytes file = encodeRows<uint8_t>(2, {row}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), 6); });
+    Bytes file =
+        encodeRows<uint8_t>(2, {row}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), 6); });
     const size_t streamEnd = file.size();
     file.insert(file.end(), {0xCA, 0xFE});
     QByteArray data = toQt(file);
@@ -293,7 +393,8 @@ TEST(PsdCodecs, ZipFailures)
     bad.SelectCodec(3);
     EXPECT_THROW(bad.DecodeUInt8(row.data(), 8), FileFormatError);
     // Input that ends early is no error: nothing is produced.
-    const Bytes whole = encodeRows<uint8_t>(2, {Bytes(100, 3)}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), 100); });
+    const Bytes whole = encodeRows<uint8_t>(
+        2, {Bytes(100, 3)}, [](PsdFileStruct& s, const Bytes& r) { s.EncodeUInt8(r.data(), 100); });
     QByteArray cut = toQt(Bytes(whole.begin(), whole.begin() + 3));
     QBuffer cutBuffer(&cut);
     cutBuffer.open(QIODevice::ReadOnly);

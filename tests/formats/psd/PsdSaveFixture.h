@@ -4,18 +4,25 @@
 // the merged image's compression.
 
 #include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
+#include "document/TextLayer.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/psd/FileFormatPSD.h"
 #include "formats/psd/FileSaveOptionsPSD.h"
 #include "pixels/PixelPlane.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QByteArray>
+#include <QFont>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -78,6 +85,37 @@ inline PsdSaveResult psdSaveDocument(Zenfa::Document::FileFormat::FileFormatPSD&
     list.entries.push_back({document, QString()});
     format.ExportDocument(options, list, merged);
     return psdSave(format, options);
+}
+
+// A text layer of one line in DejaVu Sans at 12 points and 72 dpi, in Normal mode, laid out and
+// rendered as the loader renders one (a plane of the given set, type and size to start from);
+// shape, when given, changes the holder before the render. The test's application must list the
+// DejaVu faces (support/TextFonts.h).
+inline Zenfa::Document::Layer::ptr_t
+psdTextLayer(const QString& name, const QString& text, Zenfa::IPoint position, uint32_t channels, int type,
+             Zenfa::ISize size,
+             const std::function<void(Zenfa::Document::TextLayer::sDataHolder&)>& shape = {})
+{
+    using Zenfa::Document::TextLayer;
+    Zenfa::IntrusivePtr<TextLayer> layer(new TextLayer());
+    layer->SetName(name);
+    layer->SetChannelMask(channels);
+    Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
+    combiner->SetMode(2);
+    combiner->SetOpacityCoeff(1.0f);
+    layer->SetCombiner(combiner);
+    layer->SetPosition(position);
+    TextLayer::DataHandle holder(new TextLayer::sDataHolder());
+    holder->SetDPI(72.0, 72.0);
+    holder->TextDocument->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 12));
+    QTextCursor(holder->TextDocument).insertText(text);
+    if (shape)
+        shape(*holder);
+    holder->Plane = Zenfa::DataStorage::PixelPlane(channels, type, size, nullptr);
+    QAbstractTextDocumentLayout::PaintContext paint;
+    TextLayer::RenderToPlane(*holder, Zenfa::RectList(), paint, nullptr);
+    layer->SetData(holder);
+    return Zenfa::Document::Layer::ptr_t(layer.get());
 }
 
 struct PsdLayout {

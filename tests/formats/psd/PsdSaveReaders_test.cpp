@@ -1,6 +1,7 @@
 // Files we save, read by independent readers run as programs: ImageMagick decodes the merged
 // image to our merged plane and each layer to its record's pixels at its offset; psd-tools reads
-// the tree as we wrote it, and a file it saves again loads to the same tree.
+// the tree as we wrote it and the type tool descriptors of text layers, and a file it saves again
+// loads to the same tree.
 
 #include "formats/psd/FileFormatPSD.h"
 
@@ -18,6 +19,7 @@
 #include "tests/formats/psd/PsdSaveFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/QtApplication.h"
+#include "tests/support/TextFonts.h"
 #include "tests/support/TiffFixtures.h"
 
 #include <QBuffer>
@@ -31,6 +33,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -253,6 +256,40 @@ if len(sys.argv) > 2:
     psd.save(sys.argv[2])
 )";
 
+// One line per text layer, top-most first: its name, the text of "Txt ", the transform, the keys
+// of the text descriptor with the values of its enumerations, the engine data's text and fonts,
+// and the warp's style.
+const char* const TypeScript = R"(import sys
+from psd_tools import PSDImage
+
+
+def name(key):
+    key = getattr(key, "value", key)
+    return key.decode("latin-1") if isinstance(key, bytes) else str(key)
+
+
+def plain(value):
+    value = getattr(value, "value", value)
+    return value.decode("latin-1") if isinstance(value, bytes) else str(value)
+
+
+for layer in reversed(list(PSDImage.open(sys.argv[1]).descendants())):
+    if layer.kind != "type":
+        continue
+    data = layer._data.text_data
+    items = []
+    for key, value in data.items():
+        if hasattr(value, "enum"):
+            items.append("%s=%s" % (name(key), name(value.enum)))
+        else:
+            items.append(name(key))
+    fonts = [plain(font["Name"]) for font in layer.resource_dict["FontSet"]]
+    editor = plain(layer.engine_dict["Editor"]["Text"]).replace("\r", "/")
+    print("%s|%s|%s|%s|%s|%s|%s" % (layer.name, layer.text.replace("\r", "/"),
+                                    ",".join("%.6g" % v for v in layer.transform), ",".join(items),
+                                    editor, ",".join(fonts), name(layer.warp.get(b"warpStyle").enum)))
+)";
+
 class PsdSaveTools : public ::testing::Test {
 protected:
     void SetUp() override
@@ -260,21 +297,44 @@ protected:
         const vftest::ChildResult probe = vftest::runChild(Python, {"-c", "import psd_tools"});
         if (probe.exitCode != 0)
             GTEST_SKIP() << "psd-tools is not installed";
-        vftest::offscreenApplication<QGuiApplication>();
+        vftest::textApplication();
         ASSERT_TRUE(dir.isValid());
-        QFile script(dir.filePath("tree.py"));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(TreeScript);
+        for (const auto& [file, text] :
+             {std::pair{"tree.py", TreeScript}, std::pair{"type.py", TypeScript}}) {
+            QFile script(dir.filePath(file));
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(text);
+        }
     }
 
-    std::string tree(const QString& file, const QString& again = QString())
+    std::string run(const char* script, const QString& file, const QString& again = QString())
     {
-        std::vector<std::string> args{dir.filePath("tree.py").toStdString(), file.toStdString()};
+        std::vector<std::string> args{dir.filePath(script).toStdString(), file.toStdString()};
         if (!again.isEmpty())
             args.push_back(again.toStdString());
         const vftest::ChildResult r = vftest::runChild(Python, args);
         EXPECT_EQ(r.exitCode, 0) << r.err;
         return r.out;
+    }
+
+    std::string tree(const QString& file, const QString& again = QString())
+    {
+        return run("tree.py", file, again);
+    }
+
+    // The document saved with the given options word into the folder.
+    QString saved(const DocumentData::ptr_t& d, const char* name, uint32_t flags = 0)
+    {
+        FileFormatPSD format;
+        format.SetFlags(flags);
+        const vftest::PsdSaveResult result =
+            vftest::psdSaveDocument(format, d, PixelPlane(d->Channels(), d->DataType(), d->Size(), nullptr));
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        const QString file = dir.filePath(name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(result.bytes);
+        return file;
     }
 
     QTemporaryDir dir;
@@ -372,6 +432,29 @@ TEST_F(PsdSaveTools, ReadsTheTreeAndSavesItAgain)
         walkNames(*list.entries[0].document->Root(), 0, loaded);
         EXPECT_EQ(loaded, ours) << path.toStdString();
     }
+}
+
+// Text layers saved with the type tool option carry descriptors psd-tools reads: the text with
+// its paragraphs, the placement (the origin on the first baseline, 11 pixels below the top for
+// DejaVu Sans at 12 points), the five fixed items and the engine data, the font and the warp.
+TEST_F(PsdSaveTools, ReadsTheTypeToolDescriptorsOfTextLayers)
+{
+    DocumentData::ptr_t d(new DocumentData());
+    d->SetSize(DocSize);
+    d->SetChannelSet(0x201C);
+    d->SetDataType(-1);
+    Layer::ptr_t greeting =
+        vftest::psdTextLayer("Greeting", QStringLiteral("Hi"), {3, 2}, 0x201C, -1, DocSize);
+    d->InsertLayer(greeting, 0, 0, 0);
+    Layer::ptr_t lines =
+        vftest::psdTextLayer("Two lines", QStringLiteral("a b\nc"), {10, 5}, 0x201C, -1, DocSize);
+    d->InsertLayer(lines, 0, 0, 0);
+    const std::string items = "Txt ,TextIndex,textGridding=None,Ornt=Hrzn,AntA=antiAliasSharp,EngineData";
+    EXPECT_EQ(run("type.py", saved(d, "type.psd", 2)),
+              "Two lines|a b/c|1,0,0,1,10,16|" + items + "|a b/c|DejaVuSans|warpNone\n" +
+                  "Greeting|Hi|1,0,0,1,3,13|" + items + "|Hi|DejaVuSans|warpNone\n");
+    // Without the option the same layers are pixels only.
+    EXPECT_EQ(run("type.py", saved(d, "pixels.psd")), "");
 }
 
 } // namespace

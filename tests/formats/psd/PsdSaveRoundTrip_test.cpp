@@ -26,16 +26,26 @@
 
 #include "tests/formats/psd/PsdSaveFixture.h"
 #include "tests/support/ColorValues.h"
+#include "tests/support/PsdRecordFile.h"
 #include "tests/support/QtApplication.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TextFonts.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,6 +205,25 @@ QByteArray docPixels(const Layer& layer, int type)
     return out;
 }
 
+// The text drawn again (8-bit samples in the document) equals the original drawing: the number of
+// differing samples and the largest difference are reported when it does not.
+void expectSamePixels(const Layer& original, const Layer& copy)
+{
+    const QByteArray drawn = docPixels(original, -1);
+    const QByteArray redrawn = docPixels(copy, -1);
+    ASSERT_EQ(redrawn.size(), drawn.size());
+    int differing = 0;
+    int largest = 0;
+    for (int i = 0; i < drawn.size(); ++i) {
+        const int difference = std::abs(int(uint8_t(drawn[i])) - int(uint8_t(redrawn[i])));
+        differing += difference != 0;
+        largest = std::max(largest, difference);
+    }
+    EXPECT_NE(drawn, QByteArray(drawn.size(), '\0')) << "the text is drawn";
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(largest, 0);
+}
+
 QByteArray docMask(const Layer& layer)
 {
     if (!layer.Mask())
@@ -274,7 +303,7 @@ struct Road {
 
 class PsdSaveRoundTrip : public ::testing::TestWithParam<Road> {
 protected:
-    void SetUp() override { vftest::offscreenApplication<QGuiApplication>(); }
+    void SetUp() override { vftest::textApplication(); }
 };
 
 TEST_P(PsdSaveRoundTrip, LoadsTheSavedDocument)
@@ -318,7 +347,7 @@ INSTANTIATE_TEST_SUITE_P(All, PsdSaveRoundTrip,
 
 class PsdSaveRoundTripKinds : public ::testing::Test {
 protected:
-    void SetUp() override { vftest::offscreenApplication<QGuiApplication>(); }
+    void SetUp() override { vftest::textApplication(); }
 };
 
 // A shapes layer of one ellipse, rendered as the loader renders one.
@@ -353,9 +382,8 @@ Layer::ptr_t shapes(const DocumentData& d, const QString& name, int fillMode, in
     return Layer::ptr_t(layer.get());
 }
 
-TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
+TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextStaysEditable)
 {
-    std::mt19937 rng(3);
     DocumentData::ptr_t d(new DocumentData());
     d->SetSize(DocSize);
     d->SetChannelSet(RGBA);
@@ -364,15 +392,8 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
     d->InsertLayer(solid, 0, 0, 0);
     Layer::ptr_t gradient = shapes(*d, "Gradient", 2, 1);
     d->InsertLayer(gradient, 0, 0, 0);
-    Zenfa::IntrusivePtr<Zenfa::Document::TextLayer> text(new Zenfa::Document::TextLayer());
-    text->SetName("Text");
-    text->SetChannelMask(RGBA);
-    text->SetCombiner(combiner(2, 1.0f));
-    text->SetPosition({4, 2});
-    Zenfa::Document::TextLayer::DataHandle holder(new Zenfa::Document::TextLayer::sDataHolder());
-    holder->Plane = *randomPlane(rng, -1, {20, 12}, {3, 2, 17, 10});
-    text->SetData(holder);
-    Layer::ptr_t textLayer(text.get());
+    Layer::ptr_t textLayer =
+        vftest::psdTextLayer("Text", QStringLiteral("Hi, yo"), {4, 2}, RGBA, -1, DocSize);
     d->InsertLayer(textLayer, 0, 0, 0);
 
     FileFormatPSD format;
@@ -386,10 +407,24 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
     const auto& children = loaded.entries[0].document->Root()->Children();
     ASSERT_EQ(children.size(), 3u);
 
-    // The text has no engine data yet: a raster layer of the text's pixels.
-    EXPECT_EQ(children[0]->Kind(), Layer::RasterKind);
-    EXPECT_EQ(children[0]->Name(), "Text");
-    EXPECT_TRUE(docPixels(*children[0], -1) == docPixels(*textLayer, -1));
+    // The text comes back editable, drawn again from its type tool block where it was: the same
+    // font and placement give the same pixels, none of them off by any step.
+    const auto* copy = dynamic_cast<const Zenfa::Document::TextLayer*>(children[0].get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->Name(), "Text");
+    EXPECT_EQ(copy->Data()->TextDocument->toPlainText(), QStringLiteral("Hi, yo"));
+    expectSamePixels(*textLayer, *copy);
+    const QByteArray drawn = docPixels(*textLayer, -1);
+
+    // Without the option the same file gives a raster layer of the text's pixels.
+    FileFormatPSD flat;
+    in.seek(0);
+    DocumentList pixels;
+    ASSERT_TRUE(flat.LoadData(&in, pixels, nullptr)) << flat.GetLastError().toStdString();
+    const Layer& raster = *pixels.entries[0].document->Root()->Children()[0];
+    EXPECT_EQ(raster.Kind(), Layer::RasterKind);
+    EXPECT_EQ(raster.Name(), "Text");
+    EXPECT_TRUE(docPixels(raster, -1) == drawn);
 
     for (size_t i = 1; i < 3; ++i) {
         const auto& original = static_cast<const Zenfa::Document::ShapesLayer&>(*d->Root()->Children()[i]);
@@ -420,6 +455,95 @@ TEST_F(PsdSaveRoundTripKinds, ShapesKeepTheirStyleAndPathsAndTextItsPixels)
         EXPECT_NEAR(y.x2 - y.x1, x.x2 - x.x1, 2 * tolerance);
         EXPECT_NEAR(y.y2 - y.y1, x.y2 - x.y1, 2 * tolerance);
         EXPECT_TRUE(docPixels(*copy, -1) == docPixels(original, -1));
+    }
+}
+
+// Text layers of several shapes saved with the type tool option come back as text layers of the
+// same text and run formats, drawn again where they were to the same pixels. A bold run is the
+// exception: the file names the family's regular face with a synthetic bold, which the loader
+// emboldens (about 130 samples of the 4800 differ, by up to 243), so it is held to its formats.
+TEST_F(PsdSaveRoundTripKinds, TextLayersComeBackEditable)
+{
+    using Holder = Zenfa::Document::TextLayer::sDataHolder;
+    const auto bold = [](Holder& h) {
+        QTextCursor cursor(h.TextDocument);
+        cursor.setPosition(1);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontWeight(QFont::Bold);
+        format.setFontItalic(true);
+        cursor.mergeCharFormat(format);
+    };
+    const auto italic = [](Holder& h) {
+        QTextCursor cursor(h.TextDocument);
+        cursor.setPosition(1);
+        cursor.setPosition(3, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setFontItalic(true);
+        cursor.mergeCharFormat(format);
+    };
+    const auto centred = [](Holder& h) {
+        QTextCursor cursor(h.TextDocument);
+        QTextBlockFormat format;
+        format.setAlignment(Qt::AlignHCenter);
+        cursor.setBlockFormat(format);
+    };
+    const auto boxed = [](Holder& h) {
+        h.BoxWidth = 30;
+        h.BoxHeight = 26;
+        h.TextDocument->setTextWidth(30);
+    };
+    const struct {
+        const char* name;
+        QString text;
+        int type;
+        std::function<void(Holder&)> shape;
+        bool samePixels;
+    } cases[] = {
+        {"two paragraphs", QStringLiteral("ab\ncd"), -1, {}, true},
+        {"bold italic run", QStringLiteral("Hi yo"), -1, bold, false},
+        {"italic run", QStringLiteral("Hi yo"), -1, italic, true},
+        {"centred", QStringLiteral("Hi"), -1, centred, true},
+        {"box", QStringLiteral("one two six"), -1, boxed, true},
+        {"16 bits", QStringLiteral("Hi"), -2, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentData::ptr_t d(new DocumentData());
+        d->SetSize(DocSize);
+        d->SetChannelSet(RGBA);
+        d->SetDataType(c.type);
+        Layer::ptr_t original = vftest::psdTextLayer("Text", c.text, {5, 3}, RGBA, c.type, DocSize, c.shape);
+        d->InsertLayer(original, 0, 0, 0);
+        FileFormatPSD format;
+        format.SetFlags(2);
+        vftest::PsdSaveResult saved =
+            vftest::psdSaveDocument(format, d, PixelPlane(RGBA, c.type, DocSize, nullptr));
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        const DocumentData::ptr_t loaded = vftest::psdLoadDocument(saved.bytes, 2);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->Root()->Children().size(), 1u);
+        const auto* copy =
+            dynamic_cast<const Zenfa::Document::TextLayer*>(loaded->Root()->Children()[0].get());
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(copy->Data()->TextDocument->toPlainText(), c.text);
+        QTextDocument* before =
+            static_cast<const Zenfa::Document::TextLayer&>(*original).Data()->TextDocument;
+        QTextDocument* after = copy->Data()->TextDocument;
+        ASSERT_EQ(after->blockCount(), before->blockCount());
+        EXPECT_EQ(after->begin().blockFormat().alignment(), before->begin().blockFormat().alignment());
+        for (int at = 0; at < c.text.size(); ++at) {
+            QTextCursor x(before);
+            QTextCursor y(after);
+            x.setPosition(at + 1);
+            y.setPosition(at + 1);
+            EXPECT_EQ(y.charFormat().font().bold(), x.charFormat().font().bold()) << at;
+            EXPECT_EQ(y.charFormat().font().italic(), x.charFormat().font().italic()) << at;
+            EXPECT_EQ(y.charFormat().font().pointSizeF(), x.charFormat().font().pointSizeF()) << at;
+        }
+        if (!c.samePixels)
+            continue;
+        expectSamePixels(*original, *copy);
     }
 }
 
