@@ -172,21 +172,26 @@ struct PassRows {
     std::int64_t lo2[64], lo1[64], hi1[64], hi2[64];
 };
 
+// One position's step of the running sums of eight lanes; a function of its own, not a lambda,
+// so that every compiler gives it the AVX target of its callers.
+__attribute__((target("avx"), always_inline)) inline __m256 stepAvx(const float* in, const PassRows& q, int k,
+                                                                    int l, __m256 a, __m256 b, __m256 s)
+{
+    s = _mm256_add_ps(
+        _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(in + q.hi2[k] + l), _mm256_loadu_ps(in + q.lo2[k] + l)),
+                      b),
+        s);
+    return _mm256_add_ps(
+        _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(in + q.hi1[k] + l), _mm256_loadu_ps(in + q.lo1[k] + l)),
+                      a),
+        s);
+}
+
 template <int G>
 __attribute__((target("avx"), always_inline)) inline void
 passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m256 a, __m256 b, int lane,
               int begin, int end, int posEnd, int outStride, bool transpose)
 {
-    auto step = [&](int k, int l, __m256 s) {
-        s = _mm256_add_ps(
-            _mm256_mul_ps(
-                _mm256_sub_ps(_mm256_loadu_ps(in + q.hi2[k] + l), _mm256_loadu_ps(in + q.lo2[k] + l)), b),
-            s);
-        return _mm256_add_ps(
-            _mm256_mul_ps(
-                _mm256_sub_ps(_mm256_loadu_ps(in + q.hi1[k] + l), _mm256_loadu_ps(in + q.lo1[k] + l)), a),
-            s);
-    };
     __m256 s[G];
     for (int g = 0; g < G; ++g)
         s[g] = _mm256_loadu_ps(sums + lane + 8 * g);
@@ -194,7 +199,7 @@ passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m25
         for (int pos = begin; pos < end; ++pos) {
             float* o = out + std::int64_t(pos) * outStride + lane;
             for (int g = 0; g < G; ++g) {
-                s[g] = step(pos - begin, lane + 8 * g, s[g]);
+                s[g] = stepAvx(in, q, pos - begin, lane + 8 * g, a, b, s[g]);
                 _mm256_storeu_ps(o + 8 * g, s[g]);
             }
         }
@@ -203,10 +208,10 @@ passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m25
             const int k = pos - begin;
             for (int g = 0; g < G; ++g) {
                 const int l = lane + 8 * g;
-                const __m256 r0 = step(k, l, s[g]);
-                const __m256 r1 = step(k + 1, l, r0);
-                const __m256 r2 = step(k + 2, l, r1);
-                const __m256 r3 = step(k + 3, l, r2);
+                const __m256 r0 = stepAvx(in, q, k, l, a, b, s[g]);
+                const __m256 r1 = stepAvx(in, q, k + 1, l, a, b, r0);
+                const __m256 r2 = stepAvx(in, q, k + 2, l, a, b, r1);
+                const __m256 r3 = stepAvx(in, q, k + 3, l, a, b, r2);
                 s[g] = r3;
                 float* o = out + std::int64_t(l) * outStride + pos;
                 storeTransposed(o, outStride, _mm256_castps256_ps128(r0), _mm256_castps256_ps128(r1),
