@@ -775,7 +775,7 @@ void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData
 
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, BayerLoops loops)
 {
-    if (loops != BayerLoops::Lookup && DeMosaicBayerPlanes(plane, pattern, progress, loops == BayerLoops::Vector))
+    if (DeMosaicBayerPlanes(plane, pattern, progress, loops))
         return;
     BayerKernel(plane, pattern).run(progress);
 }

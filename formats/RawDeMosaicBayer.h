@@ -1,9 +1,9 @@
 #pragma once
 // The Bayer demosaic kernel's two forms and the order of their passes. On a pattern whose rows
 // alternate green with red or blue, the colours of neighbouring rows differing, the kernel works
-// on planes of one colour, four pixels at a time with SSE2 or one at a time; any other pattern,
-// and planes narrower than four pixels, take the per-pixel pattern lookup. All three give the
-// same floats.
+// on planes of one colour, eight pixels at a time with AVX2 where the processor has it, four at a
+// time with SSE2, or one at a time; any other pattern, and planes narrower than four pixels, take
+// the per-pixel pattern lookup. All of them give the same floats.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"
@@ -18,7 +18,8 @@ namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
 
-enum class BayerLoops { Vector, OnePixel, Lookup };
+// Vector is the widest road the processor has; Sse2 keeps to four pixels at a time.
+enum class BayerLoops { Vector, Sse2, OnePixel, Lookup };
 
 // Whole rows of the plane's red, green and blue as floats, with the values tGetData and tSetData
 // give in float triples. When the three channels are 16-bit the rows move as 16-bit samples of one
@@ -46,7 +47,7 @@ private:
     std::vector<float> m_values;
 };
 
-// DeMosaicBayer in the given form (Vector and OnePixel fall back to Lookup where they do not
+// DeMosaicBayer in the given form (the plane forms fall back to Lookup where they do not
 // apply). The plane has at least 8 rows and a usable pattern.
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                        BayerLoops loops);
@@ -107,7 +108,9 @@ template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData*
     }
 }
 
-// Runs the plane kernel when the pattern and width allow it; false leaves the plane untouched.
-bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool vector);
+// Runs the plane kernel in the given form when the pattern and width allow it (never for Lookup);
+// false leaves the plane untouched.
+bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                         BayerLoops loops);
 
 } // namespace Zenfa::DataStorage

@@ -22,6 +22,7 @@
 #include <limits>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <utility>
 #include <vector>
@@ -355,9 +356,9 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
     }
 }
 
-// The colour-plane form of the Bayer kernel, four pixels at a time and one at a time, gives the
-// per-pixel lookup's floats bit for bit in every phase, at widths around the vector width and on
-// random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
+// The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
+// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
+// at widths around the vector widths and on random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
 // and ones give flat runs, ties of the direction sums and the clamps at 0.
 TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
 {
@@ -366,7 +367,8 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
     std::uniform_int_distribution<int> side(8, 40);
     // Wide planes go through several strips of columns, their ends at every offset.
     std::vector<std::pair<int, int>> sides = {{4, 8},   {5, 9},   {6, 8},   {7, 11},  {8, 8},   {9, 12},
-                                              {13, 10}, {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
+                                              {13, 10}, {15, 8},  {16, 9},  {17, 8},  {18, 9},   {31, 8},
+                                              {33, 9},  {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
     for (int i = 0; i < 8; ++i)
         sides.emplace_back(side(random), side(random));
     int trial = 0;
@@ -381,7 +383,8 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             for (size_t i = 0; i < in.rgb.size(); ++i)
                 in.rgb[i] = (i + size_t(trial)) % 7 == 0 ? 0.0f : (i + size_t(trial)) % 11 == 0 ? 1.0f : value(random);
             std::vector<Image> out;
-            for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::OnePixel}) {
+            for (BayerLoops loops :
+                 {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
                 PixelPlane plane = planeOf(in);
                 DeMosaicBayerWith(plane, pattern, nullptr, loops);
                 out.push_back(imageOf(plane));
@@ -389,7 +392,10 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             EXPECT_NE(std::memcmp(out[0].rgb.data(), in.rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[3].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
         }
+    if (!processorHasAvx2())
+        std::cout << "no AVX2 on this processor: the eight-pixel road was not run\n";
 }
 
 // A 16-bit plane's rows move as the plane's own float moves do: read as its 16-bit to float rule,
@@ -464,7 +470,7 @@ TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
     for (size_t i = 0; i < samples.size(); ++i)
         values[i] = ScalarConvert::u16ToFloat(samples[i]);
     const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
-    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Lookup}) {
+    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup}) {
         PixelPlane wordPlane(RgbSet, -2, ISize(w, h), nullptr), floatPlane(RgbSet, -3, ISize(w, h), nullptr);
         tSetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), samples.data(), 0, words);
         tSetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), values.data(), 0, floats);
