@@ -234,11 +234,27 @@ int typeOfColours(const PixelPlane& plane)
 } // namespace
 
 RgbFloatRows::RgbFloatRows(PixelPlane& plane)
-    : m_plane(plane), m_w(plane.width()), m_kind(typeOfColours(plane) == -2   ? Kind::Words
-                                                 : typeOfColours(plane) == -3 ? Kind::Floats
-                                                                              : Kind::Other),
-      m_samples(m_kind == Kind::Words ? size_t(m_w) : 0), m_values(size_t(m_w) * 3)
+    : m_plane(plane), m_w(plane.width()), m_h(plane.height()),
+      m_kind(typeOfColours(plane) == -2   ? Kind::Words
+             : typeOfColours(plane) == -3 ? Kind::Floats
+                                          : Kind::Other),
+      m_rowBytes(size_t(m_w) * (m_kind == Kind::Words ? 2 : 4)), m_values(size_t(m_w) * 3)
 {
+    if (m_kind != Kind::Other) {
+        m_read.resize(3 * kBand * m_rowBytes);
+        m_written.resize(3 * kBand * m_rowBytes);
+        m_held.assign(kBand, false);
+    }
+}
+
+RgbFloatRows::~RgbFloatRows()
+{
+    // The kernels flush before they finish or rethrow; this only catches a forgotten flush, and a
+    // destructor must not throw.
+    try {
+        flush();
+    } catch (...) {
+    }
 }
 
 PixelFormat RgbFloatRows::channelFormat(int k) const
@@ -247,29 +263,60 @@ PixelFormat RgbFloatRows::channelFormat(int k) const
     return PixelFormat(ChannelSet(1u << (2 + k)), m_kind == Kind::Words ? -2 : -3);
 }
 
+void RgbFloatRows::flush()
+{
+    for (int i = 0; i < m_writtenCount;) {
+        if (!m_held[size_t(i)]) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < m_writtenCount && m_held[size_t(end)])
+            m_held[size_t(end++)] = false;
+        const IRect rows(0, m_writtenFrom + i, m_w, m_writtenFrom + end);
+        for (int k = 0; k < 3; ++k)
+            tSetData<PixelPlane>(m_plane, rows, at(m_written, k, i), uint32_t(m_rowBytes), channelFormat(k));
+        i = end;
+    }
+}
+
 void RgbFloatRows::read(int y, float* const channels[3])
 {
-    const IRect row(0, y, m_w, y + 1);
-    for (int k = 0; k < 3; ++k) {
-        if (m_kind == Kind::Words) {
-            tGetData<PixelPlane>(m_plane, row, m_samples.data(), 2u * uint32_t(m_w), channelFormat(k));
-            U16ToFloatRow(m_samples.data(), channels[k], m_w);
-        } else if (m_kind == Kind::Floats) {
-            tGetData<PixelPlane>(m_plane, row, channels[k], 4u * uint32_t(m_w), channelFormat(k));
-        }
-    }
-    if (m_kind != Kind::Other)
+    if (m_kind == Kind::Other) {
+        const float* p = m_values.data();
+        read(y, m_values.data());
+        for (int x = 0; x < m_w; ++x)
+            for (int k = 0; k < 3; ++k)
+                channels[k][x] = p[x * 3 + k];
         return;
-    const float* p = m_values.data();
-    read(y, m_values.data());
-    for (int x = 0; x < m_w; ++x)
+    }
+    int i = y - m_readFrom;
+    if (i < 0 || i >= m_readCount) {
+        m_readFrom = y;
+        m_readCount = std::min(kBand, m_h - y);
+        const IRect rows(0, y, m_w, y + m_readCount);
         for (int k = 0; k < 3; ++k)
-            channels[k][x] = p[x * 3 + k];
+            tGetData<PixelPlane>(m_plane, rows, at(m_read, k, 0), uint32_t(m_rowBytes), channelFormat(k));
+        // Rows written but not yet in the plane are read as written.
+        for (int j = 0; j < m_writtenCount; ++j) {
+            const int r = m_writtenFrom + j - m_readFrom;
+            if (m_held[size_t(j)] && r >= 0 && r < m_readCount)
+                for (int k = 0; k < 3; ++k)
+                    std::memcpy(at(m_read, k, r), at(m_written, k, j), m_rowBytes);
+        }
+        i = 0;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t* row = at(m_read, k, i);
+        if (m_kind == Kind::Words)
+            U16ToFloatRow(reinterpret_cast<const uint16_t*>(row), channels[k], m_w);
+        else
+            std::memcpy(channels[k], row, m_rowBytes);
+    }
 }
 
 void RgbFloatRows::write(int y, const float* const channels[3])
 {
-    const IRect row(0, y, m_w, y + 1);
     if (m_kind == Kind::Other) {
         float* p = m_values.data();
         for (int x = 0; x < m_w; ++x)
@@ -278,13 +325,24 @@ void RgbFloatRows::write(int y, const float* const channels[3])
         write(y, p);
         return;
     }
+    int i = y - m_writtenFrom;
+    if (i < 0 || i >= m_writtenCount) {
+        flush();
+        m_writtenFrom = y;
+        m_writtenCount = std::min(kBand, m_h - y);
+        i = 0;
+    }
+    m_held[size_t(i)] = true;
+    const int r = y - m_readFrom;
     for (int k = 0; k < 3; ++k) {
-        if (m_kind == Kind::Words) {
-            FloatToU16Row(channels[k], m_samples.data(), m_w);
-            tSetData<PixelPlane>(m_plane, row, m_samples.data(), 2u * uint32_t(m_w), channelFormat(k));
-        } else {
-            tSetData<PixelPlane>(m_plane, row, channels[k], 4u * uint32_t(m_w), channelFormat(k));
-        }
+        uint8_t* row = at(m_written, k, i);
+        if (m_kind == Kind::Words)
+            FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(row), m_w);
+        else
+            std::memcpy(row, channels[k], m_rowBytes);
+        // A read band holding the row gives it as written from now on.
+        if (r >= 0 && r < m_readCount)
+            std::memcpy(at(m_read, k, r), row, m_rowBytes);
     }
 }
 

@@ -45,6 +45,7 @@ public:
         for (Rows& c : m_c)
             c.copy(to, from);
     }
+    void flush() { m_rows.flush(); }
     void write(int y)
     {
         const float* const c[3] = {m_c[0](y), m_c[1](y), m_c[2](y)};

@@ -444,6 +444,7 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
         PixelPlane theirs(RgbSet, -2, ISize(w, 2), nullptr);
         tSetData<PixelPlane>(theirs, IRect(0, 1, w, 2), out.data(), 0, floats);
         rows.write(1, out.data());
+        rows.flush();
         std::vector<uint16_t> a(samples.size()), b(samples.size());
         tGetData<PixelPlane>(plane, IRect(0, 1, w, 2), a.data(), 0, words);
         tGetData<PixelPlane>(theirs, IRect(0, 1, w, 2), b.data(), 0, words);
@@ -452,8 +453,51 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
             for (int k = 0; k < 3; ++k)
                 channels[k][x] = out[size_t(x) * 3 + size_t(k)];
         rows.write(0, channels);
+        rows.flush();
         tGetData<PixelPlane>(plane, IRect(0, 0, w, 1), a.data(), 0, words);
         EXPECT_EQ(a, b);
+    }
+}
+
+// Rows move in bands: a row read back is the row last written, whether the band read holds it
+// when it is written, it is fetched while the write waits, or its wait is over; the plane gets
+// every written row at the flush and keeps the others. 37 rows end in a short band.
+TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
+{
+    const int w = 5, h = 37;
+    for (int type : {-2, -3}) {
+        SCOPED_TRACE(type);
+        const PixelFormat floats(RgbSet, -3);
+        std::mt19937 random(47);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        std::vector<float> before(size_t(w) * h * 3), written(before.size());
+        for (float& v : before)
+            v = value(random);
+        for (float& v : written)
+            v = value(random);
+        PixelPlane plane(RgbSet, type, ISize(w, h), nullptr), theirs(RgbSet, type, ISize(w, h), nullptr);
+        tSetData<PixelPlane>(plane, IRect(0, 0, w, h), before.data(), 0, floats);
+        tSetData<PixelPlane>(theirs, IRect(0, 0, w, h), before.data(), 0, floats);
+        // Rows 5 to 30 are written; `theirs` takes them straight away.
+        tSetData<PixelPlane>(theirs, IRect(0, 5, w, 31), written.data() + size_t(5) * w * 3, 0, floats);
+        std::vector<float> expected(before.size()), got(size_t(w) * 3);
+        tGetData<PixelPlane>(theirs, IRect(0, 0, w, h), expected.data(), 0, floats);
+        {
+            RgbFloatRows rows(plane);
+            rows.read(10, got.data());
+            for (int y = 5; y <= 30; ++y)
+                rows.write(y, written.data() + size_t(y) * w * 3);
+            for (int y : {26, 12, 30, 36, 5, 20, 21, 0, 25, 3, 29})
+                for (int pass = 0; pass < 2; ++pass) {
+                    SCOPED_TRACE(y);
+                    rows.read(y, got.data());
+                    ASSERT_EQ(std::memcmp(got.data(), expected.data() + size_t(y) * w * 3, got.size() * 4), 0);
+                }
+            rows.flush();
+            std::vector<float> result(before.size());
+            tGetData<PixelPlane>(plane, IRect(0, 0, w, h), result.data(), 0, floats);
+            EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * 4), 0);
+        }
     }
 }
 
