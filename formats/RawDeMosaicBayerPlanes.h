@@ -270,12 +270,8 @@ public:
         const int parity = parityOf(r);
         sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
-            const auto horizontal = V::loadMask(dir + x);
             const V here = V::load(s + x);
-            const V g1 = choose(horizontal, V::load(s + x - 1), V::load(up + x));
-            const V g2 = choose(horizontal, V::load(s + x + 1), V::load(down + x));
-            const V c1 = choose(horizontal, V::load(s + x - 2), V::load(up2 + x));
-            const V c2 = choose(horizontal, V::load(s + x + 2), V::load(down2 + x));
+            const auto [g1, g2, c1, c2] = line<V>(V::loadMask(dir + x), s, up, down, up2, down2, x);
             const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
             const V e1 = g1 - (here + c1) * half;
             const V e2 = g2 - (here + c2) * half;
@@ -332,10 +328,7 @@ public:
             const V weight = V::all(kWeight), one = V::all(1.0f);
             const auto horizontal = V::loadMask(dir + x);
             const V here = V::load(s + x);
-            const V sn1 = choose(horizontal, V::load(s + x - 1), V::load(up + x));
-            const V sn2 = choose(horizontal, V::load(s + x + 1), V::load(down + x));
-            const V f1 = choose(horizontal, V::load(s + x - 2), V::load(up2 + x));
-            const V f2 = choose(horizontal, V::load(s + x + 2), V::load(down2 + x));
+            const auto [sn1, sn2, f1, f2] = line<V>(horizontal, s, up, down, up2, down2, x);
             const V gn1 = choose(horizontal, V::load(green + x - 1), V::load(greenUp + x));
             const V gn2 = choose(horizontal, V::load(green + x + 1), V::load(greenDown + x));
             // The second colour of the neighbours, which the opposite-colour pass filled in.
@@ -356,6 +349,21 @@ public:
     }
 
 private:
+    // The two neighbours of pixel x in row s and the two beyond them: along the row where
+    // `horizontal` holds, else from the rows above and below.
+    template <class V> struct Line {
+        V n1, n2, f1, f2;
+    };
+    template <class V>
+    static Line<V> line(typename V::Mask horizontal, const float* s, const float* up, const float* down,
+                        const float* up2, const float* down2, int x)
+    {
+        return {choose(horizontal, V::load(s + x - 1), V::load(up + x)),
+                choose(horizontal, V::load(s + x + 1), V::load(down + x)),
+                choose(horizontal, V::load(s + x - 2), V::load(up2 + x)),
+                choose(horizontal, V::load(s + x + 2), V::load(down2 + x))};
+    }
+
     static constexpr int kInput = 16;
     static constexpr int kStrip = 128;
     // The difference planes hold the ten rows of start-up; the other rings a few rows.
