@@ -37,6 +37,8 @@ public:
     RgbFloatRows& operator=(const RgbFloatRows&) = delete;
     // Puts the rows written so far into the plane.
     void flush();
+    // Rows per band: a tile's height, so that bands from row 0 on fill whole tiles.
+    static constexpr int kBand = 64;
     // Rows of w float triples.
     void read(int y, float* triples);
     void write(int y, const float* triples);
@@ -46,7 +48,6 @@ public:
 
 private:
     enum class Kind { Words, Floats, Other };
-    static constexpr int kBand = 16;
     PixelFormat channelFormat(int k) const;
     // Channel k of band row i.
     uint8_t* at(std::vector<uint8_t>& band, int k, int i) const

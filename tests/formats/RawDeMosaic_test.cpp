@@ -461,10 +461,11 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
 
 // Rows move in bands: a row read back is the row last written, whether the band read holds it
 // when it is written, it is fetched while the write waits, or its wait is over; the plane gets
-// every written row at the flush and keeps the others. 37 rows end in a short band.
+// every written row at the flush and keeps the others. The last band read is a short one.
 TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
 {
-    const int w = 5, h = 37;
+    constexpr int b = RgbFloatRows::kBand;
+    const int w = 5, h = 2 * b + 5;
     for (int type : {-2, -3}) {
         SCOPED_TRACE(type);
         const PixelFormat floats(RgbSet, -3);
@@ -478,26 +479,25 @@ TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
         PixelPlane plane(RgbSet, type, ISize(w, h), nullptr), theirs(RgbSet, type, ISize(w, h), nullptr);
         tSetData<PixelPlane>(plane, IRect(0, 0, w, h), before.data(), 0, floats);
         tSetData<PixelPlane>(theirs, IRect(0, 0, w, h), before.data(), 0, floats);
-        // Rows 5 to 30 are written; `theirs` takes them straight away.
-        tSetData<PixelPlane>(theirs, IRect(0, 5, w, 31), written.data() + size_t(5) * w * 3, 0, floats);
+        // Rows 5 to b + 14 are written, in two bands; `theirs` takes them straight away.
+        const int last = b + 14;
+        tSetData<PixelPlane>(theirs, IRect(0, 5, w, last + 1), written.data() + size_t(5) * w * 3, 0, floats);
         std::vector<float> expected(before.size()), got(size_t(w) * 3);
         tGetData<PixelPlane>(theirs, IRect(0, 0, w, h), expected.data(), 0, floats);
-        {
-            RgbFloatRows rows(plane);
-            rows.read(10, got.data());
-            for (int y = 5; y <= 30; ++y)
-                rows.write(y, written.data() + size_t(y) * w * 3);
-            for (int y : {26, 12, 30, 36, 5, 20, 21, 0, 25, 3, 29})
-                for (int pass = 0; pass < 2; ++pass) {
-                    SCOPED_TRACE(y);
-                    rows.read(y, got.data());
-                    ASSERT_EQ(std::memcmp(got.data(), expected.data() + size_t(y) * w * 3, got.size() * 4), 0);
-                }
-            rows.flush();
-            std::vector<float> result(before.size());
-            tGetData<PixelPlane>(plane, IRect(0, 0, w, h), result.data(), 0, floats);
-            EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * 4), 0);
-        }
+        RgbFloatRows rows(plane);
+        rows.read(10, got.data());
+        for (int y = 5; y <= last; ++y)
+            rows.write(y, written.data() + size_t(y) * w * 3);
+        for (int y : {b + 10, 12, last, h - 1, 5, b + 4, b + 5, 0, b + 9, 3, last - 1})
+            for (int again = 0; again < 2; ++again) {
+                SCOPED_TRACE(y);
+                rows.read(y, got.data());
+                ASSERT_EQ(std::memcmp(got.data(), expected.data() + size_t(y) * w * 3, got.size() * 4), 0);
+            }
+        rows.flush();
+        std::vector<float> result(before.size());
+        tGetData<PixelPlane>(plane, IRect(0, 0, w, h), result.data(), 0, floats);
+        EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * 4), 0);
     }
 }
 
