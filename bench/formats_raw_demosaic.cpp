@@ -4,9 +4,10 @@
 // as the sensor reader leaves it (each iteration on a fresh copy of the mosaic, whose tiles it
 // makes private as it writes). Everything runs on one processor, as the kernels run on the
 // loading thread. The counter "Mpx/s" is megapixels per second of wall time. The kernel runs in
-// its form on colour planes, which DeMosaicBayer takes for every Bayer pattern, and in its form
-// through the per-pixel pattern lookup, which other patterns take: both give the same values,
-// whose checksum is the counter "plane_checksum".
+// its form on colour planes, which DeMosaicBayer takes for every Bayer pattern (on the widest
+// vectors the processor has, and kept to SSE2), and in its form through the per-pixel pattern
+// lookup, which other patterns take: all give the same values, whose checksum is the counter
+// "plane_checksum".
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"
@@ -131,6 +132,11 @@ void BM_DeMosaicBayer(benchmark::State& state)
     demosaicBayer(state, BayerLoops::Vector);
 }
 
+void BM_DeMosaicBayerSse2(benchmark::State& state)
+{
+    demosaicBayer(state, BayerLoops::Sse2);
+}
+
 void BM_DeMosaicBayerLookup(benchmark::State& state)
 {
     demosaicBayer(state, BayerLoops::Lookup);
@@ -171,6 +177,7 @@ BENCHMARK(BM_OpenCvEdgeAware16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenCvVng8)->Unit(benchmark::kMillisecond)->UseRealTime();
 #endif
 BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerSse2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -65,6 +65,7 @@ public:
     void copyRow(int to, int from) { m_in.copyRow(to, from); }
     void rowPasses(int y) { RunBayerRowPasses(*this, y); }
     void write(int y) { m_rows.write(y, m_in.at(y, 0)); }
+    void flush() { m_rows.flush(); }
 
 private:
     static constexpr int kRing = 16;
@@ -775,7 +776,7 @@ void DeMosaicDiagonal(PixelPlane& plane, const QByteArray& pattern, ProgressData
 
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, BayerLoops loops)
 {
-    if (loops != BayerLoops::Lookup && DeMosaicBayerPlanes(plane, pattern, progress, loops == BayerLoops::Vector))
+    if (DeMosaicBayerPlanes(plane, pattern, progress, loops))
         return;
     BayerKernel(plane, pattern).run(progress);
 }

@@ -2,11 +2,12 @@
 
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaicRows.h"
+#include "pixels/DataConvert.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -139,432 +140,86 @@ bool bayerRows(const CfaPattern2x8& lookup, int parity[8], int colour[8])
 
 constexpr float kWeight = 255.0f * 0.5f;
 
-// The kernel on planes: the sensor values, each colour and each component of the two difference
-// planes in rows of their own, so that every neighbour is a contiguous load. A pass computes its
-// formula at every pixel of the row and keeps it where the pixel's colour calls for it.
-class BayerPlanes {
-public:
-    BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
-        : m_rows(plane), m_w(plane.width()), m_vector(vector),
-          m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
-                                                                                   {m_w, kDifferences},
-                                                                                   {m_w, kDifferences}},
-          m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
-          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u)
-    {
-        std::copy(parity, parity + 8, m_parity);
-        std::copy(colour, colour + 8, m_colour);
-    }
+namespace sse2 {
+using Wide = Four;
+using WideSpread = Spread;
+#include "formats/RawDeMosaicBayerPlanes.h"
+} // namespace sse2
 
-    void read(int r)
-    {
-        float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
-        m_rows.read(r, c);
-        float* s = m_s(r);
-        const int own = colourOf(r);
-        const int parity = parityOf(r);
-        int x = 0;
-        if (m_vector) {
-            const __m128 sites = Four::parityAt(0, parity);
-            for (; x + 4 <= m_w; x += 4)
-                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
-                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
-        }
-        for (; x < m_w; ++x)
-            s[x] = c[(x & 1) == parity ? own : 1][x];
-        for (float* row : {s, c[0], c[1], c[2]})
-            margins(row);
-    }
-    void copyRow(int to, int from)
-    {
-        m_s.copy(to, from);
-        for (Rows& c : m_c)
-            c.copy(to, from);
-    }
-    void write(int y)
-    {
-        const float* const c[3] = {m_c[0](y), m_c[1](y), m_c[2](y)};
-        m_rows.write(y, c);
-    }
+// The same kernel eight pixels at a time, for processors with AVX2; everything defined here is
+// compiled for them and runs only behind the processor check. AVX2 alone fuses no product and sum,
+// so each operation still rounds on its own.
+#pragma GCC push_options
+#pragma GCC target("avx2")
+// Members of a class template take the target only when marked.
+#define VF_AVX2 __attribute__((target("avx2")))
+namespace avx2 {
 
-    // Whole rows, as start-up and the first output row run them, each followed by its row's
-    // border copies.
-    void pass1(int r)
+// Eight floats: eight neighbouring pixels, or with `kSpread` eight pixels two apart, gathered from
+// and merged back into sixteen floats.
+template <bool kSpread> struct Lanes8 {
+    __m256 v;
+    using Mask = __m256;
+    static constexpr int kWidth = 8;
+    // The even (odd) floats of p[0..15] in order: the in-lane shuffle leaves the pairs of 64 bits
+    // as 0 2 | 8 10 | 4 6 | 12 14, which the cross-lane move puts in order.
+    VF_AVX2 static __m256 gather(const float* p, int odd)
     {
-        pass1(r, 0, m_w);
-        differenceEdges(r);
+        const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
+        const __m256 mixed = odd ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
+                                 : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
     }
-    void pass2(int r)
+    VF_AVX2 static Lanes8 load(const float* p)
     {
-        pass2(r, 0, m_w);
-        differenceEdges(r);
+        if constexpr (kSpread)
+            return {gather(p, 0)};
+        else
+            return {_mm256_loadu_ps(p)};
     }
-    void pass3(int r)
+    VF_AVX2 static Lanes8 all(float f) { return {_mm256_set1_ps(f)}; }
+    VF_AVX2 void store(float* p) const
     {
-        pass3(r, 0, m_w);
-        differenceEdges(r);
-    }
-    void pass4(int r)
-    {
-        pass4(r, 0, m_w);
-        edges(m_gh(r), m_w);
-        edges(m_gv(r), m_w);
-    }
-    void rowSums(int r) { rowSums(r, 0, m_w); }
-    void directions(int r) { directions(r, 0, m_w); }
-    void pass6(int r)
-    {
-        pass6(r, 0, m_w);
-        margins(m_c[1](r));
-    }
-    void pass7(int r)
-    {
-        pass7(r, 0, m_w);
-        margins(m_c[2 - colourOf(r)](r));
-    }
-    void pass8(int y)
-    {
-        pass8(y, 0, m_w);
-        margins(m_c[0](y));
-        margins(m_c[2](y));
-    }
-
-    // The passes of output row y. From row 1 on they run in strips of columns, so that the rows
-    // they share stay in the cache. Within a strip, each of the three stages (passes 1 to 4, the
-    // row sums to pass 6, passes 7 and 8) ends two pixels short of the stage before it, which
-    // leaves every value a pass reads at x + 1 already computed; a row's border copies follow
-    // once the pixels they copy are.
-    void rowPasses(int y)
-    {
-        if (y == 0) {
-            RunBayerRowPasses(*this, y);
-            return;
-        }
-        int doneA = 0, doneB = 0, doneC = 0;
-        while (doneC < m_w) {
-            const int endA = std::min(doneA + kStrip, m_w);
-            if (endA > doneA) {
-                pass1(y + 6, doneA, endA);
-                pass2(y + 5, doneA, endA);
-                pass3(y + 4, doneA, endA);
-                pass4(y + 3, doneA, endA);
-                if (doneA == 0) {
-                    m_gh(y + 3)[-1] = m_gh(y + 3)[1];
-                    m_gv(y + 3)[-1] = m_gv(y + 3)[1];
-                }
-                if (endA == m_w) {
-                    m_gh(y + 3)[m_w] = m_gh(y + 3)[m_w - 2];
-                    m_gv(y + 3)[m_w] = m_gv(y + 3)[m_w - 2];
-                    for (int r = y + 4; r <= y + 6; ++r)
-                        differenceEdges(r);
-                }
-                doneA = endA;
-            }
-            const int endB = doneA == m_w ? m_w : std::max(doneB, doneA - 2);
-            if (endB > doneB) {
-                rowSums(y + 3, doneB, endB);
-                directions(y + 2, doneB, endB);
-                pass6(y + 2, doneB, endB);
-                if (doneB == 0)
-                    leftMargins(m_c[1](y + 2));
-                if (endB == m_w)
-                    rightMargins(m_c[1](y + 2));
-                doneB = endB;
-            }
-            const int endC = doneB == m_w ? m_w : std::max(doneC, doneB - 2);
-            if (endC > doneC) {
-                pass7(y + 1, doneC, endC);
-                pass8(y, doneC, endC);
-                doneC = endC;
-            }
-        }
-        margins(m_c[2 - colourOf(y + 1)](y + 1));
-        margins(m_c[0](y));
-        margins(m_c[2](y));
-    }
-
-    // Green differences at the non-green pixels, 0 at the green ones. The red and blue components
-    // of every pixel are set by the next two passes, at the green and the non-green pixels.
-    void pass1(int r, int from, int to)
-    {
-        const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
-        float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
-        const int parity = parityOf(r);
-        sweep(from, to, [&](auto zero, int x) {
-            using V = decltype(zero);
-            const auto own = V::parityAt(x, parity);
-            const V half = V::all(0.5f);
-            const V here = V::load(s + x);
-            choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
-            choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
-        });
-    }
-
-    // The row and column colours at the green pixels.
-    void pass2(int r, int from, int to)
-    {
-        const int a = colourOf(r);
-        const int b = 2 - a;
-        const float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
-        const float *h1Up = m_dh[1](r - 1), *h1Down = m_dh[1](r + 1);
-        const float *v1Up = m_dv[1](r - 1), *v1Down = m_dv[1](r + 1);
-        float *ha = m_dh[a](r), *va = m_dv[a](r), *hb = m_dh[b](r), *vb = m_dv[b](r);
-        const int parity = 1 - parityOf(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            const auto green = V::parityAt(x, parity);
-            const V minusHalf = V::all(-0.5f);
-            choose(green, (V::load(h1 + x - 1) + V::load(h1 + x + 1)) * minusHalf, V::load(ha + x))
-                .store(ha + x);
-            choose(green, (V::load(v1 + x - 1) + V::load(v1 + x + 1)) * minusHalf, V::load(va + x))
-                .store(va + x);
-            choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, V::load(hb + x))
-                .store(hb + x);
-            choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, V::load(vb + x))
-                .store(vb + x);
-        });
-    }
-
-    // The opposite colour at the non-green pixels, their own colour 0.
-    void pass3(int r, int from, int to)
-    {
-        const int c = colourOf(r);
-        const int o = 2 - c;
-        float *hc = m_dh[c](r), *vc = m_dv[c](r), *ho = m_dh[o](r), *vo = m_dv[o](r);
-        const float *vcUp = m_dv[c](r - 1), *vcDown = m_dv[c](r + 1);
-        const float *voUp = m_dv[o](r - 1), *voDown = m_dv[o](r + 1);
-        const int parity = parityOf(r);
-        sweep(from, to, [&](auto zero, int x) {
-            using V = decltype(zero);
-            const auto own = V::parityAt(x, parity);
-            const V half = V::all(0.5f);
-            const V h =
-                ((V::load(ho + x + 1) - V::load(hc + x + 1)) + (V::load(ho + x - 1) - V::load(hc + x - 1))) *
-                half;
-            const V v =
-                ((V::load(voDown + x) - V::load(vcDown + x)) + (V::load(voUp + x) - V::load(vcUp + x))) *
-                half;
-            choose(own, zero, V::load(hc + x)).store(hc + x);
-            choose(own, zero, V::load(vc + x)).store(vc + x);
-            choose(own, h, V::load(ho + x)).store(ho + x);
-            choose(own, v, V::load(vo + x)).store(vo + x);
-        });
-    }
-
-    // Gradients of row r: the component differences along the row and the column, summed.
-    void pass4(int r, int from, int to)
-    {
-        const float* h[3] = {m_dh[0](r), m_dh[1](r), m_dh[2](r)};
-        const float* up[3] = {m_dv[0](r - 1), m_dv[1](r - 1), m_dv[2](r - 1)};
-        const float* down[3] = {m_dv[0](r + 1), m_dv[1](r + 1), m_dv[2](r + 1)};
-        float *gh = m_gh(r), *gv = m_gv(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            V sh = magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1));
-            V sv = magnitude(V::load(down[0] + x) - V::load(up[0] + x));
-            for (int k = 1; k < 3; ++k) {
-                sh = sh + magnitude(V::load(h[k] + x + 1) - V::load(h[k] + x - 1));
-                sv = sv + magnitude(V::load(down[k] + x) - V::load(up[k] + x));
-            }
-            sh.store(gh + x);
-            sv.store(gv + x);
-        });
-    }
-
-    void rowSums(int r, int from, int to)
-    {
-        const float *gh = m_gh(r), *gv = m_gv(r);
-        float *rh = m_rh(r), *rv = m_rv(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
-            ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
-        });
-    }
-
-    // Horizontal where the vertical sum is the larger one.
-    void directions(int r, int from, int to)
-    {
-        const float *h0 = m_rh(r - 1), *h1 = m_rh(r), *h2 = m_rh(r + 1);
-        const float *v0 = m_rv(r - 1), *v1 = m_rv(r), *v2 = m_rv(r + 1);
-        uint32_t* dir = direction(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            const V sh = (V::load(h0 + x) + V::load(h1 + x)) + V::load(h2 + x);
-            const V sv = (V::load(v0 + x) + V::load(v1 + x)) + V::load(v2 + x);
-            V::storeMask(dir + x, greater(sv, sh));
-        });
-    }
-
-    // Green at the non-green pixels along their direction.
-    void pass6(int r, int from, int to)
-    {
-        const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1), *up2 = m_s(r - 2), *down2 = m_s(r + 2);
-        float* green = m_c[1](r);
-        const uint32_t* dir = direction(r);
-        const int parity = parityOf(r);
-        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            const auto horizontal = V::loadMask(dir + x);
-            const V here = V::load(s + x);
-            const V g1 = choose(horizontal, V::load(s + x - 1), V::load(up + x));
-            const V g2 = choose(horizontal, V::load(s + x + 1), V::load(down + x));
-            const V c1 = choose(horizontal, V::load(s + x - 2), V::load(up2 + x));
-            const V c2 = choose(horizontal, V::load(s + x + 2), V::load(down2 + x));
-            const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
-            const V e1 = g1 - (here + c1) * half;
-            const V e2 = g2 - (here + c2) * half;
-            const V across = magnitude(g1 - g2);
-            const V w1 = one / ((across + magnitude(c1 - here)) * full * half + one);
-            const V w2 = one / ((across + magnitude(c2 - here)) * full * half + one);
-            const V value = atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2));
-            choose(V::parityAt(x, parity), value, V::load(green + x)).store(green + x);
-        });
-    }
-
-    // The opposite colour at the non-green pixels from their four diagonal neighbours.
-    void pass7(int r, int from, int to)
-    {
-        const int o = 2 - colourOf(r);
-        const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1), *up2 = m_s(r - 2), *down2 = m_s(r + 2);
-        const float *green = m_c[1](r), *greenUp = m_c[1](r - 1), *greenDown = m_c[1](r + 1);
-        float* out = m_c[o](r);
-        const int parity = parityOf(r);
-        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            const V weight = V::all(kWeight), one = V::all(1.0f);
-            const V here = V::load(s + x);
-            const V ul = V::load(up + x - 1), ur = V::load(up + x + 1);
-            const V dl = V::load(down + x - 1), dr = V::load(down + x + 1);
-            const V dUL = ul - V::load(greenUp + x - 1), dUR = ur - V::load(greenUp + x + 1);
-            const V dDL = dl - V::load(greenDown + x - 1), dDR = dr - V::load(greenDown + x + 1);
-            const V across1 = magnitude(dl - ur);
-            const V across2 = magnitude(ul - dr);
-            const V wDL = one / ((across1 + magnitude(V::load(down2 + x - 2) - here)) * weight + one);
-            const V wUR = one / ((across1 + magnitude(V::load(up2 + x + 2) - here)) * weight + one);
-            const V wUL = one / ((across2 + magnitude(V::load(up2 + x - 2) - here)) * weight + one);
-            const V wDR = one / ((across2 + magnitude(V::load(down2 + x + 2) - here)) * weight + one);
-            const V value = atLeastZero(V::load(green + x) + (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) /
-                                                                 (wDL + wUR + wUL + wDR));
-            choose(V::parityAt(x, parity), value, V::load(out + x)).store(out + x);
-        });
-    }
-
-    // Red and blue at the green pixels from their two neighbours along the direction. It runs on
-    // every pixel: its many rows cost more to gather by colour than the half of the pixels saves.
-    void pass8(int y, int from, int to)
-    {
-        const int c = colourOf(y);
-        const int o = 2 - c;
-        const float *s = m_s(y), *up = m_s(y - 1), *down = m_s(y + 1), *up2 = m_s(y - 2), *down2 = m_s(y + 2);
-        const float *green = m_c[1](y), *greenUp = m_c[1](y - 1), *greenDown = m_c[1](y + 1);
-        const float *cUp = m_c[c](y - 1), *cDown = m_c[c](y + 1);
-        float *outC = m_c[c](y), *outO = m_c[o](y);
-        const uint32_t* dir = direction(y);
-        const int parity = 1 - parityOf(y);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            const V weight = V::all(kWeight), one = V::all(1.0f);
-            const auto horizontal = V::loadMask(dir + x);
-            const V here = V::load(s + x);
-            const V sn1 = choose(horizontal, V::load(s + x - 1), V::load(up + x));
-            const V sn2 = choose(horizontal, V::load(s + x + 1), V::load(down + x));
-            const V f1 = choose(horizontal, V::load(s + x - 2), V::load(up2 + x));
-            const V f2 = choose(horizontal, V::load(s + x + 2), V::load(down2 + x));
-            const V gn1 = choose(horizontal, V::load(green + x - 1), V::load(greenUp + x));
-            const V gn2 = choose(horizontal, V::load(green + x + 1), V::load(greenDown + x));
-            // The second colour of the neighbours, which the opposite-colour pass filled in.
-            const V bn1 = choose(horizontal, V::load(outO + x - 1), V::load(cUp + x));
-            const V bn2 = choose(horizontal, V::load(outO + x + 1), V::load(cDown + x));
-            const V across = magnitude(sn1 - sn2);
-            const V w1 = one / ((across + magnitude(f1 - here)) * weight + one);
-            const V w2 = one / ((across + magnitude(f2 - here)) * weight + one);
-            const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
-            const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
-            const auto own = V::parityAt(x, parity);
-            // Along the row the first colour is the row's own, along the column the other one.
-            const V toC = choose(horizontal, first, second);
-            const V toO = choose(horizontal, second, first);
-            choose(own, toC, V::load(outC + x)).store(outC + x);
-            choose(own, toO, V::load(outO + x)).store(outO + x);
-        });
-    }
-
-private:
-    static constexpr int kInput = 16;
-    static constexpr int kStrip = 128;
-    // The difference planes hold the ten rows of start-up; the other rings a few rows.
-    static constexpr int kRing = 8;
-    static constexpr int kDifferences = 16;
-
-    int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
-    int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
-    uint32_t* direction(int r) { return m_dir.data() + size_t(r & (kRing - 1)) * size_t(m_w + 4) + 2; }
-
-    // The body for the pixels from `from` (even) to `to`: four at a time, then one at a time; the
-    // argument is a zero of the width in use.
-    template <class Body> void sweep(int from, int to, Body body)
-    {
-        int x = from;
-        if (m_vector)
-            for (; x + Four::kWidth <= to; x += Four::kWidth)
-                body(Four::all(0.0f), x);
-        for (; x < to; ++x)
-            body(One::all(0.0f), x);
-    }
-
-    // The body for the pixels of one column parity from `from` (even) to `to`: four of them at a
-    // time, spread over eight pixels whose gathers reach two pixels past them on either side, then
-    // every pixel one at a time from there, the body choosing by parity.
-    template <class Body> void sweepSites(int parity, int from, int to, Body body)
-    {
-        int x = from;
-        if (m_vector)
-            for (; x + parity + 7 <= to && x + parity + 8 <= m_w; x += 8)
-                body(Spread::all(0.0f), x + parity);
-        for (; x < to; ++x)
-            body(One::all(0.0f), x);
-    }
-
-    // The mosaic repeats with period two past the sides.
-    void margins(float* row)
-    {
-        leftMargins(row);
-        rightMargins(row);
-    }
-    static void leftMargins(float* row)
-    {
-        row[-2] = row[0];
-        row[-1] = row[1];
-    }
-    void rightMargins(float* row)
-    {
-        row[m_w] = row[m_w - 2];
-        row[m_w + 1] = row[m_w - 1];
-    }
-    void differenceEdges(int r)
-    {
-        for (int k = 0; k < 3; ++k) {
-            edges(m_dh[k](r), m_w);
-            edges(m_dv[k](r), m_w);
+        if constexpr (kSpread) {
+            // The odd pixels are written back as they are.
+            const __m256 between = gather(p, 1);
+            const __m256 lo = _mm256_unpacklo_ps(v, between), hi = _mm256_unpackhi_ps(v, between);
+            _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
+            _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+        } else {
+            _mm256_storeu_ps(p, v);
         }
     }
-
-    RgbFloatRows m_rows;
-    int m_w;
-    bool m_vector;
-    int m_parity[8];
-    int m_colour[8];
-    Rows m_s;
-    Rows m_c[3];
-    Rows m_dh[3];
-    Rows m_dv[3];
-    Rows m_gh;
-    Rows m_gv;
-    Rows m_rh;
-    Rows m_rv;
-    std::vector<uint32_t> m_dir;
+    VF_AVX2 static Mask loadMask(const uint32_t* p) { return load(reinterpret_cast<const float*>(p)).v; }
+    VF_AVX2 static void storeMask(uint32_t* p, Mask m) { Lanes8{m}.store(reinterpret_cast<float*>(p)); }
+    // x is even, so the even lanes are at even columns; spread lanes are all of the parity.
+    VF_AVX2 static Mask parityAt(int, int parity)
+    {
+        if (kSpread)
+            return _mm256_castsi256_ps(_mm256_set1_epi32(-1));
+        return parity ? _mm256_castsi256_ps(_mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1))
+                      : _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0));
+    }
+    VF_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) { return {_mm256_add_ps(a.v, b.v)}; }
+    VF_AVX2 friend Lanes8 operator-(Lanes8 a, Lanes8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
+    VF_AVX2 friend Lanes8 operator*(Lanes8 a, Lanes8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
+    VF_AVX2 friend Lanes8 operator/(Lanes8 a, Lanes8 b) { return {_mm256_div_ps(a.v, b.v)}; }
+    VF_AVX2 friend Lanes8 magnitude(Lanes8 a)
+    {
+        return {_mm256_and_ps(a.v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)))};
+    }
+    // max(0, a) as std::max gives it: 0 unless a > 0.
+    VF_AVX2 friend Lanes8 atLeastZero(Lanes8 a) { return {_mm256_max_ps(a.v, _mm256_setzero_ps())}; }
+    VF_AVX2 friend Mask greater(Lanes8 a, Lanes8 b) { return _mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ); }
+    VF_AVX2 friend Lanes8 choose(Mask m, Lanes8 a, Lanes8 b) { return {_mm256_blendv_ps(b.v, a.v, m)}; }
 };
+using Wide = Lanes8<false>;
+using WideSpread = Lanes8<true>;
+#include "formats/RawDeMosaicBayerPlanes.h"
+
+} // namespace avx2
+#undef VF_AVX2
+#pragma GCC pop_options
 
 } // namespace
 
@@ -579,11 +234,27 @@ int typeOfColours(const PixelPlane& plane)
 } // namespace
 
 RgbFloatRows::RgbFloatRows(PixelPlane& plane)
-    : m_plane(plane), m_w(plane.width()), m_kind(typeOfColours(plane) == -2   ? Kind::Words
-                                                 : typeOfColours(plane) == -3 ? Kind::Floats
-                                                                              : Kind::Other),
-      m_samples(m_kind == Kind::Words ? size_t(m_w) : 0), m_values(size_t(m_w) * 3)
+    : m_plane(plane), m_w(plane.width()), m_h(plane.height()),
+      m_kind(typeOfColours(plane) == -2   ? Kind::Words
+             : typeOfColours(plane) == -3 ? Kind::Floats
+                                          : Kind::Other),
+      m_rowBytes(size_t(m_w) * (m_kind == Kind::Words ? 2 : 4)), m_values(size_t(m_w) * 3)
 {
+    if (m_kind != Kind::Other) {
+        m_read.resize(3 * kBand * m_rowBytes);
+        m_written.resize(3 * kBand * m_rowBytes);
+        m_held.assign(kBand, false);
+    }
+}
+
+RgbFloatRows::~RgbFloatRows()
+{
+    // The kernels flush before they finish or rethrow; this only catches a forgotten flush, and a
+    // destructor must not throw.
+    try {
+        flush();
+    } catch (...) {
+    }
 }
 
 PixelFormat RgbFloatRows::channelFormat(int k) const
@@ -592,29 +263,60 @@ PixelFormat RgbFloatRows::channelFormat(int k) const
     return PixelFormat(ChannelSet(1u << (2 + k)), m_kind == Kind::Words ? -2 : -3);
 }
 
+void RgbFloatRows::flush()
+{
+    for (int i = 0; i < m_writtenCount;) {
+        if (!m_held[size_t(i)]) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < m_writtenCount && m_held[size_t(end)])
+            m_held[size_t(end++)] = false;
+        const IRect rows(0, m_writtenFrom + i, m_w, m_writtenFrom + end);
+        for (int k = 0; k < 3; ++k)
+            tSetData<PixelPlane>(m_plane, rows, at(m_written, k, i), uint32_t(m_rowBytes), channelFormat(k));
+        i = end;
+    }
+}
+
 void RgbFloatRows::read(int y, float* const channels[3])
 {
-    const IRect row(0, y, m_w, y + 1);
-    for (int k = 0; k < 3; ++k) {
-        if (m_kind == Kind::Words) {
-            tGetData<PixelPlane>(m_plane, row, m_samples.data(), 2u * uint32_t(m_w), channelFormat(k));
-            U16ToFloatRow(m_samples.data(), channels[k], m_w);
-        } else if (m_kind == Kind::Floats) {
-            tGetData<PixelPlane>(m_plane, row, channels[k], 4u * uint32_t(m_w), channelFormat(k));
-        }
-    }
-    if (m_kind != Kind::Other)
+    if (m_kind == Kind::Other) {
+        const float* p = m_values.data();
+        read(y, m_values.data());
+        for (int x = 0; x < m_w; ++x)
+            for (int k = 0; k < 3; ++k)
+                channels[k][x] = p[x * 3 + k];
         return;
-    const float* p = m_values.data();
-    read(y, m_values.data());
-    for (int x = 0; x < m_w; ++x)
+    }
+    int i = y - m_readFrom;
+    if (i < 0 || i >= m_readCount) {
+        m_readFrom = y;
+        m_readCount = std::min(kBand, m_h - y);
+        const IRect rows(0, y, m_w, y + m_readCount);
         for (int k = 0; k < 3; ++k)
-            channels[k][x] = p[x * 3 + k];
+            tGetData<PixelPlane>(m_plane, rows, at(m_read, k, 0), uint32_t(m_rowBytes), channelFormat(k));
+        // Rows written but not yet in the plane are read as written.
+        for (int j = 0; j < m_writtenCount; ++j) {
+            const int r = m_writtenFrom + j - m_readFrom;
+            if (m_held[size_t(j)] && r >= 0 && r < m_readCount)
+                for (int k = 0; k < 3; ++k)
+                    std::memcpy(at(m_read, k, r), at(m_written, k, j), m_rowBytes);
+        }
+        i = 0;
+    }
+    for (int k = 0; k < 3; ++k) {
+        const uint8_t* row = at(m_read, k, i);
+        if (m_kind == Kind::Words)
+            U16ToFloatRow(reinterpret_cast<const uint16_t*>(row), channels[k], m_w);
+        else
+            std::memcpy(channels[k], row, m_rowBytes);
+    }
 }
 
 void RgbFloatRows::write(int y, const float* const channels[3])
 {
-    const IRect row(0, y, m_w, y + 1);
     if (m_kind == Kind::Other) {
         float* p = m_values.data();
         for (int x = 0; x < m_w; ++x)
@@ -623,13 +325,24 @@ void RgbFloatRows::write(int y, const float* const channels[3])
         write(y, p);
         return;
     }
+    int i = y - m_writtenFrom;
+    if (i < 0 || i >= m_writtenCount) {
+        flush();
+        m_writtenFrom = y;
+        m_writtenCount = std::min(kBand, m_h - y);
+        i = 0;
+    }
+    m_held[size_t(i)] = true;
+    const int r = y - m_readFrom;
     for (int k = 0; k < 3; ++k) {
-        if (m_kind == Kind::Words) {
-            FloatToU16Row(channels[k], m_samples.data(), m_w);
-            tSetData<PixelPlane>(m_plane, row, m_samples.data(), 2u * uint32_t(m_w), channelFormat(k));
-        } else {
-            tSetData<PixelPlane>(m_plane, row, channels[k], 4u * uint32_t(m_w), channelFormat(k));
-        }
+        uint8_t* row = at(m_written, k, i);
+        if (m_kind == Kind::Words)
+            FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(row), m_w);
+        else
+            std::memcpy(row, channels[k], m_rowBytes);
+        // A read band holding the row gives it as written from now on.
+        if (r >= 0 && r < m_readCount)
+            std::memcpy(at(m_read, k, r), row, m_rowBytes);
     }
 }
 
@@ -661,14 +374,20 @@ void RgbFloatRows::write(int y, const float* triples)
     write(y, channels);
 }
 
-bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool vector)
+bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                         BayerLoops loops)
 {
     const CfaPattern2x8 lookup(pattern);
     int parity[8], colour[8];
-    if (plane.width() < 4 || !bayerRows(lookup, parity, colour))
+    if (loops == BayerLoops::Lookup || plane.width() < 4 || !bayerRows(lookup, parity, colour))
         return false;
-    BayerPlanes kernel(plane, parity, colour, vector);
-    RunBayerPasses(kernel, plane.height(), progress);
+    if (loops == BayerLoops::Vector && processorHasAvx2()) {
+        avx2::BayerPlanes kernel(plane, parity, colour, true);
+        RunBayerPasses(kernel, plane.height(), progress);
+    } else {
+        sse2::BayerPlanes kernel(plane, parity, colour, loops != BayerLoops::OnePixel);
+        RunBayerPasses(kernel, plane.height(), progress);
+    }
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The Bayer demosaic kernel's two forms and the order of their passes. On a pattern whose rows
 // alternate green with red or blue, the colours of neighbouring rows differing, the kernel works
-// on planes of one colour, four pixels at a time with SSE2 or one at a time; any other pattern,
-// and planes narrower than four pixels, take the per-pixel pattern lookup. All three give the
-// same floats.
+// on planes of one colour, eight pixels at a time with AVX2 where the processor has it, four at a
+// time with SSE2, or one at a time; any other pattern, and planes narrower than four pixels, take
+// the per-pixel pattern lookup. All of them give the same floats.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"
@@ -18,16 +18,27 @@ namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
 
-enum class BayerLoops { Vector, OnePixel, Lookup };
+// Vector is the widest road the processor has; Sse2 keeps to four pixels at a time.
+enum class BayerLoops { Vector, Sse2, OnePixel, Lookup };
 
 // Whole rows of the plane's red, green and blue as floats, with the values tGetData and tSetData
 // give in float triples. When the three channels are 16-bit the rows move as 16-bit samples of one
 // channel at a time, which the plane copies without converting them, and the conversion (the
 // plane's own rules) is done here on whole rows; float channels move one at a time as they are;
-// other planes move as float triples through the plane.
+// other planes move as float triples through the plane, row by row. The 16-bit and float rows move
+// in bands of rows, which reach each tile once per band instead of once per row: reads fetch the
+// band from the row asked for on, and written rows wait in a band of their own until flush(), a
+// write outside that band, or the end of the object. Rows read back are the rows last written.
 class RgbFloatRows {
 public:
     explicit RgbFloatRows(PixelPlane& plane);
+    ~RgbFloatRows();
+    RgbFloatRows(const RgbFloatRows&) = delete;
+    RgbFloatRows& operator=(const RgbFloatRows&) = delete;
+    // Puts the rows written so far into the plane.
+    void flush();
+    // Rows per band: a tile's height, so that bands from row 0 on fill whole tiles.
+    static constexpr int kBand = 64;
     // Rows of w float triples.
     void read(int y, float* triples);
     void write(int y, const float* triples);
@@ -38,15 +49,26 @@ public:
 private:
     enum class Kind { Words, Floats, Other };
     PixelFormat channelFormat(int k) const;
+    // Channel k of band row i.
+    uint8_t* at(std::vector<uint8_t>& band, int k, int i) const
+    {
+        return band.data() + (size_t(k) * kBand + size_t(i)) * m_rowBytes;
+    }
 
     PixelPlane& m_plane;
     int m_w;
+    int m_h;
     Kind m_kind;
-    std::vector<uint16_t> m_samples;
+    size_t m_rowBytes;
     std::vector<float> m_values;
+    std::vector<uint8_t> m_read;
+    int m_readFrom = 0, m_readCount = 0;
+    std::vector<uint8_t> m_written;
+    std::vector<bool> m_held;
+    int m_writtenFrom = 0, m_writtenCount = 0;
 };
 
-// DeMosaicBayer in the given form (Vector and OnePixel fall back to Lookup where they do not
+// DeMosaicBayer in the given form (the plane forms fall back to Lookup where they do not
 // apply). The plane has at least 8 rows and a usable pattern.
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                        BayerLoops loops);
@@ -103,11 +125,20 @@ template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData*
             k.copyRow(y + 7, y + 5);
         k.rowPasses(y);
         k.write(y);
-        Zenfa::Document::FileFormat::StepProgress(steps);
+        try {
+            Zenfa::Document::FileFormat::StepProgress(steps);
+        } catch (...) {
+            // The rows above a cancel are finished.
+            k.flush();
+            throw;
+        }
     }
+    k.flush();
 }
 
-// Runs the plane kernel when the pattern and width allow it; false leaves the plane untouched.
-bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool vector);
+// Runs the plane kernel in the given form when the pattern and width allow it (never for Lookup);
+// false leaves the plane untouched.
+bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                         BayerLoops loops);
 
 } // namespace Zenfa::DataStorage

@@ -22,6 +22,7 @@
 #include <limits>
 #include <cmath>
 #include <functional>
+#include <iostream>
 #include <random>
 #include <utility>
 #include <vector>
@@ -355,9 +356,9 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
     }
 }
 
-// The colour-plane form of the Bayer kernel, four pixels at a time and one at a time, gives the
-// per-pixel lookup's floats bit for bit in every phase, at widths around the vector width and on
-// random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
+// The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
+// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
+// at widths around the vector widths and on random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
 // and ones give flat runs, ties of the direction sums and the clamps at 0.
 TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
 {
@@ -366,7 +367,8 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
     std::uniform_int_distribution<int> side(8, 40);
     // Wide planes go through several strips of columns, their ends at every offset.
     std::vector<std::pair<int, int>> sides = {{4, 8},   {5, 9},   {6, 8},   {7, 11},  {8, 8},   {9, 12},
-                                              {13, 10}, {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
+                                              {13, 10}, {15, 8},  {16, 9},  {17, 8},  {18, 9},   {31, 8},
+                                              {33, 9},  {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
     for (int i = 0; i < 8; ++i)
         sides.emplace_back(side(random), side(random));
     int trial = 0;
@@ -381,7 +383,8 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             for (size_t i = 0; i < in.rgb.size(); ++i)
                 in.rgb[i] = (i + size_t(trial)) % 7 == 0 ? 0.0f : (i + size_t(trial)) % 11 == 0 ? 1.0f : value(random);
             std::vector<Image> out;
-            for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::OnePixel}) {
+            for (BayerLoops loops :
+                 {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
                 PixelPlane plane = planeOf(in);
                 DeMosaicBayerWith(plane, pattern, nullptr, loops);
                 out.push_back(imageOf(plane));
@@ -389,7 +392,10 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             EXPECT_NE(std::memcmp(out[0].rgb.data(), in.rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[3].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
         }
+    if (!processorHasAvx2())
+        std::cout << "no AVX2 on this processor: the eight-pixel road was not run\n";
 }
 
 // A 16-bit plane's rows move as the plane's own float moves do: read as its 16-bit to float rule,
@@ -438,6 +444,7 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
         PixelPlane theirs(RgbSet, -2, ISize(w, 2), nullptr);
         tSetData<PixelPlane>(theirs, IRect(0, 1, w, 2), out.data(), 0, floats);
         rows.write(1, out.data());
+        rows.flush();
         std::vector<uint16_t> a(samples.size()), b(samples.size());
         tGetData<PixelPlane>(plane, IRect(0, 1, w, 2), a.data(), 0, words);
         tGetData<PixelPlane>(theirs, IRect(0, 1, w, 2), b.data(), 0, words);
@@ -446,8 +453,51 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
             for (int k = 0; k < 3; ++k)
                 channels[k][x] = out[size_t(x) * 3 + size_t(k)];
         rows.write(0, channels);
+        rows.flush();
         tGetData<PixelPlane>(plane, IRect(0, 0, w, 1), a.data(), 0, words);
         EXPECT_EQ(a, b);
+    }
+}
+
+// Rows move in bands: a row read back is the row last written, whether the band read holds it
+// when it is written, it is fetched while the write waits, or its wait is over; the plane gets
+// every written row at the flush and keeps the others. The last band read is a short one.
+TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
+{
+    constexpr int b = RgbFloatRows::kBand;
+    const int w = 5, h = 2 * b + 5;
+    for (int type : {-2, -3}) {
+        SCOPED_TRACE(type);
+        const PixelFormat floats(RgbSet, -3);
+        std::mt19937 random(47);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        std::vector<float> before(size_t(w) * h * 3), written(before.size());
+        for (float& v : before)
+            v = value(random);
+        for (float& v : written)
+            v = value(random);
+        PixelPlane plane(RgbSet, type, ISize(w, h), nullptr), theirs(RgbSet, type, ISize(w, h), nullptr);
+        tSetData<PixelPlane>(plane, IRect(0, 0, w, h), before.data(), 0, floats);
+        tSetData<PixelPlane>(theirs, IRect(0, 0, w, h), before.data(), 0, floats);
+        // Rows 5 to b + 14 are written, in two bands; `theirs` takes them straight away.
+        const int last = b + 14;
+        tSetData<PixelPlane>(theirs, IRect(0, 5, w, last + 1), written.data() + size_t(5) * w * 3, 0, floats);
+        std::vector<float> expected(before.size()), got(size_t(w) * 3);
+        tGetData<PixelPlane>(theirs, IRect(0, 0, w, h), expected.data(), 0, floats);
+        RgbFloatRows rows(plane);
+        rows.read(10, got.data());
+        for (int y = 5; y <= last; ++y)
+            rows.write(y, written.data() + size_t(y) * w * 3);
+        for (int y : {b + 10, 12, last, h - 1, 5, b + 4, b + 5, 0, b + 9, 3, last - 1})
+            for (int again = 0; again < 2; ++again) {
+                SCOPED_TRACE(y);
+                rows.read(y, got.data());
+                ASSERT_EQ(std::memcmp(got.data(), expected.data() + size_t(y) * w * 3, got.size() * 4), 0);
+            }
+        rows.flush();
+        std::vector<float> result(before.size());
+        tGetData<PixelPlane>(plane, IRect(0, 0, w, h), result.data(), 0, floats);
+        EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * 4), 0);
     }
 }
 
@@ -464,7 +514,7 @@ TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
     for (size_t i = 0; i < samples.size(); ++i)
         values[i] = ScalarConvert::u16ToFloat(samples[i]);
     const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
-    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Lookup}) {
+    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup}) {
         PixelPlane wordPlane(RgbSet, -2, ISize(w, h), nullptr), floatPlane(RgbSet, -3, ISize(w, h), nullptr);
         tSetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), samples.data(), 0, words);
         tSetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), values.data(), 0, floats);
