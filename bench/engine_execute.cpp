@@ -3,7 +3,8 @@
 // selection with a soft edge, and a generated woven texture of 256 x 256 pixels. Cases: the plain
 // colour, repetition of the texture scaled by 1.5, synthesis of the box from the texture at its
 // own scale, and the repetition case again with the relief on (ru 0.99, light 0.5, 0.5), each on
-// one worker and on all. The counter "ms/Mpx" is wall time per megapixel of work rectangle.
+// one worker and on all; and the synthesis again on a picture of about 12 megapixels, the size of
+// the filter's headline run. The counter "ms/Mpx" is wall time per megapixel of work rectangle.
 
 #include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
@@ -222,6 +223,21 @@ void BM_ExecuteSynthesis(benchmark::State& state)
     runRoad(state, Synthesis);
 }
 BENCHMARK(BM_ExecuteSynthesis)->Apply(sizes);
+
+// The filter's texture run without the dialog on a document of about 12 megapixels: synthesis at
+// the texture's own scale, once per figure (a run takes seconds on one worker).
+void documentSize(benchmark::internal::Benchmark* b)
+{
+    for (int workers : {1, 0})
+        b->Args({3464, workers});
+    b->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+void BM_ExecuteSynthesisDocument(benchmark::State& state)
+{
+    runRoad(state, Synthesis);
+}
+BENCHMARK(BM_ExecuteSynthesisDocument)->Apply(documentSize);
 
 void BM_ExecuteRelief(benchmark::State& state)
 {

@@ -616,10 +616,15 @@ bool doProcess::executeSteps()
     readBgr(source, pixels.data(), stride);
     if (!checkpoint())
         return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* px = &pixels[3 * i];
-        shade[i] = 0.114f * px[0] + 0.299f * px[2] + 0.587f * px[1];
-    }
+    Zenfa::JobsPool::parallelFor(
+        0, std::uint32_t(H),
+        [&](std::uint32_t fromRow, std::uint32_t toRow) {
+            for (std::size_t i = std::size_t(fromRow) * W, end = std::size_t(toRow) * W; i < end; ++i) {
+                const std::uint8_t* px = &pixels[3 * i];
+                shade[i] = 0.114f * px[0] + 0.299f * px[2] + 0.587f * px[1];
+            }
+        },
+        kRowsPerJob, 0);
     if (!checkpoint())
         return false;
 
@@ -639,8 +644,16 @@ bool doProcess::executeSteps()
         const std::unique_ptr<std::uint8_t[]> box(new std::uint8_t[boxSize]);
         const bool boxWrittenWhole =
             plan.simple && (plan.mode != 0 || (plan.stw >= plan.bw && plan.sth >= plan.bh));
-        if (!boxWrittenWhole)
-            std::memset(box.get(), 0, boxSize);
+        if (!boxWrittenWhole && boxSize > 0) {
+            // Tens of megabytes at the document's size: cleared (and first touched) on the pool.
+            const std::size_t boxRow = bufferSize(plan.bw, 1, 4);
+            Zenfa::JobsPool::parallelFor(
+                0, std::uint32_t(plan.bh),
+                [&](std::uint32_t fromRow, std::uint32_t toRow) {
+                    std::memset(box.get() + fromRow * boxRow, 0, (toRow - fromRow) * boxRow);
+                },
+                kRowsPerJob, 0);
+        }
         QString stageError;
         if (!fillBox(plan, sample, box.get(), stageError)) {
             if (!progress.cancel.load() && !stageError.isEmpty())
@@ -820,13 +833,30 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
     const std::size_t count = bufferSize(width, height, 1);
     const auto checkpoint = [progress]() { return Zenfa::DataStorage::progressStep(progress); };
 
+    // The powers and the terms of the sums are the costly part and every pixel's own: they are
+    // made on the pool, and only the additions run serially, in pixel order, so that the sums are
+    // those of a single pass. The tone pass below reuses the same powers.
+    const std::unique_ptr<float[]> power(new float[count]);
+    const std::unique_ptr<float[]> term(new float[count]);
+    const auto terms = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+        for (std::size_t i = std::size_t(fromRow) * std::size_t(width),
+                         end = std::size_t(toRow) * std::size_t(width);
+             i < end; ++i) {
+            if (!mask[i])
+                continue;
+            const unsigned char* px = output + i * pixelSize;
+            const float Y = luminance(px[2], px[1], px[0]);
+            power[i] = std::pow(shade[i], colorPow);
+            term[i] = power[i] * Y;
+        }
+    };
+    if (count > 0)
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(height), terms, kRowsPerJob, 0);
     double P = 0.0, S = 0.0;
     for (std::size_t i = 0; i < count; ++i) {
         if (!mask[i])
             continue;
-        const unsigned char* px = output + i * pixelSize;
-        const float Y = luminance(px[2], px[1], px[0]);
-        P += double(std::pow(shade[i], colorPow) * Y);
+        P += double(term[i]);
         S += shade[i];
     }
     if (!checkpoint())
@@ -850,7 +880,7 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
             if (P != 0.0) {
                 const float r = out[2], g = out[1], b = out[0];
                 const float Y = luminance(r, g, b);
-                const float Yn = float(double(std::pow(shade[i], colorPow) * (Y * kIn)) * k);
+                const float Yn = float(double(power[i] * (Y * kIn)) * k);
                 const float Cb = -0.16874f * r - 0.33126f * g + 0.5f * b;
                 const float Cr = 0.5f * r - 0.41869f * g - 0.08131f * b;
                 fresh[2] = roundToByte(double(Yn) + 1.402 * Cr);
