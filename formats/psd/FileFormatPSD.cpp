@@ -517,7 +517,10 @@ bool FileFormatPSD::Save(FileSaveOptionsPtr& options, ProgressData* progress)
     // Transparency is kept only for a plane that has some: the flag tells readers that the
     // channel after the colour channels is the merged image's alpha.
     const bool alpha = (effective & CapAlpha) && plane.hasChannel(AlphaId);
-    const auto [model, mode] = saveColorModel(plane.channels(0x1FFE));
+    // Named copies, not a structured binding: the lambda below captures them.
+    const auto modelAndMode = saveColorModel(plane.channels(0x1FFE));
+    const auto model = modelAndMode.first;
+    const auto mode = modelAndMode.second;
     if (model == 0) {
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Unsupported color space!"));
         return false;
