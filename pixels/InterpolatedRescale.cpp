@@ -197,18 +197,7 @@ private:
     const T* sourceRow(int windowRow, const IRect& window, int slot = 0)
     {
         const int y = window.top + windowRow;
-        const int tc0 = window.left / kSide, tc1 = (window.right - 1) / kSide;
-        const int n = tc1 - tc0 + 1;
-        if (y / kSide != m_bandRow || int(m_band.size()) != n) {
-            if (y / kSide == m_nextBandRow && int(m_nextBand.size()) == n) {
-                m_band.swap(m_nextBand);
-                m_bandRow = m_nextBandRow;
-                m_nextBandRow = -1;
-            } else {
-                m_bandRow = y / kSide;
-                bindBand(m_band, m_bandRow, tc0, n);
-            }
-        }
+        const int n = bindBandOf(y, window);
         const size_t inTile = size_t(y % kSide) * kSide;
         if (n == 1)
             return m_band[0].elements<T>() + inTile + size_t(window.left % kSide);
@@ -225,6 +214,45 @@ private:
                 _mm_storeu_si128(to + v, _mm_loadu_si128(from + v));
         }
         return buffer.data() + size_t(window.left % kSide);
+    }
+
+    // Source row y's band of tiles bound in m_band; answers the number of tiles a window row spans.
+    int bindBandOf(int y, const IRect& window)
+    {
+        const int tc0 = window.left / kSide, tc1 = (window.right - 1) / kSide;
+        const int n = tc1 - tc0 + 1;
+        if (y / kSide != m_bandRow || int(m_band.size()) != n) {
+            if (y / kSide == m_nextBandRow && int(m_nextBand.size()) == n) {
+                m_band.swap(m_nextBand);
+                m_bandRow = m_nextBandRow;
+                m_nextBandRow = -1;
+            } else {
+                m_bandRow = y / kSide;
+                bindBand(m_band, m_bandRow, tc0, n);
+            }
+        }
+        return n;
+    }
+
+    // The halves road straight from the tiles: where both rows lie in one band and no column's
+    // pair straddles two tiles, each tile's run of columns is averaged from the tile itself.
+    bool averageFromTiles(int upper, int lower, const IRect& window, int c, int n, uint8_t* out)
+    {
+        if (upper / kSide != lower / kSide)
+            return false;
+        const int offset = window.left % kSide + c;
+        if (offset % 2)
+            return false;
+        bindBandOf(upper, window);
+        const size_t a = size_t(upper % kSide) * kSide, b = size_t(lower % kSide) * kSide;
+        for (int k = 0; k < n;) {
+            const int at = offset + 2 * k, tile = at / kSide;
+            const int count = std::min(n - k, (kSide - at % kSide) / 2);
+            const uint8_t* elements = m_band[size_t(tile)].template elements<uint8_t>();
+            averageQuadsAvx2(elements + a + at % kSide, elements + b + at % kSide, count, out + k);
+            k += count;
+        }
+        return true;
     }
 
     void bindBand(std::vector<DataChannel::TileReadOnly>& band, int bandRow, int tc0, int n)
@@ -385,15 +413,6 @@ private:
         }
         m_tapTiles[0] = (window.left % kSide + lowest) / kSide;
         m_tapTiles[1] = (window.left % kSide + highest) / kSide;
-        m_shuffled = false;
-        if constexpr (Taps == 2 && sizeof(T) <= 2) {
-            if (m_wide) {
-                const int before = window.left % kSide;
-                const int tiles = (window.right - 1) / kSide - window.left / kSide + 1;
-                m_shuffled = planTapShuffles(m_tapColumns[0], m_tapColumns[1], kb, ke, int(sizeof(T)), before,
-                                             tiles * kSide - before, m_shuffles);
-            }
-        }
         // 8-bit halves: every column's weights are (0.5, 0.5) and its taps the pairs of one run of
         // source columns, as in a shrink by two (or any even whole ratio whose taps lie side by
         // side). With a row's weights (0.5, 0.5) too, each product is a quarter of an integer and
@@ -407,6 +426,21 @@ private:
                          m_tapColumns[0][k] == m_tapColumns[0][k0] + 2 * (k - k0) &&
                          m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
         }
+        // Then the byte shuffles are planned only for the rows of other weights.
+        bool everyRowHalves = halves;
+        if constexpr (Taps == 2) {
+            for (int y = t.top; y < t.bottom && everyRowHalves; ++y)
+                everyRowHalves = m_rows[size_t(y - m_dc.top)].fraction == 0.5f;
+        }
+        m_shuffled = false;
+        if constexpr (Taps == 2 && sizeof(T) <= 2) {
+            if (m_wide && !everyRowHalves) {
+                const int before = window.left % kSide;
+                const int tiles = (window.right - 1) / kSide - window.left / kSide + 1;
+                m_shuffled = planTapShuffles(m_tapColumns[0], m_tapColumns[1], kb, ke, int(sizeof(T)), before,
+                                             tiles * kSide - before, m_shuffles);
+            }
+        }
         for (GatheredRow& g : m_gathered) {
             g.windowRow = -1;
             g.stamp = -1;
@@ -418,17 +452,19 @@ private:
             const int64_t r = int64_t(ey.index) + m_s.top;
             if (r < m_sc.top || r >= m_sc.bottom)
                 continue;
-            if (y + m_prefetchAhead < t.bottom)
+            if (!halves && y + m_prefetchAhead < t.bottom)
                 prefetchRows(m_rows[size_t(y + m_prefetchAhead - m_dc.top)], window);
             if constexpr (Taps == 2 && std::is_same<T, uint8_t>::value) {
                 if (halves && ey.fraction == 0.5f) {
-                    const T* upper =
-                        sourceRow(int(clampTo(r, window.top, window.bottom - 1) - window.top), window, 0);
-                    const T* lower =
-                        sourceRow(int(clampTo(r + 1, window.top, window.bottom - 1) - window.top), window, 1);
+                    const int top = int(clampTo(r, window.top, window.bottom - 1));
+                    const int bottom = int(clampTo(r + 1, window.top, window.bottom - 1));
                     const int c = m_tapColumns[0][k0];
-                    averageQuadsAvx2(upper + c, lower + c, k1 - k0,
-                                     out + (y % kSide) * kSide + (t.left % kSide) + k0);
+                    T* to = out + (y % kSide) * kSide + (t.left % kSide) + k0;
+                    if (!averageFromTiles(top, bottom, window, c, k1 - k0, to)) {
+                        const T* upper = sourceRow(top - window.top, window, 0);
+                        const T* lower = sourceRow(bottom - window.top, window, 1);
+                        averageQuadsAvx2(upper + c, lower + c, k1 - k0, to);
+                    }
                     continue;
                 }
             }
