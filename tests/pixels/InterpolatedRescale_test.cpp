@@ -367,6 +367,9 @@ TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
         {{0, 0, 70, 60}, {0, 0, 140, 171}},
         {{0, 0, 20, 17}, {0, 0, 200, 170}},
         {{-3, -2, 100, 86}, {-6, -4, 200, 172}},
+        // Halves whose pairs straddle tiles and whose row pairs straddle bands.
+        {{0, 0, 100, 80}, {1, 0, 201, 160}},
+        {{0, 0, 100, 80}, {0, 1, 200, 161}},
     };
     const std::vector<uint8_t> v8 = randomValues<uint8_t>(rng, size_t(sw) * sh);
     const std::vector<uint16_t> v16 = randomValues<uint16_t>(rng, size_t(sw) * sh);
