@@ -414,10 +414,9 @@ private:
         m_tapTiles[0] = (window.left % kSide + lowest) / kSide;
         m_tapTiles[1] = (window.left % kSide + highest) / kSide;
         // 8-bit halves: every column's weights are (0.5, 0.5) and its taps the pairs of one run of
-        // source columns, as in a shrink by two (or any even whole ratio whose taps lie side by
-        // side). With a row's weights (0.5, 0.5) too, each product is a quarter of an integer and
-        // every partial sum is exact in single precision, so the rounded sum is the integer
-        // (a + b + c + d + 2) / 4 whatever the order of the additions.
+        // source columns, as in a shrink by two. With a row's weights (0.5, 0.5) too, each product is a
+        // quarter of an integer and every partial sum is exact in single precision, so the rounded sum is the
+        // integer (a + b + c + d + 2) / 4 whatever the order of the additions.
         bool halves = false;
         if constexpr (Taps == 2 && std::is_same<T, uint8_t>::value) {
             halves = m_wide;
