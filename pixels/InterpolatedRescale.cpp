@@ -194,9 +194,31 @@ private:
     // The vector road reads the window's rows straight from the source tiles, bound a band of
     // tile rows at a time: the rows it asks for never move up within a part, so one band is
     // enough. A row spanning several tiles is put together in a row buffer.
-    const T* sourceRow(int windowRow, const IRect& window)
+    const T* sourceRow(int windowRow, const IRect& window, int slot = 0)
     {
         const int y = window.top + windowRow;
+        const int n = bindBandOf(y, window);
+        const size_t inTile = size_t(y % kSide) * kSide;
+        if (n == 1)
+            return m_band[0].elements<T>() + inTile + size_t(window.left % kSide);
+        // Whole tile rows, edge tiles' too (a tile row always holds 64 elements): the buffer starts
+        // at the first tile's left edge. Only the tiles holding taps are copied: the window's
+        // margin often reaches one column into a tile that no tap reads.
+        std::vector<T>& buffer = m_rowBuffer[slot];
+        buffer.resize(size_t(n) * kSide);
+        constexpr int kVectors = kSide * int(sizeof(T)) / 16;
+        for (int i = m_tapTiles[0], end = std::min(n - 1, m_tapTiles[1]); i <= end; ++i) {
+            const auto* from = reinterpret_cast<const __m128i*>(m_band[size_t(i)].elements<T>() + inTile);
+            auto* to = reinterpret_cast<__m128i*>(buffer.data() + size_t(i) * kSide);
+            for (int v = 0; v < kVectors; ++v)
+                _mm_storeu_si128(to + v, _mm_loadu_si128(from + v));
+        }
+        return buffer.data() + size_t(window.left % kSide);
+    }
+
+    // Source row y's band of tiles bound in m_band; answers the number of tiles a window row spans.
+    int bindBandOf(int y, const IRect& window)
+    {
         const int tc0 = window.left / kSide, tc1 = (window.right - 1) / kSide;
         const int n = tc1 - tc0 + 1;
         if (y / kSide != m_bandRow || int(m_band.size()) != n) {
@@ -209,20 +231,28 @@ private:
                 bindBand(m_band, m_bandRow, tc0, n);
             }
         }
-        const size_t inTile = size_t(y % kSide) * kSide;
-        if (n == 1)
-            return m_band[0].elements<T>() + inTile + size_t(window.left % kSide);
-        // Whole tile rows, edge tiles' too (a tile row always holds 64 elements): the buffer starts
-        // at the first tile's left edge.
-        m_rowBuffer.resize(size_t(n) * kSide);
-        constexpr int kVectors = kSide * int(sizeof(T)) / 16;
-        for (int i = 0; i < n; ++i) {
-            const auto* from = reinterpret_cast<const __m128i*>(m_band[size_t(i)].elements<T>() + inTile);
-            auto* to = reinterpret_cast<__m128i*>(m_rowBuffer.data() + size_t(i) * kSide);
-            for (int v = 0; v < kVectors; ++v)
-                _mm_storeu_si128(to + v, _mm_loadu_si128(from + v));
+        return n;
+    }
+
+    // The halves road straight from the tiles: where both rows lie in one band and no column's
+    // pair straddles two tiles, each tile's run of columns is averaged from the tile itself.
+    bool averageFromTiles(int upper, int lower, const IRect& window, int c, int n, uint8_t* out)
+    {
+        if (upper / kSide != lower / kSide)
+            return false;
+        const int offset = window.left % kSide + c;
+        if (offset % 2)
+            return false;
+        bindBandOf(upper, window);
+        const size_t a = size_t(upper % kSide) * kSide, b = size_t(lower % kSide) * kSide;
+        for (int k = 0; k < n;) {
+            const int at = offset + 2 * k, tile = at / kSide;
+            const int count = std::min(n - k, (kSide - at % kSide) / 2);
+            const uint8_t* elements = m_band[size_t(tile)].template elements<uint8_t>();
+            averageQuadsAvx2(elements + a + at % kSide, elements + b + at % kSide, count, out + k);
+            k += count;
         }
-        return m_rowBuffer.data() + size_t(window.left % kSide);
+        return true;
     }
 
     void bindBand(std::vector<DataChannel::TileReadOnly>& band, int bandRow, int tc0, int n)
@@ -376,9 +406,34 @@ private:
             for (int k = kb; k < ke; ++k)
                 m_adjacentTaps &= m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
         }
+        int lowest = m_tapColumns[0][kb], highest = m_tapColumns[Taps - 1][kb];
+        for (int k = kb; k < ke; ++k) {
+            lowest = std::min(lowest, m_tapColumns[0][k]);
+            highest = std::max(highest, m_tapColumns[Taps - 1][k]);
+        }
+        m_tapTiles[0] = (window.left % kSide + lowest) / kSide;
+        m_tapTiles[1] = (window.left % kSide + highest) / kSide;
+        // 8-bit halves: every column's weights are (0.5, 0.5) and its taps the pairs of one run of
+        // source columns, as in a shrink by two. With a row's weights (0.5, 0.5) too, each product is a
+        // quarter of an integer and every partial sum is exact in single precision, so the rounded sum is the
+        // integer (a + b + c + d + 2) / 4 whatever the order of the additions.
+        bool halves = false;
+        if constexpr (Taps == 2 && std::is_same<T, uint8_t>::value) {
+            halves = m_wide;
+            for (int k = k0; k < k1 && halves; ++k)
+                halves = m_weights[0][k] == 0.5f && m_weights[1][k] == 0.5f &&
+                         m_tapColumns[0][k] == m_tapColumns[0][k0] + 2 * (k - k0) &&
+                         m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
+        }
+        // Then the byte shuffles are planned only for the rows of other weights.
+        bool everyRowHalves = halves;
+        if constexpr (Taps == 2) {
+            for (int y = t.top; y < t.bottom && everyRowHalves; ++y)
+                everyRowHalves = m_rows[size_t(y - m_dc.top)].fraction == 0.5f;
+        }
         m_shuffled = false;
         if constexpr (Taps == 2 && sizeof(T) <= 2) {
-            if (m_wide) {
+            if (m_wide && !everyRowHalves) {
                 const int before = window.left % kSide;
                 const int tiles = (window.right - 1) / kSide - window.left / kSide + 1;
                 m_shuffled = planTapShuffles(m_tapColumns[0], m_tapColumns[1], kb, ke, int(sizeof(T)), before,
@@ -396,8 +451,22 @@ private:
             const int64_t r = int64_t(ey.index) + m_s.top;
             if (r < m_sc.top || r >= m_sc.bottom)
                 continue;
-            if (y + m_prefetchAhead < t.bottom)
+            if (!halves && y + m_prefetchAhead < t.bottom)
                 prefetchRows(m_rows[size_t(y + m_prefetchAhead - m_dc.top)], window);
+            if constexpr (Taps == 2 && std::is_same<T, uint8_t>::value) {
+                if (halves && ey.fraction == 0.5f) {
+                    const int top = int(clampTo(r, window.top, window.bottom - 1));
+                    const int bottom = int(clampTo(r + 1, window.top, window.bottom - 1));
+                    const int c = m_tapColumns[0][k0];
+                    T* to = out + (y % kSide) * kSide + (t.left % kSide) + k0;
+                    if (!averageFromTiles(top, bottom, window, c, k1 - k0, to)) {
+                        const T* upper = sourceRow(top - window.top, window, 0);
+                        const T* lower = sourceRow(bottom - window.top, window, 1);
+                        averageQuadsAvx2(upper + c, lower + c, k1 - k0, to);
+                    }
+                    continue;
+                }
+            }
             const GatheredRow* rows[Taps];
             for (int i = 0; i < Taps; ++i) {
                 const int windowRow =
@@ -509,8 +578,8 @@ private:
                 band = &m_nextBand;
             }
             const size_t inTile = size_t(y % kSide) * kSide;
-            for (const DataChannel::TileReadOnly& reader : *band) {
-                const char* line = reinterpret_cast<const char*>(reader.elements<T>() + inTile);
+            for (int t = m_tapTiles[0], end = std::min(n - 1, m_tapTiles[1]); t <= end; ++t) {
+                const char* line = reinterpret_cast<const char*>((*band)[size_t(t)].elements<T>() + inTile);
                 for (int l = 0; l < kLines; ++l)
                     _mm_prefetch(line + 64 * l, _MM_HINT_T0);
             }
@@ -564,13 +633,16 @@ private:
     int m_bandRow = -1;
     std::vector<DataChannel::TileReadOnly> m_nextBand;
     int m_nextBandRow = -1;
-    std::vector<T> m_rowBuffer;
+    std::vector<T> m_rowBuffer[2];
     alignas(16) int32_t m_tapColumns[Taps][kPadded];
     alignas(16) float m_weights[Taps][kPadded];
     GatheredRow m_gathered[2 * Taps];
     bool m_adjacentTaps = false;
     int m_prefetchAhead = 2;
     int m_prefetchedRow = -1;
+    // The first and last tile of a window row (counted from the window's first tile) that the
+    // part's taps read.
+    int m_tapTiles[2] = {0, 0};
     bool m_wide = false;
     // The source rows hold whole tile rows from the first tile's left edge (sourceRow), which
     // bounds what the byte shuffles may load.

@@ -92,6 +92,15 @@ VF_AVX2 inline __m256i toIntegers(__m256 v, float top)
     return _mm256_cvttps_epi32(r);
 }
 
+// Sixteen rounded quarters of the sums of two bytes side by side in two rows.
+VF_AVX2 inline __m256i quadSums(const uint8_t* a, const uint8_t* b, __m256i ones, __m256i two)
+{
+    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    const __m256i s = _mm256_add_epi16(_mm256_maddubs_epi16(x, ones), _mm256_maddubs_epi16(y, ones));
+    return _mm256_srli_epi16(_mm256_add_epi16(s, two), 2);
+}
+
 } // namespace
 
 bool avx2ResampleRowsUsable()
@@ -245,6 +254,20 @@ VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, bool cl
             v = _mm256_min_ps(_mm256_set1_ps(1.0f), _mm256_max_ps(_mm256_setzero_ps(), v));
         _mm256_storeu_ps(out + k, v);
     }
+}
+
+VF_AVX2 void averageQuadsAvx2(const uint8_t* a, const uint8_t* b, int n, uint8_t* out)
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    int k = 0;
+    for (; k + 32 <= n; k += 32) {
+        // The pack interleaves the halves of its two sources; the permute restores the order.
+        const __m256i packed = _mm256_packus_epi16(quadSums(a + 2 * k, b + 2 * k, ones, two),
+                                                   quadSums(a + 2 * k + 32, b + 2 * k + 32, ones, two));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(packed, 0xd8));
+    }
+    for (; k < n; ++k)
+        out[k] = uint8_t((a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1] + 2) >> 2);
 }
 
 #undef VF_AVX2

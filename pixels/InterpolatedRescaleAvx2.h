@@ -61,4 +61,8 @@ void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint8_t* out);
 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, uint16_t* out);
 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, bool clampFloat, float* out);
 
+// out[k] = (a[2k] + a[2k + 1] + b[2k] + b[2k + 1] + 2) / 4 for k of [0, n): what the bilinear
+// row stores for weights of one half on both axes, read straight from two source rows.
+void averageQuadsAvx2(const uint8_t* a, const uint8_t* b, int n, uint8_t* out);
+
 } // namespace Zenfa::DataStorage

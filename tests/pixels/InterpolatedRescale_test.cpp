@@ -342,9 +342,9 @@ void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRec
 
 } // namespace
 
-// Enlargements, shrinks by whole and odd ratios, destinations starting and ending inside a group
-// of four columns and beyond the channel, sources reaching past the channel's border; floats
-// with values outside [0, 1], infinities and NaN.
+// Enlargements, shrinks by whole and odd ratios and by halves, destinations starting and ending
+// inside a group of four columns and beyond the channel, sources reaching past the channel's
+// border; floats with values outside [0, 1], infinities and NaN.
 TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
 {
     std::mt19937 rng(13);
@@ -352,10 +352,24 @@ TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
     struct Case {
         IRect d, s;
     } cases[] = {
-        {{0, 0, 150, 130}, {0, 0, 75, 65}},     {{0, 0, 150, 130}, {0, 0, 203, 171}},
-        {{0, 0, 20, 17}, {0, 0, 203, 171}},     {{3, 5, 147, 121}, {10, 7, 190, 160}},
-        {{-7, -3, 161, 140}, {0, 0, 203, 171}}, {{1, 2, 130, 99}, {-12, -9, 215, 180}},
-        {{5, 1, 6, 129}, {100, 0, 101, 171}},   {{70, 66, 137, 129}, {197, 160, 203, 171}},
+        {{0, 0, 150, 130}, {0, 0, 75, 65}},
+        {{0, 0, 150, 130}, {0, 0, 203, 171}},
+        {{0, 0, 20, 17}, {0, 0, 203, 171}},
+        {{3, 5, 147, 121}, {10, 7, 190, 160}},
+        {{-7, -3, 161, 140}, {0, 0, 203, 171}},
+        {{1, 2, 130, 99}, {-12, -9, 215, 180}},
+        {{5, 1, 6, 129}, {100, 0, 101, 171}},
+        {{70, 66, 137, 129}, {197, 160, 203, 171}},
+        // Halves on both axes (the 8-bit rows read the source rows straight), starting inside a
+        // tile, on one axis only, and tenths whose taps are not side by side.
+        {{0, 0, 101, 85}, {0, 0, 202, 170}},
+        {{2, 3, 99, 80}, {4, 6, 198, 160}},
+        {{0, 0, 70, 60}, {0, 0, 140, 171}},
+        {{0, 0, 20, 17}, {0, 0, 200, 170}},
+        {{-3, -2, 100, 86}, {-6, -4, 200, 172}},
+        // Halves whose pairs straddle tiles and whose row pairs straddle bands.
+        {{0, 0, 100, 80}, {1, 0, 201, 160}},
+        {{0, 0, 100, 80}, {0, 1, 200, 161}},
     };
     const std::vector<uint8_t> v8 = randomValues<uint8_t>(rng, size_t(sw) * sh);
     const std::vector<uint16_t> v16 = randomValues<uint16_t>(rng, size_t(sw) * sh);
