@@ -2,11 +2,12 @@
 // through the tile driver, against a plain per-element loop over flat arrays computing the same
 // function and, when the build provides OpenCV (VF_HAVE_OPENCV), against its bitwise_not, min and
 // multiply on the same flat data. Items processed count destination elements. Two sides: 4096
-// (planes of 16 MiB, beyond what the driver keeps in the cache: the aligned rows stream) and 1024
-// (1 MiB planes, whose runs store through the cache where the last-level cache holds 4 MiB or
-// more); the Streamed twins force streaming at either size, to compare the two store roads in one
-// run, and the Cached twins force stores through the cache at either size (at 4096 the planes
-// then stay partly in a large last-level cache between repetitions, as the flat loops' do).
+// (planes of 16 MiB: the runs of two sources, 48 MiB, stream where the last-level cache is
+// smaller, invert's 32 MiB stores through a cache of 32 MiB or more) and 1024 (1 MiB planes,
+// whose runs store through the cache where the last-level cache holds 3 MiB or more); the
+// Streamed twins force streaming at either size, to compare the two store roads in one run, and
+// the Cached twins force stores through the cache at either size (at 4096 the planes then stay
+// partly in a large last-level cache between repetitions, as the flat loops' do).
 // The streamed flat loops write as the aligned vector rows do (streaming stores) and end every
 // 4096 elements with a store fence and an atomic operation, as the release of a tile accessor does:
 // the floor that streaming tile by tile puts under the driver, beside the plain flat loop.
@@ -229,6 +230,10 @@ void BM_MulDriverStreamed(benchmark::State& state)
 {
     runDriver(state, *makeMulProcessing(-1, -1, -1), 2, Stores::Streamed);
 }
+void BM_MulDriverCached(benchmark::State& state)
+{
+    runDriver(state, *makeMulProcessing(-1, -1, -1), 2, Stores::Cached);
+}
 void BM_InvertMulDriverStreamed(benchmark::State& state)
 {
     runDriver(state, *makeInvertMulProcessing(-1, -1, -1), 2, Stores::Streamed);
@@ -266,23 +271,27 @@ void BM_MulOpenCV(benchmark::State& state)
 } // namespace
 
 #define VF_SIDES(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Arg(4096)->Arg(1024)
+// The drivers' store roads also at the sides around the cache: 2048 (4 MiB planes) and 8192
+// (64 MiB planes, beyond most last-level caches), where the choice between the roads is made.
+#define VF_STORE_SIDES(name) VF_SIDES(name)->Arg(2048)->Arg(8192)
 #if defined(VF_HAVE_OPENCV)
 VF_SIDES(BM_InvertOpenCV);
 VF_SIDES(BM_MinOpenCV);
 VF_SIDES(BM_MulOpenCV);
 #endif
-VF_SIDES(BM_InvertDriver);
-VF_SIDES(BM_InvertDriverStreamed);
-VF_SIDES(BM_InvertDriverCached);
+VF_STORE_SIDES(BM_InvertDriver);
+VF_STORE_SIDES(BM_InvertDriverStreamed);
+VF_STORE_SIDES(BM_InvertDriverCached);
 VF_SIDES(BM_InvertFlat);
 VF_SIDES(BM_InvertFlatStreamed);
-VF_SIDES(BM_MinDriver);
-VF_SIDES(BM_MinDriverStreamed);
-VF_SIDES(BM_MinDriverCached);
+VF_STORE_SIDES(BM_MinDriver);
+VF_STORE_SIDES(BM_MinDriverStreamed);
+VF_STORE_SIDES(BM_MinDriverCached);
 VF_SIDES(BM_MinFlat);
 VF_SIDES(BM_MinFlatStreamed);
-VF_SIDES(BM_MulDriver);
-VF_SIDES(BM_MulDriverStreamed);
+VF_STORE_SIDES(BM_MulDriver);
+VF_STORE_SIDES(BM_MulDriverStreamed);
+VF_STORE_SIDES(BM_MulDriverCached);
 VF_SIDES(BM_MulFlat);
 VF_SIDES(BM_InvertMulDriver);
 VF_SIDES(BM_InvertMulDriverStreamed);

@@ -138,13 +138,14 @@ int64_t lastLevelCacheBytes()
 }
 
 // Whether a run over this many tiles, each taking tileBytes of all its planes, stores through
-// the cache: up to a quarter of the last-level cache. Beyond that, measured on every family, the
-// run's own stores start to push its sources out before they are read and streaming is faster;
+// the cache: up to the size of the last-level cache. Runs that fit store faster through it (the
+// benchmark's u8 minimum over 12 MiB of planes in a 32 MiB cache: 0.29 ms cached against 0.51
+// streamed; invert over 32 MiB: 0.94 against 1.43). Beyond it the two roads cost about the same,
 // and a run of planes larger than the cache must not empty it for everything else.
 bool storesThroughCache(int64_t tiles, int64_t tileBytes)
 {
     const int64_t forced = Simd::cachedStoreLimitOverride.load(std::memory_order_relaxed);
-    const int64_t limit = forced >= 0 ? forced : lastLevelCacheBytes() / 4;
+    const int64_t limit = forced >= 0 ? forced : lastLevelCacheBytes();
     return tiles <= limit / tileBytes;
 }
 

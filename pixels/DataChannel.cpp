@@ -177,6 +177,9 @@ ChannelTile* DataChannel::resolveLocked(uint32_t tileNum) const
 
 bool DataChannel::isEdgeTile(uint32_t tileNum) const
 {
+    // Asked at every write binding's release: a channel of whole tiles needs no division.
+    if (m_size.width % TileSide == 0 && m_size.height % TileSide == 0)
+        return false;
     const uint32_t col = tileNum % m_tilesAcross;
     const uint32_t row = tileNum / m_tilesAcross;
     return (col == m_tilesAcross - 1 && m_size.width % TileSide != 0) ||

@@ -266,6 +266,30 @@ TEST(DataChannel, EdgeTileIsExaminedOverItsValidArea)
     EXPECT_EQ(ch.tileAt(3)->rawState(), uint32_t(ChannelTile::Mixed));
 }
 
+// Channels cut by the tile grid on one side only: the last tile along that side is still an
+// edge tile, examined over its valid area alone.
+TEST(DataChannel, EdgeTileOnOneSideIsExaminedOverItsValidArea)
+{
+    struct Case {
+        ISize size;
+        uint32_t tile;
+    };
+    for (const Case& c : {Case{ISize(100, 64), 1}, Case{ISize(64, 100), 1}, Case{ISize(128, 70), 3}}) {
+        DataChannel ch(c.size, TypeU8);
+        const int validW = c.size.width % 64 ? c.size.width % 64 : 64;
+        const int validH = c.size.height % 64 ? c.size.height % 64 : 64;
+        {
+            DataChannel::TileReadWrite w(&ch, c.tile);
+            for (int i = 0; i < 4096; ++i)
+                w.elements<uint8_t>()[i] = uint8_t(i);
+            for (int y = 0; y < validH; ++y)
+                std::memset(w.elements<uint8_t>() + y * 64, 9, size_t(validW));
+        }
+        const uint8_t nine = 9;
+        EXPECT_EQ(ch.tileAt(c.tile), sharedTileOf(1, &nine)) << c.size.width << "x" << c.size.height;
+    }
+}
+
 TEST(DataChannel, OnlyTheLastCopyOfAWriteAccessorExaminesTheTile)
 {
     DataChannel ch = gradientChannel(ISize(64, 64));
