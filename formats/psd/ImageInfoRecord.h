@@ -53,6 +53,9 @@ struct ChannelInfo {
     uint64_t DataLength = 0;
     // None until the channel data are read, or when a writer supplies none.
     Zenfa::DataStorage::DataChannel::shared_ptr_t Data;
+    // Where the data start in the file while their decoding waits until the record is built as
+    // pixels; -1 once decoded or when never put off.
+    int64_t DataPos = -1;
 };
 
 struct ImageInfoRecord {

@@ -158,7 +158,13 @@ public:
     // rectangle, or of the layer with no rectangle but data); returns the total length and leaves
     // the stream after it. "Image is too large!" for a channel CheckImageSize refuses or when the
     // channels of the whole file together exceed MaxLayerSamples, before any channel is made.
+    // With editable text or shapes asked, the colour and transparency channels of a record that
+    // may become such a layer wait for ReadDeferredChannels (their sizes still count against the
+    // cap here).
     int64_t ReadLayerChannels(size_t first = 0);
+    // The channels of the record whose decoding ReadLayerChannels put off, as it would have read
+    // them; the stream position is kept.
+    void ReadDeferredChannels(ImageInfoRecord& record);
     // One channel at the current position into channel, which has its size and type. Damaged data
     // leave the rest of the channel blank and raise nothing; a cancel is passed on.
     void ReadChannelData(Zenfa::DataStorage::DataChannel& channel, int32_t id);

@@ -259,6 +259,7 @@ bool ReadAdjustLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
 bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecord& record,
                      std::vector<uint32_t>& selection, uint32_t parentId)
 {
+    stream.ReadDeferredChannels(record);
     const ImageInfoRecord::Rect& b = record.Bounds;
     const int64_t width = std::max<int64_t>(int64_t(b[2]) - b[0], 0);
     const int64_t height = std::max<int64_t>(int64_t(b[3]) - b[1], 0);

@@ -2,6 +2,7 @@
 // order, each with its compression code, the row table of PackBits and the rows.
 
 #include "formats/psd/PsdFileStruct.h"
+#include "formats/psd/PsdLayerKeys.h"
 #include "formats/psd/PsdRows.h"
 
 #include "formats/BaseCodec.h"
@@ -11,6 +12,8 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+
+#include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
@@ -51,10 +54,28 @@ ISize channelSize(const ImageInfoRecord& record, const ChannelInfo& info)
     return rectSize(record.Bounds);
 }
 
+bool isMask(const ChannelInfo& info)
+{
+    return info.ChannelId == UserMaskId || info.ChannelId == RealUserMaskId;
+}
+
 } // namespace
 
 int64_t PsdFileStruct::ReadLayerChannels(size_t first)
 {
+    // An editable text or shapes layer renders its own plane and uses only the masks of its
+    // record, so the other channels are decoded only when the build falls back to pixels. Decoding
+    // refuses nothing but a cancel, so putting it off loses no refusal. A later decode seeks back,
+    // which a sequential device cannot.
+    const bool random = Device() && !Device()->isSequential();
+    const auto deferred = [&](const ImageInfoRecord& record) {
+        if (!random || record.SectionType != 0)
+            return false;
+        if (m_editableText && record.TypeToolTree && !record.TypeToolTree->IsEmpty())
+            return true;
+        return m_editableShapes && record.ShapesData &&
+               (record.NameSource == PsdKey("shap") || record.NameSource == PsdKey("cont"));
+    };
     // Every channel's size first: together they stay under the cap before anything is made.
     first = std::min(first, m_layerRecords.size());
     std::vector<std::vector<ISize>> sizes(m_layerRecords.size());
@@ -71,18 +92,38 @@ int64_t PsdFileStruct::ReadLayerChannels(size_t first)
     const int64_t start = GetPos();
     uint64_t offset = 0;
     for (size_t r = first; r < m_layerRecords.size(); ++r) {
+        const bool later = deferred(m_layerRecords[r]);
         std::vector<ChannelInfo>& channels = m_layerRecords[r].Channels;
         for (size_t c = 0; c < channels.size(); ++c) {
             ChannelInfo& info = channels[c];
-            Seek(int64_t(std::min<uint64_t>(uint64_t(start) + offset, uint64_t(INT64_MAX))));
-            info.Data = DataChannel::shared_ptr_t(new DataChannel(sizes[r][c], m_dataType));
-            const bool mask = info.ChannelId == UserMaskId || info.ChannelId == RealUserMaskId;
-            ReadChannelData(*info.Data, mask ? UserMaskId : info.ChannelId);
+            const int64_t pos = int64_t(std::min<uint64_t>(uint64_t(start) + offset, uint64_t(INT64_MAX)));
+            // Once cancelled, the channel is read now, so that the cancel ends the load as before.
+            if (later && !isMask(info) && !m_progress->Cancelled()) {
+                info.DataPos = pos;
+            } else {
+                Seek(pos);
+                info.Data = DataChannel::shared_ptr_t(new DataChannel(sizes[r][c], m_dataType));
+                ReadChannelData(*info.Data, isMask(info) ? UserMaskId : info.ChannelId);
+            }
             offset = std::min<uint64_t>(offset + info.DataLength, uint64_t(INT64_MAX) - uint64_t(start));
         }
     }
     Seek(int64_t(uint64_t(start) + offset));
     return int64_t(offset);
+}
+
+void PsdFileStruct::ReadDeferredChannels(ImageInfoRecord& record)
+{
+    const int64_t resume = GetPos();
+    for (ChannelInfo& info : record.Channels) {
+        if (info.DataPos < 0)
+            continue;
+        Seek(info.DataPos);
+        info.DataPos = -1;
+        info.Data = DataChannel::shared_ptr_t(new DataChannel(channelSize(record, info), m_dataType));
+        ReadChannelData(*info.Data, info.ChannelId);
+    }
+    Seek(resume);
 }
 
 template <class T> void PsdFileStruct::readChannelRows(DataChannel& channel, bool invert)

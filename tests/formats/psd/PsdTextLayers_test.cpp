@@ -481,3 +481,113 @@ TEST(PsdTextLayers, TwoThreadsLoadTextAndShapeLayers)
     EXPECT_TRUE(ok1);
     EXPECT_TRUE(ok2);
 }
+
+namespace {
+
+// A record whose colour channels each hold their own pattern, and with a mask, a patterned user
+// mask: a channel decoded from another channel's place, or not at all, shows in its pixels.
+ImageInfoRecord patterned(ImageInfoRecord r, uint8_t seed, bool mask)
+{
+    for (ChannelInfo& info : r.Channels) {
+        if (info.PsdId < 0)
+            continue;
+        const Zenfa::ISize s = info.Data->size();
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x) {
+                const uint8_t v = uint8_t(seed + 40 * info.PsdId + 3 * x + 7 * y);
+                info.Data->fillRect(Zenfa::IRect(x, y, x + 1, y + 1), &v);
+            }
+    }
+    if (mask) {
+        r.MaskBounds = {r.Bounds[0] + 1, r.Bounds[1], r.Bounds[2], r.Bounds[3]};
+        const Zenfa::ISize s(r.MaskBounds[2] - r.MaskBounds[0], r.MaskBounds[3] - r.MaskBounds[1]);
+        ChannelInfo info;
+        info.PsdId = -2;
+        info.ChannelId = PsdChannelKind(2, -2);
+        info.Data = Zenfa::DataStorage::DataChannel::shared_ptr_t(
+            new Zenfa::DataStorage::DataChannel(s, Zenfa::DataStorage::TypeU8));
+        for (int32_t y = 0; y < s.height; ++y)
+            for (int32_t x = 0; x < s.width; ++x) {
+                const uint8_t v = uint8_t(seed + 11 * x + 29 * y);
+                info.Data->fillRect(Zenfa::IRect(x, y, x + 1, y + 1), &v);
+            }
+        r.Channels.push_back(info);
+    }
+    return r;
+}
+
+std::vector<uint8_t> bytesOf(const Zenfa::DataStorage::DataChannel& channel)
+{
+    const Zenfa::ISize s = channel.size();
+    std::vector<uint8_t> out(size_t(s.width) * size_t(s.height));
+    Zenfa::DataStorage::getData(channel, Zenfa::IRect(0, 0, s.width, s.height), out.data(), unsigned(s.width),
+                                1);
+    return out;
+}
+
+std::vector<std::vector<uint8_t>> planeBytes(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (uint32_t id : {13u, 2u, 3u, 4u})
+        out.push_back(plane.channel(id) ? bytesOf(*plane.channel(id)) : std::vector<uint8_t>());
+    return out;
+}
+
+} // namespace
+
+// With editable layers asked, a type record that falls back to pixels still gets its own channels,
+// every record after the type records gets its own, and a text layer gets its record's mask: each
+// the same as in the load of pixels alone.
+TEST(PsdTextLayers, RecordsBuiltAsPixelsKeepTheirChannels)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    ContainerNodePtr vertical = typeTree(QStringLiteral("Down"));
+    put(vertical, "TxLr/Ornt", "Ornt", {QByteArray("Vrtc")});
+    ImageInfoRecord fallback = patterned(typeRecordOf(vertical), 10, true);
+    const ImageInfoRecord text = patterned(typeRecordOf(typeTree(QStringLiteral("Kept"))), 60, true);
+    const ImageInfoRecord plain = patterned(vftest::psdUniformRecord({20, 30, 28, 35}, 0), 120, true);
+    ImageInfoRecord shape = patterned(vftest::psdUniformRecord({40, 40, 50, 46}, 0), 90, true);
+    shape.NameSource = PsdKey("shap");
+    shape.ShapesData =
+        Zenfa::Document::ShapesLayer::sDataHolder::ptr_t(new Zenfa::Document::ShapesLayer::sDataHolder());
+    Zenfa::Document::Shape_Elements::ptr_t path(new Zenfa::Document::Shape_Elements());
+    path->MoveTo(40, 40);
+    path->LineTo(50, 40);
+    path->LineTo(45, 46);
+    path->LineTo(40, 40);
+    shape.ShapesData->ShapeSet->Elements = {path};
+    const QByteArray bytes = vftest::psdFileOfRecords({fallback, text, shape, fallback, plain}, 300, 200);
+
+    const auto editable = loadFile(bytes, 2);
+    const auto pixels = loadFile(bytes, 0);
+    ASSERT_TRUE(editable && pixels);
+    const auto& e = editable->Root()->Children();
+    const auto& p = pixels->Root()->Children();
+    ASSERT_EQ(e.size(), 5u);
+    ASSERT_EQ(p.size(), 5u);
+    // The first record is the bottom-most layer, the last child.
+    for (size_t i : {0u, 1u, 4u}) {
+        SCOPED_TRACE(i);
+        const auto* a = dynamic_cast<const Zenfa::Document::RasterLayer*>(e[i].get());
+        const auto* b = dynamic_cast<const Zenfa::Document::RasterLayer*>(p[i].get());
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->Position(), b->Position());
+        ASSERT_EQ(a->PixelPlane().size(), b->PixelPlane().size());
+        EXPECT_EQ(planeBytes(a->PixelPlane()), planeBytes(b->PixelPlane()));
+        ASSERT_TRUE(a->Mask() && b->Mask());
+        EXPECT_EQ(bytesOf(*a->Mask()), bytesOf(*b->Mask()));
+    }
+    // The colour channels really hold their patterns: the plain record's red at (2, 1).
+    const auto* last = dynamic_cast<const Zenfa::Document::RasterLayer*>(e[0].get());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(planeBytes(last->PixelPlane())[1][1 * 8 + 2], uint8_t(120 + 3 * 2 + 7 * 1));
+
+    ASSERT_TRUE(dynamic_cast<const Zenfa::Document::ShapesLayer*>(e[2].get()));
+    ASSERT_TRUE(dynamic_cast<const TextLayer*>(e[3].get()));
+    for (size_t i : {2u, 3u}) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(e[i]->Mask() && p[i]->Mask());
+        EXPECT_EQ(bytesOf(*e[i]->Mask()), bytesOf(*p[i]->Mask()));
+        EXPECT_EQ(e[i]->MaskOffset(), p[i]->MaskOffset());
+    }
+}
