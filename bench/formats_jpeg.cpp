@@ -15,7 +15,8 @@
 //   (baseline quality 90, 1 x 1 sampling, optimized Huffman tables, JFIF and Adobe markers), and
 //   tjCompress2 at 4:4:4 and quality 90 with its default flags (fixed Huffman tables); "KB" is our
 //   file's size beside "scanlines_KB" and "tj_KB".
-// LoadPlane also gives "plane_checksum", the decoded plane's checksum, and Save "coded_checksum",
+// LoadPlane also gives "plane_checksum", the decoded plane's checksum, LoadThumbnail
+// "image_checksum", that of the thumbnail image, and Save "coded_checksum",
 // that of the written file without its metadata segments: equal across changes that decode the
 // same pixels and code the same image.
 // Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
@@ -240,6 +241,10 @@ void BM_Thumbnail(benchmark::State& state)
         state.SetIterationTime(a);
     }
     report(state, a, b, c);
+    QImage image;
+    vfbench::loadThumbnailSeconds<FileFormatJpeg>(bytes, side, &image);
+    state.counters["image_checksum"] =
+        vfbench::bytesChecksum(reinterpret_cast<const char*>(image.constBits()), size_t(image.sizeInBytes()));
 }
 
 PixelPlane rgbaPlane()

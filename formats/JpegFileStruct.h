@@ -37,7 +37,10 @@ using ContainerNodePtr = std::shared_ptr<ContainerNode>;
 // The input side libjpeg sees; positions are relative to the start of the JPEG data.
 class MyJpegSourceMgr {
 public:
-    static constexpr int BufferSize = 4096;
+    // libjpeg-turbo decodes Huffman data on its fast road only while the buffer holds a few
+    // kilobytes more (512 bytes per block of an MCU): a 4 KB buffer would leave most MCUs to the
+    // byte-at-a-time road.
+    static constexpr int BufferSize = 65536;
 
     MyJpegSourceMgr();
     virtual ~MyJpegSourceMgr();
