@@ -330,6 +330,25 @@ TEST_F(JpegFiles, TruncatedFileIsDamagedAndLeavesThePlane)
     EXPECT_EQ(plane.height(), 4);
 }
 
+// A file over several input buffers: the scan goes on across the refills, whole and scaled,
+// and a cut past the first buffer is still found.
+TEST_F(JpegFiles, FileOverSeveralBuffersDecodesAndItsCutIsDamaged)
+{
+    const QByteArray file = cjpeg(drawImage(900, 700, 3), {"-quality", "95", "-sample", "2x2"}, "long.jpg");
+    ASSERT_GT(file.size(), 3 * MyJpegSourceMgr::BufferSize);
+    expectSame(planeImage(decode(file)), djpeg("long.jpg", {}), "whole");
+    expectSame(planeImage(decode(file, 8)), djpeg("long.jpg", {"-scale", "1/8"}), "1/8");
+    for (const unsigned denominator : {1u, 8u}) {
+        QBuffer buffer;
+        buffer.setData(file.left(2 * MyJpegSourceMgr::BufferSize + 100));
+        buffer.open(QIODevice::ReadOnly);
+        JpegFileStruct jpeg(&buffer);
+        jpeg.ReadHeader(1, true);
+        PixelPlane plane;
+        EXPECT_THROW(jpeg.ReadPlane(plane, denominator, false, 1, nullptr), FileFormatError) << denominator;
+    }
+}
+
 TEST_F(JpegFiles, ScaledAndTurnedSizes)
 {
     const QByteArray hundred = cjpeg(drawImage(100, 100, 3), {}, "h.jpg");
