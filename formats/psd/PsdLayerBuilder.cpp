@@ -232,14 +232,34 @@ bool ReadShapesLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     if (record.ShapesData->refCount() > 1)
         record.ShapesData = ShapesLayer::sDataHolder::ptr_t(new ShapesLayer::sDataHolder(*record.ShapesData));
     ShapesLayer::sDataHolder& data = *record.ShapesData;
-    data.Plane = PixelPlane(document.Channels(), document.DataType(), document.Size(), document.Profile());
     Zenfa::Document::NameMapTriple context;
     const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
     data.AlignToLayer(*layer, geometry, context);
-    ShapesLayer::RenderToPlane(data, document.Size(), layer->Position(), context, nullptr);
+    RenderBuiltPlane(data.Plane, document, [&] {
+        ShapesLayer::RenderToPlane(data, document.Size(), layer->Position(), context, nullptr);
+    });
     layer->SetData(record.ShapesData);
     insert(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;
+}
+
+void RenderBuiltPlane(PixelPlane& plane, const DocumentData& document, const std::function<void()>& render)
+{
+    plane = PixelPlane(document.Channels(), document.DataType(), ISize(), document.Profile());
+    render();
+    // The render rounds its size up to whole tiles of 64 and keeps a given plane larger both ways
+    // than the render and less than 1.6 times its area; the test errs towards rendering again.
+    const ISize doc = document.Size();
+    const ISize fitted = plane.size();
+    const bool mayKeep =
+        fitted.width <= 0 || fitted.height <= 0 ||
+        (int64_t(doc.width) > int64_t(fitted.width) - 64 &&
+         int64_t(doc.height) > int64_t(fitted.height) - 64 &&
+         double(doc.width) * double(doc.height) < 1.6 * double(fitted.width) * double(fitted.height));
+    if (!mayKeep)
+        return;
+    plane = PixelPlane(document.Channels(), document.DataType(), doc, document.Profile());
+    render();
 }
 
 bool ReadAdjustLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecord& record,

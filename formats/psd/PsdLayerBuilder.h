@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -60,6 +61,13 @@ void SetUpBuiltLayer(Zenfa::Document::Layer& layer, const Zenfa::Document::Docum
 uint32_t InsertBuiltLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document,
                           Zenfa::Document::Layer::ptr_t layer, const ImageInfoRecord& record,
                           std::vector<uint32_t>& selection, uint32_t parentId);
+// Gives plane the document's channels, type and profile and runs render, which renders the layer's
+// data into it, so that the plane ends as a render onto a blank document-size plane would leave it.
+// The plane starts empty, since a render replaces a plane of the wrong size with a fitted one; only
+// where the render may keep what it was given (nothing drawn, or a fitted size close enough to the
+// document's to keep a larger plane) does it run again on the blank document-size plane.
+void RenderBuiltPlane(Zenfa::DataStorage::PixelPlane& plane, const Zenfa::Document::DocumentData& document,
+                      const std::function<void()>& render);
 // A shapes layer, its paths rendered, for a shape or content record with paths; false, with
 // nothing changed, otherwise.
 bool ReadShapesLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,

@@ -350,10 +350,9 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     SetUpBuiltLayer(*layer, document, record);
     layer->SetPosition(IPoint(x, y));
     text.setUndoRedoEnabled(undo);
-    data->Plane = Zenfa::DataStorage::PixelPlane(document.Channels(), document.DataType(), document.Size(),
-                                                 document.Profile());
     QAbstractTextDocumentLayout::PaintContext paint;
-    TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr);
+    RenderBuiltPlane(data->Plane, document,
+                     [&] { TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr); });
     layer->SetData(data);
     InsertBuiltLayer(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;

@@ -212,3 +212,58 @@ print("stroke", layer.stroke is not None and layer.stroke.line_width)
         "closed 3 1\n8.000000 6.000000\n28.000000 6.000000\n18.000000 26.000000\nfill True\nstroke 3.0\n")
         << r.out;
 }
+
+// The loaded plane is what a render onto a blank document-size plane leaves, its size included:
+// fitted where the shape is small; where the shape nearly fills the document, the document's size
+// in whole tiles, larger than the fitted one; where it draws nothing, the document's size.
+TEST(PsdShapeLayers, PlaneIsARenderOntoABlankDocumentPlane)
+{
+    struct Case {
+        const char* name;
+        double side;
+        int width, height;
+        bool draws;
+        ISize planeSize;
+    };
+    const Case cases[] = {
+        {"small shape, large document", 20, 400, 300, true, ISize(64, 64)},
+        {"shape nearly filling the document", 60, 66, 66, true, ISize(128, 128)},
+        {"nothing drawn", 20, 400, 300, false, ISize(400, 300)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageInfoRecord written = shapeRecord(1);
+        Shape_Elements::ptr_t path(new Shape_Elements());
+        path->MoveTo(0, 0);
+        path->LineTo(c.side, 0);
+        path->LineTo(c.side / 2, c.side);
+        path->LineTo(0, 0);
+        path->SetWindingFill(true);
+        written.ShapesData->ShapeSet->Elements = {path};
+        if (!c.draws) {
+            written.ShapesData->Style.FillMode = ShapeStyle::NoFill;
+            written.ShapesData->Style.PenEnabled = 0;
+        }
+        const auto document = load(vftest::psdFileOfRecords({written}, c.width, c.height), 2);
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->Root()->Children().size(), 1u);
+        const auto* layer = dynamic_cast<const ShapesLayer*>(document->Root()->Children()[0].get());
+        ASSERT_TRUE(layer);
+        const Zenfa::DataStorage::PixelPlane& plane = layer->PixelPlane();
+        EXPECT_EQ(plane.size(), c.planeSize);
+
+        ShapesLayer::sDataHolder again(*layer->Data());
+        again.Plane = Zenfa::DataStorage::PixelPlane(document->Channels(), document->DataType(),
+                                                     document->Size(), document->Profile());
+        Zenfa::Document::NameMapTriple context;
+        ShapesLayer::RenderToPlane(again, document->Size(), layer->Position(), context, nullptr);
+        ASSERT_EQ(plane.size(), again.Plane.size());
+        EXPECT_EQ(plane.channels(), again.Plane.channels());
+        EXPECT_EQ(plane.channelType(0), again.Plane.channelType(0));
+        EXPECT_EQ(plane.profile(), again.Plane.profile());
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            EXPECT_EQ(bytesOf(plane, id), bytesOf(again.Plane, id)) << id;
+        const std::vector<uint8_t> alpha = bytesOf(plane, 13);
+        EXPECT_EQ(alpha == std::vector<uint8_t>(alpha.size(), 0), !c.draws);
+    }
+}

@@ -30,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <thread>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -589,5 +590,55 @@ TEST(PsdTextLayers, RecordsBuiltAsPixelsKeepTheirChannels)
         ASSERT_TRUE(e[i]->Mask() && p[i]->Mask());
         EXPECT_EQ(bytesOf(*e[i]->Mask()), bytesOf(*p[i]->Mask()));
         EXPECT_EQ(e[i]->MaskOffset(), p[i]->MaskOffset());
+    }
+}
+
+// The loaded plane is what a render onto a blank document-size plane leaves, its size included:
+// fitted in a large document; in one a little wider than the text's whole tiles, the document's
+// size in whole tiles, one tile wider than the fitted plane.
+TEST(PsdTextLayers, PlaneIsARenderOntoABlankDocumentPlane)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    const ImageInfoRecord record = typeRecordOf(typeTree(QStringLiteral("Hello")));
+    const auto large = loadFile(vftest::psdFileOfRecords({record}, 300, 200), 2);
+    ASSERT_TRUE(large);
+    ASSERT_EQ(large->Root()->Children().size(), 1u);
+    const auto* first = dynamic_cast<const TextLayer*>(large->Root()->Children()[0].get());
+    ASSERT_TRUE(first);
+    const Zenfa::ISize text = first->Data()->TextSize();
+    ASSERT_GT(text.width, 0);
+    ASSERT_GT(text.height, 0);
+    const auto tiles = [](int side) { return (side + 63) / 64 * 64; };
+    const Zenfa::ISize fitted(tiles(text.width), tiles(text.height));
+    EXPECT_EQ(first->PixelPlane().size(), fitted);
+
+    const Zenfa::ISize snug(fitted.width + 1, text.height + 1);
+    // A plane kept larger stays under 1.6 times the text's area.
+    ASSERT_LT(double(snug.width) * snug.height, 1.6 * double(text.width) * text.height);
+    const std::pair<Zenfa::ISize, Zenfa::ISize> cases[] = {
+        {Zenfa::ISize(300, 200), fitted},
+        {snug, Zenfa::ISize(fitted.width + 64, tiles(snug.height))},
+    };
+    for (const auto& [size, planeSize] : cases) {
+        SCOPED_TRACE(size.width);
+        const auto document = loadFile(vftest::psdFileOfRecords({record}, size.width, size.height), 2);
+        ASSERT_TRUE(document);
+        ASSERT_EQ(document->Root()->Children().size(), 1u);
+        const auto* layer = dynamic_cast<const TextLayer*>(document->Root()->Children()[0].get());
+        ASSERT_TRUE(layer);
+        const Zenfa::DataStorage::PixelPlane& plane = layer->PixelPlane();
+        EXPECT_EQ(plane.size(), planeSize);
+
+        TextLayer::sDataHolder again(*layer->Data());
+        again.Plane = Zenfa::DataStorage::PixelPlane(document->Channels(), document->DataType(),
+                                                     document->Size(), document->Profile());
+        QAbstractTextDocumentLayout::PaintContext paint;
+        TextLayer::RenderToPlane(again, Zenfa::RectList(), paint, nullptr);
+        ASSERT_EQ(plane.size(), again.Plane.size());
+        EXPECT_EQ(plane.channels(), again.Plane.channels());
+        EXPECT_EQ(plane.channelType(0), again.Plane.channelType(0));
+        const std::vector<uint8_t> alpha = alphaOf(plane);
+        EXPECT_EQ(alpha, alphaOf(again.Plane));
+        EXPECT_NE(alpha, std::vector<uint8_t>(alpha.size(), 0)) << "the text is drawn";
     }
 }
