@@ -337,9 +337,9 @@ template <class T> std::string firstDifference(const DataChannel& a, const DataC
     return "";
 }
 
-template <class T> void expectBandsAsStages(int height, float sigmaX, float sigmaY)
+template <class T> void expectBandsAsStages(int height, float sigmaX, float sigmaY, int width = 260)
 {
-    const ISize size(260, height);
+    const ISize size(width, height);
     const DataChannel src = bandPicture<T>(size, unsigned(height));
     BoxBlurParams p[2];
     boxesForGauss(p, 3, sigmaX, sigmaY);
@@ -380,6 +380,12 @@ TEST(TiledBoxBlur, BandsGiveTheTwoStagesResultsAtEveryBandEdge)
             expectBandsAsStages<std::uint16_t>(height, 7.0f, sigmaY);
             expectBandsAsStages<float>(height, 70.0f, sigmaY);
         }
+    // Rows of many tiles, so that the horizontal passes move their carried rows along.
+    for (float sigmaX : {2.0f, 40.0f, 63.0f}) {
+        SCOPED_TRACE(testing::Message() << "wide, sigma " << sigmaX);
+        expectBandsAsStages<std::uint8_t>(70, sigmaX, 3.0f, 1100);
+        expectBandsAsStages<float>(130, sigmaX, 1.0f, 1100);
+    }
 }
 
 TEST(TiledBoxBlur, BandsLeaveWiderBoxesToTheStages)
