@@ -830,6 +830,8 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
     if (params[0].radius <= kMaxBandRadius && params[0].passes == 3) {
         across = std::make_unique<BandPasses>(params[0], width, true);
         block.assign(std::size_t(kTileElements), 0.0f);
+        // The row's flags and delay take their room here; each band reuses it.
+        row.reset([](int, float&) { return false; }, cols, params[0], across->delayFloats());
     }
     // Bands below the clip are not needed; those above it are, for the sums they carry; likewise
     // the tiles right of it.
