@@ -161,8 +161,9 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
 
 // Eight lanes to a register: the same operations in the same order as the four-lane form (AVX
 // brings no fused multiply-add, and FloatOrder.h forbids contraction). Each running sum is a chain
-// of dependent additions, so up to four groups of eight lanes run side by side through a tile's
-// positions with their sums held in registers; the rows they read stay in the first-level cache.
+// of dependent additions, so up to four groups of eight lanes (all eight of an untransposed tile)
+// run side by side through a tile's positions with their sums held in registers; the rows they
+// read stay in the first-level cache.
 // A group of four lanes left over at the end runs on the four-lane form, so no lane past the next
 // multiple of 4 is written.
 namespace {
@@ -222,7 +223,7 @@ passGroupsAvx(const float* in, float* out, float* sums, const BoxBlurRows& q, __
 }
 
 // The groups of eight lanes below laneEnd (a multiple of 8), four side by side where there are
-// four. Returns laneEnd.
+// four, eight where the 64 lanes of a tile are not transposed. Returns laneEnd.
 __attribute__((target("avx"))) int laneGroupsAvx(const float* in, const BoxBlurRows& q, float* out,
                                                  float* sums, const BoxBlurParams& p, int begin, int end,
                                                  int posEnd, int laneEnd, int outStride, bool transpose)
@@ -230,6 +231,12 @@ __attribute__((target("avx"))) int laneGroupsAvx(const float* in, const BoxBlurR
     const __m256 a8 = _mm256_set1_ps(p.narrowWeight);
     const __m256 b8 = _mm256_set1_ps(p.wideWeight);
     int l = 0;
+    // A whole tile's 64 lanes in one walk over the positions where they are not transposed: eight
+    // sums side by side, and each position's rows looked up once.
+    if (laneEnd == 64 && !transpose) {
+        passGroupsAvx<8>(in, out, sums, q, a8, b8, 0, begin, end, posEnd, outStride, false);
+        return 64;
+    }
     for (; l + 32 <= laneEnd; l += 32)
         passGroupsAvx<4>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);
     switch ((laneEnd - l) / 8) {
