@@ -161,21 +161,17 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
 
 // Eight lanes to a register: the same operations in the same order as the four-lane form (AVX
 // brings no fused multiply-add, and FloatOrder.h forbids contraction). Each running sum is a chain
-// of dependent additions, so up to four groups of eight lanes run side by side through a tile's
-// positions with their sums held in registers; the rows they read stay in the first-level cache.
+// of dependent additions, so up to four groups of eight lanes (all eight of an untransposed tile)
+// run side by side through a tile's positions with their sums held in registers; the rows they
+// read stay in the first-level cache.
 // A group of four lanes left over at the end runs on the four-lane form, so no lane past the next
 // multiple of 4 is written.
 namespace {
 
-struct PassRows {
-    // Row offsets of the four reads of each position of one tile, clamped once.
-    std::int64_t lo2[64], lo1[64], hi1[64], hi2[64];
-};
-
 // One position's step of the running sums of eight lanes; a function of its own, not a lambda,
 // so that every compiler gives it the AVX target of its callers.
-__attribute__((target("avx"), always_inline)) inline __m256 stepAvx(const float* in, const PassRows& q, int k,
-                                                                    int l, __m256 a, __m256 b, __m256 s)
+__attribute__((target("avx"), always_inline)) inline __m256
+stepAvx(const float* in, const BoxBlurRows& q, int k, int l, __m256 a, __m256 b, __m256 s)
 {
     s = _mm256_add_ps(
         _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(in + q.hi2[k] + l), _mm256_loadu_ps(in + q.lo2[k] + l)),
@@ -189,7 +185,7 @@ __attribute__((target("avx"), always_inline)) inline __m256 stepAvx(const float*
 
 template <int G>
 __attribute__((target("avx"), always_inline)) inline void
-passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m256 a, __m256 b, int lane,
+passGroupsAvx(const float* in, float* out, float* sums, const BoxBlurRows& q, __m256 a, __m256 b, int lane,
               int begin, int end, int posEnd, int outStride, bool transpose)
 {
     __m256 s[G];
@@ -226,28 +222,21 @@ passGroupsAvx(const float* in, float* out, float* sums, const PassRows& q, __m25
         _mm256_storeu_ps(sums + lane + 8 * g, s[g]);
 }
 
-} // namespace
-
-__attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, float* sums,
-                                                   const BoxBlurParams& p, int tile, int length, int lanes,
-                                                   int inStride, int outStride, bool transpose)
+// The groups of eight lanes below laneEnd (a multiple of 8), four side by side where there are
+// four, eight where the 64 lanes of a tile are not transposed. Returns laneEnd.
+__attribute__((target("avx"))) int laneGroupsAvx(const float* in, const BoxBlurRows& q, float* out,
+                                                 float* sums, const BoxBlurParams& p, int begin, int end,
+                                                 int posEnd, int laneEnd, int outStride, bool transpose)
 {
-    const std::int64_t r = p.radius;
-    const int begin = tile * 64;
-    const int end = std::min(begin + 64, length);
-    const int laneEnd = (lanes + 3) & ~3;
-    const int posEnd = transpose ? begin + ((end - begin + 3) & ~3) : end;
-    PassRows q;
-    for (int pos = begin; pos < posEnd; ++pos) {
-        const int k = pos - begin;
-        q.lo2[k] = clampIndex(pos - r - 1, length) * inStride;
-        q.lo1[k] = clampIndex(pos - r, length) * inStride;
-        q.hi1[k] = clampIndex(pos + r - 1, length) * inStride;
-        q.hi2[k] = clampIndex(pos + r, length) * inStride;
-    }
     const __m256 a8 = _mm256_set1_ps(p.narrowWeight);
     const __m256 b8 = _mm256_set1_ps(p.wideWeight);
     int l = 0;
+    // A whole tile's 64 lanes in one walk over the positions where they are not transposed: eight
+    // sums side by side, and each position's rows looked up once.
+    if (laneEnd == 64 && !transpose) {
+        passGroupsAvx<8>(in, out, sums, q, a8, b8, 0, begin, end, posEnd, outStride, false);
+        return 64;
+    }
     for (; l + 32 <= laneEnd; l += 32)
         passGroupsAvx<4>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);
     switch ((laneEnd - l) / 8) {
@@ -266,6 +255,37 @@ __attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, 
     default:
         break;
     }
+    return l;
+}
+
+} // namespace
+
+__attribute__((target("avx"))) void boxBlurPassRowsAvx(const float* in, const BoxBlurRows& rows, float* out,
+                                                       float* sums, const BoxBlurParams& p, int count,
+                                                       int lanes, int outStride, bool transpose)
+{
+    const int posEnd = transpose ? (count + 3) & ~3 : count;
+    laneGroupsAvx(in, rows, out, sums, p, 0, count, posEnd, (lanes + 7) & ~7, outStride, transpose);
+}
+
+__attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, float* sums,
+                                                   const BoxBlurParams& p, int tile, int length, int lanes,
+                                                   int inStride, int outStride, bool transpose)
+{
+    const std::int64_t r = p.radius;
+    const int begin = tile * 64;
+    const int end = std::min(begin + 64, length);
+    const int laneEnd = (lanes + 3) & ~3;
+    const int posEnd = transpose ? begin + ((end - begin + 3) & ~3) : end;
+    BoxBlurRows q;
+    for (int pos = begin; pos < posEnd; ++pos) {
+        const int k = pos - begin;
+        q.lo2[k] = clampIndex(pos - r - 1, length) * inStride;
+        q.lo1[k] = clampIndex(pos - r, length) * inStride;
+        q.hi1[k] = clampIndex(pos + r - 1, length) * inStride;
+        q.hi2[k] = clampIndex(pos + r, length) * inStride;
+    }
+    const int l = laneGroupsAvx(in, q, out, sums, p, begin, end, posEnd, laneEnd & ~7, outStride, transpose);
     // The four lanes left over: the four-lane form on the band shifted by l lanes.
     if (l < laneEnd)
         boxBlurPassSimd(in + l, out + (transpose ? std::int64_t(l) * outStride : l), sums + l, p, tile,

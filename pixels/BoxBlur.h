@@ -46,6 +46,20 @@ void boxBlurPassSimd(const float* in, float* out, float* runningSums, const BoxB
 void boxBlurPassAvx(const float* in, float* out, float* runningSums, const BoxBlurParams& params, int tile,
                     int length, int lanes, int inStride, int outStride, bool transpose);
 
+// The row offsets (in floats from the band's start) of the four reads of each of up to 64
+// positions: the rows at pos - r - 1, pos - r, pos + r - 1 and pos + r, clamped to the band.
+struct BoxBlurRows {
+    std::int64_t lo2[64], lo1[64], hi1[64], hi2[64];
+};
+
+// The eight-lane pass over positions 0 .. count - 1 (count <= 64) whose reads the rows give, for
+// a band whose rows need not lie evenly apart. Output and running sums as in boxBlurPassAvx, but
+// every lane up to the next multiple of 8 is computed (buffers need room for them), and,
+// transposing, the positions up to the next multiple of 4 (the rows must give their reads too).
+// Only where the processor has AVX.
+void boxBlurPassRowsAvx(const float* in, const BoxBlurRows& rows, float* out, float* sums,
+                        const BoxBlurParams& params, int count, int lanes, int outStride, bool transpose);
+
 // The running sum of position p0 - 1 under the assumption that every position before p0 holds
 // in[p0]: the start value of a pass whose first computed position is p0.
 float boxBlurSeed(const float* in, int inStride, int lane, const BoxBlurParams& params, int p0, int length);

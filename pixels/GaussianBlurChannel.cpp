@@ -61,6 +61,13 @@ void gaussianBlurChannel(const DataChannel& source, DataChannel& destination, fl
                        clampTo(std::int64_t(rect.right) + reachX, bounds.left, bounds.right),
                        clampTo(std::int64_t(rect.bottom) + reachY, bounds.top, bounds.bottom));
 
+    // Without a progress record nothing can cancel, so the two stages may run at once, band by
+    // band, with the same results (see boxBlurBands). Beyond a vertical radius of 16 the rows
+    // carried from band to band cost more than the temporary channel they save.
+    if (!progress && params[1].radius <= 16 &&
+        boxBlurBands<T>(source, destination, params, region, out, bounds, clamp))
+        return;
+
     const std::int32_t tx0 = floorDiv64(region.left);
     const std::int32_t ty0 = floorDiv64(region.top);
     const IRect tiles(tx0, ty0, std::max(floorDiv64(std::int64_t(region.right) + 63), tx0 + 1),

@@ -73,6 +73,27 @@ void boxBlurTileColumns(const DataChannel& source, DataChannel& target, const Da
                         const IRect& region, const IRect& targetClip, const IRect& bounds,
                         const IPoint& offset, ProgressData* progress, bool clamp);
 
+// Both stages of a two-dimensional blur at once, with source and target of element type T:
+// the vertical passes (params[1], three of them) walk the region one tile row at a time,
+// carrying their running sums and the rows a box still reads from one row to the next, and each
+// tile row's results go straight into the horizontal passes (params[0]), which write the target
+// inside the target clip. The results are bit for bit those of the two stages over a transposed
+// float channel of the tile-aligned region (vertical into it with the clamp off, horizontal back
+// with clamp), without that channel, and with no progress record. Everything is allocated before
+// the first write, and the source is read only ahead of the rows written, so the target may be
+// the source. Returns false without writing where this road does not apply: a vertical radius
+// over 63, another number of passes, a processor without AVX, or an empty region or clip.
+// Element sizes other than T's and bounds off the tile grid throw std::invalid_argument.
+template <class T>
+bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurParams params[2],
+                  const IRect& region, const IRect& targetClip, const IRect& bounds, bool clamp);
+extern template bool boxBlurBands<std::uint8_t>(const DataChannel&, DataChannel&, const BoxBlurParams[2],
+                                                const IRect&, const IRect&, const IRect&, bool);
+extern template bool boxBlurBands<std::uint16_t>(const DataChannel&, DataChannel&, const BoxBlurParams[2],
+                                                 const IRect&, const IRect&, const IRect&, bool);
+extern template bool boxBlurBands<float>(const DataChannel&, DataChannel&, const BoxBlurParams[2],
+                                         const IRect&, const IRect&, const IRect&, bool);
+
 #define VF_TILED_BOX_BLUR_EXTERN(S, T)                                                                       \
     extern template void boxBlurTileColumns<S, T>(                                                           \
         const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*, const BoxBlurParams&,      \

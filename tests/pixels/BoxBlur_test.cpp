@@ -148,7 +148,7 @@ TEST(BoxBlur, VectorAndScalarPassesAgreeBitForBit)
     for (const auto& road : roads)
         for (float sigma : sigmas)
             for (int length : lengths)
-                for (int lanes = 1; lanes <= 64; lanes += (lanes < 8 ? 1 : 13))
+                for (int lanes : {1, 2, 3, 4, 5, 6, 7, 8, 21, 34, 47, 60, 61, 64})
                     for (bool transpose : {false, true}) {
                         SCOPED_TRACE(::testing::Message() << road.first << " " << sigma << " " << length
                                                           << " " << lanes << " " << transpose);

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace Zenfa;
@@ -260,4 +263,144 @@ TEST(TiledBoxBlur, CancelDuringTheFirstColumnWritesNothing)
     stage<float, float>(mixed, t, nullptr, nullptr, 3.0f, false, &cancelling);
     EXPECT_TRUE(t.isUniform(nullptr));
     EXPECT_TRUE(cancelling.stages.empty());
+}
+
+namespace {
+
+template <class T> int typeOf()
+{
+    return std::is_same<T, std::uint8_t>::value    ? TypeU8
+           : std::is_same<T, std::uint16_t>::value ? TypeU16
+                                                   : TypeFloat;
+}
+
+// Noise, a smooth ramp, and uniform tiles: a whole column of one value, a run down the middle of
+// another (long enough for its inner tiles to be skipped), two neighbouring values within one
+// millionth of each other, and a run of zeros.
+template <class T> DataChannel bandPicture(ISize size, unsigned seed)
+{
+    const double scale = std::is_same<T, float>::value          ? 1.0
+                         : std::is_same<T, std::uint8_t>::value ? 255.0
+                                                                : 65535.0;
+    std::mt19937 rng(seed);
+    DataChannel ch(size, typeOf<T>());
+    std::vector<T> v(size_t(size.width) * size.height);
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x) {
+            const double u = (x / 64 + y / 64) % 2 == 0 ? (rng() % 1000) / 999.0
+                                                        : 0.5 + 0.4 * std::sin(x * 0.3 + y * 0.11);
+            v[size_t(y) * size.width + x] = std::is_same<T, float>::value ? T(u) : T(std::lround(u * scale));
+        }
+    setData(ch, ch.rect(), v.data(), unsigned(size.width * sizeof(T)));
+    const T a = T(0.25 * scale), zero = T(0);
+    const T b = std::is_same<T, float>::value ? T(0.25 + 5e-7) : T(0.75 * scale);
+    ch.fillRect({64, 0, 128, size.height}, &a);
+    ch.fillRect({128, 64, 192, size.height - 64}, &b);
+    ch.fillRect({128, 128, 192, 192}, &a);
+    ch.fillRect({0, 320, 64, size.height}, &zero);
+    return ch;
+}
+
+// The blur by the two stages over a transposed float channel of the aligned region, the road
+// the bands must reproduce.
+template <class T>
+void twoStages(const DataChannel& src, DataChannel& dst, const BoxBlurParams p[2], const IRect& region,
+               const IRect& out)
+{
+    const IRect tiles = tilesOf(region);
+    const IRect aligned =
+        IRect(tiles.left * 64, tiles.top * 64, tiles.right * 64, tiles.bottom * 64).intersected(src.rect());
+    DataChannel temp(ISize(aligned.height(), aligned.width()), TypeFloat);
+    BlurContext ctx(src.size(), tiles);
+    boxBlurTileColumns<T, float>(src, temp, nullptr, nullptr, p[1], ctx, region, temp.rect(), src.rect(),
+                                 aligned.topLeft(), nullptr, false);
+    boxBlurTileColumns<float, T>(temp, dst, nullptr, nullptr, p[0], ctx, temp.rect(), out, temp.rect(),
+                                 IPoint(-aligned.top, -aligned.left), nullptr,
+                                 std::is_same<T, std::uint8_t>::value);
+}
+
+std::vector<bool> uniformTiles(const DataChannel& ch)
+{
+    std::vector<bool> out(ch.tileCount());
+    for (uint32_t i = 0; i < ch.tileCount(); ++i)
+        out[i] = ch.isTileUniform(i);
+    return out;
+}
+
+// The first element where two channels differ bitwise, as "x,y", or "" when none does.
+template <class T> std::string firstDifference(const DataChannel& a, const DataChannel& b)
+{
+    const std::vector<T> u = contents<T>(a), v = contents<T>(b);
+    for (size_t i = 0; i < u.size(); ++i)
+        if (std::memcmp(&u[i], &v[i], sizeof(T)) != 0)
+            return std::to_string(i % size_t(a.width())) + "," + std::to_string(i / size_t(a.width()));
+    return "";
+}
+
+template <class T> void expectBandsAsStages(int height, float sigmaX, float sigmaY, int width = 260)
+{
+    const ISize size(width, height);
+    const DataChannel src = bandPicture<T>(size, unsigned(height));
+    BoxBlurParams p[2];
+    boxesForGauss(p, 3, sigmaX, sigmaY);
+    const bool clamp = std::is_same<T, std::uint8_t>::value;
+    for (const IRect& rect : {IRect(0, 0, size.width, height), IRect(70, height / 3, 200, height / 3 + 5)}) {
+        SCOPED_TRACE(testing::Message()
+                     << rect.left << "," << rect.top << " " << rect.width() << "x" << rect.height());
+        const IRect region = IRect(rect.left - 3 * p[0].radius, rect.top - 3 * p[1].radius,
+                                   rect.right + 3 * p[0].radius, rect.bottom + 3 * p[1].radius)
+                                 .intersected(src.rect());
+        const IRect out = rect.intersected(src.rect());
+        DataChannel expected(size, typeOf<T>()), bands(size, typeOf<T>());
+        twoStages<T>(src, expected, p, region, out);
+        ASSERT_TRUE(boxBlurBands<T>(src, bands, p, region, out, src.rect(), clamp));
+        EXPECT_EQ(firstDifference<T>(bands, expected), "");
+        EXPECT_EQ(uniformTiles(bands), uniformTiles(expected));
+        // In place: the source is read only ahead of the rows written.
+        DataChannel inPlace(src);
+        ASSERT_TRUE(boxBlurBands<T>(inPlace, inPlace, p, region, out, src.rect(), clamp));
+        DataChannel expectedInPlace(src);
+        twoStages<T>(src, expectedInPlace, p, region, out);
+        EXPECT_EQ(firstDifference<T>(inPlace, expectedInPlace), "");
+    }
+}
+
+} // namespace
+
+// Heights around the 64-row band, with vertical boxes from 3 taps to wider than a band (sigma
+// 40: 81 taps; sigma 63: the largest radius the bands take).
+TEST(TiledBoxBlur, BandsGiveTheTwoStagesResultsAtEveryBandEdge)
+{
+    if (!hasAVX())
+        GTEST_SKIP() << "no AVX";
+    for (int height : {1, 63, 64, 65, 200, 400})
+        for (float sigmaY : {0.5f, 2.0f, 10.0f, 40.0f, 63.0f}) {
+            SCOPED_TRACE(testing::Message() << "height " << height << " sigma " << sigmaY);
+            expectBandsAsStages<std::uint8_t>(height, 2.0f, sigmaY);
+            expectBandsAsStages<std::uint16_t>(height, 7.0f, sigmaY);
+            expectBandsAsStages<float>(height, 70.0f, sigmaY);
+        }
+    // Rows of many tiles, so that the horizontal passes move their carried rows along.
+    for (float sigmaX : {2.0f, 40.0f, 63.0f}) {
+        SCOPED_TRACE(testing::Message() << "wide, sigma " << sigmaX);
+        expectBandsAsStages<std::uint8_t>(70, sigmaX, 3.0f, 1100);
+        expectBandsAsStages<float>(130, sigmaX, 1.0f, 1100);
+    }
+}
+
+TEST(TiledBoxBlur, BandsLeaveWiderBoxesToTheStages)
+{
+    if (!hasAVX())
+        GTEST_SKIP() << "no AVX";
+    const DataChannel src = bandPicture<float>(ISize(100, 100), 1);
+    DataChannel dst(ISize(100, 100), TypeFloat);
+    BoxBlurParams p[2];
+    boxesForGauss(p, 3, 2.0f, 64.0f);
+    ASSERT_EQ(p[1].radius, 64);
+    EXPECT_FALSE(boxBlurBands<float>(src, dst, p, src.rect(), src.rect(), src.rect(), false));
+    EXPECT_TRUE(dst.isUniform(nullptr));
+    DataChannel bytes(ISize(100, 100), TypeU8);
+    boxesForGauss(p, 3, 2.0f, 2.0f);
+    EXPECT_THROW(boxBlurBands<float>(bytes, dst, p, src.rect(), src.rect(), src.rect(), false),
+                 std::invalid_argument);
 }
