@@ -18,32 +18,26 @@ public:
     {
         std::copy(parity, parity + 8, m_parity);
         std::copy(colour, colour + 8, m_colour);
+        for (int r = 0; r < 8; ++r)
+            if (parity[(r + 1) & 7] != 1 - parity[r] || colour[(r + 1) & 7] != 2 - colour[r])
+                m_clearColours = true;
     }
 
     void read(int r)
     {
         float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
         m_rows.read(r, c);
-        float* s = m_s(r);
-        const int own = colourOf(r);
-        const int parity = parityOf(r);
-        int x = 0;
-        if (m_vector) {
-            const __m128 sites = Four::parityAt(0, parity);
-            for (; x + 4 <= m_w; x += 4)
-                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
-                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
-        }
-        for (; x < m_w; ++x)
-            s[x] = c[(x & 1) == parity ? own : 1][x];
-        for (float* row : {s, c[0], c[1], c[2]})
+        for (float* row : c)
             margins(row);
+        sites(r);
     }
+    // A copied row keeps its colours, and its sensor values are those of its own row's phase,
+    // which need not be the phase of the row it copies.
     void copyRow(int to, int from)
     {
-        m_s.copy(to, from);
         for (Rows& c : m_c)
             c.copy(to, from);
+        sites(to);
     }
     void flush() { m_rows.flush(); }
     void write(int y)
@@ -149,11 +143,15 @@ public:
     }
 
     // Green differences at the non-green pixels, 0 at the green ones. The red and blue components
-    // of every pixel are set by the next two passes, at the green and the non-green pixels.
+    // of every pixel are set by the next two passes, at the green and the non-green pixels; where
+    // neighbouring rows do not alternate their phases, the opposite-colour pass reads a row below
+    // before its own pass, at non-green pixels, so this pass sets them to 0 first.
     void pass1(int r, int from, int to)
     {
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
         float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
+        float* const others[4] = {m_dh[0](r), m_dh[2](r), m_dv[0](r), m_dv[2](r)};
+        const bool clear = m_clearColours;
         const int parity = parityOf(r);
         sweep(from, to, [&](auto zero, int x) {
             using V = decltype(zero);
@@ -162,6 +160,9 @@ public:
             const V here = V::load(s + x);
             choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
             choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
+            if (clear)
+                for (float* row : others)
+                    zero.store(row + x);
         });
     }
 
@@ -370,6 +371,25 @@ private:
     static constexpr int kRing = 8;
     static constexpr int kDifferences = 16;
 
+    // The sensor values of row r: each pixel's value in the channel of its site's colour.
+    void sites(int r)
+    {
+        const float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
+        float* s = m_s(r);
+        const int own = colourOf(r);
+        const int parity = parityOf(r);
+        int x = 0;
+        if (m_vector) {
+            const __m128 sites = Four::parityAt(0, parity);
+            for (; x + 4 <= m_w; x += 4)
+                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
+                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
+        }
+        for (; x < m_w; ++x)
+            s[x] = c[(x & 1) == parity ? own : 1][x];
+        margins(s);
+    }
+
     int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
     int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
     uint32_t* direction(int r) { return m_dir.data() + size_t(r & (kRing - 1)) * size_t(m_w + 4) + 2; }
@@ -428,6 +448,8 @@ private:
     RgbFloatRows m_rows;
     int m_w;
     bool m_vector;
+    // Whether some row has the non-green sites or the colour of the row below it.
+    bool m_clearColours = false;
     int m_parity[8];
     int m_colour[8];
     Rows m_s;
