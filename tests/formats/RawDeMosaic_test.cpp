@@ -391,10 +391,10 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
     std::uniform_int_distribution<int> side(8, 40);
     constexpr int b = RgbFloatRows::kBand;
     // Wide planes go through several strips of columns, their ends at every offset.
-    std::vector<std::pair<int, int>> sides = {{4, 8},   {5, 9},   {6, 8},   {7, 11},  {8, 8},   {9, 12},
-                                              {13, 10}, {15, 8},  {16, 9},  {17, 8},  {18, 9},   {31, 8},
-                                              {33, 9},  {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8},
-                                              {19, b - 1}, {12, b}, {9, b + 1}, {21, b + 7}, {10, 2 * b + 1}};
+    std::vector<std::pair<int, int>> sides = {
+        {4, 8},    {5, 9},   {6, 8},      {7, 11}, {8, 8},     {9, 12},     {13, 10},       {15, 8},
+        {16, 9},   {17, 8},  {18, 9},     {31, 8}, {33, 9},    {130, 9},    {255, 8},       {256, 9},
+        {387, 10}, {517, 8}, {19, b - 1}, {12, b}, {9, b + 1}, {21, b + 7}, {10, 2 * b + 1}};
     for (int i = 0; i < 8; ++i)
         sides.emplace_back(side(random), side(random));
     std::vector<QByteArray> patterns = rowPhasePatterns();
