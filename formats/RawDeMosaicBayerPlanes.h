@@ -88,11 +88,11 @@ public:
         margins(m_c[2](y));
     }
 
-    // The passes of output row y. From row 1 on they run in strips of columns, so that the rows
-    // they share stay in the cache. Within a strip, each of the three stages (passes 1 to 4, the
-    // row sums to pass 6, passes 7 and 8) ends two pixels short of the stage before it, which
-    // leaves every value a pass reads at x + 1 already computed; a row's border copies follow
-    // once the pixels they copy are.
+    // The passes of output row y. From row 1 on they run in strips of columns (whole rows up to
+    // kStrip pixels), so that on wider rows the rows they share stay in the cache. Within a strip,
+    // each of the three stages (passes 1 to 4, the row sums to pass 6, passes 7 and 8) ends two
+    // pixels short of the stage before it, which leaves every value a pass reads at x + 1 already
+    // computed; a row's border copies follow once the pixels they copy are.
     void rowPasses(int y)
     {
         if (y == 0) {
@@ -397,7 +397,10 @@ private:
     }
 
     static constexpr int kInput = 16;
-    static constexpr int kStrip = 128;
+    // Strips of columns bound the rows in the cache on very wide rows only: on rows of 6000 pixels,
+    // strips of 128 to 2048 columns ran slower than whole rows, each strip starting every pass and
+    // its tails again.
+    static constexpr int kStrip = 8192;
     // The difference planes hold the ten rows of start-up; the other rings a few rows.
     static constexpr int kRing = 8;
     static constexpr int kDifferences = 16;

@@ -390,11 +390,13 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     std::uniform_int_distribution<int> side(8, 40);
     constexpr int b = RgbFloatRows::kBand;
-    // Wide planes go through several strips of columns, their ends at every offset.
+    // Planes wider than a strip of columns (8192) go through two, the second a pixel and a vector
+    // and a few pixels wide, in a few of the patterns; narrower ones take whole rows.
     std::vector<std::pair<int, int>> sides = {
-        {4, 8},    {5, 9},   {6, 8},      {7, 11}, {8, 8},     {9, 12},     {13, 10},       {15, 8},
-        {16, 9},   {17, 8},  {18, 9},     {31, 8}, {33, 9},    {130, 9},    {255, 8},       {256, 9},
-        {387, 10}, {517, 8}, {19, b - 1}, {12, b}, {9, b + 1}, {21, b + 7}, {10, 2 * b + 1}};
+        {4, 8},      {5, 9},          {6, 8},    {7, 11},  {8, 8},      {9, 12}, {13, 10},
+        {15, 8},     {16, 9},         {17, 8},   {18, 9},  {31, 8},     {33, 9}, {130, 9},
+        {255, 8},    {256, 9},        {387, 10}, {517, 8}, {19, b - 1}, {12, b}, {9, b + 1},
+        {21, b + 7}, {10, 2 * b + 1}, {8193, 8}, {8203, 9}};
     for (int i = 0; i < 8; ++i)
         sides.emplace_back(side(random), side(random));
     std::vector<QByteArray> patterns = rowPhasePatterns();
@@ -403,6 +405,8 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
     int trial = 0;
     for (const auto& [w, h] : sides)
         for (size_t p = 0; p < patterns.size(); ++p, ++trial) {
+            if (w > 8192 && p % 3 != 0)
+                continue;
             SCOPED_TRACE(testing::Message() << w << " x " << h << " pattern " << p);
             const QByteArray& pattern = patterns[p];
             Image in;
