@@ -493,8 +493,9 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
 }
 
 // Rows move in bands: a row read back is the row last written, whether the band read holds it
-// when it is written, it is fetched while the write waits, or its wait is over; the plane gets
-// every written row at the flush and keeps the others. The last band read is a short one.
+// when it is written (and still after its wait is over), it is fetched while the write waits, or
+// its wait is over; the plane gets every written row at the flush and keeps the others. The last
+// band read is a short one.
 TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
 {
     constexpr int b = RgbFloatRows::kBand;
@@ -521,7 +522,7 @@ TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
         rows.read(10, got.data());
         for (int y = 5; y <= last; ++y)
             rows.write(y, written.data() + size_t(y) * w * 3);
-        for (int y : {b + 10, 12, last, h - 1, 5, b + 4, b + 5, 0, b + 9, 3, last - 1})
+        for (int y : {20, b + 10, 12, last, h - 1, 5, b + 4, b + 5, 0, b + 9, 3, last - 1})
             for (int again = 0; again < 2; ++again) {
                 SCOPED_TRACE(y);
                 rows.read(y, got.data());
