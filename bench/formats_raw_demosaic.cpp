@@ -6,8 +6,8 @@
 // loading thread. The counter "Mpx/s" is megapixels per second of wall time. The kernel runs in
 // its form on colour planes, which DeMosaicBayer takes for every Bayer pattern (on the widest
 // vectors the processor has, and kept to SSE2), and in its form through the per-pixel pattern
-// lookup, which other patterns take: all give the same values, whose checksum is the counter
-// "plane_checksum".
+// lookup: all give the same values, whose checksum is the counter "plane_checksum". A pattern
+// whose rows do not alternate their phases from row to row is demosaiced as DeMosaicBayer takes it.
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"
@@ -60,22 +60,38 @@ QByteArray bggr()
     return pattern;
 }
 
-// The sites as a 16-bit RGB plane, each value in the channel of its colour, as the sensor reader
-// leaves it.
+// Rows 0 to 3 as in BGGR, rows 4 to 7 as in GBRG: every row alternates green with red or blue,
+// but rows 3 and 4 have their non-green sites in the same columns, a pattern whose rows the kernel
+// takes one phase at a time from the pattern lookup.
+QByteArray rowPhases()
+{
+    QByteArray pattern = bggr();
+    for (int r = 4; r < 8; ++r) {
+        pattern[r * 2] = r % 2 == 0 ? 1 : 0;
+        pattern[r * 2 + 1] = r % 2 == 0 ? 2 : 1;
+    }
+    return pattern;
+}
+
+// The sites as a 16-bit RGB plane, each value in the channel of its colour in the pattern, as the
+// sensor reader leaves it.
+PixelPlane mosaicOf(const QByteArray& pattern)
+{
+    std::vector<uint16_t> rgb(kCount * 3, 0);
+    const std::vector<uint16_t>& s = sites();
+    for (size_t i = 0; i < kCount; ++i) {
+        const size_t x = i % size_t(kWidth), y = i / size_t(kWidth);
+        rgb[i * 3 + size_t(pattern[int((y % 8) * 2 + x % 2)])] = s[i];
+    }
+    const PixelFormat format(RgbSet, -2);
+    PixelPlane plane(format, ISize(kWidth, kHeight), nullptr);
+    tSetData<PixelPlane>(plane, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+    return plane;
+}
+
 const PixelPlane& bayerMosaic()
 {
-    static const PixelPlane mosaic = [] {
-        std::vector<uint16_t> rgb(kCount * 3, 0);
-        const std::vector<uint16_t>& s = sites();
-        for (size_t i = 0; i < kCount; ++i) {
-            const int c = (i / size_t(kWidth)) % 2 == 0 ? ((i % 2) == 0 ? 2 : 1) : ((i % 2) == 0 ? 1 : 0);
-            rgb[i * 3 + size_t(c)] = s[i];
-        }
-        const PixelFormat format(RgbSet, -2);
-        PixelPlane plane(format, ISize(kWidth, kHeight), nullptr);
-        tSetData<PixelPlane>(plane, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
-        return plane;
-    }();
+    static const PixelPlane mosaic = mosaicOf(bggr());
     return mosaic;
 }
 
@@ -85,10 +101,10 @@ void rate(benchmark::State& state)
         benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void demosaicBayer(benchmark::State& state, BayerLoops loops)
+void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& pattern = bggr())
 {
-    const QByteArray pattern = bggr();
-    const PixelPlane& mosaic = bayerMosaic();
+    static const PixelPlane rowPhasesMosaic = mosaicOf(rowPhases());
+    const PixelPlane& mosaic = pattern == bggr() ? bayerMosaic() : rowPhasesMosaic;
     vfbench::SingleProcessor one{true};
     double checksum = 0;
     for (auto _ : state) {
@@ -142,6 +158,11 @@ void BM_DeMosaicBayerLookup(benchmark::State& state)
     demosaicBayer(state, BayerLoops::Lookup);
 }
 
+void BM_DeMosaicBayerRowPhases(benchmark::State& state)
+{
+    demosaicBayer(state, BayerLoops::Vector, rowPhases());
+}
+
 #if defined(VF_HAVE_OPENCV)
 void demosaicOpenCv(benchmark::State& state, int depth, int code)
 {
@@ -179,6 +200,7 @@ BENCHMARK(BM_OpenCvVng8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerSse2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerRowPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -123,7 +123,7 @@ void edges(float* row, int w)
 }
 
 // The non-green parity and colour of each pattern row, when every row alternates green with red or
-// blue and the next row (the pattern wraps) has the other parity and the other colour.
+// blue. Neighbouring rows may have any phases: each row takes its own.
 bool bayerRows(const CfaPattern2x8& lookup, int parity[8], int colour[8])
 {
     for (int r = 0; r < 8; ++r) {
@@ -132,9 +132,6 @@ bool bayerRows(const CfaPattern2x8& lookup, int parity[8], int colour[8])
         if (lookup.Color(uint32_t(1 - parity[r]), uint32_t(r)) != 1 || (colour[r] != 0 && colour[r] != 2))
             return false;
     }
-    for (int r = 0; r < 8; ++r)
-        if (parity[(r + 1) & 7] != 1 - parity[r] || colour[(r + 1) & 7] != 2 - colour[r])
-            return false;
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-// The Bayer demosaic kernel's two forms and the order of their passes. On a pattern whose rows
-// alternate green with red or blue, the colours of neighbouring rows differing, the kernel works
-// on planes of one colour, eight pixels at a time with AVX2 where the processor has it, four at a
-// time with SSE2, or one at a time; any other pattern, and planes narrower than four pixels, take
-// the per-pixel pattern lookup. All of them give the same floats.
+// The Bayer demosaic kernel's two forms and the order of their passes. On a pattern whose every
+// row alternates green with red or blue, each row in the phase the pattern gives it, the kernel
+// works on planes of one colour, eight pixels at a time with AVX2 where the processor has it, four
+// at a time with SSE2, or one at a time; any other pattern, and planes narrower than four pixels,
+// take the per-pixel pattern lookup. All of them give the same floats.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"

@@ -18,32 +18,26 @@ public:
     {
         std::copy(parity, parity + 8, m_parity);
         std::copy(colour, colour + 8, m_colour);
+        for (int r = 0; r < 8; ++r)
+            if (parity[(r + 1) & 7] != 1 - parity[r] || colour[(r + 1) & 7] != 2 - colour[r])
+                m_clearColours = true;
     }
 
     void read(int r)
     {
         float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
         m_rows.read(r, c);
-        float* s = m_s(r);
-        const int own = colourOf(r);
-        const int parity = parityOf(r);
-        int x = 0;
-        if (m_vector) {
-            const __m128 sites = Four::parityAt(0, parity);
-            for (; x + 4 <= m_w; x += 4)
-                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
-                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
-        }
-        for (; x < m_w; ++x)
-            s[x] = c[(x & 1) == parity ? own : 1][x];
-        for (float* row : {s, c[0], c[1], c[2]})
+        for (float* row : c)
             margins(row);
+        sites(r);
     }
+    // A copied row keeps its colours, and its sensor values are those of its own row's phase,
+    // which need not be the phase of the row it copies.
     void copyRow(int to, int from)
     {
-        m_s.copy(to, from);
         for (Rows& c : m_c)
             c.copy(to, from);
+        sites(to);
     }
     void flush() { m_rows.flush(); }
     void write(int y)
@@ -94,11 +88,11 @@ public:
         margins(m_c[2](y));
     }
 
-    // The passes of output row y. From row 1 on they run in strips of columns, so that the rows
-    // they share stay in the cache. Within a strip, each of the three stages (passes 1 to 4, the
-    // row sums to pass 6, passes 7 and 8) ends two pixels short of the stage before it, which
-    // leaves every value a pass reads at x + 1 already computed; a row's border copies follow
-    // once the pixels they copy are.
+    // The passes of output row y. From row 1 on they run in strips of columns (whole rows up to
+    // kStrip pixels), so that on wider rows the rows they share stay in the cache. Within a strip,
+    // each of the three stages (passes 1 to 4, the row sums to pass 6, passes 7 and 8) ends two
+    // pixels short of the stage before it, which leaves every value a pass reads at x + 1 already
+    // computed; a row's border copies follow once the pixels they copy are.
     void rowPasses(int y)
     {
         if (y == 0) {
@@ -109,10 +103,7 @@ public:
         while (doneC < m_w) {
             const int endA = std::min(doneA + kStrip, m_w);
             if (endA > doneA) {
-                pass1(y + 6, doneA, endA);
-                pass2(y + 5, doneA, endA);
-                pass3(y + 4, doneA, endA);
-                pass4(y + 3, doneA, endA);
+                passes1To4(y, doneA, endA);
                 if (doneA == 0) {
                     m_gh(y + 3)[-1] = m_gh(y + 3)[1];
                     m_gv(y + 3)[-1] = m_gv(y + 3)[1];
@@ -127,8 +118,7 @@ public:
             }
             const int endB = doneA == m_w ? m_w : std::max(doneB, doneA - 2);
             if (endB > doneB) {
-                rowSums(y + 3, doneB, endB);
-                directions(y + 2, doneB, endB);
+                sumsAndDirections(y, doneB, endB);
                 pass6(y + 2, doneB, endB);
                 if (doneB == 0)
                     leftMargins(m_c[1](y + 2));
@@ -149,24 +139,32 @@ public:
     }
 
     // Green differences at the non-green pixels, 0 at the green ones. The red and blue components
-    // of every pixel are set by the next two passes, at the green and the non-green pixels.
-    void pass1(int r, int from, int to)
+    // of every pixel are set by the next two passes, at the green and the non-green pixels; where
+    // neighbouring rows do not alternate their phases, the opposite-colour pass reads a row below
+    // before its own pass, at non-green pixels, so this pass sets them to 0 first.
+    auto pass1Body(int r)
     {
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
         float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
+        float* const others[4] = {m_dh[0](r), m_dh[2](r), m_dv[0](r), m_dv[2](r)};
+        const bool clear = m_clearColours;
         const int parity = parityOf(r);
-        sweep(from, to, [&](auto zero, int x) {
+        return [=](auto zero, int x) {
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
             const V here = V::load(s + x);
             choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
             choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
-        });
+            if (clear)
+                for (float* row : others)
+                    zero.store(row + x);
+        };
     }
+    void pass1(int r, int from, int to) { sweep(from, to, pass1Body(r)); }
 
     // The row and column colours at the green pixels.
-    void pass2(int r, int from, int to)
+    auto pass2Body(int r)
     {
         const int a = colourOf(r);
         const int b = 2 - a;
@@ -175,7 +173,7 @@ public:
         const float *v1Up = m_dv[1](r - 1), *v1Down = m_dv[1](r + 1);
         float *ha = m_dh[a](r), *va = m_dv[a](r), *hb = m_dh[b](r), *vb = m_dv[b](r);
         const int parity = 1 - parityOf(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
+        return [=]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const auto green = V::parityAt(x, parity);
             const V minusHalf = V::all(-0.5f);
@@ -187,11 +185,12 @@ public:
                 .store(hb + x);
             choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, V::load(vb + x))
                 .store(vb + x);
-        });
+        };
     }
+    void pass2(int r, int from, int to) { sweep(from, to, pass2Body(r)); }
 
     // The opposite colour at the non-green pixels, their own colour 0.
-    void pass3(int r, int from, int to)
+    auto pass3Body(int r)
     {
         const int c = colourOf(r);
         const int o = 2 - c;
@@ -199,7 +198,7 @@ public:
         const float *vcUp = m_dv[c](r - 1), *vcDown = m_dv[c](r + 1);
         const float *voUp = m_dv[o](r - 1), *voDown = m_dv[o](r + 1);
         const int parity = parityOf(r);
-        sweep(from, to, [&](auto zero, int x) {
+        return [=](auto zero, int x) {
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
@@ -213,17 +212,18 @@ public:
             choose(own, zero, V::load(vc + x)).store(vc + x);
             choose(own, h, V::load(ho + x)).store(ho + x);
             choose(own, v, V::load(vo + x)).store(vo + x);
-        });
+        };
     }
+    void pass3(int r, int from, int to) { sweep(from, to, pass3Body(r)); }
 
     // Gradients of row r: the component differences along the row and the column, summed.
-    void pass4(int r, int from, int to)
+    auto pass4Body(int r)
     {
         const float* h[3] = {m_dh[0](r), m_dh[1](r), m_dh[2](r)};
         const float* up[3] = {m_dv[0](r - 1), m_dv[1](r - 1), m_dv[2](r - 1)};
         const float* down[3] = {m_dv[0](r + 1), m_dv[1](r + 1), m_dv[2](r + 1)};
         float *gh = m_gh(r), *gv = m_gv(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
+        return [=]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             V sh = magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1));
             V sv = magnitude(V::load(down[0] + x) - V::load(up[0] + x));
@@ -233,31 +233,63 @@ public:
             }
             sh.store(gh + x);
             sv.store(gv + x);
-        });
+        };
     }
+    void pass4(int r, int from, int to) { sweep(from, to, pass4Body(r)); }
 
-    void rowSums(int r, int from, int to)
+    auto rowSumsBody(int r)
     {
         const float *gh = m_gh(r), *gv = m_gv(r);
         float *rh = m_rh(r), *rv = m_rv(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
+        return [=]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
             ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
-        });
+        };
     }
+    void rowSums(int r, int from, int to) { sweep(from, to, rowSumsBody(r)); }
 
     // Horizontal where the vertical sum is the larger one.
-    void directions(int r, int from, int to)
+    auto directionsBody(int r)
     {
         const float *h0 = m_rh(r - 1), *h1 = m_rh(r), *h2 = m_rh(r + 1);
         const float *v0 = m_rv(r - 1), *v1 = m_rv(r), *v2 = m_rv(r + 1);
         uint32_t* dir = direction(r);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
+        return [=]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const V sh = (V::load(h0 + x) + V::load(h1 + x)) + V::load(h2 + x);
             const V sv = (V::load(v0 + x) + V::load(v1 + x)) + V::load(v2 + x);
             V::storeMask(dir + x, greater(sv, sh));
+        };
+    }
+    void directions(int r, int from, int to) { sweep(from, to, directionsBody(r)); }
+
+    // Passes 1 to 4 of output row y in one walk over the columns: each reads the row that the pass
+    // before it is writing only at the pixel's own column, where that pass has just finished, and
+    // the rows beside that pixel from earlier output rows.
+    void passes1To4(int y, int from, int to)
+    {
+        const auto p1 = pass1Body(y + 6);
+        const auto p2 = pass2Body(y + 5);
+        const auto p3 = pass3Body(y + 4);
+        const auto p4 = pass4Body(y + 3);
+        sweep(from, to, [&](auto zero, int x) {
+            p1(zero, x);
+            p2(zero, x);
+            p3(zero, x);
+            p4(zero, x);
+        });
+    }
+    // The row sums of gradient row y + 3 and the directions of row y + 2, which read those sums
+    // at the pixel's own column; the sums' neighbours at x + 1 are one pixel short of the stage
+    // before, which ends two pixels ahead.
+    void sumsAndDirections(int y, int from, int to)
+    {
+        const auto sums = rowSumsBody(y + 3);
+        const auto dirs = directionsBody(y + 2);
+        sweep(from, to, [&](auto zero, int x) {
+            sums(zero, x);
+            dirs(zero, x);
         });
     }
 
@@ -365,10 +397,32 @@ private:
     }
 
     static constexpr int kInput = 16;
-    static constexpr int kStrip = 128;
+    // Strips of columns bound the rows in the cache on very wide rows only: on rows of 6000 pixels,
+    // strips of 128 to 2048 columns ran slower than whole rows, each strip starting every pass and
+    // its tails again.
+    static constexpr int kStrip = 8192;
     // The difference planes hold the ten rows of start-up; the other rings a few rows.
     static constexpr int kRing = 8;
     static constexpr int kDifferences = 16;
+
+    // The sensor values of row r: each pixel's value in the channel of its site's colour.
+    void sites(int r)
+    {
+        const float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
+        float* s = m_s(r);
+        const int own = colourOf(r);
+        const int parity = parityOf(r);
+        int x = 0;
+        if (m_vector) {
+            const __m128 sites = Four::parityAt(0, parity);
+            for (; x + 4 <= m_w; x += 4)
+                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
+                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
+        }
+        for (; x < m_w; ++x)
+            s[x] = c[(x & 1) == parity ? own : 1][x];
+        margins(s);
+    }
 
     int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
     int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
@@ -428,6 +482,8 @@ private:
     RgbFloatRows m_rows;
     int m_w;
     bool m_vector;
+    // Whether some row has the non-green sites or the colour of the row below it.
+    bool m_clearColours = false;
     int m_parity[8];
     int m_colour[8];
     Rows m_s;

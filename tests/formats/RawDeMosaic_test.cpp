@@ -356,26 +356,59 @@ TEST(RawDeMosaicBayer, CancelLeavesFinishedRowsAbove)
     }
 }
 
+// Patterns whose rows each alternate green with red or blue, in phases that do not alternate from
+// row to row: the same phase on every row, red on every row, and rows in random phases.
+std::vector<QByteArray> rowPhasePatterns()
+{
+    std::vector<QByteArray> patterns;
+    QByteArray same(16, '\1'), red(16, '\1');
+    for (int r = 0; r < 8; ++r) {
+        same[r * 2 + 1] = 0;
+        red[r * 2 + (r & 1)] = 0;
+    }
+    patterns.push_back(same);
+    patterns.push_back(red);
+    std::mt19937 random(31);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray bytes(16, '\1');
+        for (int r = 0; r < 8; ++r)
+            bytes[r * 2 + int(random() % 2)] = char(random() % 2 ? 2 : 0);
+        patterns.push_back(bytes);
+    }
+    return patterns;
+}
+
 // The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
-// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
-// at widths around the vector widths and on random sides, narrow and wide. The channels other than the site's own hold noise, which no form may read; zeros
-// and ones give flat runs, ties of the direction sums and the clamps at 0.
+// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase
+// and in patterns whose rows take their phases one by one, at widths around the vector widths, at
+// heights around the bands of rows, and on random sides, narrow and wide. The channels other than
+// the site's own hold noise, which no form may read; zeros and ones give flat runs, ties of the
+// direction sums and the clamps at 0.
 TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
 {
     std::mt19937 random(29);
     std::uniform_real_distribution<float> value(0.0f, 1.0f);
     std::uniform_int_distribution<int> side(8, 40);
-    // Wide planes go through several strips of columns, their ends at every offset.
-    std::vector<std::pair<int, int>> sides = {{4, 8},   {5, 9},   {6, 8},   {7, 11},  {8, 8},   {9, 12},
-                                              {13, 10}, {15, 8},  {16, 9},  {17, 8},  {18, 9},   {31, 8},
-                                              {33, 9},  {130, 9}, {255, 8}, {256, 9}, {387, 10}, {517, 8}};
+    constexpr int b = RgbFloatRows::kBand;
+    // Planes wider than a strip of columns (8192) go through two, the second a pixel and a vector
+    // and a few pixels wide, in a few of the patterns; narrower ones take whole rows.
+    std::vector<std::pair<int, int>> sides = {
+        {4, 8},      {5, 9},          {6, 8},    {7, 11},  {8, 8},      {9, 12}, {13, 10},
+        {15, 8},     {16, 9},         {17, 8},   {18, 9},  {31, 8},     {33, 9}, {130, 9},
+        {255, 8},    {256, 9},        {387, 10}, {517, 8}, {19, b - 1}, {12, b}, {9, b + 1},
+        {21, b + 7}, {10, 2 * b + 1}, {8193, 8}, {8203, 9}};
     for (int i = 0; i < 8; ++i)
         sides.emplace_back(side(random), side(random));
+    std::vector<QByteArray> patterns = rowPhasePatterns();
+    for (int phase = 0; phase < 4; ++phase)
+        patterns.push_back(bayerPattern(phase));
     int trial = 0;
     for (const auto& [w, h] : sides)
-        for (int phase = 0; phase < 4; ++phase, ++trial) {
-            SCOPED_TRACE(testing::Message() << w << " x " << h << " phase " << phase);
-            const QByteArray pattern = bayerPattern(phase);
+        for (size_t p = 0; p < patterns.size(); ++p, ++trial) {
+            if (w > 8192 && p % 3 != 0)
+                continue;
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " pattern " << p);
+            const QByteArray& pattern = patterns[p];
             Image in;
             in.w = w;
             in.h = h;
@@ -460,8 +493,9 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
 }
 
 // Rows move in bands: a row read back is the row last written, whether the band read holds it
-// when it is written, it is fetched while the write waits, or its wait is over; the plane gets
-// every written row at the flush and keeps the others. The last band read is a short one.
+// when it is written (and still after its wait is over), it is fetched while the write waits, or
+// its wait is over; the plane gets every written row at the flush and keeps the others. The last
+// band read is a short one.
 TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
 {
     constexpr int b = RgbFloatRows::kBand;
@@ -488,7 +522,7 @@ TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
         rows.read(10, got.data());
         for (int y = 5; y <= last; ++y)
             rows.write(y, written.data() + size_t(y) * w * 3);
-        for (int y : {b + 10, 12, last, h - 1, 5, b + 4, b + 5, 0, b + 9, 3, last - 1})
+        for (int y : {20, b + 10, 12, last, h - 1, 5, b + 4, b + 5, 0, b + 9, 3, last - 1})
             for (int again = 0; again < 2; ++again) {
                 SCOPED_TRACE(y);
                 rows.read(y, got.data());
