@@ -252,7 +252,8 @@ uint64_t layersHash(const Zenfa::Document::Layer& layer, uint64_t hash)
     if (const auto& mask = layer.Mask()) {
         const ISize size = mask->size();
         std::vector<uint8_t> bytes(size_t(size.width) * size.height * mask->elementSize());
-        Zenfa::DataStorage::getData(*mask, mask->rect(), bytes.data(), unsigned(size.width) * mask->elementSize());
+        Zenfa::DataStorage::getData(*mask, mask->rect(), bytes.data(),
+                                    unsigned(size.width) * mask->elementSize());
         hash = mixHash(hash, uint64_t(size.width) << 32 | uint32_t(size.height));
         hash = mixHash(hash, uint64_t(vfbench::bytesChecksum(reinterpret_cast<const char*>(bytes.data()),
                                                              bytes.size())));

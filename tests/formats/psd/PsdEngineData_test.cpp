@@ -221,8 +221,9 @@ TEST(PsdEngineData, StreamPositionAndItemsLongerThanTheStream)
         EXPECT_EQ(!parent->Children().empty(), c.parses);
         EXPECT_EQ(reader.consumed, uint32_t(c.end));
         EXPECT_EQ(stream.GetPos(), 4 + c.end);
-        if (c.parses)
+        if (c.parses) {
             EXPECT_EQ(data(parent->GetContainerAt(0), "A")->GetValue(0), QVariant(1));
+        }
     }
 }
 
