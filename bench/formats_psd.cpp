@@ -220,17 +220,24 @@ const QByteArray& layeredFile()
 }
 #endif
 
+// LoadData of the bytes with the flags: one document.
+DocumentList loadList(const QByteArray& bytes, uint32_t flags)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    format.SetFlags(flags);
+    DocumentList list;
+    if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
+        std::abort();
+    return list;
+}
+
 double loadDataSeconds(const QByteArray& bytes, uint32_t flags, size_t* layers = nullptr)
 {
     return vfbench::seconds([&] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        FileFormatPSD format;
-        format.SetFlags(flags);
-        DocumentList list;
-        if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
-            std::abort();
+        DocumentList list = loadList(bytes, flags);
         if (layers)
             *layers = list.entries[0].document->Root()->Children().size();
         benchmark::DoNotOptimize(list);
@@ -267,14 +274,7 @@ uint64_t layersHash(const Zenfa::Document::Layer& layer, uint64_t hash)
 // The checksum of the layers of a load with the flags, as a counter.
 double loadChecksum(const QByteArray& bytes, uint32_t flags)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    FileFormatPSD format;
-    format.SetFlags(flags);
-    DocumentList list;
-    if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
-        std::abort();
+    const DocumentList list = loadList(bytes, flags);
     uint64_t hash = 1469598103934665603ull;
     for (const auto& child : list.entries[0].document->Root()->Children())
         hash = layersHash(*child, hash);
@@ -501,14 +501,7 @@ struct Renders {
 
 Renders rendersOf(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    FileFormatPSD format;
-    format.SetFlags(2);
-    DocumentList list;
-    if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
-        std::abort();
+    const DocumentList list = loadList(bytes, 2);
     Renders r;
     r.size = list.entries[0].document->Size();
     for (const auto& child : list.entries[0].document->Root()->Children()) {
