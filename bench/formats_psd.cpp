@@ -19,9 +19,14 @@
 // outlined triangles, written by our own section writer, against ImageMagick reading every image of
 // the same bytes, and against our render alone of the same layers' data ("vs_render": its time over
 // the load's), copied from a load beforehand so that nothing but the renders is timed.
+//
+// "checksum" (the layered and editable reads, the latter also with option bit 2 clear as
+// "raster_checksum"): FNV-1a over every layer's position, plane and mask, taken outside the timing
+// from a load of its own, so that a faster reader can be shown to build the same layers.
 
 #include "bench/BenchFormats.h"
 #include "document/DocumentData.h"
+#include "document/LayerGroup.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
 #include "document/ShapesLayer.h"
@@ -31,6 +36,7 @@
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerKeys.h"
 #include "pixels/DataChannel.h"
+#include "pixels/DataChannel_ops.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -214,21 +220,65 @@ const QByteArray& layeredFile()
 }
 #endif
 
+// LoadData of the bytes with the flags: one document.
+DocumentList loadList(const QByteArray& bytes, uint32_t flags)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    FileFormatPSD format;
+    format.SetFlags(flags);
+    DocumentList list;
+    if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
+        std::abort();
+    return list;
+}
+
 double loadDataSeconds(const QByteArray& bytes, uint32_t flags, size_t* layers = nullptr)
 {
     return vfbench::seconds([&] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        FileFormatPSD format;
-        format.SetFlags(flags);
-        DocumentList list;
-        if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
-            std::abort();
+        DocumentList list = loadList(bytes, flags);
         if (layers)
             *layers = list.entries[0].document->Root()->Children().size();
         benchmark::DoNotOptimize(list);
     });
+}
+
+uint64_t mixHash(uint64_t hash, uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        hash = (hash ^ ((value >> (8 * i)) & 0xFF)) * 1099511628211ull;
+    return hash;
+}
+
+// Every layer's position, plane and mask, depth first.
+uint64_t layersHash(const Zenfa::Document::Layer& layer, uint64_t hash)
+{
+    hash = mixHash(hash, uint64_t(uint32_t(layer.Position().x)) << 32 | uint32_t(layer.Position().y));
+    hash = mixHash(hash, uint64_t(vfbench::planeChecksum(layer.PixelPlane())));
+    if (const auto& mask = layer.Mask()) {
+        const ISize size = mask->size();
+        std::vector<uint8_t> bytes(size_t(size.width) * size.height * mask->elementSize());
+        Zenfa::DataStorage::getData(*mask, mask->rect(), bytes.data(),
+                                    unsigned(size.width) * mask->elementSize());
+        hash = mixHash(hash, uint64_t(size.width) << 32 | uint32_t(size.height));
+        hash = mixHash(hash, uint64_t(vfbench::bytesChecksum(reinterpret_cast<const char*>(bytes.data()),
+                                                             bytes.size())));
+    }
+    if (const auto* group = dynamic_cast<const Zenfa::Document::LayerGroup*>(&layer))
+        for (const auto& child : group->Children())
+            hash = layersHash(*child, hash);
+    return hash;
+}
+
+// The checksum of the layers of a load with the flags, as a counter.
+double loadChecksum(const QByteArray& bytes, uint32_t flags)
+{
+    const DocumentList list = loadList(bytes, flags);
+    uint64_t hash = 1469598103934665603ull;
+    for (const auto& child : list.entries[0].document->Root()->Children())
+        hash = layersHash(*child, hash);
+    return double(hash >> 12);
 }
 
 // The header, colour mode data and resources read untimed, then the layer section alone timed.
@@ -270,6 +320,7 @@ void BM_LayeredLoadData(benchmark::State& state)
     state.counters["load_vs_section"] = a / section;
     state.counters["layers"] = double(layers);
     state.counters["MB"] = bytes.size() / 1e6;
+    state.counters["checksum"] = loadChecksum(bytes, 0);
 }
 
 void BM_LayerSection(benchmark::State& state)
@@ -450,14 +501,7 @@ struct Renders {
 
 Renders rendersOf(const QByteArray& bytes)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    FileFormatPSD format;
-    format.SetFlags(2);
-    DocumentList list;
-    if (!format.LoadData(&buffer, list, nullptr) || list.entries.size() != 1)
-        std::abort();
+    const DocumentList list = loadList(bytes, 2);
     Renders r;
     r.size = list.entries[0].document->Size();
     for (const auto& child : list.entries[0].document->Root()->Children()) {
@@ -501,6 +545,8 @@ void BM_EditableLoadData(benchmark::State& state)
     state.counters["Mpx_s"] = mpx * n / a;
     state.counters["vs_magick"] = c / a;
     state.counters["vs_render"] = render / a;
+    state.counters["checksum"] = loadChecksum(bytes, 2);
+    state.counters["raster_checksum"] = loadChecksum(bytes, 0);
 }
 
 BENCHMARK(BM_FullDecode)->Arg(8)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -70,14 +70,23 @@ ContainerNodePtr ContainerNode::GetContainerByPath(const QByteArray& path) const
 {
     // Only the leading separators are dropped; an empty component inside the path names a child
     // with an empty name.
+    // Components are looked up in place, without copies of them.
     int start = 0;
     while (start < path.size() && path[start] == '/')
         ++start;
-    const QList<QByteArray> components = path.mid(start).split('/');
-    ContainerNodePtr node = GetContainer(components.front());
-    for (int i = 1; i < components.size(); ++i)
-        node = node->GetContainer(components[i]);
-    return node;
+    const ContainerNode* parent = this;
+    ContainerNodePtr node;
+    for (;;) {
+        int end = path.indexOf('/', start);
+        if (end < 0)
+            end = int(path.size());
+        const QByteArray component = QByteArray::fromRawData(path.constData() + start, end - start);
+        node = parent->GetContainer(component);
+        if (end >= path.size())
+            return node;
+        parent = node.get();
+        start = end + 1;
+    }
 }
 
 DataNodePtr ContainerNode::GetData(const QByteArray& name) const

@@ -12,9 +12,12 @@
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
-// Fills count bytes, taking the coded bytes one at a time from next(); returns count (0 for a
-// count below 1). next() reports the end of the data itself, by throwing.
-template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next)
+// Fills count bytes, taking headers and run values one at a time from next() and each literal (cut
+// at the request's end) from copy(out, n), which fills the n bytes at out from the coded bytes at
+// once; returns count (0 for a count below 1). next() and copy() report the end of the data
+// themselves, by throwing.
+template <class NextByte, class CopyBytes>
+int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next, CopyBytes&& copy)
 {
     if (count < 1)
         return 0;
@@ -31,8 +34,8 @@ template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count,
             continue;
         }
         const int32_t literal = std::min<int32_t>(n + 1, count - out);
-        for (int32_t i = 0; i < literal; ++i)
-            buffer[out++] = next();
+        copy(buffer + out, literal);
+        out += literal;
     }
     return out;
 }

@@ -88,21 +88,11 @@ bool ChannelTile::testUniform(uint32_t elementSize)
     if (st != Untested)
         return st == Uniform;
     const uint32_t size = elementSize & 0xFF;
-    const uint8_t* d = m_data;
-    bool uniform = true;
-    if (size == 1 || size == 2 || size == 4) {
-        const uint32_t first = loadWord(d);
-        if (size == 1)
-            uniform = first == (first & 0xFF) * 0x01010101u;
-        else if (size == 2)
-            uniform = (first >> 16) == (first & 0xFFFF);
-        const size_t words = size_t(size) * kElements / 4;
-        for (size_t i = 1; uniform && i < words; ++i)
-            uniform = loadWord(d + 4 * i) == first;
-    } else {
-        for (size_t i = 1; uniform && i < size_t(kElements); ++i)
-            uniform = std::memcmp(d + i * size, d, size) == 0;
-    }
+    // Every element equals the one before it exactly when the data equals itself shifted by one
+    // element: one compare of the whole tile at the library's widest width, stopping at the first
+    // difference.
+    const size_t bytes = size_t(size) * kElements;
+    const bool uniform = bytes <= size || std::memcmp(m_data, m_data + size, bytes - size) == 0;
     if (uniform)
         setState(Uniform);
     return uniform;

@@ -57,7 +57,14 @@ uint32_t PackBitsCodec::Finish()
 
 int64_t PackBitsCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
-    return PackBitsDecode(buffer, count, [this] { return m_input.byte(); });
+    // Literals are copied from the bytes read ahead in whole pieces; input ending inside one is
+    // the read error a byte-wise read would give.
+    return PackBitsDecode(
+        buffer, count, [this] { return m_input.byte(); },
+        [this](uint8_t* out, int32_t n) {
+            if (m_input.read(out, n) != n)
+                ThrowReadError();
+        });
 }
 
 int64_t PackBitsCodec::DecodeUInt16(uint16_t* buffer, int32_t count)

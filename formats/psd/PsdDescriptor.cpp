@@ -37,7 +37,7 @@ struct Reader {
         if (!has(n))
             return false;
         out = stream.ReadByteArray(n);
-        if (length != 0)
+        if (length != 0 && out.contains('\0'))
             out.replace('\0', QByteArray());
         return true;
     }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <vector>
+
 namespace Zenfa::Document::FileFormat {
 
 namespace {
@@ -49,34 +52,43 @@ bool isWord(uint8_t b)
     }
 }
 
-bool more(const EngineDataReader& r)
+// The item's bytes, read from the stream at once: a byte at a time through the device costs more
+// than the whole parse. Bytes past those the stream held and within the item's length are the
+// stream's end, as a read of them would have been.
+struct Input {
+    const uint8_t* data;
+    uint32_t available;
+    uint32_t limit;
+    uint32_t consumed;
+};
+
+bool more(const Input& r)
 {
     return r.consumed < r.limit;
 }
 
-uint8_t take(EngineDataReader& r)
+uint8_t take(Input& r)
 {
-    const uint8_t b = r.stream.ReadUInt8();
-    ++r.consumed;
-    return b;
+    if (r.consumed >= r.available)
+        ThrowReadError();
+    return r.data[r.consumed++];
 }
 
-void putBack(EngineDataReader& r, uint8_t b)
+void putBack(Input& r)
 {
-    r.stream.Unget(b);
     --r.consumed;
 }
 
 // The next token; the bytes of a word, a name or a string are left for their readers. Never reads
 // past the item: its end is no token.
-Token nextToken(EngineDataReader& r)
+Token nextToken(Input& r)
 {
     while (more(r)) {
         const uint8_t b = take(r);
         if (isSpace(b))
             continue;
         if (isWord(b)) {
-            putBack(r, b);
+            putBack(r);
             return Token::Word;
         }
         switch (b) {
@@ -94,7 +106,7 @@ Token nextToken(EngineDataReader& r)
             const uint8_t next = take(r);
             if (next == b)
                 return b == '/' ? Token::Ignored : b == '<' ? Token::DictionaryStart : Token::DictionaryEnd;
-            putBack(r, next);
+            putBack(r);
             return b == '/' ? Token::Name : Token::Ignored;
         }
         default:
@@ -104,21 +116,20 @@ Token nextToken(EngineDataReader& r)
     return Token::Nothing;
 }
 
-QByteArray readWord(EngineDataReader& r)
+QByteArray readWord(Input& r)
 {
-    QByteArray word;
+    const uint32_t start = r.consumed;
     while (more(r)) {
         const uint8_t b = take(r);
         if (!isWord(b)) {
-            putBack(r, b);
+            putBack(r);
             break;
         }
-        word.append(char(b));
     }
-    return word;
+    return QByteArray(reinterpret_cast<const char*>(r.data + start), int(r.consumed - start));
 }
 
-QVariant readValue(EngineDataReader& r)
+QVariant readValue(Input& r)
 {
     const QByteArray word = readWord(r);
     if (word.isEmpty())
@@ -160,7 +171,7 @@ bool escapesHighByte(uint8_t b)
     return b == '(' || b == ')' || b == '\\';
 }
 
-QString readString(EngineDataReader& r)
+QString readString(Input& r)
 {
     bool wide = false;
     if (r.limit - r.consumed >= 2) {
@@ -168,8 +179,8 @@ QString readString(EngineDataReader& r)
         const uint8_t second = take(r);
         wide = first == 0xFE && second == 0xFF;
         if (!wide) {
-            putBack(r, second);
-            putBack(r, first);
+            putBack(r);
+            putBack(r);
         }
     }
     QString text;
@@ -217,9 +228,9 @@ QString readString(EngineDataReader& r)
     return text;
 }
 
-ContainerNodePtr parseDictionary(EngineDataReader& r, const QByteArray& name, int depth);
+ContainerNodePtr parseDictionary(Input& r, const QByteArray& name, int depth);
 
-void parseArray(EngineDataReader& r, const QByteArray& key, const ContainerNodePtr& parent, int depth)
+void parseArray(Input& r, const QByteArray& key, const ContainerNodePtr& parent, int depth)
 {
     auto values = std::make_shared<DataNode>(key);
     auto dictionaries = std::make_shared<ContainerNode>(key);
@@ -248,7 +259,7 @@ void parseArray(EngineDataReader& r, const QByteArray& key, const ContainerNodeP
     }
 }
 
-ContainerNodePtr parseDictionary(EngineDataReader& r, const QByteArray& name, int depth)
+ContainerNodePtr parseDictionary(Input& r, const QByteArray& name, int depth)
 {
     if (depth > MaxEngineDataDepth)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
@@ -405,9 +416,38 @@ uint32_t writeContents(EngineDataWriter& w, const ContainerNodePtr& container)
 
 void ParseEngineData(EngineDataReader& reader, const QByteArray& key, const ContainerNodePtr& parent)
 {
-    if (nextToken(reader) == Token::Nothing)
+    const uint32_t length = reader.limit - std::min(reader.consumed, reader.limit);
+    if (length == 0)
         return;
-    parent->AddContainer(parseDictionary(reader, key, 0));
+    const int64_t start = reader.stream.GetPos();
+    // Read in blocks, so that a length beyond the stream's end costs no more than the stream.
+    constexpr uint32_t block = 64 * 1024;
+    std::vector<uint8_t> bytes;
+    while (bytes.size() < length) {
+        const size_t at = bytes.size();
+        const size_t want = std::min<size_t>(length - at, block);
+        bytes.resize(at + want);
+        const int64_t got = reader.stream.ReadData(bytes.data() + at, int64_t(want));
+        if (got < int64_t(want)) {
+            bytes.resize(at + size_t(std::max<int64_t>(got, 0)));
+            break;
+        }
+    }
+    Input input{bytes.data(), uint32_t(bytes.size()), length, 0};
+    const auto finish = [&] {
+        reader.consumed += input.consumed;
+        // The stream stands after the bytes the parse took, as if it had read them one by one.
+        if (input.consumed < bytes.size())
+            reader.stream.Seek(start + int64_t(input.consumed));
+    };
+    try {
+        if (nextToken(input) != Token::Nothing)
+            parent->AddContainer(parseDictionary(input, key, 0));
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
 }
 
 uint32_t WriteEngineDataDictionary(EngineDataWriter& writer, const ContainerNodePtr& container)

@@ -272,7 +272,10 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     if (styles.empty())
         return false;
 
+    // One edit block: the document is laid out once, at its end, instead of after every format
+    // and every piece of text.
     QTextCursor cursor(&text);
+    cursor.beginEditBlock();
     int64_t pos = 0;
     size_t s = 0;
     int64_t styleEnd = styles[0].second;
@@ -305,6 +308,7 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
                 break;
         }
     }
+    cursor.endEditBlock();
 
     if (const DataNodePtr t = tree->GetData("Transform"); present(t)) {
         const double m[6] = {t->GetDouble(0), t->GetDouble(1), t->GetDouble(2),

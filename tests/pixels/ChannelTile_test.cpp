@@ -61,7 +61,8 @@ TEST(ChannelTile, FullTestFindsEveryKindOfDifference)
         {1, size_t(-1), true, false}, {2, size_t(-1), false, true}, {2, 8191, false, false},
         {2, size_t(-1), true, false}, {4, size_t(-1), false, true}, {4, 3, false, false},
         {3, size_t(-1), false, true}, {3, 12287, false, false},     {8, size_t(-1), false, true},
-        {8, 32767, false, false},     {16, 100, false, false},
+        {8, 32767, false, false},     {16, 100, false, false},      {4, 0, false, false},
+        {3, 0, false, false},         {3, 6001, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " byte " << c.byteToChange);

@@ -228,6 +228,40 @@ TEST(PsdCodecs, PackBitsDecoding)
     EXPECT_THROW(psd.DecodeUInt8(row.data(), 6), FileFormatError);
 }
 
+// Literals that cross the end of a block read ahead, in one request and cut by the input's end.
+TEST(PsdCodecs, PackBitsLiteralsAcrossTheReadAhead)
+{
+    for (const int cutBy : {0, 1}) {
+        SCOPED_TRACE(cutBy);
+        // Runs of 128 bytes up to 6 coded bytes before the block's end, then a literal of 128.
+        const size_t runs = (CodecReadAhead::Block - 6) / 2;
+        Bytes coded;
+        Bytes expected;
+        for (size_t i = 0; i < runs; ++i) {
+            coded.insert(coded.end(), {0x81, uint8_t(i)});
+            expected.insert(expected.end(), 128, uint8_t(i));
+        }
+        coded.push_back(0x7F);
+        for (int i = 0; i < 128; ++i) {
+            coded.push_back(uint8_t(i * 7 + 1));
+            expected.push_back(uint8_t(i * 7 + 1));
+        }
+        coded.resize(coded.size() - size_t(cutBy));
+        QByteArray data = toQt(coded);
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        PsdFileStruct psd(&buffer, 1);
+        psd.SelectCodec(1);
+        Bytes row(expected.size(), 0xEE);
+        if (cutBy) {
+            EXPECT_THROW(psd.DecodeUInt8(row.data(), int32_t(row.size())), FileFormatError);
+            continue;
+        }
+        EXPECT_EQ(psd.DecodeUInt8(row.data(), int32_t(row.size())), int64_t(row.size()));
+        EXPECT_EQ(row, expected);
+    }
+}
+
 // Random rows of each width through every codec, decoded again row by row.
 TEST(PsdCodecs, RandomRowsRoundTripThroughEveryCodec)
 {

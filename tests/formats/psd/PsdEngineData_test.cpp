@@ -191,6 +191,42 @@ TEST(PsdEngineData, NestingPastTheLimitIsAParseError)
     EXPECT_TRUE(parse(fits));
 }
 
+// The item among other bytes of a stream: the stream stands after the bytes the parse took, and a
+// length past the stream's end parses what the stream holds unless the parse needs more.
+TEST(PsdEngineData, StreamPositionAndItemsLongerThanTheStream)
+{
+    struct Case {
+        QByteArray item;
+        uint32_t limit;
+        bool parses;
+        int64_t end; // position after the parse, from the item's start
+    };
+    for (const Case& c : {Case{"<< /A 1 >>tail", 10, true, 10}, Case{"<< /A 1 >> << /B 2 >>", 21, true, 10},
+                          Case{"<< /A 1 >>", 4000, true, 10}, Case{"<< /A (open", 4000, false, 0},
+                          Case{"<< /A 12", 4000, false, 0}, Case{"   ", 3, false, 3}}) {
+        SCOPED_TRACE(c.item.toStdString());
+        QByteArray bytes = "head" + c.item;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        BaseReadWrite stream(&buffer, BaseReadWrite::BigEndian);
+        ASSERT_TRUE(stream.Seek(4));
+        EngineDataReader reader{stream, c.limit};
+        auto parent = std::make_shared<ContainerNode>();
+        if (c.end == 0) {
+            EXPECT_THROW(ParseEngineData(reader, "EngineData", parent), FileFormatError);
+            EXPECT_TRUE(parent->Children().empty());
+            continue;
+        }
+        ParseEngineData(reader, "EngineData", parent);
+        EXPECT_EQ(!parent->Children().empty(), c.parses);
+        EXPECT_EQ(reader.consumed, uint32_t(c.end));
+        EXPECT_EQ(stream.GetPos(), 4 + c.end);
+        if (c.parses) {
+            EXPECT_EQ(data(parent->GetContainerAt(0), "A")->GetValue(0), QVariant(1));
+        }
+    }
+}
+
 TEST(PsdEngineData, StringAndNumberWrites)
 {
     EXPECT_EQ(writtenNode(MakeDataNode("S", QStringLiteral("a(b")), 1),
