@@ -5,19 +5,10 @@
 // channel-by-channel road forms that weight again for every colour channel, and there it is half
 // the work.
 
-#include "frame/Rect.h"
-#include "pixels/DataTypes.h"
+// The forward declarations of the combine functions serve here too.
+#include "compositing/CombineFunctions.h"
 
 #include <cstdint>
-
-namespace Zenfa {
-class RectList;
-} // namespace Zenfa
-
-namespace Zenfa::DataStorage {
-class DataChannel;
-class PixelPlane;
-} // namespace Zenfa::DataStorage
 
 namespace Zenfa::DataStorage::Simd {
 
