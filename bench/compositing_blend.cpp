@@ -21,7 +21,9 @@
 #include "pixels/PixelPlane.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -124,6 +126,13 @@ template <int D, int X1, int X2, int A2> void BM_blendPlane(benchmark::State& st
 BENCHMARK_TEMPLATE(BM_blendPlane, -1, -1, -1, -1) VF_BLEND_PLANE;
 BENCHMARK_TEMPLATE(BM_blendPlane, -3, -3, -3, -3) VF_BLEND_PLANE;
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Combine of an RGBA 8-bit layer over an RGBA 8-bit target. Argument 0: 0 an opaque backdrop,
 // 1 a partial backdrop alpha. Argument 1: 0 the target a fresh copy of a shared backdrop, so that
 // every tile it writes is first copied (the renderer's case for a cached backdrop); 1 a target
@@ -144,27 +153,34 @@ void BM_combineRgba8(benchmark::State& state)
     if (owned)
         for (uint32_t id : ids) {
             bytes.emplace_back(size_t(kSide) * kSide);
-            getData(*backdrop.channel(id), IRect(0, 0, kSide, kSide), bytes.back().data(), unsigned(kSide), 1);
+            getData(*backdrop.channel(id), IRect(0, 0, kSide, kSide), bytes.back().data(), unsigned(kSide),
+                    1);
         }
     RectList region;
     region.unite(IRect(0, 0, kSide, kSide));
     Document::LayerCombiner c;
     c.SetOpacityCoeff(0.8f);
     const auto freshTarget = [&] {
-        PixelPlane target = owned ? PixelPlane(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr())
-                                  : PixelPlane(backdrop);
+        PixelPlane target =
+            owned ? PixelPlane(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr())
+                  : PixelPlane(backdrop);
         if (owned)
             for (size_t i = 0; i < 4; ++i)
                 setData(*target.channelForWrite(ids[i]), IRect(0, 0, kSide, kSide), bytes[i].data(),
                         unsigned(kSide), 1);
         return target;
     };
+    // Page faults taken inside the timing: on a copied target each written tile is a fresh one,
+    // whose pages the system may still have to supply (and zero).
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         PixelPlane target = freshTarget();
         state.ResumeTiming();
+        const long before = minorFaults();
         c.Combine(target, region, RgbAlphaSet, layer, *layer.channel(ChannelAlpha), IPoint(0, 0), false,
                   nullptr);
+        faults += minorFaults() - before;
         state.PauseTiming();
         target = PixelPlane();
         state.ResumeTiming();
@@ -173,6 +189,7 @@ void BM_combineRgba8(benchmark::State& state)
     PixelPlane result = freshTarget();
     c.Combine(result, region, RgbAlphaSet, layer, *layer.channel(ChannelAlpha), IPoint(0, 0), false, nullptr);
     state.counters["checksum"] = vfbench::planeChecksum(result);
+    state.counters["faults"] = double(faults) / double(std::max<int64_t>(1, int64_t(state.iterations())));
     state.SetItemsProcessed(int64_t(state.iterations()) * kSide * kSide);
     state.SetLabel(std::string(partial ? "Combine, partial backdrop alpha" : "Combine, opaque backdrop") +
                    (owned ? ", owned target" : ", copy of a shared backdrop"));

@@ -182,8 +182,8 @@ struct ConstantAlpha {
 constexpr float kHalfBand = 1.0f / 1024.0f;
 
 template <bool Al>
-inline bool blendBlock8(uint8_t* dst, const Block<TypeU8>& backdrop, const uint8_t* x2, const Block<TypeFloat>& weight,
-                        const Coverage& zero)
+inline bool blendBlock8(uint8_t* dst, const Block<TypeU8>& backdrop, const uint8_t* x2,
+                        const Block<TypeFloat>& weight, const Coverage& zero)
 {
     const __m128i zeroI = _mm_setzero_si128();
     const __m128i cs = load<TypeU8, Al>(x2).v;
@@ -244,65 +244,77 @@ __attribute__((target("avx2"))) void blendPieceWide(const ISize& dims, uint8_t* 
                                                     const uint8_t* a1, const uint8_t* x2, const Alpha& alpha,
                                                     const Step& step);
 
+// One 16-element block of blendPiece at offset i: where integerRoad allows it, the 8-bit road of
+// blendBlock8 for 8-bit colour planes (from integer weights over 8-bit alpha planes at full
+// opacity, else from As / Ao where every As of the family lies in 0..1); the float road wherever
+// that road declines or is not allowed.
+template <int D, int X1, int X2, bool Al, class Alpha>
+inline void blendBlock(size_t i, bool integerRoad, ElementType<D>* dst, const ElementType<X1>* x1,
+                       const ElementType<X1>* a1, const ElementType<X2>* x2, const Alpha& alpha)
+{
+    const __m128 one = _mm_set1_ps(1.0f);
+    constexpr bool bytes = D == TypeU8 && X1 == TypeU8 && X2 == TypeU8;
+    constexpr bool byteAlphas = bytes && std::is_same_v<Alpha, PlaneAlpha<TypeU8>>;
+    if constexpr (byteAlphas) {
+        if (integerRoad) {
+            const __m128i a = load<TypeU8, Al>(a1 + i).v, b = load<TypeU8, Al>(alpha.a2 + i).v;
+            const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(a, b), _mm_setzero_si128());
+            const Coverage zero{none, _mm_movemask_epi8(none)};
+            const Block<TypeU8> backdrop = load<TypeU8, Al>(x1 + i);
+            if (zero.bits == 0xFFFF) {
+                storeUnit<D, X1, Al>(dst + i, backdrop);
+                return;
+            }
+            if (blendBlock8<Al>(dst + i, backdrop, x2 + i, integerWeights8(a, b), zero))
+                return;
+        }
+    }
+    const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
+    const Block<TypeFloat> as = alpha.template at<Al>(i);
+    Block<TypeFloat> ao;
+    for (int g = 0; g < 4; ++g)
+        ao.v[g] = _mm_sub_ps(_mm_add_ps(ab.v[g], as.v[g]), _mm_mul_ps(ab.v[g], as.v[g]));
+    const Block<X1> backdrop = load<X1, Al>(x1 + i);
+    const Coverage zero = zeroCoverageMask(ao);
+    if (zero.bits == 0xFFFF) {
+        storeUnit<D, X1, Al>(dst + i, convertBackdrop<X1, D>(backdrop));
+        return;
+    }
+    if constexpr (bytes && !byteAlphas) {
+        if (alpha.withinUnit && integerRoad) {
+            Block<TypeFloat> weight;
+            for (int g = 0; g < 4; ++g)
+                weight.v[g] = _mm_div_ps(as.v[g], ao.v[g]);
+            if (blendBlock8<Al>(dst + i, backdrop, x2 + i, weight, zero))
+                return;
+        }
+    }
+    const Block<TypeFloat> cb = convert<TypeFloat, X1>(backdrop);
+    const Block<TypeFloat> cs = loadUnit<X2, Al>(x2 + i);
+    Block<TypeFloat> r;
+    for (int g = 0; g < 4; ++g) {
+        const __m128 num = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as.v[g]), _mm_mul_ps(ab.v[g], cb.v[g])),
+                                      _mm_mul_ps(cs.v[g], as.v[g]));
+        r.v[g] = toFullScale<D>(num, ao.v[g]);
+    }
+    Block<D> out = narrowUnit<D>(r);
+    if (zero.bits != 0)
+        out = selectLanes<D>(zero, convertBackdrop<X1, D>(backdrop), out);
+    storeUnit<D, X1, Al>(dst + i, out);
+}
+
 // Source-over of one piece, every family: Ao = (Ab + As) - Ab x As, co = (1 - As) x (Ab x Cb) +
 // Cs x As, straight colour co / Ao. `aligned` covers all five planes of the member's arguments.
 template <int D, int X1, int X2, class Alpha>
 inline void blendPiece(const ISize& dims, bool aligned, ElementType<D>* dst, const ElementType<X1>* x1,
                        const ElementType<X1>* a1, const ElementType<X2>* x2, const Alpha& alpha)
 {
-    const __m128 one = _mm_set1_ps(1.0f);
     constexpr bool bytes = D == TypeU8 && X1 == TypeU8 && X2 == TypeU8;
     constexpr bool byteAlphas = bytes && std::is_same_v<Alpha, PlaneAlpha<TypeU8>>;
     constexpr bool wide = bytes && (byteAlphas || std::is_same_v<Alpha, AlphaTimesOpacity<TypeU8>> ||
                                     std::is_same_v<Alpha, ConstantAlpha>);
     const auto step = [&](size_t i, auto alignedPath, bool integerRoad = true) {
-        constexpr bool Al = decltype(alignedPath)::value;
-        if constexpr (byteAlphas) {
-            if (integerRoad) {
-                const __m128i a = load<TypeU8, Al>(a1 + i).v, b = load<TypeU8, Al>(alpha.a2 + i).v;
-                const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(a, b), _mm_setzero_si128());
-                const Coverage zero{none, _mm_movemask_epi8(none)};
-                const Block<TypeU8> backdrop = load<TypeU8, Al>(x1 + i);
-                if (zero.bits == 0xFFFF) {
-                    storeUnit<D, X1, Al>(dst + i, backdrop);
-                    return;
-                }
-                if (blendBlock8<Al>(dst + i, backdrop, x2 + i, integerWeights8(a, b), zero))
-                    return;
-            }
-        }
-        const Block<TypeFloat> ab = loadUnit<X1, Al>(a1 + i);
-        const Block<TypeFloat> as = alpha.template at<Al>(i);
-        Block<TypeFloat> ao;
-        for (int g = 0; g < 4; ++g)
-            ao.v[g] = _mm_sub_ps(_mm_add_ps(ab.v[g], as.v[g]), _mm_mul_ps(ab.v[g], as.v[g]));
-        const Block<X1> backdrop = load<X1, Al>(x1 + i);
-        const Coverage zero = zeroCoverageMask(ao);
-        if (zero.bits == 0xFFFF) {
-            storeUnit<D, X1, Al>(dst + i, convertBackdrop<X1, D>(backdrop));
-            return;
-        }
-        if constexpr (bytes && !byteAlphas) {
-            if (alpha.withinUnit && integerRoad) {
-                Block<TypeFloat> weight;
-                for (int g = 0; g < 4; ++g)
-                    weight.v[g] = _mm_div_ps(as.v[g], ao.v[g]);
-                if (blendBlock8<Al>(dst + i, backdrop, x2 + i, weight, zero))
-                    return;
-            }
-        }
-        const Block<TypeFloat> cb = convert<TypeFloat, X1>(backdrop);
-        const Block<TypeFloat> cs = loadUnit<X2, Al>(x2 + i);
-        Block<TypeFloat> r;
-        for (int g = 0; g < 4; ++g) {
-            const __m128 num = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, as.v[g]), _mm_mul_ps(ab.v[g], cb.v[g])),
-                                          _mm_mul_ps(cs.v[g], as.v[g]));
-            r.v[g] = toFullScale<D>(num, ao.v[g]);
-        }
-        Block<D> out = narrowUnit<D>(r);
-        if (zero.bits != 0)
-            out = selectLanes<D>(zero, convertBackdrop<X1, D>(backdrop), out);
-        storeUnit<D, X1, Al>(dst + i, out);
+        blendBlock<D, X1, X2, decltype(alignedPath)::value>(i, integerRoad, dst, x1, a1, x2, alpha);
     };
     if constexpr (wide) {
         if (alpha.withinUnit && wideRowsUsable()) {
@@ -318,8 +330,9 @@ template <int D, int X1, int X2, int A2> struct Body {
                     const ElementType<X1>* a1, const ElementType<X2>* x2, const ElementType<A2>* a2,
                     float opacity)
     {
-        blendPiece<D, X1, X2>(dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
-                              AlphaTimesOpacity<A2>{a2, _mm_set1_ps(opacity), A2 != TypeFloat && inUnitRange(opacity)});
+        blendPiece<D, X1, X2>(
+            dims, Simd::isAligned16({dst, x1, a1, x2, a2}), dst, x1, a1, x2,
+            AlphaTimesOpacity<A2>{a2, _mm_set1_ps(opacity), A2 != TypeFloat && inUnitRange(opacity)});
     }
 };
 

@@ -115,54 +115,75 @@ VF_BLEND_AVX2_STEP int blendWide8(uint8_t* dst, __m256i backdrop, const uint8_t*
     return left;
 }
 
-// One step of 32 elements at offset i; returns the halves left to the float road, as blendWide8.
-VF_BLEND_AVX2_STEP int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
-                                     const PlaneAlpha<TypeU8>& alpha, size_t i)
+// The per-pixel part of a step of 32 elements at offset i, the same for every colour plane over
+// the two alpha planes: the lanes without coverage (none, bits 1 per such lane) and, unless no lane
+// has any, the weights As / Ao.
+struct WideCoverage {
+    Wide weight;
+    __m256i none;
+    uint32_t bits;
+};
+
+VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const PlaneAlpha<TypeU8>& alpha,
+                                     size_t i)
 {
     const __m256i a = loadWide(a1 + i), b = loadWide(alpha.a2 + i);
-    const __m256i none = _mm256_cmpeq_epi8(_mm256_or_si256(a, b), _mm256_setzero_si256());
-    const uint32_t bits = uint32_t(_mm256_movemask_epi8(none));
-    const __m256i backdrop = loadWide(x1 + i);
-    if (bits == 0xFFFFFFFFu) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), backdrop);
-        return 0;
-    }
-    return blendWide8(dst + i, backdrop, x2 + i, integerWeightsWide(a, b), none, bits != 0);
+    c.none = _mm256_cmpeq_epi8(_mm256_or_si256(a, b), _mm256_setzero_si256());
+    c.bits = uint32_t(_mm256_movemask_epi8(c.none));
+    if (c.bits != 0xFFFFFFFFu)
+        c.weight = integerWeightsWide(a, b);
 }
 
 template <class Alpha>
-VF_BLEND_AVX2_STEP int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
-                                     const Alpha& alpha, size_t i)
+VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const Alpha& alpha, size_t i)
 {
     const Wide ab = unitWide(loadWide(a1 + i));
     Wide as;
     if constexpr (std::is_same_v<Alpha, ConstantAlpha>) {
-        const __m256 c = _mm256_set_m128(alpha.as, alpha.as);
+        const __m256 k = _mm256_set_m128(alpha.as, alpha.as);
         for (int g = 0; g < 4; ++g)
-            as.v[g] = c;
+            as.v[g] = k;
     } else {
         const __m256 opacity = _mm256_set_m128(alpha.opacity, alpha.opacity);
         as = unitWide(loadWide(alpha.a2 + i));
         for (int g = 0; g < 4; ++g)
             as.v[g] = _mm256_mul_ps(as.v[g], opacity);
     }
-    Wide ao, weight;
+    Wide ao;
     __m256i zero32[4];
     for (int g = 0; g < 4; ++g) {
         ao.v[g] = _mm256_sub_ps(_mm256_add_ps(ab.v[g], as.v[g]), _mm256_mul_ps(ab.v[g], as.v[g]));
         zero32[g] = _mm256_castps_si256(_mm256_cmp_ps(ao.v[g], _mm256_setzero_ps(), _CMP_EQ_OQ));
     }
-    const __m256i none = _mm256_packs_epi16(_mm256_packs_epi32(zero32[0], zero32[1]),
-                                            _mm256_packs_epi32(zero32[2], zero32[3]));
-    const uint32_t bits = uint32_t(_mm256_movemask_epi8(none));
+    c.none = _mm256_packs_epi16(_mm256_packs_epi32(zero32[0], zero32[1]),
+                                _mm256_packs_epi32(zero32[2], zero32[3]));
+    c.bits = uint32_t(_mm256_movemask_epi8(c.none));
+    if (c.bits != 0xFFFFFFFFu)
+        for (int g = 0; g < 4; ++g)
+            c.weight.v[g] = _mm256_div_ps(as.v[g], ao.v[g]);
+}
+
+// One colour plane's step of 32 elements at offset i under its coverage; returns the halves left to
+// the float road, as blendWide8.
+VF_BLEND_AVX2_STEP int blendCoveredWide(uint8_t* dst, const uint8_t* x1, const uint8_t* x2,
+                                        const WideCoverage& c, size_t i)
+{
     const __m256i backdrop = loadWide(x1 + i);
-    if (bits == 0xFFFFFFFFu) {
+    if (c.bits == 0xFFFFFFFFu) {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), backdrop);
         return 0;
     }
-    for (int g = 0; g < 4; ++g)
-        weight.v[g] = _mm256_div_ps(as.v[g], ao.v[g]);
-    return blendWide8(dst + i, backdrop, x2 + i, weight, none, bits != 0);
+    return blendWide8(dst + i, backdrop, x2 + i, c.weight, c.none, c.bits != 0);
+}
+
+// One step of 32 elements at offset i; returns the halves left to the float road, as blendWide8.
+template <class Alpha>
+VF_BLEND_AVX2_STEP int blendStepWide(uint8_t* dst, const uint8_t* x1, const uint8_t* a1, const uint8_t* x2,
+                                     const Alpha& alpha, size_t i)
+{
+    WideCoverage c;
+    coverageWide(c, a1, alpha, i);
+    return blendCoveredWide(dst, x1, x2, c, i);
 }
 
 // The walk of blockLoop in steps of 32, the last 16 elements of a row whose width is an odd

@@ -1,5 +1,6 @@
 #include "compositing/CombineFunctions.h"
 
+#include "compositing/CombineLockstep.h"
 #include "compositing/DataProcessing_blend.h"
 #include "compositing/DataProcessing_color_burn.h"
 #include "compositing/DataProcessing_color_dodge.h"
@@ -52,6 +53,9 @@ VF_DECLARE_COMBINE_FUNCTION(CombineNormal)
     (void)buffers;
     // The colour formulas read the backdrop alpha: without one there is nothing to compose.
     if (!backdropAlpha)
+        return;
+    if (CombineNormalInLockstep(target, rects, channels, backdrop, backdropAlpha, layer, layerAlpha,
+                                layerOffset, alphaOffset, opacity))
         return;
     BaseDataProcessing::shared_ptr_t op;
     AlphaInColourType alphaOf(*backdropAlpha);

@@ -1,0 +1,82 @@
+// The lockstep rows of the 8-bit normal blend: the 32-element steps of compositing/BlendRowsWide.h
+// with the coverage of a step formed once for every colour plane.
+
+#include "compositing/BlendRowsWide.h"
+#include "compositing/CombineLockstep.h"
+
+#include <algorithm>
+
+namespace Zenfa::DataStorage::Simd {
+
+#if defined(__SSE2__)
+
+namespace {
+
+using namespace BlendRowsBody;
+
+// Elements of a row whose coverage is formed before the planes use it: 8 steps of 160 bytes, so
+// the weights stay in L1 beside the lines of the planes.
+constexpr int32_t kChunk = 256;
+
+// blendPieceWide over several planes: the same steps, and the same halves to the float road.
+template <class Alpha>
+__attribute__((target("avx2"))) void lockstepPiece(const ISize& dims, int count, uint8_t* const* dst,
+                                                   const uint8_t* const* x1, const uint8_t* const* x2,
+                                                   const uint8_t* a1, const Alpha& alpha)
+{
+    WideCoverage cover[kChunk / 32];
+    for (int32_t y = 0; y < dims.height; ++y) {
+        const size_t row = size_t(y) * 64;
+        int32_t x = 0;
+        while (x + 32 <= dims.width) {
+            const int32_t steps = std::min(kChunk, dims.width - x) / 32;
+            for (int32_t s = 0; s < steps; ++s)
+                coverageWide(cover[s], a1, alpha, row + size_t(x) + 32 * size_t(s));
+            for (int c = 0; c < count; ++c) {
+                for (int32_t s = 0; s < steps; ++s) {
+                    const size_t i = row + size_t(x) + 32 * size_t(s);
+                    const int left = blendCoveredWide(dst[c], x1[c], x2[c], cover[s], i);
+                    if (left & 1)
+                        blendBlock<TypeU8, TypeU8, TypeU8, false>(i, false, dst[c], x1[c], a1, x2[c], alpha);
+                    if (left & 2)
+                        blendBlock<TypeU8, TypeU8, TypeU8, false>(i + 16, false, dst[c], x1[c], a1, x2[c],
+                                                                  alpha);
+                }
+            }
+            x += steps * 32;
+        }
+        if (x < dims.width)
+            for (int c = 0; c < count; ++c)
+                blendBlock<TypeU8, TypeU8, TypeU8, false>(row + size_t(x), true, dst[c], x1[c], a1, x2[c],
+                                                          alpha);
+    }
+}
+
+} // namespace
+
+bool blendPlanesInLockstep(const ISize& dims, int count, uint8_t* const* dst, const uint8_t* const* x1,
+                           const uint8_t* const* x2, const uint8_t* a1, const uint8_t* a2, bool fullOpacity,
+                           float opacity)
+{
+    if (!takesVectorRows(dims) || !wideRowsUsable())
+        return false;
+    // The members' own alphas: the opacity comes limited to 0..1, so every As lies there.
+    if (fullOpacity)
+        lockstepPiece(dims, count, dst, x1, x2, a1, PlaneAlpha<TypeU8>{a2, true});
+    else
+        lockstepPiece(dims, count, dst, x1, x2, a1,
+                      AlphaTimesOpacity<TypeU8>{a2, _mm_set1_ps(opacity), true});
+    return true;
+}
+
+#else
+
+bool blendPlanesInLockstep(const ISize&, int, uint8_t* const*, const uint8_t* const*, const uint8_t* const*,
+                           const uint8_t*, const uint8_t*, bool, float)
+{
+    return false;
+}
+
+#endif
+
+} // namespace Zenfa::DataStorage::Simd
