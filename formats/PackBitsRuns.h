@@ -12,9 +12,11 @@
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
-// Fills count bytes, taking the coded bytes one at a time from next(); returns count (0 for a
-// count below 1). next() reports the end of the data itself, by throwing.
-template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next)
+// Fills count bytes, taking headers and run values from next() and each literal's n bytes
+// through copy(destination, n); returns count (0 for a count below 1). next() and copy report the
+// end of the data themselves, by throwing.
+template <class NextByte, class CopyBytes>
+int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next, CopyBytes&& copy)
 {
     if (count < 1)
         return 0;
@@ -31,10 +33,19 @@ template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count,
             continue;
         }
         const int32_t literal = std::min<int32_t>(n + 1, count - out);
-        for (int32_t i = 0; i < literal; ++i)
-            buffer[out++] = next();
+        copy(buffer + out, literal);
+        out += literal;
     }
     return out;
+}
+
+// As above, with the literals too taken one byte at a time from next().
+template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next)
+{
+    return PackBitsDecode(buffer, count, next, [&](uint8_t* to, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            to[i] = next();
+    });
 }
 
 // The coded form of count bytes, appended to out (at most count + count / 3 + 1 bytes).
