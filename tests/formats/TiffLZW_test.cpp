@@ -251,11 +251,11 @@ TEST(TiffLZW, EveryRequestSizeGivesTheSameBytes)
     } cases[] = {{encode(data, 997), data}, {packCodes(codes, true), mixed}};
     for (const auto& c : cases) {
         ASSERT_GT(c.block.size(), 4096);
-        // Requests of 15 to 17 bytes end every few strings just before, at and past the room a
+        // Requests of 7 to 9 bytes end every few strings just before, at and past the room a
         // short string's whole-entry store needs.
         for (const std::vector<int>& requests :
              {std::vector<int>{}, std::vector<int>{997}, std::vector<int>{1, 3, 8, 13},
-              std::vector<int>{4101}, std::vector<int>{15, 16, 17}}) {
+              std::vector<int>{4101}, std::vector<int>{7, 8, 9}}) {
             SCOPED_TRACE(requests.empty() ? 0 : requests[0]);
             EXPECT_EQ(decode(c.block, c.data.size(), requests), c.data);
         }

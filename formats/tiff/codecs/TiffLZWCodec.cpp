@@ -6,12 +6,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
@@ -24,18 +19,8 @@ constexpr uint32_t MaxEntries = 4096;
 constexpr int32_t HashSize = 9001;
 constexpr int32_t EmptyKey = -1;
 
-#if defined(__SSE2__)
-// Byte p set in row p, for p below the inline length; the rows past it are empty.
-constexpr std::array<std::array<uint8_t, 16>, 16> makeByteMasks()
-{
-    std::array<std::array<uint8_t, 16>, 16> masks{};
-    for (size_t p = 0; p < 12; ++p)
-        masks[p][p] = 0xFF;
-    return masks;
-}
-
-alignas(16) constexpr std::array<std::array<uint8_t, 16>, 16> kByteMasks = makeByteMasks();
-#endif
+// The decoder builds table entries as 64-bit words laid out little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the LZW table entries are little-endian words");
 
 } // namespace
 
@@ -214,24 +199,15 @@ uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want,
         if (size >= MaxEntries)
             return;
         const uint32_t length = table[prefix].length;
-#if defined(__SSE2__)
         // Built in a register and stored whole, so that loading the entry soon after takes the
-        // store as it is.
-        __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(&table[prefix]));
-        const __m128i mask =
-            _mm_load_si128(reinterpret_cast<const __m128i*>(kByteMasks[std::min(length, 15u)].data()));
-        v = _mm_or_si128(v, _mm_and_si128(mask, _mm_set1_epi8(char(last))));
-        v = _mm_insert_epi16(v, int(length + 1), 6);
-        v = _mm_insert_epi16(v, int(prefix), 7);
-        _mm_store_si128(reinterpret_cast<__m128i*>(&table[size]), v);
-#else
-        Entry e = table[prefix];
+        // store as it is. The bytes past the prefix's length are zero.
+        uint64_t v;
+        std::memcpy(&v, &table[prefix], 8);
+        v &= 0xFFFFFFFFu;
         if (length < Inline)
-            e.head[length] = last;
-        e.length = uint16_t(length + 1);
-        e.prefix = uint16_t(prefix);
-        table[size] = e;
-#endif
+            v |= uint64_t(last) << (8 * length);
+        v |= uint64_t(length + 1) << 32 | uint64_t(prefix) << 48;
+        std::memcpy(&table[size], &v, 8);
         lastBytes[size] = last;
         starts[size++] = previousAt;
     };

@@ -5,7 +5,7 @@
 // always writes the standard variant. FillOrder 2 is undone for 1-bit images only.
 //
 // Decoding keeps the strings as a table of entries linked to their prefixes, each holding the
-// string's first bytes inline, so that a short string is written with one 16-byte store; a
+// string's first bytes inline, so that a short string is written with one 8-byte store; a
 // longer one is copied from where the output already holds it when that lies in the same
 // request, and otherwise written backwards from its last byte. The table never grows past the 4096 entries
 // that 12-bit codes can name, so links never move. A string cut by the end of a request is finished by the
@@ -41,11 +41,11 @@ public:
     bool OldStyle() const { return m_oldStyle; }
 
 private:
-    // The string's first Inline bytes (the rest of the 12 unused), its length and the entry of
-    // the string without its last byte (unused for single bytes); 16 bytes, loaded and stored
-    // whole. The last byte of each string is kept apart, for the walks back through prefixes.
-    static constexpr uint32_t Inline = 12;
-    struct alignas(16) Entry {
+    // The string's first Inline bytes (zero past its length), its length and the entry of the
+    // string without its last byte (unused for single bytes); 8 bytes, loaded and stored whole,
+    // little-endian. The last byte of each string is kept apart, for the walks back through prefixes.
+    static constexpr uint32_t Inline = 4;
+    struct alignas(8) Entry {
         uint8_t head[Inline];
         uint16_t length;
         uint16_t prefix;
