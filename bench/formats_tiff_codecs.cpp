@@ -10,7 +10,10 @@
 // Counters: "MB_s" uncompressed megabytes per second for ours, "libtiff_MB_s" for libtiff and
 // "vs_libtiff" (theirs over ours in time: above 1 means ahead). Times are process processor time.
 // "same_bytes" is 1 when our decode of every strip equals libtiff's, and "bytes_checksum" a
-// checksum of our encoded bytes, to compare across changes.
+// checksum of our encoded bytes, to compare across changes. For Deflate, "zlib_MB_s" is zlib
+// alone on the same strips, one call each from memory to memory (uncompress, or compress2 at the
+// default level): the floor under our codec, which goes through zlib (libtiff here through
+// libdeflate).
 
 #include "bench/BenchFormats.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -25,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <map>
@@ -175,6 +179,47 @@ double libtiffDecode(const QString& path)
     return s;
 }
 
+// zlib alone inflating every strip of the file, each in one call into a buffer of the strip's size.
+double zlibDecode(const QString& path)
+{
+    TIFF* tif = TIFFOpen(path.toLocal8Bit().constData(), "r");
+    if (!tif)
+        std::abort();
+    std::vector<std::vector<uint8_t>> strips(TIFFNumberOfStrips(tif));
+    for (uint32_t i = 0; i < strips.size(); ++i) {
+        strips[i].resize(size_t(TIFFRawStripSize(tif, i)));
+        if (TIFFReadRawStrip(tif, i, strips[i].data(), tmsize_t(strips[i].size())) < 0)
+            std::abort();
+    }
+    std::vector<uint8_t> buffer(size_t(TIFFStripSize(tif)));
+    TIFFClose(tif);
+    return vfbench::seconds([&] {
+        for (const std::vector<uint8_t>& strip : strips) {
+            uLongf size = uLongf(buffer.size());
+            if (uncompress(buffer.data(), &size, strip.data(), uLong(strip.size())) != Z_OK)
+                std::abort();
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    });
+}
+
+// zlib alone deflating every strip of the RGB rows, each in one call.
+double zlibEncode()
+{
+    const std::vector<uint8_t>& rows = rgbRows();
+    const size_t stripBytes = size_t(W) * 3 * Rows;
+    std::vector<uint8_t> out(size_t{compressBound(uLong(stripBytes))});
+    return vfbench::seconds([&] {
+        for (size_t at = 0; at < rows.size(); at += stripBytes) {
+            uLongf size = uLongf(out.size());
+            if (compress2(out.data(), &size, rows.data() + at, uLong(std::min(stripBytes, rows.size() - at)),
+                          Z_DEFAULT_COMPRESSION) != Z_OK)
+                std::abort();
+        }
+        benchmark::DoNotOptimize(out.data());
+    });
+}
+
 // Our codec over every strip of the file, whole rows at a time; with `all`, every decoded row is
 // kept there in order.
 double oursDecode(int scheme, const QByteArray& bytes, std::vector<uint8_t>* all = nullptr)
@@ -254,13 +299,17 @@ void BM_Decode(benchmark::State& state)
     const int scheme = int(state.range(0));
     const File& f = file(scheme);
     state.SetLabel(kNames[scheme]);
-    double a = 0, b = 0;
+    double a = 0, b = 0, z = 0;
     for (auto _ : state) {
         a = oursDecode(scheme, f.bytes);
         b = libtiffDecode(f.path);
+        if (scheme == Deflate)
+            z = zlibDecode(f.path);
         state.SetIterationTime(a);
     }
     const double mb = bilevel(scheme) ? double(BilevelSide) * BilevelSide / 8e6 : double(W) * H * 3 / 1e6;
+    if (scheme == Deflate)
+        state.counters["zlib_MB_s"] = mb / z;
     state.counters["MB_s"] = mb / a;
     state.counters["libtiff_MB_s"] = mb / b;
     state.counters["vs_libtiff"] = b / a;
@@ -309,16 +358,20 @@ void BM_Encode(benchmark::State& state)
 {
     const int scheme = int(state.range(0));
     state.SetLabel(kNames[scheme]);
-    double a = 0, checksum = 0;
+    double a = 0, checksum = 0, z = 0;
     const double b = file(scheme).libtiffEncode;
     for (auto _ : state) {
         a = scheme == Lzw       ? oursEncode<Codecs::TiffLZWCodec>(&checksum)
             : scheme == Deflate ? oursEncode<Codecs::TiffZipCodec>(&checksum)
                                 : oursEncode<Codecs::TiffPackBitsCodec>(&checksum);
+        if (scheme == Deflate)
+            z = zlibEncode();
         state.SetIterationTime(a);
     }
     state.counters["bytes_checksum"] = checksum;
     const double mb = double(W) * H * 3 / 1e6;
+    if (scheme == Deflate)
+        state.counters["zlib_MB_s"] = mb / z;
     state.counters["MB_s"] = mb / a;
     state.counters["libtiff_MB_s"] = mb / b;
     state.counters["vs_libtiff"] = b / a;

@@ -119,6 +119,12 @@ const PixelFormat& rgbaFormat()
     return format;
 }
 
+const PixelFormat& rgbFormat()
+{
+    static const PixelFormat format(0x1C, -1);
+    return format;
+}
+
 } // namespace
 
 QString KeptXmpText(const QString& packet)
@@ -188,7 +194,10 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     StepProgress(steps);
     CheckImageSize(image.config.input.width, image.config.input.height);
     StepProgress(steps);
-    image.config.output.colorspace = MODE_RGBA;
+    // An image without alpha decodes to three bytes a pixel, a quarter less to write and move
+    // into the tiles; its plane's alpha is then filled opaque, as the four-byte decode gives it.
+    const bool alpha = image.config.input.has_alpha != 0;
+    image.config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
     const VP8StatusCode status = WebPDecode(bytes, size, &image.config);
     image.decoded = true;
     if (status != VP8_STATUS_OK)
@@ -211,7 +220,11 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     }
     StepProgress(steps);
     Zenfa::DataStorage::tSetData<PixelPlane>(decoded, IRect(0, 0, w, h), image.config.output.u.RGBA.rgba,
-                                             unsigned(image.config.output.u.RGBA.stride), rgbaFormat());
+                                             unsigned(image.config.output.u.RGBA.stride),
+                                             alpha ? rgbaFormat() : rgbFormat());
+    if (!alpha)
+        if (auto* opacity = decoded.channelForOverwrite(13))
+            opacity->fillRectMax(IRect(0, 0, w, h));
     ResolvePlaneTiles(decoded);
     plane = std::move(decoded);
     StepProgress(steps);

@@ -40,6 +40,15 @@ int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next, CopyByte
     return out;
 }
 
+// As above, with the literals too taken one byte at a time from next().
+template <class NextByte> int32_t PackBitsDecode(uint8_t* buffer, int32_t count, NextByte&& next)
+{
+    return PackBitsDecode(buffer, count, next, [&](uint8_t* to, int32_t n) {
+        for (int32_t i = 0; i < n; ++i)
+            to[i] = next();
+    });
+}
+
 // The coded form of count bytes, appended to out (at most count + count / 3 + 1 bytes).
 void PackBitsEncode(const uint8_t* src, int32_t count, std::vector<uint8_t>& out);
 

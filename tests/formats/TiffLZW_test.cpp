@@ -251,8 +251,11 @@ TEST(TiffLZW, EveryRequestSizeGivesTheSameBytes)
     } cases[] = {{encode(data, 997), data}, {packCodes(codes, true), mixed}};
     for (const auto& c : cases) {
         ASSERT_GT(c.block.size(), 4096);
-        for (const std::vector<int>& requests : {std::vector<int>{}, std::vector<int>{997},
-                                                 std::vector<int>{1, 3, 8, 13}, std::vector<int>{4101}}) {
+        // Requests of 7 to 9 bytes end every few strings just before, at and past the room a
+        // short string's whole-entry store needs.
+        for (const std::vector<int>& requests :
+             {std::vector<int>{}, std::vector<int>{997}, std::vector<int>{1, 3, 8, 13},
+              std::vector<int>{4101}, std::vector<int>{7, 8, 9}}) {
             SCOPED_TRACE(requests.empty() ? 0 : requests[0]);
             EXPECT_EQ(decode(c.block, c.data.size(), requests), c.data);
         }

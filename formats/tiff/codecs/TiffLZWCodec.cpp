@@ -19,6 +19,9 @@ constexpr uint32_t MaxEntries = 4096;
 constexpr int32_t HashSize = 9001;
 constexpr int32_t EmptyKey = -1;
 
+// The decoder builds table entries as 64-bit words laid out little-endian.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the LZW table entries are little-endian words");
+
 } // namespace
 
 TiffLZWCodec::TiffLZWCodec(TiffFileStruct* stream) : TiffCodec(stream)
@@ -43,9 +46,15 @@ void TiffLZWCodec::Start()
     m_oldStyle = b0 == 0x00 && b1 == 0x01;
     m_earlyChange = m_oldStyle ? 0 : 1;
     if (m_table.empty()) {
-        m_table.resize(MaxEntries);
-        for (uint32_t k = 0; k < FirstString; ++k)
-            m_table[k] = Entry{0, uint8_t(k), uint8_t(k), 1};
+        // The bytes past a string's length stay zero in every entry: an entry is built from its
+        // prefix's by setting one more byte.
+        m_table.assign(MaxEntries, Entry{});
+        m_last.assign(MaxEntries, 0);
+        for (uint32_t k = 0; k < FirstString; ++k) {
+            m_table[k].head[0] = uint8_t(k);
+            m_table[k].length = 1;
+            m_last[k] = uint8_t(k);
+        }
     }
     if (m_starts.empty())
         m_starts.assign(MaxEntries, 0);
@@ -66,8 +75,13 @@ void TiffLZWCodec::writeString(uint32_t entry, uint32_t from, uint32_t to, uint8
         e = m_table[e].prefix;
         --index;
     }
+    // index is the length of e's string throughout.
     while (index > from) {
-        out[index - 1 - from] = m_table[e].last;
+        if (index <= Inline) {
+            std::memcpy(out, m_table[e].head + from, index - from);
+            return;
+        }
+        out[index - 1 - from] = m_last[e];
         e = m_table[e].prefix;
         --index;
     }
@@ -121,6 +135,7 @@ template <bool OldStyle>
 uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want, uint64_t bufferStart)
 {
     Entry* const table = m_table.data();
+    uint8_t* const lastBytes = m_last.data();
     uint64_t* const starts = m_starts.data();
     uint64_t previousAt = m_previousAt;
     uint32_t size = m_size;
@@ -183,9 +198,18 @@ uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want,
         // 12-bit codes name 4096 entries; a stream without Clear adds nothing past them.
         if (size >= MaxEntries)
             return;
-        const Entry& p = table[prefix];
-        starts[size] = previousAt;
-        table[size++] = Entry{uint16_t(prefix), last, p.first, p.length + 1};
+        const uint32_t length = table[prefix].length;
+        // Built in a register and stored whole, so that loading the entry soon after takes the
+        // store as it is. The bytes past the prefix's length are zero.
+        uint64_t v;
+        std::memcpy(&v, &table[prefix], 8);
+        v &= 0xFFFFFFFFu;
+        if (length < Inline)
+            v |= uint64_t(last) << (8 * length);
+        v |= uint64_t(length + 1) << 32 | uint64_t(prefix) << 48;
+        std::memcpy(&table[size], &v, 8);
+        lastBytes[size] = last;
+        starts[size++] = previousAt;
     };
     const auto save = [&] {
         skipInput(size_t(in - inStart));
@@ -221,21 +245,28 @@ uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want,
         uint32_t current;
         if (c < size) {
             current = c;
-            addEntry(previous, table[c].first);
+            addEntry(previous, table[c].head[0]);
         } else {
             // Not in the table yet: the previous string and its own first byte. With the table
             // full no entry is added; the string is then that of the last entry.
-            addEntry(previous, table[previous].first);
+            addEntry(previous, table[previous].head[0]);
             current = size - 1;
         }
         width = std::min<uint32_t>(12, 32 - uint32_t(__builtin_clz(size + early)));
         previous = current;
         previousAt = bufferStart + out;
+        const uint32_t length = table[current].length;
+        if (length <= Inline && want - out >= sizeof(Entry)) {
+            // The whole entry: the bytes past the string are written over by the strings after
+            // it, or by the zeros after end of information.
+            std::memcpy(buffer + out, &table[current], sizeof(Entry));
+            out += length;
+            continue;
+        }
         if (c < 256) {
             buffer[out++] = uint8_t(c);
             continue;
         }
-        const uint32_t length = table[current].length;
         if (length <= want - out) {
             // Bounded once for the whole string.
             uint8_t* const to = buffer + out;
@@ -251,13 +282,14 @@ uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want,
                         to[k] = from[k];
                 }
             } else {
-                // The string backwards from its last byte.
+                // The string backwards from its last byte down to the prefix held inline.
                 uint8_t* p = to + length;
                 uint32_t e = current;
-                for (uint32_t k = 0; k < length; ++k) {
-                    *--p = table[e].last;
+                while (table[e].length > Inline) {
+                    *--p = lastBytes[e];
                     e = table[e].prefix;
                 }
+                std::memcpy(to, table[e].head, table[e].length);
             }
             out += length;
             continue;

@@ -4,10 +4,11 @@
 // packed least significant bit first and whose code width grows one code later. The encoder
 // always writes the standard variant. FillOrder 2 is undone for 1-bit images only.
 //
-// Decoding keeps the strings as a table of entries linked to their prefixes; a string is copied
-// from where the output already holds it when that lies in the same request, and otherwise
-// written backwards from its last byte. The table never grows past the 4096 entries that 12-bit
-// codes can name, so links never move. A string cut by the end of a request is finished by the
+// Decoding keeps the strings as a table of entries linked to their prefixes, each holding the
+// string's first bytes inline, so that a short string is written with one 8-byte store; a
+// longer one is copied from where the output already holds it when that lies in the same
+// request, and otherwise written backwards from its last byte. The table never grows past the 4096 entries
+// that 12-bit codes can name, so links never move. A string cut by the end of a request is finished by the
 // next one, so a block may be read in any whole-row requests. After end of information the block
 // yields zeros.
 //
@@ -40,11 +41,14 @@ public:
     bool OldStyle() const { return m_oldStyle; }
 
 private:
-    struct Entry {
-        uint16_t prefix; // the entry of the string without its last byte; unused for single bytes
-        uint8_t last;
-        uint8_t first;
-        uint32_t length;
+    // The string's first Inline bytes (zero past its length), its length and the entry of the
+    // string without its last byte (unused for single bytes); 8 bytes, loaded and stored whole,
+    // little-endian. The last byte of each string is kept apart, for the walks back through prefixes.
+    static constexpr uint32_t Inline = 4;
+    struct alignas(8) Entry {
+        uint8_t head[Inline];
+        uint16_t length;
+        uint16_t prefix;
     };
     struct Slot {
         int32_t key;
@@ -63,6 +67,7 @@ private:
 
     // Decoder: the table has room for every entry, m_size of them in use.
     std::vector<Entry> m_table;
+    std::vector<uint8_t> m_last;
     uint32_t m_size = 0;
     // Where each entry's string begins in the block's output, the bytes output so far and where
     // the previous code's string began.

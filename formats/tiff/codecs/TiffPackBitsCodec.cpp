@@ -9,43 +9,29 @@
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
-// The loop of PackBitsDecode with the output bounded once a run or literal: headers and run
-// values come through nextByte, and literals are copied from the bytes read ahead in as few
-// pieces as the read-ahead chunks cut them into.
+// Headers and run values come through nextByte, and literals are copied from the bytes read
+// ahead in as few pieces as the read-ahead chunks cut them into.
 int64_t TiffPackBitsCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
-    if (count < 1)
-        return 0;
-    uint8_t* out = buffer;
-    uint8_t* const end = buffer + count;
-    while (out < end) {
-        const int n = int8_t(nextByte());
-        if (n == -128)
-            continue;
-        if (n < 0) {
-            const uint8_t value = nextByte();
-            const size_t run = std::min<size_t>(size_t(1 - n), size_t(end - out));
-            std::memset(out, value, run);
-            out += run;
-            continue;
-        }
-        size_t literal = std::min<size_t>(size_t(n) + 1, size_t(end - out));
-        while (literal > 0) {
-            size_t available = 0;
-            const uint8_t* ahead = inputAhead(available);
-            if (available == 0) {
-                *out++ = nextByte();
-                --literal;
-                continue;
+    return PackBitsDecode(
+        buffer, count, [this] { return nextByte(); },
+        [this](uint8_t* out, int32_t n) {
+            size_t literal = size_t(n);
+            while (literal > 0) {
+                size_t available = 0;
+                const uint8_t* ahead = inputAhead(available);
+                if (available == 0) {
+                    *out++ = nextByte();
+                    --literal;
+                    continue;
+                }
+                const size_t take = std::min(available, literal);
+                std::memcpy(out, ahead, take);
+                skipInput(take);
+                out += take;
+                literal -= take;
             }
-            const size_t take = std::min(available, literal);
-            std::memcpy(out, ahead, take);
-            skipInput(take);
-            out += take;
-            literal -= take;
-        }
-    }
-    return count;
+        });
 }
 
 int64_t TiffPackBitsCodec::EncodeUInt8(const uint8_t* src, int32_t count)
