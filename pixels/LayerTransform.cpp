@@ -26,6 +26,8 @@ constexpr int kSide = DataChannel::TileSide;
 constexpr double kEpsilon = double(1e-6f);
 constexpr double kWiden = double(1e-5f);
 constexpr float kMinWeight = 1e-5f;
+// Source rows read and block-reduced at a time: a strip of a wide window stays in the cache.
+constexpr int kStripRows = 64;
 
 template <class T> struct Traits;
 template <> struct Traits<std::uint8_t> {
@@ -197,6 +199,15 @@ public:
     }
 
 private:
+    // An interior pixel waiting for its taps: its first tap (as a pointer for the fast road, as
+    // a grid index for the careful one), its tile index and weights.
+    struct TapPixel {
+        const T* row;
+        size_t index, at;
+        float wx[4], wy[4];
+    };
+    static constexpr int kBatch = 4;
+
     // The source alpha takes part only as T; the destination alpha is written only as T.
     void determineAlpha()
     {
@@ -350,31 +361,20 @@ private:
         m_top = sp.top;
         m_w = sp.width();
         m_h = sp.height();
-        const size_t pixels = size_t(m_w) * size_t(m_h);
-        // Four elements beyond the pixels: the vector taps load a whole pixel group of four
-        // elements, also at the last pixel of three channels.
-        m_buffer.resize(pixels * size_t(m_n) + 4);
-        if (!readColours(sp))
-            for (int c = 0; c < m_n; ++c)
-                readChannel(m_format.channelId(uint32_t(c)), sp, m_buffer.data() + c, size_t(m_n));
         m_alphaUsed = alphaPending && m_alphaActive;
-        if (m_alphaUsed) {
-            m_alpha.resize(pixels);
-            readChannel(ChannelAlpha, sp, m_alpha.data(), 1);
-        }
         if (m_reduce) {
-            m_rw = (m_w + m_fx - 1) / m_fx;
-            m_rh = (m_h + m_fy - 1) / m_fy;
-            if (m_alphaUsed) {
-                reduceBlocksWeighted(m_fx, m_fy, m_w, m_h, m_buffer.data(), m_sums, m_alpha.data(), m_weights,
-                                     m_n);
-                reduceBlocks(m_fx, m_fy, m_w, m_h, m_alpha.data(), m_alphaSums, 1);
-            } else {
-                reduceBlocks(m_fx, m_fy, m_w, m_h, m_buffer.data(), m_colourSums, m_n);
-            }
+            readReduced(sp);
         } else {
+            readWhole(sp, m_buffer, m_alpha);
             m_rw = m_w;
             m_rh = m_h;
+        }
+        if (m_alphaUsed) {
+            // Each grid sample's weight once, not once per tap that reads it.
+            m_alphaWeights.resize(size_t(m_rh) * size_t(m_w));
+            for (int j = 0; j < m_rh; ++j)
+                for (size_t k = size_t(j) * size_t(m_w), end = k + size_t(m_rw); k < end; ++k)
+                    m_alphaWeights[k] = float(m_alpha[k]) / Traits<T>::full;
         }
 
         for (int c = 0; c < m_n; ++c)
@@ -386,10 +386,136 @@ private:
 
         if (!alphaPending && t.width() >= 3 && t.height() >= 3)
             fastPath(t);
+        else if ((m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced())
+            carefulRows(t);
         else
             for (int y = t.top; y < t.bottom; ++y)
                 for (int x = t.left; x < t.right; ++x)
                     pixel(x, y);
+    }
+
+    // pixel() over the tile, its interior pixels several at a time: the same positions (each
+    // mapped on its own), weights, sums and stores; every other pixel goes to pixel() itself.
+    void carefulRows(const IRect& t)
+    {
+        TapPixel batch[kBatch];
+        int pending = 0;
+        for (int y = t.top; y < t.bottom; ++y) {
+            for (int x = t.left; x < t.right; ++x) {
+                const DPoint p = m_m.map(x + 0.5, y + 0.5);
+                if (!finite(p) || p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy || p.y < -m_fy) {
+                    pixel(x, y);
+                    continue;
+                }
+                int i, j;
+                float tx, ty;
+                splitPosition(float((p.x - 0.5 - m_left) / m_fx), i, tx);
+                splitPosition(float((p.y - 0.5 - m_top) / m_fy), j, ty);
+                if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
+                    pixel(x, y);
+                    continue;
+                }
+                TapPixel& q = batch[pending++];
+                q.index = size_t(j - 1) * size_t(m_w) + size_t(i - 1);
+                q.at = tileIndex(x, y);
+                keysWeights(tx, q.wx);
+                keysWeights(ty, q.wy);
+                if (pending == kBatch) {
+                    carefulBatch<kBatch>(batch);
+                    pending = 0;
+                }
+            }
+        }
+        for (int b = 0; b < pending; ++b)
+            carefulBatch<1>(batch + b);
+    }
+
+    // B interior pixels of pixel()'s vector road side by side.
+    template <int B> void carefulBatch(const TapPixel* p)
+    {
+        const bool three = m_n == 3;
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, three ? 0 : -1));
+        const __m128 unit = _mm_setr_ps(0.0f, 0.0f, 0.0f, three ? 1.0f : 0.0f);
+        const size_t w = size_t(m_w), n = size_t(m_n);
+        __m128 sum[B];
+        float wsum[B];
+        for (int b = 0; b < B; ++b) {
+            sum[b] = _mm_setzero_ps();
+            wsum[b] = 0.0f;
+        }
+        for (int ky = 0; ky < 4; ++ky) {
+            for (int kx = 0; kx < 4; ++kx) {
+                for (int b = 0; b < B; ++b) {
+                    const size_t at = p[b].index + size_t(ky) * w + size_t(kx);
+                    float wgt = p[b].wx[kx] * p[b].wy[ky];
+                    if (m_alphaUsed)
+                        wgt *= m_alphaWeights[at];
+                    const __m128 px = _mm_or_ps(_mm_and_ps(loadPixel(m_buffer.data() + at * n), keep), unit);
+                    sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(px, _mm_set1_ps(wgt)));
+                    if (!three)
+                        wsum[b] += wgt;
+                }
+            }
+        }
+        for (int b = 0; b < B; ++b) {
+            float lanes[4];
+            _mm_storeu_ps(lanes, sum[b]);
+            for (int c = 0; c < m_n; ++c)
+                m_acc[size_t(c)] = lanes[c];
+            float total = three ? lanes[3] : wsum[b];
+            if (!m_alphaUsed)
+                total = 1.0f;
+            writePixel(p[b].at, total, 1.0f);
+        }
+    }
+
+    // Four elements beyond the pixels: the vector taps load a whole pixel group of four
+    // elements, also at the last pixel of three channels.
+    void readWhole(const IRect& r, std::vector<T>& colours, std::vector<T>& alpha)
+    {
+        const size_t pixels = size_t(r.width()) * size_t(r.height());
+        colours.resize(pixels * size_t(m_n) + 4);
+        if (!readColours(r, colours.data()))
+            for (int c = 0; c < m_n; ++c)
+                readChannel(m_format.channelId(uint32_t(c)), r, colours.data() + c, size_t(m_n));
+        if (m_alphaUsed) {
+            alpha.resize(pixels);
+            readChannel(ChannelAlpha, r, alpha.data(), 1);
+        }
+    }
+
+    // The block means of the window, rows of m_w pixels as the in-place reduction leaves them,
+    // from strips of whole block rows: each strip is read and reduced while it is still in the
+    // cache, instead of the whole window first. Blocks and the order of their sums are those of
+    // the window at once.
+    void readReduced(const IRect& sp)
+    {
+        m_rw = (m_w + m_fx - 1) / m_fx;
+        m_rh = (m_h + m_fy - 1) / m_fy;
+        const size_t pitch = size_t(m_w);
+        m_buffer.resize(size_t(m_rh) * pitch * size_t(m_n) + 4);
+        if (m_alphaUsed)
+            m_alpha.resize(size_t(m_rh) * pitch);
+        const int band = m_fy * std::max(1, kStripRows / m_fy);
+        for (int y0 = 0; y0 < m_h; y0 += band) {
+            const int bh = std::min(band, m_h - y0);
+            readWhole(IRect(sp.left, sp.top + y0, sp.right, sp.top + y0 + bh), m_strip, m_stripAlpha);
+            if (m_alphaUsed) {
+                reduceBlocksWeighted(m_fx, m_fy, m_w, bh, m_strip.data(), m_sums, m_stripAlpha.data(),
+                                     m_weights, m_n);
+                reduceBlocks(m_fx, m_fy, m_w, bh, m_stripAlpha.data(), m_alphaSums, 1);
+            } else {
+                reduceBlocks(m_fx, m_fy, m_w, bh, m_strip.data(), m_colourSums, m_n);
+            }
+            const int first = y0 / m_fy, rows = (bh + m_fy - 1) / m_fy;
+            for (int r = 0; r < rows; ++r) {
+                std::memcpy(m_buffer.data() + size_t(first + r) * pitch * size_t(m_n),
+                            m_strip.data() + size_t(r) * pitch * size_t(m_n), size_t(m_rw) * size_t(m_n) * sizeof(T));
+                if (m_alphaUsed)
+                    std::memcpy(m_alpha.data() + size_t(first + r) * pitch, m_stripAlpha.data() + size_t(r) * pitch,
+                                size_t(m_rw) * sizeof(T));
+            }
+        }
     }
 
     // Copies the channel of the id over r (inside it) to out, pixels `step` elements apart and
@@ -429,7 +555,7 @@ private:
 
     // Three or four colour channels of the element type, interleaved in one pass over their
     // tiles: each pixel of the buffer is written once, instead of once per channel.
-    bool readColours(const IRect& r)
+    bool readColours(const IRect& r, T* out)
     {
         if (m_n != 3 && m_n != 4)
             return false;
@@ -440,19 +566,18 @@ private:
                 return false;
         }
         if (m_n == 3)
-            interleave<3>(r, channels);
+            interleave<3>(r, channels, out);
         else
-            interleave<4>(r, channels);
+            interleave<4>(r, channels, out);
         return true;
     }
 
-    template <int N> void interleave(const IRect& r, const DataChannel* const* channels)
+    template <int N> void interleave(const IRect& r, const DataChannel* const* channels, T* const out)
     {
         DataChannel::TileReadOnly readers[N];
         for (int c = 0; c < N; ++c)
             readers[c] = DataChannel::TileReadOnly(channels[c], DataChannel::NoTile);
         const size_t w = size_t(r.width());
-        T* const out = m_buffer.data();
         for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
             for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
                 const T* tiles[N];
@@ -514,7 +639,12 @@ private:
         const size_t pitch = size_t(m_w) * size_t(n);
         const bool vectorTaps = (N == 3 || N == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
         float wx[4], wy[4], acc[PixelFormat::MaxEntries];
+        TapPixel batch[kBatch];
+        int pending = 0;
         for (int y = t.top; y < t.bottom; ++y) {
+            for (int b = 0; b < pending; ++b)
+                tapBatch<1, N>(batch + b, pitch, outs);
+            pending = 0;
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
             for (int x = t.left; x < t.right; ++x) {
                 DPoint q = pos;
@@ -545,18 +675,17 @@ private:
                 keysWeights(ty, wy);
                 const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
                 if (vectorTaps) {
-                    // The channels side by side in one vector: each lane takes the products of
-                    // its channel in the element loop's order.
-                    __m128 sum = _mm_setzero_ps();
-                    for (int ky = 0; ky < 4; ++ky, row += pitch)
-                        for (int kx = 0; kx < 4; ++kx)
-                            sum = _mm_add_ps(sum, _mm_mul_ps(loadPixel(row + size_t(kx) * size_t(n)),
-                                                             _mm_set1_ps(wx[kx] * wy[ky])));
-                    _mm_storeu_ps(acc, sum);
-                    const size_t at = tileIndex(x, y);
-                    for (int c = 0; c < n; ++c)
-                        if (outs[c])
-                            outs[c][at] = store<T>(acc[c]);
+                    TapPixel& p = batch[pending++];
+                    p.row = row;
+                    p.at = tileIndex(x, y);
+                    for (int k = 0; k < 4; ++k) {
+                        p.wx[k] = wx[k];
+                        p.wy[k] = wy[k];
+                    }
+                    if (pending == kBatch) {
+                        tapBatch<kBatch, N>(batch, pitch, outs);
+                        pending = 0;
+                    }
                     continue;
                 }
                 for (int c = 0; c < n; ++c)
@@ -574,6 +703,36 @@ private:
                     if (outs[c])
                         outs[c][at] = store<T>(acc[c]);
             }
+        }
+        for (int b = 0; b < pending; ++b)
+            tapBatch<1, N>(batch + b, pitch, outs);
+    }
+
+    // B pixels' taps side by side: the channels of a pixel share one vector, each lane taking
+    // the products of its channel in the element loop's order, and the B chains of additions
+    // overlap instead of waiting on each other.
+    template <int B, int N> static void tapBatch(const TapPixel* p, size_t pitch, T* const* outs)
+    {
+        __m128 sum[B];
+        const T* rows[B];
+        for (int b = 0; b < B; ++b) {
+            sum[b] = _mm_setzero_ps();
+            rows[b] = p[b].row;
+        }
+        for (int ky = 0; ky < 4; ++ky) {
+            for (int kx = 0; kx < 4; ++kx)
+                for (int b = 0; b < B; ++b)
+                    sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(loadPixel(rows[b] + size_t(kx) * size_t(N)),
+                                                           _mm_set1_ps(p[b].wx[kx] * p[b].wy[ky])));
+            for (int b = 0; b < B; ++b)
+                rows[b] += pitch;
+        }
+        for (int b = 0; b < B; ++b) {
+            float acc[4];
+            _mm_storeu_ps(acc, sum[b]);
+            for (int c = 0; c < N; ++c)
+                if (outs[c])
+                    outs[c][p[b].at] = store<T>(acc[c]);
         }
     }
 
@@ -645,7 +804,7 @@ private:
                 const size_t at = size_t(rows[ky]) * size_t(m_w) + size_t(cols[kx]);
                 float wgt = wx[kx] * wy[ky];
                 if (m_alphaUsed)
-                    wgt *= float(m_alpha[at]) / Traits<T>::full;
+                    wgt *= m_alphaWeights[at];
                 const T* px = m_buffer.data() + at * size_t(m_n);
                 if (vector) {
                     sum = _mm_add_ps(
@@ -681,10 +840,15 @@ private:
             if (coverage == 0.0f)
                 return;
         }
+        writePixel(tileIndex(x, y), wsum, coverage);
+    }
+
+    // The sums in m_acc over their weight wsum, at tile index at, with the border coverage.
+    void writePixel(size_t at, float wsum, float coverage)
+    {
         if (!(wsum >= kMinWeight))
             return;
         const float alpha = std::min(1.0f, wsum) * coverage;
-        const size_t at = tileIndex(x, y);
         if (m_writeAlpha) {
             m_writers[size_t(m_n)].template elements<T>()[at] = store<T>(alpha * Traits<T>::full);
             for (int c = 0; c < m_n; ++c)
@@ -722,8 +886,8 @@ private:
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
     bool m_alphaUsed = false, m_writeAlpha = false;
-    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert;
-    std::vector<float> m_acc, m_sums, m_weights;
+    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert, m_strip, m_stripAlpha;
+    std::vector<float> m_acc, m_sums, m_weights, m_alphaWeights;
     std::vector<BlockSumT<T>> m_colourSums, m_alphaSums;
 };
 
