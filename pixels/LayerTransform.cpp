@@ -199,12 +199,13 @@ public:
     }
 
 private:
-    // An interior pixel waiting for its taps: its first tap (as a pointer for the fast road, as
-    // a grid index for the careful one), its tile index and weights.
+    // An interior pixel waiting for its taps: its first tap in the float grid and as a grid
+    // index (of m_buffer and the alpha weights), its tile index and weights.
     struct TapPixel {
-        const T* row;
+        const float* tap;
         size_t index, at;
-        float wx[4], wy[4];
+        alignas(16) float wx[4];
+        float wy[4];
     };
     static constexpr int kBatch = 4;
 
@@ -377,6 +378,10 @@ private:
                     m_alphaWeights[k] = float(m_alpha[k]) / Traits<T>::full;
         }
 
+        m_vectorTaps = (m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
+        if (m_vectorTaps)
+            buildGrid();
+
         for (int c = 0; c < m_n; ++c)
             if (m_channels[size_t(c)])
                 m_writers[size_t(c)].switchTo(tileNum);
@@ -386,12 +391,28 @@ private:
 
         if (!alphaPending && t.width() >= 3 && t.height() >= 3)
             fastPath(t);
-        else if ((m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced())
+        else if (m_vectorTaps)
             carefulRows(t);
         else
             for (int y = t.top; y < t.bottom; ++y)
                 for (int x = t.left; x < t.right; ++x)
                     pixel(x, y);
+    }
+
+    // The grid samples as four floats each (a fourth channel's lane 0 for three), rows m_rw
+    // samples apart: a tap of the vector roads is then one load, and each sample is converted
+    // once instead of once per tap that reads it. The conversions are exact.
+    void buildGrid()
+    {
+        m_grid.resize(size_t(m_rw) * size_t(m_rh) * 4);
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, m_n == 3 ? 0 : -1));
+        const size_t n = size_t(m_n);
+        float* to = m_grid.data();
+        for (int j = 0; j < m_rh; ++j) {
+            const T* from = m_buffer.data() + size_t(j) * size_t(m_w) * n;
+            for (int i = 0; i < m_rw; ++i, from += n, to += 4)
+                _mm_storeu_ps(to, _mm_and_ps(loadPixel(from), keep));
+        }
     }
 
     // pixel() over the tile, its interior pixels several at a time: the same positions (each
@@ -417,6 +438,7 @@ private:
                 }
                 TapPixel& q = batch[pending++];
                 q.index = size_t(j - 1) * size_t(m_w) + size_t(i - 1);
+                q.tap = m_grid.data() + (size_t(j - 1) * size_t(m_rw) + size_t(i - 1)) * 4;
                 q.at = tileIndex(x, y);
                 keysWeights(tx, q.wx);
                 keysWeights(ty, q.wy);
@@ -436,7 +458,7 @@ private:
         const bool three = m_n == 3;
         const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, three ? 0 : -1));
         const __m128 unit = _mm_setr_ps(0.0f, 0.0f, 0.0f, three ? 1.0f : 0.0f);
-        const size_t w = size_t(m_w), n = size_t(m_n);
+        const size_t w = size_t(m_w), gridPitch = size_t(m_rw) * 4;
         __m128 sum[B];
         float wsum[B];
         for (int b = 0; b < B; ++b) {
@@ -444,16 +466,20 @@ private:
             wsum[b] = 0.0f;
         }
         for (int ky = 0; ky < 4; ++ky) {
-            for (int kx = 0; kx < 4; ++kx) {
-                for (int b = 0; b < B; ++b) {
-                    const size_t at = p[b].index + size_t(ky) * w + size_t(kx);
-                    float wgt = p[b].wx[kx] * p[b].wy[ky];
-                    if (m_alphaUsed)
-                        wgt *= m_alphaWeights[at];
-                    const __m128 px = _mm_or_ps(_mm_and_ps(loadPixel(m_buffer.data() + at * n), keep), unit);
-                    sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(px, _mm_set1_ps(wgt)));
+            for (int b = 0; b < B; ++b) {
+                // The four weights of the tap row: the products of pixel() lane by lane.
+                alignas(16) float wgt[4];
+                __m128 row = _mm_mul_ps(_mm_load_ps(p[b].wx), _mm_set1_ps(p[b].wy[ky]));
+                const size_t at = p[b].index + size_t(ky) * w;
+                if (m_alphaUsed)
+                    row = _mm_mul_ps(row, _mm_loadu_ps(m_alphaWeights.data() + at));
+                _mm_store_ps(wgt, row);
+                const float* tap = p[b].tap + size_t(ky) * gridPitch;
+                for (int kx = 0; kx < 4; ++kx) {
+                    const __m128 px = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(tap + 4 * kx), keep), unit);
+                    sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(px, _mm_set1_ps(wgt[kx])));
                     if (!three)
-                        wsum[b] += wgt;
+                        wsum[b] += wgt[kx];
                 }
             }
         }
@@ -637,13 +663,14 @@ private:
         const int n = N ? N : m_n;
         const T* const buffer = m_buffer.data();
         const size_t pitch = size_t(m_w) * size_t(n);
-        const bool vectorTaps = (N == 3 || N == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
+        const bool vectorTaps = (N == 3 || N == 4) && m_vectorTaps;
+        const size_t gridPitch = size_t(m_rw) * 4;
         float wx[4], wy[4], acc[PixelFormat::MaxEntries];
         TapPixel batch[kBatch];
         int pending = 0;
         for (int y = t.top; y < t.bottom; ++y) {
             for (int b = 0; b < pending; ++b)
-                tapBatch<1, N>(batch + b, pitch, outs);
+                tapBatch<1, N>(batch + b, gridPitch, outs);
             pending = 0;
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
             for (int x = t.left; x < t.right; ++x) {
@@ -676,14 +703,14 @@ private:
                 const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
                 if (vectorTaps) {
                     TapPixel& p = batch[pending++];
-                    p.row = row;
+                    p.tap = m_grid.data() + (size_t(j - 1) * size_t(m_rw) + size_t(i - 1)) * 4;
                     p.at = tileIndex(x, y);
                     for (int k = 0; k < 4; ++k) {
                         p.wx[k] = wx[k];
                         p.wy[k] = wy[k];
                     }
                     if (pending == kBatch) {
-                        tapBatch<kBatch, N>(batch, pitch, outs);
+                        tapBatch<kBatch, N>(batch, gridPitch, outs);
                         pending = 0;
                     }
                     continue;
@@ -705,27 +732,27 @@ private:
             }
         }
         for (int b = 0; b < pending; ++b)
-            tapBatch<1, N>(batch + b, pitch, outs);
+            tapBatch<1, N>(batch + b, gridPitch, outs);
     }
 
     // B pixels' taps side by side: the channels of a pixel share one vector, each lane taking
     // the products of its channel in the element loop's order, and the B chains of additions
     // overlap instead of waiting on each other.
-    template <int B, int N> static void tapBatch(const TapPixel* p, size_t pitch, T* const* outs)
+    template <int B, int N> static void tapBatch(const TapPixel* p, size_t gridPitch, T* const* outs)
     {
         __m128 sum[B];
-        const T* rows[B];
-        for (int b = 0; b < B; ++b) {
+        for (int b = 0; b < B; ++b)
             sum[b] = _mm_setzero_ps();
-            rows[b] = p[b].row;
-        }
         for (int ky = 0; ky < 4; ++ky) {
-            for (int kx = 0; kx < 4; ++kx)
-                for (int b = 0; b < B; ++b)
-                    sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(loadPixel(rows[b] + size_t(kx) * size_t(N)),
-                                                           _mm_set1_ps(p[b].wx[kx] * p[b].wy[ky])));
-            for (int b = 0; b < B; ++b)
-                rows[b] += pitch;
+            for (int b = 0; b < B; ++b) {
+                // wx[kx] * wy[ky] for the four kx at once.
+                const __m128 row = _mm_mul_ps(_mm_load_ps(p[b].wx), _mm_set1_ps(p[b].wy[ky]));
+                const float* tap = p[b].tap + size_t(ky) * gridPitch;
+                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap), _mm_shuffle_ps(row, row, 0x00)));
+                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 4), _mm_shuffle_ps(row, row, 0x55)));
+                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 8), _mm_shuffle_ps(row, row, 0xAA)));
+                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 12), _mm_shuffle_ps(row, row, 0xFF)));
+            }
         }
         for (int b = 0; b < B; ++b) {
             float acc[4];
@@ -885,9 +912,9 @@ private:
 
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
-    bool m_alphaUsed = false, m_writeAlpha = false;
+    bool m_alphaUsed = false, m_writeAlpha = false, m_vectorTaps = false;
     std::vector<T> m_buffer, m_alpha, m_uniform, m_convert, m_strip, m_stripAlpha;
-    std::vector<float> m_acc, m_sums, m_weights, m_alphaWeights;
+    std::vector<float> m_acc, m_sums, m_weights, m_alphaWeights, m_grid;
     std::vector<BlockSumT<T>> m_colourSums, m_alphaSums;
 };
 
