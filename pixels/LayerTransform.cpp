@@ -199,6 +199,17 @@ public:
     }
 
 private:
+    // A source distance in grid samples of a block factor: divided by the factor, or for a
+    // power of two multiplied by its exact reciprocal, which rounds to the same double.
+    struct GridScale {
+        GridScale() = default;
+        explicit GridScale(int f) : factor(f), reciprocal(1.0 / f), power((f & (f - 1)) == 0) {}
+        double of(double d) const { return power ? d * reciprocal : d / factor; }
+        int factor = 1;
+        double reciprocal = 1.0;
+        bool power = true;
+    };
+
     // An interior pixel waiting for its taps: its first tap in the float grid and as a grid
     // index (of m_buffer and the alpha weights), its tile index and weights.
     struct TapPixel {
@@ -280,6 +291,8 @@ private:
             m_fy = int(std::max(1.0, std::min(cap, std::trunc(std::fabs(m_fpY)))));
         }
         m_reduce = m_fx >= 2 || m_fy >= 2;
+        m_gridX = GridScale(m_fx);
+        m_gridY = GridScale(m_fy);
     }
 
     void writeOver(DataChannel* ch, const IRect& t, bool whole, uint32_t tileNum, const T& value)
@@ -430,8 +443,8 @@ private:
                 }
                 int i, j;
                 float tx, ty;
-                splitPosition(float((p.x - 0.5 - m_left) / m_fx), i, tx);
-                splitPosition(float((p.y - 0.5 - m_top) / m_fy), j, ty);
+                splitPosition(float(m_gridX.of(p.x - 0.5 - m_left)), i, tx);
+                splitPosition(float(m_gridY.of(p.y - 0.5 - m_top)), j, ty);
                 if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
                     pixel(x, y);
                     continue;
@@ -691,8 +704,8 @@ private:
                 int i, j;
                 float tx, ty;
                 // A factor of 1 divides exactly, so skipping it changes nothing.
-                splitPosition(float(m_fx == 1 ? q.x - m_left : (q.x - m_left) / m_fx), i, tx);
-                splitPosition(float(m_fy == 1 ? q.y - m_top : (q.y - m_top) / m_fy), j, ty);
+                splitPosition(float(m_gridX.of(q.x - m_left)), i, tx);
+                splitPosition(float(m_gridY.of(q.y - m_top)), j, ty);
                 // Only where every tap stays in the grid; anything else takes the careful path.
                 if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
                     pixel(x, y);
@@ -802,8 +815,8 @@ private:
             return;
         int i, j;
         float t, s;
-        splitPosition(float((p.x - 0.5 - m_left) / m_fx), i, t);
-        splitPosition(float((p.y - 0.5 - m_top) / m_fy), j, s);
+        splitPosition(float(m_gridX.of(p.x - 0.5 - m_left)), i, t);
+        splitPosition(float(m_gridY.of(p.y - 0.5 - m_top)), j, s);
         if (i < -1 || i > m_rw || j < -1 || j > m_rh)
             return;
         float wx[4], wy[4];
@@ -909,6 +922,7 @@ private:
     bool m_affine = true, m_reduce = false;
     double m_fpX = 1.0, m_fpY = 1.0;
     int m_fx = 1, m_fy = 1;
+    GridScale m_gridX, m_gridY;
 
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
