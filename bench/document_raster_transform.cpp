@@ -1,7 +1,8 @@
 // The raster layer transform of a 4096 x 4096 RGBA 8-bit layer, rotated by 30 degrees and scaled
 // by 0.5 and 0.25, with Nearest, Bilinear and Bicubic, against pixman (a8r8g8b8, PIXMAN_OP_SRC,
 // nearest and bilinear filters) and OpenCV's warpAffine (INTER_CUBIC), all on one processor; in
-// output Mpx/s. Then validation of an 8192 x 8192 layer that is already fitted and of one at
+// output Mpx/s; "checksum" (FNV-1a of the result, after the timing) stays the same when a faster
+// road lands. Then validation of an 8192 x 8192 layer that is already fitted and of one at
 // (-10, 5).
 
 #include "bench/BenchPeers.h"
@@ -12,7 +13,9 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 
 #include <benchmark/benchmark.h>
 #if defined(VF_HAVE_OPENCV)
@@ -38,6 +41,21 @@ constexpr int kSide = 4096;
 constexpr double kScales[] = {0.5, 0.25};
 
 using vfbench::OneProcessor;
+
+// 52 bits of the FNV-1a hash of the plane's pixels, exact in a counter.
+double planeChecksum(const PixelPlane& plane)
+{
+    const PixelFormat format = plane.pixelFormat();
+    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
+    std::vector<std::uint8_t> row(stride);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < plane.height(); ++y) {
+        tGetData<PixelPlane>(plane, IRect(0, y, plane.width(), y + 1), row.data(), stride, format);
+        for (const std::uint8_t b : row)
+            hash = (hash ^ b) * 1099511628211ull;
+    }
+    return double(hash >> 12);
+}
 
 struct Picture {
     RasterLayer::ptr_t layer;
@@ -120,12 +138,18 @@ void BM_RasterLayerTransform(benchmark::State& state)
     g.matrix = forward(kScales[state.range(0)], size);
     const std::uint32_t flags[] = {0x2 | 0x1, 0x2 | 0x800 | 0x1, 0x1};
     OneProcessor one;
+    double checksum = 0;
     for (auto _ : state) {
         RasterLayer target;
         target.Transform(*pic.layer, g, size, nullptr, flags[state.range(1)], nullptr);
         benchmark::DoNotOptimize(&target.PixelPlane());
+        state.PauseTiming();
+        if (checksum == 0)
+            checksum = planeChecksum(target.PixelPlane());
+        state.ResumeTiming();
     }
     rate(state, size);
+    state.counters["checksum"] = checksum;
 }
 BENCHMARK(BM_RasterLayerTransform)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})
