@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #include <limits>
+#include <optional>
 #include <type_traits>
 
 namespace Zenfa::DataStorage {
@@ -274,6 +276,26 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             T* dst = out + oy * outPitch * step;
             const BlockDivisor full(std::uint32_t(fx) * std::uint32_t(y1 - y0));
             std::size_t ox = 0;
+            if (fx == 4 && channels == 1 && full.shift >= 0) {
+                // Quads of one channel: the sixteen column sums of four blocks transposed and
+                // added, a power-of-two count a shift.
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (; 4 * ox + 16 <= std::size_t(w); ox += 4) {
+                    auto column = [&](std::size_t k) {
+                        return _mm_castsi128_ps(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[4 * ox + 4 * k])));
+                    };
+                    __m128 r0 = column(0), r1 = column(1), r2 = column(2), r3 = column(3);
+                    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                    const __m128i sum =
+                        _mm_add_epi32(_mm_add_epi32(_mm_castps_si128(r0), _mm_castps_si128(r1)),
+                                      _mm_add_epi32(_mm_castps_si128(r2), _mm_castps_si128(r3)));
+                    alignas(16) std::uint32_t q[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_srl_epi32(sum, shift));
+                    for (int k = 0; k < 4; ++k)
+                        dst[ox + std::size_t(k)] = T(q[k]);
+                }
+            }
             if (fx == 2 && channels == 1 && full.shift >= 0) {
                 // Pairs of one channel: four blocks per vector, a power-of-two count a shift.
                 const __m128i shift = _mm_cvtsi32_si128(full.shift);
@@ -293,8 +315,11 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             }
             for (; ox < ow; ++ox) {
                 const std::size_t x0 = ox * fx, x1 = std::min(std::size_t(w), x0 + fx);
-                const BlockDivisor partial(std::uint32_t((x1 - x0) * (y1 - y0)));
-                const BlockDivisor& divisor = x1 - x0 == std::size_t(fx) ? full : partial;
+                // Only the last block of a row can be narrower: its divisor is made only then.
+                std::optional<BlockDivisor> partial;
+                if (x1 - x0 != std::size_t(fx))
+                    partial.emplace(std::uint32_t((x1 - x0) * (y1 - y0)));
+                const BlockDivisor& divisor = partial ? *partial : full;
                 for (std::size_t c = std::size_t(c0); c < std::size_t(c1); ++c) {
                     std::uint32_t s = 0;
                     for (std::size_t x = x0; x < x1; ++x)
