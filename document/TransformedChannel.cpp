@@ -230,73 +230,25 @@ private:
         return true;
     }
 
-    // A rotated or sheared shrink reads overlapping windows for neighbouring target tiles, each
-    // block-reduced again. Instead the source region the whole target needs is reduced once, in
-    // cells of kCell x kCell block means computed when a tile first needs them, and each tile
-    // copies its window's means. The blocks are those of the tile's own window (both start on
-    // multiples of the factors, or at the source's edge, and end there or at a multiple), so the
-    // means are the same.
+    // The source region the whole target needs, reduced once in cells (ReducedCells) that the
+    // tiles copy their windows' means from.
     void planReducedCells(const IRect& whole)
     {
         const int mx = M == Bilinear ? m_fx : 2 * m_fx, my = M == Bilinear ? m_fy : 2 * m_fy;
         // One block more on each side than any tile's window: rounding of the mapped corners.
-        const IRect region = expandToReductionGrid(whole, mx + m_fx, my + m_fy, m_fx, m_fy).intersected(m_sourceBounds);
-        m_cellsAcross = 0;
-        if (region.isEmpty())
-            return;
-        const std::int64_t rw = (std::int64_t(region.width()) + m_fx - 1) / m_fx;
-        const std::int64_t rh = (std::int64_t(region.height()) + m_fy - 1) / m_fy;
-        // Within a bound on the means kept; past it every tile reduces its own window.
-        if (rw * rh > kMaxReducedElements)
-            return;
-        m_region = region;
-        m_cellsAcross = int((rw + kCell - 1) / kCell);
-        m_cells.assign(std::size_t(m_cellsAcross) * std::size_t((rh + kCell - 1) / kCell), {});
+        const IRect region =
+            expandToReductionGrid(whole, mx + m_fx, my + m_fy, m_fx, m_fy).intersected(m_sourceBounds);
+        m_cells.plan(region, m_fx, m_fy, 1, kMaxReducedMeans);
     }
 
-    // The block means of cell (cx, cy): kCell rows of kCell means (fewer at the region's edges),
-    // rows as wide as the cell.
-    const std::vector<T>& cell(int cx, int cy)
-    {
-        std::vector<T>& c = m_cells[std::size_t(cy) * std::size_t(m_cellsAcross) + std::size_t(cx)];
-        if (!c.empty())
-            return c;
-        const IRect r = IRect(m_region.left + cx * kCell * m_fx, m_region.top + cy * kCell * m_fy,
-                              m_region.left + (cx + 1) * kCell * m_fx, m_region.top + (cy + 1) * kCell * m_fy)
-                            .intersected(m_region);
-        m_cellBuffer.resize(std::size_t(r.area()));
-        DataStorage::getData(m_source, r, m_cellBuffer.data(), unsigned(r.width() * int(sizeof(T))), 1);
-        reduceBoxedInPlace<T>(m_fx, m_fy, r.width(), r.height(), m_cellBuffer.data(), m_sums);
-        const std::size_t w = std::size_t((r.width() + m_fx - 1) / m_fx), h = std::size_t((r.height() + m_fy - 1) / m_fy);
-        c.assign(m_cellBuffer.begin(), m_cellBuffer.begin() + std::ptrdiff_t(w * h));
-        return c;
-    }
-
-    // The means of window s (clipped to the source) into m_buffer, rows m_lw long; false when
-    // the window lies outside the reduced region.
     bool copyReduced(const IRect& s)
     {
-        if (m_cellsAcross == 0 || !m_region.contains(s))
-            return false;
-        const int bx = (s.left - m_region.left) / m_fx, by = (s.top - m_region.top) / m_fy;
-        for (int y = by; y < by + m_lh; ++y) {
-            T* to = m_buffer.data() + std::size_t(y - by) * std::size_t(m_lw);
-            for (int x = bx; x < bx + m_lw;) {
-                const int cx = x / kCell, end = std::min(bx + m_lw, (cx + 1) * kCell);
-                const std::vector<T>& c = cell(cx, y / kCell);
-                const std::size_t cw = c.size() / std::size_t(std::min(kCell, cellRows(y / kCell)));
-                std::copy_n(c.data() + std::size_t(y % kCell) * cw + std::size_t(x % kCell), end - x, to + (x - bx));
-                x = end;
-            }
-        }
-        return true;
-    }
-
-    // The number of mean rows of cell row cy.
-    int cellRows(int cy) const
-    {
-        const int rh = (m_region.height() + m_fy - 1) / m_fy;
-        return std::min(kCell, rh - cy * kCell);
+        return m_cells.copy(s, m_buffer.data(), std::size_t(m_lw), [this](const IRect& r) {
+            m_cellBuffer.resize(std::size_t(r.area()));
+            DataStorage::getData(m_source, r, m_cellBuffer.data(), unsigned(r.width() * int(sizeof(T))), 1);
+            reduceBoxedInPlace<T>(m_fx, m_fy, r.width(), r.height(), m_cellBuffer.data(), m_sums);
+            return m_cellBuffer.data();
+        });
     }
 
     // The transform's own mapping rule, written out so that the per-element path does not repeat
@@ -670,11 +622,9 @@ private:
     std::vector<T> m_buffer;
     std::vector<DataStorage::BlockSumT<T>> m_sums;
 
-    static constexpr int kCell = 64;
-    static constexpr std::int64_t kMaxReducedElements = std::int64_t(1) << 27;
-    IRect m_region;
-    int m_cellsAcross = 0;
-    std::vector<std::vector<T>> m_cells;
+    // Past this many means every tile reduces its own window.
+    static constexpr std::int64_t kMaxReducedMeans = std::int64_t(1) << 27;
+    DataStorage::ReducedCells<T> m_cells;
     std::vector<T> m_cellBuffer;
 };
 
