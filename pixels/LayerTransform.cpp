@@ -181,10 +181,19 @@ public:
 
         const IRect bounds(0, 0, m_width, m_height);
         m_minv = m_m.inverted();
-        const IRect box = mapRectToSource(m_rect, bounds, m_m, m_minv).intersected(bounds);
-        if (box.isEmpty())
+        const IRect whole = mapRectToSource(m_rect, bounds, m_m, m_minv);
+        if (whole.intersected(bounds).isEmpty())
             return true;
         computeFactors();
+        if (m_reduce) {
+            // The tiles' windows widened by one block more: rounding of the mapped corners.
+            Box e{int64_t(whole.left) - 3 * m_fx, int64_t(whole.top) - 3 * m_fy, int64_t(whole.right) + 3 * m_fx,
+                  int64_t(whole.bottom) + 3 * m_fy};
+            align(e.left, e.right, m_fx);
+            align(e.top, e.bottom, m_fy);
+            m_cells.plan(toRect(e.left, e.top, e.right, e.bottom).intersected(bounds), m_fx, m_fy, m_n,
+                         kMaxReducedMeans);
+        }
 
         return forEachTilePiece(m_rect, m_destination.tilesAcross(),
                                 [this](const IRect& t, bool whole, uint32_t tileNum) {
@@ -535,6 +544,8 @@ private:
         m_buffer.resize(size_t(m_rh) * pitch * size_t(m_n) + 4);
         if (m_alphaUsed)
             m_alpha.resize(size_t(m_rh) * pitch);
+        if (!m_alphaUsed && m_cells.copy(sp, m_buffer.data(), pitch, [this](const IRect& r) { return cellMeans(r); }))
+            return;
         const int band = m_fy * std::max(1, kStripRows / m_fy);
         for (int y0 = 0; y0 < m_h; y0 += band) {
             const int bh = std::min(band, m_h - y0);
@@ -555,6 +566,17 @@ private:
                                 size_t(m_rw) * sizeof(T));
             }
         }
+    }
+
+    // The plain block means of r for m_cells, rows of ceil(width / fx) means.
+    const T* cellMeans(const IRect& r)
+    {
+        readWhole(r, m_strip, m_stripAlpha);
+        reduceBlocks(m_fx, m_fy, r.width(), r.height(), m_strip.data(), m_colourSums, m_n);
+        const size_t n = size_t(m_n), w = size_t(r.width()), ow = (w + size_t(m_fx) - 1) / size_t(m_fx);
+        for (size_t y = 1, h = (size_t(r.height()) + size_t(m_fy) - 1) / size_t(m_fy); y < h; ++y)
+            std::memmove(m_strip.data() + y * ow * n, m_strip.data() + y * w * n, ow * n * sizeof(T));
+        return m_strip.data();
     }
 
     // Copies the channel of the id over r (inside it) to out, pixels `step` elements apart and
@@ -923,6 +945,9 @@ private:
     double m_fpX = 1.0, m_fpY = 1.0;
     int m_fx = 1, m_fy = 1;
     GridScale m_gridX, m_gridY;
+    // Past this many means every tile reduces its own window.
+    static constexpr int64_t kMaxReducedMeans = int64_t(1) << 27;
+    ReducedCells<T> m_cells;
 
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
