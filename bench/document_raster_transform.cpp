@@ -5,6 +5,7 @@
 // road lands. Then validation of an 8192 x 8192 layer that is already fitted and of one at
 // (-10, 5).
 
+#include "bench/BenchChecksum.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
 #include "document/DocumentData.h"
@@ -13,9 +14,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
-#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
-#include "pixels/PixelPlane_data.h"
 
 #include <benchmark/benchmark.h>
 #if defined(VF_HAVE_OPENCV)
@@ -42,20 +41,6 @@ constexpr double kScales[] = {0.5, 0.25};
 
 using vfbench::OneProcessor;
 
-// 52 bits of the FNV-1a hash of the plane's pixels, exact in a counter.
-double planeChecksum(const PixelPlane& plane)
-{
-    const PixelFormat format = plane.pixelFormat();
-    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
-    std::vector<std::uint8_t> row(stride);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < plane.height(); ++y) {
-        tGetData<PixelPlane>(plane, IRect(0, y, plane.width(), y + 1), row.data(), stride, format);
-        for (const std::uint8_t b : row)
-            hash = (hash ^ b) * 1099511628211ull;
-    }
-    return double(hash >> 12);
-}
 
 struct Picture {
     RasterLayer::ptr_t layer;
@@ -145,7 +130,7 @@ void BM_RasterLayerTransform(benchmark::State& state)
         benchmark::DoNotOptimize(&target.PixelPlane());
         state.PauseTiming();
         if (checksum == 0)
-            checksum = planeChecksum(target.PixelPlane());
+            checksum = vfbench::planeChecksum(target.PixelPlane());
         state.ResumeTiming();
     }
     rate(state, size);

@@ -8,6 +8,7 @@
 // border by coverage, and work one 64 x 64 tile at a time with single-precision float weights;
 // pixman samples without reduction in 16.16 fixed point, OpenCV with fixed-point vector remaps.
 
+#include "bench/BenchChecksum.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
@@ -102,12 +103,9 @@ void BM_RenderTransformedChannel(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(c.side) * c.side);
-    std::vector<std::uint8_t> bytes(size_t(c.side) * c.side);
+    std::vector<char> bytes(size_t(c.side) * c.side);
     getData(target, target.rect(), bytes.data(), unsigned(c.side), 1);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (const std::uint8_t b : bytes)
-        hash = (hash ^ b) * 1099511628211ull;
-    state.counters["checksum"] = double(hash >> 12);
+    state.counters["checksum"] = vfbench::bytesChecksum(bytes.data(), bytes.size());
 }
 BENCHMARK(BM_RenderTransformedChannel)->Apply(args);
 

@@ -12,6 +12,7 @@
 // block-reduces before shrinking, none of which warpAffine does; the planes work one tiled channel
 // at a time, OpenCV on interleaved pixels with fixed-point vectors.
 
+#include "bench/BenchChecksum.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
@@ -23,9 +24,7 @@
 #include "pixels/HistogramData.h"
 #include "pixels/InterpolatedRescale.h"
 #include "pixels/LayerTransform.h"
-#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
-#include "pixels/PixelPlane_data.h"
 
 #include <benchmark/benchmark.h>
 #if defined(VF_HAVE_OPENCV)
@@ -49,31 +48,6 @@ constexpr int kWidth = 4000, kHeight = 3000;
 const std::uint32_t kRgba[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
 
 using vfbench::OneProcessor;
-
-void hashBytes(std::uint64_t& hash, const std::uint8_t* data, std::size_t n)
-{
-    for (std::size_t i = 0; i < n; ++i)
-        hash = (hash ^ data[i]) * 1099511628211ull;
-}
-
-// 52 bits of the hash, exact in a counter.
-double counterOf(std::uint64_t hash)
-{
-    return double(hash >> 12);
-}
-
-double planeChecksum(const PixelPlane& plane)
-{
-    const PixelFormat format = plane.pixelFormat();
-    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
-    std::vector<std::uint8_t> row(stride);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < plane.height(); ++y) {
-        tGetData<PixelPlane>(plane, IRect(0, y, plane.width(), y + 1), row.data(), stride, format);
-        hashBytes(hash, row.data(), row.size());
-    }
-    return counterOf(hash);
-}
 
 struct Picture {
     PixelPlane plane;
@@ -155,7 +129,7 @@ void BM_Transform(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(tc.width) * tc.height);
-    state.counters["checksum"] = planeChecksum(dst);
+    state.counters["checksum"] = vfbench::planeChecksum(dst);
     // The source neighbourhood of a tile in the middle: the largest buffer a tile holds.
     const int tx = tc.width / 128 * 64, ty = tc.height / 128 * 64;
     const IRect s =
@@ -205,7 +179,7 @@ template <class T> void transformTyped(benchmark::State& state, int type)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(size.width) * size.height);
-    state.counters["checksum"] = planeChecksum(dst);
+    state.counters["checksum"] = vfbench::planeChecksum(dst);
 }
 
 void BM_TransformTypes(benchmark::State& state)
@@ -293,13 +267,11 @@ void BM_Rescale(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(w) * h);
-    std::uint64_t hash = 1469598103934665603ull;
-    std::vector<std::uint8_t> bytes(std::size_t(w) * h);
-    for (const DataChannel& c : out) {
-        getData(c, c.rect(), bytes.data(), unsigned(w), 1);
-        hashBytes(hash, bytes.data(), bytes.size());
-    }
-    state.counters["checksum"] = counterOf(hash);
+    // The four channels one after the other.
+    std::vector<char> bytes(std::size_t(w) * h * out.size());
+    for (std::size_t c = 0; c < out.size(); ++c)
+        getData(out[c], out[c].rect(), bytes.data() + c * std::size_t(w) * h, unsigned(w), 1);
+    state.counters["checksum"] = vfbench::bytesChecksum(bytes.data(), bytes.size());
 }
 BENCHMARK(BM_Rescale)->Apply(rescaleArgs);
 
