@@ -238,7 +238,7 @@ private:
         // One block more on each side than any tile's window: rounding of the mapped corners.
         const IRect region =
             expandToReductionGrid(whole, mx + m_fx, my + m_fy, m_fx, m_fy).intersected(m_sourceBounds);
-        m_cells.plan(region, m_fx, m_fy, 1, kMaxReducedMeans);
+        m_cells.plan(region, m_fx, m_fy, 1, kMaxCellBytes / std::int64_t(sizeof(T)));
     }
 
     bool copyReduced(const IRect& s)
@@ -622,8 +622,8 @@ private:
     std::vector<T> m_buffer;
     std::vector<DataStorage::BlockSumT<T>> m_sums;
 
-    // Past this many means every tile reduces its own window.
-    static constexpr std::int64_t kMaxReducedMeans = std::int64_t(1) << 27;
+    // Past this size of the means every tile reduces its own window.
+    static constexpr std::int64_t kMaxCellBytes = std::int64_t(256) << 20;
     DataStorage::ReducedCells<T> m_cells;
     std::vector<T> m_cellBuffer;
 };

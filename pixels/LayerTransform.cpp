@@ -192,7 +192,7 @@ public:
             align(e.left, e.right, m_fx);
             align(e.top, e.bottom, m_fy);
             m_cells.plan(toRect(e.left, e.top, e.right, e.bottom).intersected(bounds), m_fx, m_fy, m_n,
-                         kMaxReducedMeans);
+                         kMaxCellBytes / int64_t(size_t(std::max(1, m_n)) * sizeof(T)));
         }
 
         return forEachTilePiece(m_rect, m_destination.tilesAcross(),
@@ -945,8 +945,8 @@ private:
     double m_fpX = 1.0, m_fpY = 1.0;
     int m_fx = 1, m_fy = 1;
     GridScale m_gridX, m_gridY;
-    // Past this many means every tile reduces its own window.
-    static constexpr int64_t kMaxReducedMeans = int64_t(1) << 27;
+    // Past this size of the means every tile reduces its own window.
+    static constexpr int64_t kMaxCellBytes = int64_t(256) << 20;
     ReducedCells<T> m_cells;
 
     // The current tile's grid.
