@@ -265,7 +265,8 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             return false;
         const std::size_t step = std::size_t(channels), n = std::size_t(w) * step;
         const std::size_t ow = (std::size_t(w) + fx - 1) / fx, oh = (std::size_t(h) + fy - 1) / fy;
-        std::vector<std::uint32_t> acc(n);
+        // Four spare sums: the pairs road below loads whole vectors up to three past the row.
+        std::vector<std::uint32_t> acc(n + 4), pairs;
         for (std::size_t oy = 0; oy < oh; ++oy) {
             const std::size_t y0 = oy * fy, y1 = std::min(std::size_t(h), y0 + fy);
             std::fill(acc.begin(), acc.end(), 0u);
@@ -295,6 +296,22 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
                     for (int k = 0; k < 4; ++k)
                         dst[ox + std::size_t(k)] = T(q[k]);
                 }
+            }
+            if (fx == 2 && channels > 1 && c1 - c0 == channels && full.shift >= 0 && w >= 2) {
+                // Pairs of interleaved pixels: each sum plus the one a pixel further, shifted, four
+                // at a time (the odd pixels' sums are formed too and not used), then every
+                // other pixel's channels kept.
+                const std::size_t whole = std::size_t(w) / 2, end = (2 * whole - 1) * step;
+                pairs.resize(end + 4);
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (std::size_t i = 0; i < end; i += 4) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i]));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i + step]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[i]), _mm_srl_epi32(_mm_add_epi32(a, b), shift));
+                }
+                for (; ox < whole; ++ox)
+                    for (std::size_t c = 0; c < step; ++c)
+                        dst[ox * step + c] = T(pairs[2 * ox * step + c]);
             }
             if (fx == 2 && channels == 1 && full.shift >= 0) {
                 // Pairs of one channel: four blocks per vector, a power-of-two count a shift.

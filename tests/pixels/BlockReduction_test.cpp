@@ -93,29 +93,33 @@ TEST(BlockReduction, RandomBlocksMatchTheBlockMean)
     checkRandomBlocks<float>(3);
 }
 
-// One channel by 2 or 4 across, power-of-two counts: the vector roads over four blocks at a
-// time, with widths that end inside a vector, on a partial block or on a whole one.
-TEST(BlockReduction, PairsAndQuadsOfOneChannel)
+// One channel by 2 or 4 across and three or four channels by 2, power-of-two counts: the vector
+// roads over several blocks at a time, with widths that end inside a vector, on a partial block
+// or on a whole one.
+TEST(BlockReduction, PairsAndQuadsOfPowerOfTwoCounts)
 {
     std::mt19937 rng(5);
     std::vector<BlockSumT<uint8_t>> sums8;
     std::vector<BlockSumT<uint16_t>> sums16;
+    for (const int channels : {1, 3, 4})
     for (const int fx : {2, 4})
         for (const int fy : {1, 2, 4, 3})
-            for (const int w : {7, 8, 16, 17, 19, 33, 64, 70}) {
+            for (const int w : {1, 2, 7, 8, 16, 17, 19, 33, 64, 70}) {
+                if (channels > 1 && fx == 4)
+                    continue;
                 const int h = 9;
-                std::vector<uint8_t> d8(size_t(w) * h);
-                std::vector<uint16_t> d16(size_t(w) * h);
+                std::vector<uint8_t> d8(size_t(w) * h * channels);
+                std::vector<uint16_t> d16(size_t(w) * h * channels);
                 for (size_t i = 0; i < d8.size(); ++i) {
                     d8[i] = randomValue<uint8_t>(rng);
                     d16[i] = randomValue<uint16_t>(rng);
                 }
-                const std::vector<uint8_t> e8 = bruteForce(fx, fy, w, h, d8, 1);
-                const std::vector<uint16_t> e16 = bruteForce(fx, fy, w, h, d16, 1);
-                reduceBlocks(fx, fy, w, h, d8.data(), sums8, 1);
-                reduceBlocks(fx, fy, w, h, d16.data(), sums16, 1);
-                ASSERT_EQ(d8, e8) << w << " f " << fx << "," << fy;
-                ASSERT_EQ(d16, e16) << w << " f " << fx << "," << fy;
+                const std::vector<uint8_t> e8 = bruteForce(fx, fy, w, h, d8, channels);
+                const std::vector<uint16_t> e16 = bruteForce(fx, fy, w, h, d16, channels);
+                reduceBlocks(fx, fy, w, h, d8.data(), sums8, channels);
+                reduceBlocks(fx, fy, w, h, d16.data(), sums16, channels);
+                ASSERT_EQ(d8, e8) << w << " f " << fx << "," << fy << " channels " << channels;
+                ASSERT_EQ(d16, e16) << w << " f " << fx << "," << fy << " channels " << channels;
             }
 }
 
