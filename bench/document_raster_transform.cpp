@@ -41,7 +41,6 @@ constexpr double kScales[] = {0.5, 0.25};
 
 using vfbench::OneProcessor;
 
-
 struct Picture {
     RasterLayer::ptr_t layer;
     std::vector<std::uint32_t> argb; // premultiplied a8r8g8b8 for pixman

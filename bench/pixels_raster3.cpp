@@ -151,7 +151,9 @@ template <class T> PixelPlane smallPicture(int type)
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 noise = noise * 1664525u + 1013904223u;
-                double value = c == 3 ? ((y / 60) % 4 == 3 ? 0.0 : (y / 60) % 4 == 2 ? 0.5 : 1.0)
+                double value = c == 3 ? ((y / 60) % 4 == 3   ? 0.0
+                                         : (y / 60) % 4 == 2 ? 0.5
+                                                             : 1.0)
                                       : 0.5 + 0.3 * std::sin((x + 29 * c) * 0.013) * std::cos(y * 0.019) +
                                             0.2 * (double(noise >> 24) / 255.0 - 0.5);
                 if constexpr (std::is_same<T, float>::value)

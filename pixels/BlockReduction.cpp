@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
-#include <xmmintrin.h>
 #include <limits>
 #include <optional>
 #include <type_traits>
+#include <xmmintrin.h>
 
 namespace Zenfa::DataStorage {
 
@@ -307,7 +307,8 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
                 for (std::size_t i = 0; i < end; i += 4) {
                     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i]));
                     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i + step]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[i]), _mm_srl_epi32(_mm_add_epi32(a, b), shift));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[i]),
+                                     _mm_srl_epi32(_mm_add_epi32(a, b), shift));
                 }
                 for (; ox < whole; ++ox)
                     for (std::size_t c = 0; c < step; ++c)

@@ -91,7 +91,8 @@ public:
     template <class Fill> bool copy(const IRect& s, T* out, std::size_t pitch, Fill&& fill)
     {
         if (m_across == 0 || !m_region.contains(s) || (s.left - m_region.left) % m_fx ||
-            (s.top - m_region.top) % m_fy || (s.right != m_region.right && (s.right - m_region.left) % m_fx) ||
+            (s.top - m_region.top) % m_fy ||
+            (s.right != m_region.right && (s.right - m_region.left) % m_fx) ||
             (s.bottom != m_region.bottom && (s.bottom - m_region.top) % m_fy))
             return false;
         const int bx = (s.left - m_region.left) / m_fx, by = (s.top - m_region.top) / m_fy;
@@ -116,9 +117,10 @@ private:
     {
         std::vector<T>& c = m_cells[std::size_t(cy) * std::size_t(m_across) + std::size_t(cx)];
         if (c.empty()) {
-            const IRect r = IRect(m_region.left + cx * Cell * m_fx, m_region.top + cy * Cell * m_fy,
-                                  m_region.left + (cx + 1) * Cell * m_fx, m_region.top + (cy + 1) * Cell * m_fy)
-                                .intersected(m_region);
+            const IRect r =
+                IRect(m_region.left + cx * Cell * m_fx, m_region.top + cy * Cell * m_fy,
+                      m_region.left + (cx + 1) * Cell * m_fx, m_region.top + (cy + 1) * Cell * m_fy)
+                    .intersected(m_region);
             const std::size_t means = std::size_t((r.width() + m_fx - 1) / m_fx) *
                                       std::size_t((r.height() + m_fy - 1) / m_fy) * std::size_t(m_channels);
             const T* first = fill(r);

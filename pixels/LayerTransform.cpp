@@ -187,8 +187,8 @@ public:
         computeFactors();
         if (m_reduce) {
             // The tiles' windows widened by one block more: rounding of the mapped corners.
-            Box e{int64_t(whole.left) - 3 * m_fx, int64_t(whole.top) - 3 * m_fy, int64_t(whole.right) + 3 * m_fx,
-                  int64_t(whole.bottom) + 3 * m_fy};
+            Box e{int64_t(whole.left) - 3 * m_fx, int64_t(whole.top) - 3 * m_fy,
+                  int64_t(whole.right) + 3 * m_fx, int64_t(whole.bottom) + 3 * m_fy};
             align(e.left, e.right, m_fx);
             align(e.top, e.bottom, m_fy);
             m_cells.plan(toRect(e.left, e.top, e.right, e.bottom).intersected(bounds), m_fx, m_fy, m_n,
@@ -446,7 +446,8 @@ private:
         for (int y = t.top; y < t.bottom; ++y) {
             for (int x = t.left; x < t.right; ++x) {
                 const DPoint p = m_m.map(x + 0.5, y + 0.5);
-                if (!finite(p) || p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy || p.y < -m_fy) {
+                if (!finite(p) || p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy ||
+                    p.y < -m_fy) {
                     pixel(x, y);
                     continue;
                 }
@@ -544,7 +545,8 @@ private:
         m_buffer.resize(size_t(m_rh) * pitch * size_t(m_n) + 4);
         if (m_alphaUsed)
             m_alpha.resize(size_t(m_rh) * pitch);
-        if (!m_alphaUsed && m_cells.copy(sp, m_buffer.data(), pitch, [this](const IRect& r) { return cellMeans(r); }))
+        if (!m_alphaUsed &&
+            m_cells.copy(sp, m_buffer.data(), pitch, [this](const IRect& r) { return cellMeans(r); }))
             return;
         const int band = m_fy * std::max(1, kStripRows / m_fy);
         for (int y0 = 0; y0 < m_h; y0 += band) {
@@ -560,10 +562,11 @@ private:
             const int first = y0 / m_fy, rows = (bh + m_fy - 1) / m_fy;
             for (int r = 0; r < rows; ++r) {
                 std::memcpy(m_buffer.data() + size_t(first + r) * pitch * size_t(m_n),
-                            m_strip.data() + size_t(r) * pitch * size_t(m_n), size_t(m_rw) * size_t(m_n) * sizeof(T));
+                            m_strip.data() + size_t(r) * pitch * size_t(m_n),
+                            size_t(m_rw) * size_t(m_n) * sizeof(T));
                 if (m_alphaUsed)
-                    std::memcpy(m_alpha.data() + size_t(first + r) * pitch, m_stripAlpha.data() + size_t(r) * pitch,
-                                size_t(m_rw) * sizeof(T));
+                    std::memcpy(m_alpha.data() + size_t(first + r) * pitch,
+                                m_stripAlpha.data() + size_t(r) * pitch, size_t(m_rw) * sizeof(T));
             }
         }
     }
@@ -784,9 +787,12 @@ private:
                 const __m128 row = _mm_mul_ps(_mm_load_ps(p[b].wx), _mm_set1_ps(p[b].wy[ky]));
                 const float* tap = p[b].tap + size_t(ky) * gridPitch;
                 sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap), _mm_shuffle_ps(row, row, 0x00)));
-                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 4), _mm_shuffle_ps(row, row, 0x55)));
-                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 8), _mm_shuffle_ps(row, row, 0xAA)));
-                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 12), _mm_shuffle_ps(row, row, 0xFF)));
+                sum[b] =
+                    _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 4), _mm_shuffle_ps(row, row, 0x55)));
+                sum[b] =
+                    _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 8), _mm_shuffle_ps(row, row, 0xAA)));
+                sum[b] =
+                    _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 12), _mm_shuffle_ps(row, row, 0xFF)));
             }
         }
         for (int b = 0; b < B; ++b) {

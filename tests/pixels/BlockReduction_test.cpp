@@ -102,25 +102,25 @@ TEST(BlockReduction, PairsAndQuadsOfPowerOfTwoCounts)
     std::vector<BlockSumT<uint8_t>> sums8;
     std::vector<BlockSumT<uint16_t>> sums16;
     for (const int channels : {1, 3, 4})
-    for (const int fx : {2, 4})
-        for (const int fy : {1, 2, 4, 3})
-            for (const int w : {1, 2, 7, 8, 16, 17, 19, 33, 64, 70}) {
-                if (channels > 1 && fx == 4)
-                    continue;
-                const int h = 9;
-                std::vector<uint8_t> d8(size_t(w) * h * channels);
-                std::vector<uint16_t> d16(size_t(w) * h * channels);
-                for (size_t i = 0; i < d8.size(); ++i) {
-                    d8[i] = randomValue<uint8_t>(rng);
-                    d16[i] = randomValue<uint16_t>(rng);
+        for (const int fx : {2, 4})
+            for (const int fy : {1, 2, 4, 3})
+                for (const int w : {1, 2, 7, 8, 16, 17, 19, 33, 64, 70}) {
+                    if (channels > 1 && fx == 4)
+                        continue;
+                    const int h = 9;
+                    std::vector<uint8_t> d8(size_t(w) * h * channels);
+                    std::vector<uint16_t> d16(size_t(w) * h * channels);
+                    for (size_t i = 0; i < d8.size(); ++i) {
+                        d8[i] = randomValue<uint8_t>(rng);
+                        d16[i] = randomValue<uint16_t>(rng);
+                    }
+                    const std::vector<uint8_t> e8 = bruteForce(fx, fy, w, h, d8, channels);
+                    const std::vector<uint16_t> e16 = bruteForce(fx, fy, w, h, d16, channels);
+                    reduceBlocks(fx, fy, w, h, d8.data(), sums8, channels);
+                    reduceBlocks(fx, fy, w, h, d16.data(), sums16, channels);
+                    ASSERT_EQ(d8, e8) << w << " f " << fx << "," << fy << " channels " << channels;
+                    ASSERT_EQ(d16, e16) << w << " f " << fx << "," << fy << " channels " << channels;
                 }
-                const std::vector<uint8_t> e8 = bruteForce(fx, fy, w, h, d8, channels);
-                const std::vector<uint16_t> e16 = bruteForce(fx, fy, w, h, d16, channels);
-                reduceBlocks(fx, fy, w, h, d8.data(), sums8, channels);
-                reduceBlocks(fx, fy, w, h, d16.data(), sums16, channels);
-                ASSERT_EQ(d8, e8) << w << " f " << fx << "," << fy << " channels " << channels;
-                ASSERT_EQ(d16, e16) << w << " f " << fx << "," << fy << " channels " << channels;
-            }
 }
 
 // Windows on the block grid copied out of the cells hold the means a reduction of the window
@@ -140,7 +140,8 @@ TEST(BlockReduction, ReducedCellsGiveEachWindowItsOwnMeans)
             auto meansOf = [&](const IRect& r) {
                 std::vector<uint8_t> block(size_t(r.area()) * channels);
                 for (int y = r.top; y < r.bottom; ++y)
-                    std::copy_n(source.data() + (size_t(y) * W + r.left) * channels, size_t(r.width()) * channels,
+                    std::copy_n(source.data() + (size_t(y) * W + r.left) * channels,
+                                size_t(r.width()) * channels,
                                 block.data() + size_t(y - r.top) * r.width() * channels);
                 reduceBlocks(f, f, r.width(), r.height(), block.data(), sums, channels);
                 const int ow = (r.width() + f - 1) / f, oh = (r.height() + f - 1) / f;
@@ -158,7 +159,9 @@ TEST(BlockReduction, ReducedCellsGiveEachWindowItsOwnMeans)
                 kept = meansOf(r);
                 return kept.data();
             };
-            const IRect windows[] = {{0, 6, 40, 30}, {120, 60, 300, 240}, {3 * f, 6 + 63 * f, W, H},
+            const IRect windows[] = {{0, 6, 40, 30},
+                                     {120, 60, 300, 240},
+                                     {3 * f, 6 + 63 * f, W, H},
                                      {66 * f, 6 + 2 * f, 70 * f, H}};
             for (const IRect& s : windows) {
                 const int ow = (s.width() + f - 1) / f, oh = (s.height() + f - 1) / f;
@@ -167,14 +170,17 @@ TEST(BlockReduction, ReducedCellsGiveEachWindowItsOwnMeans)
                 const auto up = [f](int v, int origin, int edge) {
                     return std::min(edge, v + (f - (v - origin) % f) % f);
                 };
-                const IRect grid(s.left - s.left % f, s.top - (s.top - 6) % f, up(s.right, 0, W), up(s.bottom, 6, H));
+                const IRect grid(s.left - s.left % f, s.top - (s.top - 6) % f, up(s.right, 0, W),
+                                 up(s.bottom, 6, H));
                 ASSERT_TRUE(cells.copy(grid, out.data(), pitch, fill));
                 const std::vector<uint8_t> expected = meansOf(grid);
                 const int gw = (grid.width() + f - 1) / f, gh = (grid.height() + f - 1) / f;
                 for (int y = 0; y < gh; ++y)
                     for (int x = 0; x < gw * channels; ++x)
-                        ASSERT_EQ(out[size_t(y) * pitch * channels + x], expected[size_t(y) * gw * channels + x])
-                            << "window " << grid.left << "," << grid.top << " f " << f << " at " << x << "," << y;
+                        ASSERT_EQ(out[size_t(y) * pitch * channels + x],
+                                  expected[size_t(y) * gw * channels + x])
+                            << "window " << grid.left << "," << grid.top << " f " << f << " at " << x << ","
+                            << y;
             }
             std::vector<uint8_t> out(size_t(400) * 400 * channels);
             EXPECT_FALSE(cells.copy(IRect(1, 6 + f, 40, 40), out.data(), 400, fill));

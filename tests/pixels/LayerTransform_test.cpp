@@ -526,9 +526,10 @@ TEST(LayerTransform, RotatedShrinkOfTheWholeRectangleEqualsOneTileAtATime)
         ASSERT_TRUE(transformLayerPlanes<uint8_t>(src, whole, IRect(0, 0, 200, 190), m, nullptr, nullptr));
         for (int ty = 0; ty < 190; ty += 64)
             for (int tx = 0; tx < 200; tx += 64)
-                ASSERT_TRUE(transformLayerPlanes<uint8_t>(src, tiles, IRect(tx, ty, tx + 64, ty + 64), m, nullptr,
-                                                          nullptr));
+                ASSERT_TRUE(transformLayerPlanes<uint8_t>(src, tiles, IRect(tx, ty, tx + 64, ty + 64), m,
+                                                          nullptr, nullptr));
         for (const uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
-            ASSERT_EQ(read<uint8_t>(whole, id), read<uint8_t>(tiles, id)) << "scale " << scale << " channel " << id;
+            ASSERT_EQ(read<uint8_t>(whole, id), read<uint8_t>(tiles, id))
+                << "scale " << scale << " channel " << id;
     }
 }
