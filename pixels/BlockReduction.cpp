@@ -119,10 +119,20 @@ void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, cons
     const std::size_t whole = std::size_t(w) / std::size_t(fx);
     rowWeights.resize(std::size_t(w));
     float* const wgts = rowWeights.data();
+    // Bytes look their weights up where they are used; other types divide a row at a time.
+    const float* const table = sizeof(T) == 1 ? byteWeights() : nullptr;
     for (int y = 0; y < h; ++y) {
         float* row = sums + std::size_t(y / fy) * ow * 4;
         const T* src = data + std::size_t(y) * w * C;
-        alphaWeights(alpha + std::size_t(y) * w, w, wgts);
+        const T* a = alpha + std::size_t(y) * w;
+        if (!table)
+            alphaWeights(a, w, wgts);
+        auto weight = [table, a, wgts](std::size_t x) {
+            if constexpr (sizeof(T) == 1)
+                return table[a[x]];
+            else
+                return wgts[x];
+        };
         std::size_t ox = 0;
         // Four whole blocks side by side: each sum still takes its pixels one by one in order,
         // but the four chains of additions overlap. The last pixel of the buffer is never loaded
@@ -137,7 +147,7 @@ void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, cons
                 for (std::size_t b = 0; b < 4; ++b) {
                     const std::size_t x = x0 + b * std::size_t(fx) + j;
                     const __m128 v = C == 3 ? loadedPixel3(src + x * C) : weightedPixel<C>(src + x * C);
-                    acc[b] = _mm_add_ps(acc[b], _mm_mul_ps(v, _mm_set1_ps(wgts[x])));
+                    acc[b] = _mm_add_ps(acc[b], _mm_mul_ps(v, _mm_set1_ps(weight(x))));
                 }
             for (int b = 0; b < 4; ++b)
                 _mm_storeu_ps(row + (ox + std::size_t(b)) * 4, acc[b]);
@@ -146,7 +156,7 @@ void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, cons
             const std::size_t end = std::min(std::size_t(w), x + std::size_t(fx));
             __m128 acc = _mm_loadu_ps(row + ox * 4);
             for (; x < end; ++x)
-                acc = _mm_add_ps(acc, _mm_mul_ps(weightedPixel<C>(src + x * C), _mm_set1_ps(wgts[x])));
+                acc = _mm_add_ps(acc, _mm_mul_ps(weightedPixel<C>(src + x * C), _mm_set1_ps(weight(x))));
             _mm_storeu_ps(row + ox * 4, acc);
         }
     }
