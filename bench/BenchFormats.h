@@ -4,6 +4,7 @@
 // threads of the plane services too), and our own full load and thumbnail of a file held in
 // memory, timed so. A failed load aborts the run.
 
+#include "bench/BenchChecksum.h"
 #include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "pixels/PixelPlane.h"
@@ -51,32 +52,6 @@ template <class F> double seconds(F&& f)
     f();
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
     return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
-}
-
-// FNV-1a of every channel's samples, row by row: equal before and after a change of a reader
-// when it decodes the same pixels.
-inline double planeChecksum(const Zenfa::DataStorage::PixelPlane& plane)
-{
-    const auto format = plane.pixelFormat();
-    const unsigned stride = unsigned(plane.width()) * format.pixelSize();
-    std::vector<uint8_t> row(stride);
-    uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < plane.height(); ++y) {
-        Zenfa::DataStorage::tGetData<Zenfa::DataStorage::PixelPlane>(
-            plane, Zenfa::IRect(0, y, plane.width(), y + 1), row.data(), stride, format);
-        for (const uint8_t b : row)
-            hash = (hash ^ b) * 1099511628211ull;
-    }
-    return double(hash >> 12); // 52 bits, exact in a counter
-}
-
-// FNV-1a of bytes, as a counter.
-inline double bytesChecksum(const char* data, size_t size)
-{
-    uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i)
-        hash = (hash ^ uint8_t(data[i])) * 1099511628211ull;
-    return double(hash >> 12);
 }
 
 // LoadPlane of the bytes by a Format, the plane freed inside the timed part; with checksum, the

@@ -1,9 +1,11 @@
 // The raster layer transform of a 4096 x 4096 RGBA 8-bit layer, rotated by 30 degrees and scaled
 // by 0.5 and 0.25, with Nearest, Bilinear and Bicubic, against pixman (a8r8g8b8, PIXMAN_OP_SRC,
 // nearest and bilinear filters) and OpenCV's warpAffine (INTER_CUBIC), all on one processor; in
-// output Mpx/s. Then validation of an 8192 x 8192 layer that is already fitted and of one at
+// output Mpx/s; "checksum" (FNV-1a of the result, after the timing) stays the same when a faster
+// road lands. Then validation of an 8192 x 8192 layer that is already fitted and of one at
 // (-10, 5).
 
+#include "bench/BenchChecksum.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
 #include "document/DocumentData.h"
@@ -120,12 +122,18 @@ void BM_RasterLayerTransform(benchmark::State& state)
     g.matrix = forward(kScales[state.range(0)], size);
     const std::uint32_t flags[] = {0x2 | 0x1, 0x2 | 0x800 | 0x1, 0x1};
     OneProcessor one;
+    double checksum = 0;
     for (auto _ : state) {
         RasterLayer target;
         target.Transform(*pic.layer, g, size, nullptr, flags[state.range(1)], nullptr);
         benchmark::DoNotOptimize(&target.PixelPlane());
+        state.PauseTiming();
+        if (checksum == 0)
+            checksum = vfbench::planeChecksum(target.PixelPlane());
+        state.ResumeTiming();
     }
     rate(state, size);
+    state.counters["checksum"] = checksum;
 }
 BENCHMARK(BM_RasterLayerTransform)
     ->ArgsProduct({{0, 1}, {0, 1, 2}})

@@ -1,12 +1,14 @@
 // Channel resampling through a 3 x 3 transform on a 4096 x 4096 8-bit channel, rotated by 30
 // degrees and scaled by 0.5 and 0.25, in the three modes, against pixman (a8 with a transform,
 // nearest and bilinear filters) and OpenCV warpAffine (INTER_NEAREST, INTER_LINEAR, INTER_CUBIC)
-// on the same pixels in the same run, everything on one processor. "Mpx/s" counts target pixels.
+// on the same pixels in the same run, everything on one processor. "Mpx/s" counts target pixels;
+// "checksum" (FNV-1a of the target, after the timing) stays the same when a faster road lands.
 //
 // Differences to keep in mind: our kernels block-reduce before shrinking and antialias the
 // border by coverage, and work one 64 x 64 tile at a time with single-precision float weights;
 // pixman samples without reduction in 16.16 fixed point, OpenCV with fixed-point vector remaps.
 
+#include "bench/BenchChecksum.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
@@ -101,6 +103,9 @@ void BM_RenderTransformedChannel(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(c.side) * c.side);
+    std::vector<char> bytes(size_t(c.side) * c.side);
+    getData(target, target.rect(), bytes.data(), unsigned(c.side), 1);
+    state.counters["checksum"] = vfbench::bytesChecksum(bytes.data(), bytes.size());
 }
 BENCHMARK(BM_RenderTransformedChannel)->Apply(args);
 

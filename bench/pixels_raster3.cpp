@@ -5,12 +5,14 @@
 // 0.5 and 0.1 against resize INTER_LINEAR / INTER_CUBIC; block means by 4 against INTER_AREA;
 // histograms with and without alpha against calcHist. "Mpx/s" counts output (or counted) pixels.
 // The shrinking transforms also run against INTER_AREA followed by the warp, the peer that
-// filters as ours does.
+// filters as ours does. "checksum" (FNV-1a of the results, taken after the timing) must stay
+// the same when a faster road lands; the small odd-sized 16-bit and float cases are there for it.
 //
 // Differences to keep in mind: the transform weights colour by alpha, antialiases the border and
 // block-reduces before shrinking, none of which warpAffine does; the planes work one tiled channel
 // at a time, OpenCV on interleaved pixels with fixed-point vectors.
 
+#include "bench/BenchChecksum.h"
 #include "bench/BenchMain.h"
 #include "bench/BenchPeers.h"
 #include "display/geometry/DAffineTransform.h"
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 using namespace Zenfa;
@@ -126,6 +129,7 @@ void BM_Transform(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(tc.width) * tc.height);
+    state.counters["checksum"] = vfbench::planeChecksum(dst);
     // The source neighbourhood of a tile in the middle: the largest buffer a tile holds.
     const int tx = tc.width / 128 * 64, ty = tc.height / 128 * 64;
     const IRect s =
@@ -134,6 +138,60 @@ void BM_Transform(benchmark::State& state)
     state.counters["tileKiB"] = (s.width() + margin) * (s.height() + margin) * 5.0 / 1024.0;
 }
 BENCHMARK(BM_Transform)->DenseRange(0, 3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A 1001 x 777 picture of 16-bit (argument 1) or float (2) samples, alpha in bands, through the
+// rotation and the shrinks by 2 and 10 of the cases above (second argument).
+template <class T> PixelPlane smallPicture(int type)
+{
+    constexpr int w = 1001, h = 777;
+    PixelPlane plane(RgbAlphaSet, type, ISize(w, h), nullptr);
+    std::vector<T> v(std::size_t(w) * h);
+    for (int c = 0; c < 4; ++c) {
+        std::uint32_t noise = 0x85ebca6bu * std::uint32_t(c + 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                noise = noise * 1664525u + 1013904223u;
+                double value = c == 3 ? ((y / 60) % 4 == 3   ? 0.0
+                                         : (y / 60) % 4 == 2 ? 0.5
+                                                             : 1.0)
+                                      : 0.5 + 0.3 * std::sin((x + 29 * c) * 0.013) * std::cos(y * 0.019) +
+                                            0.2 * (double(noise >> 24) / 255.0 - 0.5);
+                if constexpr (std::is_same<T, float>::value)
+                    v[std::size_t(y) * w + x] = float(value);
+                else
+                    v[std::size_t(y) * w + x] = T(std::lround(65535.0 * value));
+            }
+        setData(*plane.channelForWrite(kRgba[c]), IRect(0, 0, w, h), v.data(), unsigned(w * sizeof(T)));
+    }
+    return plane;
+}
+
+template <class T> void transformTyped(benchmark::State& state, int type)
+{
+    const PixelPlane src = smallPicture<T>(type);
+    const int k = int(state.range(1));
+    const double f = k == 0 ? 1.0 : k == 1 ? 2.0 : 10.0;
+    const double a = k == 0 ? 30 * M_PI / 180 : 0.0, c = std::cos(a) * f, s = std::sin(a) * f;
+    const DAffineTransform m(c, s, 0, -s, c, 0, k == 0 ? 200.0 : 0.0, k == 0 ? -150.0 : 0.0, 1);
+    const ISize size(int(src.width() / f), int(src.height() / f));
+    PixelPlane dst(RgbAlphaSet, type, size, nullptr);
+    OneProcessor one;
+    for (auto _ : state) {
+        transformLayerPlanes<T>(src, dst, IRect(IPoint(), size), m, nullptr, nullptr);
+        benchmark::ClobberMemory();
+    }
+    vfbench::mpxRate(state, double(size.width) * size.height);
+    state.counters["checksum"] = vfbench::planeChecksum(dst);
+}
+
+void BM_TransformTypes(benchmark::State& state)
+{
+    if (state.range(0) == 1)
+        transformTyped<std::uint16_t>(state, TypeU16);
+    else
+        transformTyped<float>(state, TypeFloat);
+}
+BENCHMARK(BM_TransformTypes)->ArgsProduct({{1, 2}, {0, 1, 2}})->UseRealTime()->Unit(benchmark::kMillisecond);
 
 #if defined(VF_HAVE_OPENCV)
 void BM_TransformOpenCV(benchmark::State& state)
@@ -211,6 +269,11 @@ void BM_Rescale(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     vfbench::mpxRate(state, double(w) * h);
+    // The four channels one after the other.
+    std::vector<char> bytes(std::size_t(w) * h * out.size());
+    for (std::size_t c = 0; c < out.size(); ++c)
+        getData(out[c], out[c].rect(), bytes.data() + c * std::size_t(w) * h, unsigned(w), 1);
+    state.counters["checksum"] = vfbench::bytesChecksum(bytes.data(), bytes.size());
 }
 BENCHMARK(BM_Rescale)->Apply(rescaleArgs);
 

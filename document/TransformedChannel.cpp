@@ -144,6 +144,8 @@ public:
         m_target.fillRect(r0, &m_background);
         if (M != Nearest)
             chooseFactors();
+        if (m_reduce)
+            planReducedCells(whole);
 
         DataChannel::TileReadWrite tile(&m_target, DataChannel::NoTile,
                                         DataChannel::TileReadWrite::QuickCheck);
@@ -199,13 +201,17 @@ private:
         m_sh = s.height();
         // Four spare elements: the eight-pixel road reads each tap pair as one 32-bit word.
         m_buffer.resize(std::size_t(s.area()) + 4);
-        DataStorage::getData(m_source, s, m_buffer.data(), unsigned(m_sw * sizeof(T)), 1);
         m_lw = m_sw;
         m_lh = m_sh;
         if (m_reduce) {
-            reduceBoxedInPlace<T>(m_fx, m_fy, m_sw, m_sh, m_buffer.data(), m_sums);
             m_lw = (m_sw + m_fx - 1) / m_fx;
             m_lh = (m_sh + m_fy - 1) / m_fy;
+            if (!copyReduced(s)) {
+                DataStorage::getData(m_source, s, m_buffer.data(), unsigned(m_sw * sizeof(T)), 1);
+                reduceBoxedInPlace<T>(m_fx, m_fy, m_sw, m_sh, m_buffer.data(), m_sums);
+            }
+        } else {
+            DataStorage::getData(m_source, s, m_buffer.data(), unsigned(m_sw * sizeof(T)), 1);
         }
         m_s = s;
 
@@ -222,6 +228,27 @@ private:
             return false;
         step(r);
         return true;
+    }
+
+    // The source region the whole target needs, reduced once in cells (ReducedCells) that the
+    // tiles copy their windows' means from.
+    void planReducedCells(const IRect& whole)
+    {
+        const int mx = M == Bilinear ? m_fx : 2 * m_fx, my = M == Bilinear ? m_fy : 2 * m_fy;
+        // One block more on each side than any tile's window: rounding of the mapped corners.
+        const IRect region =
+            expandToReductionGrid(whole, mx + m_fx, my + m_fy, m_fx, m_fy).intersected(m_sourceBounds);
+        m_cells.plan(region, m_fx, m_fy, 1, kMaxCellBytes / std::int64_t(sizeof(T)));
+    }
+
+    bool copyReduced(const IRect& s)
+    {
+        return m_cells.copy(s, m_buffer.data(), std::size_t(m_lw), [this](const IRect& r) {
+            m_cellBuffer.resize(std::size_t(r.area()));
+            DataStorage::getData(m_source, r, m_cellBuffer.data(), unsigned(r.width() * int(sizeof(T))), 1);
+            reduceBoxedInPlace<T>(m_fx, m_fy, r.width(), r.height(), m_cellBuffer.data(), m_sums);
+            return m_cellBuffer.data();
+        });
     }
 
     // The transform's own mapping rule, written out so that the per-element path does not repeat
@@ -594,6 +621,11 @@ private:
     int m_sw = 0, m_sh = 0, m_lw = 0, m_lh = 0;
     std::vector<T> m_buffer;
     std::vector<DataStorage::BlockSumT<T>> m_sums;
+
+    // Past this size of the means every tile reduces its own window.
+    static constexpr std::int64_t kMaxCellBytes = std::int64_t(256) << 20;
+    DataStorage::ReducedCells<T> m_cells;
+    std::vector<T> m_cellBuffer;
 };
 
 } // namespace

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 #include <limits>
+#include <optional>
 #include <type_traits>
+#include <xmmintrin.h>
 
 namespace Zenfa::DataStorage {
 
@@ -51,6 +54,114 @@ bool validBlockArgs(int fx, int fy, int w, int h, int channels, int c)
     return fx >= 1 && fy >= 1 && w >= 1 && h >= 1 && channels >= 1 && c >= 0 && c < channels;
 }
 
+// float(a) / 255 of every byte, computed once.
+const float* byteWeights()
+{
+    static const std::vector<float> table = [] {
+        std::vector<float> t(256);
+        for (int a = 0; a < 256; ++a)
+            t[size_t(a)] = float(a) / alphaScale<std::uint8_t>();
+        return t;
+    }();
+    return table.data();
+}
+
+// The weights of n alpha samples, float(a) / scale each: the division of the element loop,
+// looked up for bytes, four lanes at a time for the other types.
+template <class T> void alphaWeights(const T* a, int n, float* out)
+{
+    const float scale = alphaScale<T>();
+    int x = 0;
+    if constexpr (sizeof(T) == 1) {
+        const float* table = byteWeights();
+        for (; x < n; ++x)
+            out[x] = table[a[x]];
+    } else {
+        const __m128 vscale = _mm_set1_ps(scale);
+        for (; x + 4 <= n; x += 4)
+            _mm_storeu_ps(out + x, _mm_div_ps(load4(a + x), vscale));
+    }
+    for (; x < n; ++x)
+        out[x] = float(a[x]) / scale;
+}
+
+// A pixel's C channels as floats, 1 in the last lane.
+template <int C, class T> __m128 weightedPixel(const T* p)
+{
+    return _mm_setr_ps(float(p[0]), C > 1 ? float(p[1]) : 0.0f, C > 2 ? float(p[2]) : 0.0f, 1.0f);
+}
+
+// The same from one load of four elements, the fourth (the next pixel's) replaced by 1: only
+// where four elements can be read.
+template <class T> __m128 loadedPixel3(const T* p)
+{
+    const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 one = _mm_setr_ps(0.0f, 0.0f, 0.0f, 1.0f);
+    __m128 v;
+    if constexpr (std::is_same<T, float>::value) {
+        v = _mm_loadu_ps(p);
+    } else if constexpr (sizeof(T) == 2) {
+        v = load4(p);
+    } else {
+        std::uint32_t bytes;
+        std::memcpy(&bytes, p, sizeof bytes);
+        const __m128i zero = _mm_setzero_si128();
+        v = _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bytes)), zero), zero));
+    }
+    return _mm_or_ps(_mm_and_ps(v, keep), one);
+}
+
+template <int C, class T>
+void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, const T* alpha,
+                  std::vector<float>& rowWeights)
+{
+    const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
+    const std::size_t whole = std::size_t(w) / std::size_t(fx);
+    rowWeights.resize(std::size_t(w));
+    float* const wgts = rowWeights.data();
+    // Bytes look their weights up where they are used; other types divide a row at a time.
+    const float* const table = sizeof(T) == 1 ? byteWeights() : nullptr;
+    for (int y = 0; y < h; ++y) {
+        float* row = sums + std::size_t(y / fy) * ow * 4;
+        const T* src = data + std::size_t(y) * w * C;
+        const T* a = alpha + std::size_t(y) * w;
+        if (!table)
+            alphaWeights(a, w, wgts);
+        auto weight = [table, a, wgts](std::size_t x) {
+            if constexpr (sizeof(T) == 1)
+                return table[a[x]];
+            else
+                return wgts[x];
+        };
+        std::size_t ox = 0;
+        // Four whole blocks side by side: each sum still takes its pixels one by one in order,
+        // but the four chains of additions overlap. The last pixel of the buffer is never loaded
+        // as four elements.
+        const std::size_t wide = y == h - 1 && whole * std::size_t(fx) == std::size_t(w) ? whole - 1 : whole;
+        for (; ox + 4 <= wide; ox += 4) {
+            __m128 acc[4];
+            for (int b = 0; b < 4; ++b)
+                acc[b] = _mm_loadu_ps(row + (ox + std::size_t(b)) * 4);
+            const std::size_t x0 = ox * std::size_t(fx);
+            for (std::size_t j = 0; j < std::size_t(fx); ++j)
+                for (std::size_t b = 0; b < 4; ++b) {
+                    const std::size_t x = x0 + b * std::size_t(fx) + j;
+                    const __m128 v = C == 3 ? loadedPixel3(src + x * C) : weightedPixel<C>(src + x * C);
+                    acc[b] = _mm_add_ps(acc[b], _mm_mul_ps(v, _mm_set1_ps(weight(x))));
+                }
+            for (int b = 0; b < 4; ++b)
+                _mm_storeu_ps(row + (ox + std::size_t(b)) * 4, acc[b]);
+        }
+        for (std::size_t x = ox * std::size_t(fx); ox < ow; ++ox) {
+            const std::size_t end = std::min(std::size_t(w), x + std::size_t(fx));
+            __m128 acc = _mm_loadu_ps(row + ox * 4);
+            for (; x < end; ++x)
+                acc = _mm_add_ps(acc, _mm_mul_ps(weightedPixel<C>(src + x * C), _mm_set1_ps(weight(x))));
+            _mm_storeu_ps(row + ox * 4, acc);
+        }
+    }
+}
+
 // All channels of up to three at once: one vector per block holds the channels' sums and, in its
 // last lane, the sum of the weights, so each pixel costs one multiply and one add. Every lane
 // still takes its products one by one in pixel order, as the channel loop does, so the results
@@ -64,26 +175,14 @@ bool reduceBlocksWeightedRows(int fx, int fy, int w, int h, T* data, std::vector
     const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
     const std::size_t oh = (std::size_t(h) + fy - 1) / fy;
     sums.assign(ow * oh * 4, 0.0f);
-    const float scale = alphaScale<T>();
+    thread_local std::vector<float> rowWeights;
+    if (channels == 1)
+        weightedRows<1>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
+    else if (channels == 2)
+        weightedRows<2>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
+    else
+        weightedRows<3>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
     const std::size_t step = std::size_t(channels);
-    for (int y = 0; y < h; ++y) {
-        float* row = sums.data() + std::size_t(y / fy) * ow * 4;
-        const T* src = data + std::size_t(y) * w * step;
-        const T* a = alpha + std::size_t(y) * w;
-        int x = 0;
-        for (std::size_t ox = 0; ox < ow; ++ox) {
-            const int end = std::min(w, x + fx);
-            __m128 acc = _mm_loadu_ps(row + ox * 4);
-            for (; x < end; ++x) {
-                const float wgt = float(a[x]) / scale;
-                const T* p = src + std::size_t(x) * step;
-                const __m128 v = _mm_setr_ps(float(p[0]), channels > 1 ? float(p[1]) : 0.0f,
-                                             channels > 2 ? float(p[2]) : 0.0f, 1.0f);
-                acc = _mm_add_ps(acc, _mm_mul_ps(v, _mm_set1_ps(wgt)));
-            }
-            _mm_storeu_ps(row + ox * 4, acc);
-        }
-    }
     for (std::size_t oy = 0; oy < oh; ++oy) {
         T* dst = data + oy * std::size_t(w) * step;
         for (std::size_t ox = 0; ox < ow; ++ox) {
@@ -176,7 +275,8 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             return false;
         const std::size_t step = std::size_t(channels), n = std::size_t(w) * step;
         const std::size_t ow = (std::size_t(w) + fx - 1) / fx, oh = (std::size_t(h) + fy - 1) / fy;
-        std::vector<std::uint32_t> acc(n);
+        // Four spare sums: the pairs road below loads whole vectors up to three past the row.
+        std::vector<std::uint32_t> acc(n + 4), pairs;
         for (std::size_t oy = 0; oy < oh; ++oy) {
             const std::size_t y0 = oy * fy, y1 = std::min(std::size_t(h), y0 + fy);
             std::fill(acc.begin(), acc.end(), 0u);
@@ -187,6 +287,43 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             T* dst = out + oy * outPitch * step;
             const BlockDivisor full(std::uint32_t(fx) * std::uint32_t(y1 - y0));
             std::size_t ox = 0;
+            if (fx == 4 && channels == 1 && full.shift >= 0) {
+                // Quads of one channel: the sixteen column sums of four blocks transposed and
+                // added, a power-of-two count a shift.
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (; 4 * ox + 16 <= std::size_t(w); ox += 4) {
+                    auto column = [&](std::size_t k) {
+                        return _mm_castsi128_ps(
+                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[4 * ox + 4 * k])));
+                    };
+                    __m128 r0 = column(0), r1 = column(1), r2 = column(2), r3 = column(3);
+                    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+                    const __m128i sum =
+                        _mm_add_epi32(_mm_add_epi32(_mm_castps_si128(r0), _mm_castps_si128(r1)),
+                                      _mm_add_epi32(_mm_castps_si128(r2), _mm_castps_si128(r3)));
+                    alignas(16) std::uint32_t q[4];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(q), _mm_srl_epi32(sum, shift));
+                    for (int k = 0; k < 4; ++k)
+                        dst[ox + std::size_t(k)] = T(q[k]);
+                }
+            }
+            if (fx == 2 && channels > 1 && c1 - c0 == channels && full.shift >= 0 && w >= 2) {
+                // Pairs of interleaved pixels: each sum plus the one a pixel further, shifted, four
+                // at a time (the odd pixels' sums are formed too and not used), then every
+                // other pixel's channels kept.
+                const std::size_t whole = std::size_t(w) / 2, end = (2 * whole - 1) * step;
+                pairs.resize(end + 4);
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (std::size_t i = 0; i < end; i += 4) {
+                    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i]));
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i + step]));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[i]),
+                                     _mm_srl_epi32(_mm_add_epi32(a, b), shift));
+                }
+                for (; ox < whole; ++ox)
+                    for (std::size_t c = 0; c < step; ++c)
+                        dst[ox * step + c] = T(pairs[2 * ox * step + c]);
+            }
             if (fx == 2 && channels == 1 && full.shift >= 0) {
                 // Pairs of one channel: four blocks per vector, a power-of-two count a shift.
                 const __m128i shift = _mm_cvtsi32_si128(full.shift);
@@ -206,8 +343,11 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             }
             for (; ox < ow; ++ox) {
                 const std::size_t x0 = ox * fx, x1 = std::min(std::size_t(w), x0 + fx);
-                const BlockDivisor partial(std::uint32_t((x1 - x0) * (y1 - y0)));
-                const BlockDivisor& divisor = x1 - x0 == std::size_t(fx) ? full : partial;
+                // Only the last block of a row can be narrower: its divisor is made only then.
+                std::optional<BlockDivisor> partial;
+                if (x1 - x0 != std::size_t(fx))
+                    partial.emplace(std::uint32_t((x1 - x0) * (y1 - y0)));
+                const BlockDivisor& divisor = partial ? *partial : full;
                 for (std::size_t c = std::size_t(c0); c < std::size_t(c1); ++c) {
                     std::uint32_t s = 0;
                     for (std::size_t x = x0; x < x1; ++x)

@@ -26,6 +26,8 @@ constexpr int kSide = DataChannel::TileSide;
 constexpr double kEpsilon = double(1e-6f);
 constexpr double kWiden = double(1e-5f);
 constexpr float kMinWeight = 1e-5f;
+// Source rows read and block-reduced at a time: a strip of a wide window stays in the cache.
+constexpr int kStripRows = 64;
 
 template <class T> struct Traits;
 template <> struct Traits<std::uint8_t> {
@@ -179,10 +181,19 @@ public:
 
         const IRect bounds(0, 0, m_width, m_height);
         m_minv = m_m.inverted();
-        const IRect box = mapRectToSource(m_rect, bounds, m_m, m_minv).intersected(bounds);
-        if (box.isEmpty())
+        const IRect whole = mapRectToSource(m_rect, bounds, m_m, m_minv);
+        if (whole.intersected(bounds).isEmpty())
             return true;
         computeFactors();
+        if (m_reduce) {
+            // The tiles' windows widened by one block more: rounding of the mapped corners.
+            Box e{int64_t(whole.left) - 3 * m_fx, int64_t(whole.top) - 3 * m_fy,
+                  int64_t(whole.right) + 3 * m_fx, int64_t(whole.bottom) + 3 * m_fy};
+            align(e.left, e.right, m_fx);
+            align(e.top, e.bottom, m_fy);
+            m_cells.plan(toRect(e.left, e.top, e.right, e.bottom).intersected(bounds), m_fx, m_fy, m_n,
+                         kMaxCellBytes / int64_t(size_t(std::max(1, m_n)) * sizeof(T)));
+        }
 
         return forEachTilePiece(m_rect, m_destination.tilesAcross(),
                                 [this](const IRect& t, bool whole, uint32_t tileNum) {
@@ -197,6 +208,27 @@ public:
     }
 
 private:
+    // A source distance in grid samples of a block factor: divided by the factor, or for a
+    // power of two multiplied by its exact reciprocal, which rounds to the same double.
+    struct GridScale {
+        GridScale() = default;
+        explicit GridScale(int f) : factor(f), reciprocal(1.0 / f), power((f & (f - 1)) == 0) {}
+        double of(double d) const { return power ? d * reciprocal : d / factor; }
+        int factor = 1;
+        double reciprocal = 1.0;
+        bool power = true;
+    };
+
+    // An interior pixel waiting for its taps: its first tap in the float grid and as a grid
+    // index (of m_buffer and the alpha weights), its tile index and weights.
+    struct TapPixel {
+        const float* tap;
+        size_t index, at;
+        alignas(16) float wx[4];
+        float wy[4];
+    };
+    static constexpr int kBatch = 4;
+
     // The source alpha takes part only as T; the destination alpha is written only as T.
     void determineAlpha()
     {
@@ -268,6 +300,8 @@ private:
             m_fy = int(std::max(1.0, std::min(cap, std::trunc(std::fabs(m_fpY)))));
         }
         m_reduce = m_fx >= 2 || m_fy >= 2;
+        m_gridX = GridScale(m_fx);
+        m_gridY = GridScale(m_fy);
     }
 
     void writeOver(DataChannel* ch, const IRect& t, bool whole, uint32_t tileNum, const T& value)
@@ -350,32 +384,25 @@ private:
         m_top = sp.top;
         m_w = sp.width();
         m_h = sp.height();
-        const size_t pixels = size_t(m_w) * size_t(m_h);
-        // Four elements beyond the pixels: the vector taps load a whole pixel group of four
-        // elements, also at the last pixel of three channels.
-        m_buffer.resize(pixels * size_t(m_n) + 4);
-        if (!readColours(sp))
-            for (int c = 0; c < m_n; ++c)
-                readChannel(m_format.channelId(uint32_t(c)), sp, m_buffer.data() + c, size_t(m_n));
         m_alphaUsed = alphaPending && m_alphaActive;
-        if (m_alphaUsed) {
-            m_alpha.resize(pixels);
-            readChannel(ChannelAlpha, sp, m_alpha.data(), 1);
-        }
         if (m_reduce) {
-            m_rw = (m_w + m_fx - 1) / m_fx;
-            m_rh = (m_h + m_fy - 1) / m_fy;
-            if (m_alphaUsed) {
-                reduceBlocksWeighted(m_fx, m_fy, m_w, m_h, m_buffer.data(), m_sums, m_alpha.data(), m_weights,
-                                     m_n);
-                reduceBlocks(m_fx, m_fy, m_w, m_h, m_alpha.data(), m_alphaSums, 1);
-            } else {
-                reduceBlocks(m_fx, m_fy, m_w, m_h, m_buffer.data(), m_colourSums, m_n);
-            }
+            readReduced(sp);
         } else {
+            readWhole(sp, m_buffer, m_alpha);
             m_rw = m_w;
             m_rh = m_h;
         }
+        if (m_alphaUsed) {
+            // Each grid sample's weight once, not once per tap that reads it.
+            m_alphaWeights.resize(size_t(m_rh) * size_t(m_w));
+            for (int j = 0; j < m_rh; ++j)
+                for (size_t k = size_t(j) * size_t(m_w), end = k + size_t(m_rw); k < end; ++k)
+                    m_alphaWeights[k] = float(m_alpha[k]) / Traits<T>::full;
+        }
+
+        m_vectorTaps = (m_n == 3 || m_n == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
+        if (m_vectorTaps)
+            buildGrid();
 
         for (int c = 0; c < m_n; ++c)
             if (m_channels[size_t(c)])
@@ -386,10 +413,173 @@ private:
 
         if (!alphaPending && t.width() >= 3 && t.height() >= 3)
             fastPath(t);
+        else if (m_vectorTaps)
+            carefulRows(t);
         else
             for (int y = t.top; y < t.bottom; ++y)
                 for (int x = t.left; x < t.right; ++x)
                     pixel(x, y);
+    }
+
+    // The grid samples as four floats each (a fourth channel's lane 0 for three), rows m_rw
+    // samples apart: a tap of the vector roads is then one load, and each sample is converted
+    // once instead of once per tap that reads it. The conversions are exact.
+    void buildGrid()
+    {
+        m_grid.resize(size_t(m_rw) * size_t(m_rh) * 4);
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, m_n == 3 ? 0 : -1));
+        const size_t n = size_t(m_n);
+        float* to = m_grid.data();
+        for (int j = 0; j < m_rh; ++j) {
+            const T* from = m_buffer.data() + size_t(j) * size_t(m_w) * n;
+            for (int i = 0; i < m_rw; ++i, from += n, to += 4)
+                _mm_storeu_ps(to, _mm_and_ps(loadPixel(from), keep));
+        }
+    }
+
+    // pixel() over the tile, its interior pixels several at a time: the same positions (each
+    // mapped on its own), weights, sums and stores; every other pixel goes to pixel() itself.
+    void carefulRows(const IRect& t)
+    {
+        TapPixel batch[kBatch];
+        int pending = 0;
+        for (int y = t.top; y < t.bottom; ++y) {
+            for (int x = t.left; x < t.right; ++x) {
+                const DPoint p = m_m.map(x + 0.5, y + 0.5);
+                if (!finite(p) || p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy ||
+                    p.y < -m_fy) {
+                    pixel(x, y);
+                    continue;
+                }
+                int i, j;
+                float tx, ty;
+                splitPosition(float(m_gridX.of(p.x - 0.5 - m_left)), i, tx);
+                splitPosition(float(m_gridY.of(p.y - 0.5 - m_top)), j, ty);
+                if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
+                    pixel(x, y);
+                    continue;
+                }
+                TapPixel& q = batch[pending++];
+                q.index = size_t(j - 1) * size_t(m_w) + size_t(i - 1);
+                q.tap = m_grid.data() + (size_t(j - 1) * size_t(m_rw) + size_t(i - 1)) * 4;
+                q.at = tileIndex(x, y);
+                keysWeights(tx, q.wx);
+                keysWeights(ty, q.wy);
+                if (pending == kBatch) {
+                    carefulBatch<kBatch>(batch);
+                    pending = 0;
+                }
+            }
+        }
+        for (int b = 0; b < pending; ++b)
+            carefulBatch<1>(batch + b);
+    }
+
+    // B interior pixels of pixel()'s vector road side by side.
+    template <int B> void carefulBatch(const TapPixel* p)
+    {
+        const bool three = m_n == 3;
+        const __m128 keep = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, three ? 0 : -1));
+        const __m128 unit = _mm_setr_ps(0.0f, 0.0f, 0.0f, three ? 1.0f : 0.0f);
+        const size_t w = size_t(m_w), gridPitch = size_t(m_rw) * 4;
+        __m128 sum[B];
+        float wsum[B];
+        for (int b = 0; b < B; ++b) {
+            sum[b] = _mm_setzero_ps();
+            wsum[b] = 0.0f;
+        }
+        for (int ky = 0; ky < 4; ++ky) {
+            for (int b = 0; b < B; ++b) {
+                // The four weights of the tap row: the products of pixel() lane by lane.
+                alignas(16) float wgt[4];
+                __m128 row = _mm_mul_ps(_mm_load_ps(p[b].wx), _mm_set1_ps(p[b].wy[ky]));
+                const size_t at = p[b].index + size_t(ky) * w;
+                if (m_alphaUsed)
+                    row = _mm_mul_ps(row, _mm_loadu_ps(m_alphaWeights.data() + at));
+                _mm_store_ps(wgt, row);
+                const float* tap = p[b].tap + size_t(ky) * gridPitch;
+                for (int kx = 0; kx < 4; ++kx) {
+                    const __m128 px = _mm_or_ps(_mm_and_ps(_mm_loadu_ps(tap + 4 * kx), keep), unit);
+                    sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(px, _mm_set1_ps(wgt[kx])));
+                    if (!three)
+                        wsum[b] += wgt[kx];
+                }
+            }
+        }
+        for (int b = 0; b < B; ++b) {
+            float lanes[4];
+            _mm_storeu_ps(lanes, sum[b]);
+            for (int c = 0; c < m_n; ++c)
+                m_acc[size_t(c)] = lanes[c];
+            float total = three ? lanes[3] : wsum[b];
+            if (!m_alphaUsed)
+                total = 1.0f;
+            writePixel(p[b].at, total, 1.0f);
+        }
+    }
+
+    // Four elements beyond the pixels: the vector taps load a whole pixel group of four
+    // elements, also at the last pixel of three channels.
+    void readWhole(const IRect& r, std::vector<T>& colours, std::vector<T>& alpha)
+    {
+        const size_t pixels = size_t(r.width()) * size_t(r.height());
+        colours.resize(pixels * size_t(m_n) + 4);
+        if (!readColours(r, colours.data()))
+            for (int c = 0; c < m_n; ++c)
+                readChannel(m_format.channelId(uint32_t(c)), r, colours.data() + c, size_t(m_n));
+        if (m_alphaUsed) {
+            alpha.resize(pixels);
+            readChannel(ChannelAlpha, r, alpha.data(), 1);
+        }
+    }
+
+    // The block means of the window, rows of m_w pixels as the in-place reduction leaves them,
+    // from strips of whole block rows: each strip is read and reduced while it is still in the
+    // cache, instead of the whole window first. Blocks and the order of their sums are those of
+    // the window at once.
+    void readReduced(const IRect& sp)
+    {
+        m_rw = (m_w + m_fx - 1) / m_fx;
+        m_rh = (m_h + m_fy - 1) / m_fy;
+        const size_t pitch = size_t(m_w);
+        m_buffer.resize(size_t(m_rh) * pitch * size_t(m_n) + 4);
+        if (m_alphaUsed)
+            m_alpha.resize(size_t(m_rh) * pitch);
+        if (!m_alphaUsed &&
+            m_cells.copy(sp, m_buffer.data(), pitch, [this](const IRect& r) { return cellMeans(r); }))
+            return;
+        const int band = m_fy * std::max(1, kStripRows / m_fy);
+        for (int y0 = 0; y0 < m_h; y0 += band) {
+            const int bh = std::min(band, m_h - y0);
+            readWhole(IRect(sp.left, sp.top + y0, sp.right, sp.top + y0 + bh), m_strip, m_stripAlpha);
+            if (m_alphaUsed) {
+                reduceBlocksWeighted(m_fx, m_fy, m_w, bh, m_strip.data(), m_sums, m_stripAlpha.data(),
+                                     m_weights, m_n);
+                reduceBlocks(m_fx, m_fy, m_w, bh, m_stripAlpha.data(), m_alphaSums, 1);
+            } else {
+                reduceBlocks(m_fx, m_fy, m_w, bh, m_strip.data(), m_colourSums, m_n);
+            }
+            const int first = y0 / m_fy, rows = (bh + m_fy - 1) / m_fy;
+            for (int r = 0; r < rows; ++r) {
+                std::memcpy(m_buffer.data() + size_t(first + r) * pitch * size_t(m_n),
+                            m_strip.data() + size_t(r) * pitch * size_t(m_n),
+                            size_t(m_rw) * size_t(m_n) * sizeof(T));
+                if (m_alphaUsed)
+                    std::memcpy(m_alpha.data() + size_t(first + r) * pitch,
+                                m_stripAlpha.data() + size_t(r) * pitch, size_t(m_rw) * sizeof(T));
+            }
+        }
+    }
+
+    // The plain block means of r for m_cells, rows of ceil(width / fx) means.
+    const T* cellMeans(const IRect& r)
+    {
+        readWhole(r, m_strip, m_stripAlpha);
+        reduceBlocks(m_fx, m_fy, r.width(), r.height(), m_strip.data(), m_colourSums, m_n);
+        const size_t n = size_t(m_n), w = size_t(r.width()), ow = (w + size_t(m_fx) - 1) / size_t(m_fx);
+        for (size_t y = 1, h = (size_t(r.height()) + size_t(m_fy) - 1) / size_t(m_fy); y < h; ++y)
+            std::memmove(m_strip.data() + y * ow * n, m_strip.data() + y * w * n, ow * n * sizeof(T));
+        return m_strip.data();
     }
 
     // Copies the channel of the id over r (inside it) to out, pixels `step` elements apart and
@@ -429,7 +619,7 @@ private:
 
     // Three or four colour channels of the element type, interleaved in one pass over their
     // tiles: each pixel of the buffer is written once, instead of once per channel.
-    bool readColours(const IRect& r)
+    bool readColours(const IRect& r, T* out)
     {
         if (m_n != 3 && m_n != 4)
             return false;
@@ -440,19 +630,18 @@ private:
                 return false;
         }
         if (m_n == 3)
-            interleave<3>(r, channels);
+            interleave<3>(r, channels, out);
         else
-            interleave<4>(r, channels);
+            interleave<4>(r, channels, out);
         return true;
     }
 
-    template <int N> void interleave(const IRect& r, const DataChannel* const* channels)
+    template <int N> void interleave(const IRect& r, const DataChannel* const* channels, T* const out)
     {
         DataChannel::TileReadOnly readers[N];
         for (int c = 0; c < N; ++c)
             readers[c] = DataChannel::TileReadOnly(channels[c], DataChannel::NoTile);
         const size_t w = size_t(r.width());
-        T* const out = m_buffer.data();
         for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
             for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
                 const T* tiles[N];
@@ -512,9 +701,15 @@ private:
         const int n = N ? N : m_n;
         const T* const buffer = m_buffer.data();
         const size_t pitch = size_t(m_w) * size_t(n);
-        const bool vectorTaps = (N == 3 || N == 4) && simdLevel() > 0 && !Simd::scalarRowsForced();
+        const bool vectorTaps = (N == 3 || N == 4) && m_vectorTaps;
+        const size_t gridPitch = size_t(m_rw) * 4;
         float wx[4], wy[4], acc[PixelFormat::MaxEntries];
+        TapPixel batch[kBatch];
+        int pending = 0;
         for (int y = t.top; y < t.bottom; ++y) {
+            for (int b = 0; b < pending; ++b)
+                tapBatch<1, N>(batch + b, gridPitch, outs);
+            pending = 0;
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
             for (int x = t.left; x < t.right; ++x) {
                 DPoint q = pos;
@@ -534,8 +729,8 @@ private:
                 int i, j;
                 float tx, ty;
                 // A factor of 1 divides exactly, so skipping it changes nothing.
-                splitPosition(float(m_fx == 1 ? q.x - m_left : (q.x - m_left) / m_fx), i, tx);
-                splitPosition(float(m_fy == 1 ? q.y - m_top : (q.y - m_top) / m_fy), j, ty);
+                splitPosition(float(m_gridX.of(q.x - m_left)), i, tx);
+                splitPosition(float(m_gridY.of(q.y - m_top)), j, ty);
                 // Only where every tap stays in the grid; anything else takes the careful path.
                 if (i < 1 || i > m_rw - 3 || j < 1 || j > m_rh - 3) {
                     pixel(x, y);
@@ -545,18 +740,17 @@ private:
                 keysWeights(ty, wy);
                 const T* row = buffer + size_t(j - 1) * pitch + size_t(i - 1) * size_t(n);
                 if (vectorTaps) {
-                    // The channels side by side in one vector: each lane takes the products of
-                    // its channel in the element loop's order.
-                    __m128 sum = _mm_setzero_ps();
-                    for (int ky = 0; ky < 4; ++ky, row += pitch)
-                        for (int kx = 0; kx < 4; ++kx)
-                            sum = _mm_add_ps(sum, _mm_mul_ps(loadPixel(row + size_t(kx) * size_t(n)),
-                                                             _mm_set1_ps(wx[kx] * wy[ky])));
-                    _mm_storeu_ps(acc, sum);
-                    const size_t at = tileIndex(x, y);
-                    for (int c = 0; c < n; ++c)
-                        if (outs[c])
-                            outs[c][at] = store<T>(acc[c]);
+                    TapPixel& p = batch[pending++];
+                    p.tap = m_grid.data() + (size_t(j - 1) * size_t(m_rw) + size_t(i - 1)) * 4;
+                    p.at = tileIndex(x, y);
+                    for (int k = 0; k < 4; ++k) {
+                        p.wx[k] = wx[k];
+                        p.wy[k] = wy[k];
+                    }
+                    if (pending == kBatch) {
+                        tapBatch<kBatch, N>(batch, gridPitch, outs);
+                        pending = 0;
+                    }
                     continue;
                 }
                 for (int c = 0; c < n; ++c)
@@ -574,6 +768,39 @@ private:
                     if (outs[c])
                         outs[c][at] = store<T>(acc[c]);
             }
+        }
+        for (int b = 0; b < pending; ++b)
+            tapBatch<1, N>(batch + b, gridPitch, outs);
+    }
+
+    // B pixels' taps side by side: the channels of a pixel share one vector, each lane taking
+    // the products of its channel in the element loop's order, and the B chains of additions
+    // overlap instead of waiting on each other.
+    template <int B, int N> static void tapBatch(const TapPixel* p, size_t gridPitch, T* const* outs)
+    {
+        __m128 sum[B];
+        for (int b = 0; b < B; ++b)
+            sum[b] = _mm_setzero_ps();
+        for (int ky = 0; ky < 4; ++ky) {
+            for (int b = 0; b < B; ++b) {
+                // wx[kx] * wy[ky] for the four kx at once.
+                const __m128 row = _mm_mul_ps(_mm_load_ps(p[b].wx), _mm_set1_ps(p[b].wy[ky]));
+                const float* tap = p[b].tap + size_t(ky) * gridPitch;
+                sum[b] = _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap), _mm_shuffle_ps(row, row, 0x00)));
+                sum[b] =
+                    _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 4), _mm_shuffle_ps(row, row, 0x55)));
+                sum[b] =
+                    _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 8), _mm_shuffle_ps(row, row, 0xAA)));
+                sum[b] =
+                    _mm_add_ps(sum[b], _mm_mul_ps(_mm_loadu_ps(tap + 12), _mm_shuffle_ps(row, row, 0xFF)));
+            }
+        }
+        for (int b = 0; b < B; ++b) {
+            float acc[4];
+            _mm_storeu_ps(acc, sum[b]);
+            for (int c = 0; c < N; ++c)
+                if (outs[c])
+                    outs[c][p[b].at] = store<T>(acc[c]);
         }
     }
 
@@ -616,8 +843,8 @@ private:
             return;
         int i, j;
         float t, s;
-        splitPosition(float((p.x - 0.5 - m_left) / m_fx), i, t);
-        splitPosition(float((p.y - 0.5 - m_top) / m_fy), j, s);
+        splitPosition(float(m_gridX.of(p.x - 0.5 - m_left)), i, t);
+        splitPosition(float(m_gridY.of(p.y - 0.5 - m_top)), j, s);
         if (i < -1 || i > m_rw || j < -1 || j > m_rh)
             return;
         float wx[4], wy[4];
@@ -645,7 +872,7 @@ private:
                 const size_t at = size_t(rows[ky]) * size_t(m_w) + size_t(cols[kx]);
                 float wgt = wx[kx] * wy[ky];
                 if (m_alphaUsed)
-                    wgt *= float(m_alpha[at]) / Traits<T>::full;
+                    wgt *= m_alphaWeights[at];
                 const T* px = m_buffer.data() + at * size_t(m_n);
                 if (vector) {
                     sum = _mm_add_ps(
@@ -681,10 +908,15 @@ private:
             if (coverage == 0.0f)
                 return;
         }
+        writePixel(tileIndex(x, y), wsum, coverage);
+    }
+
+    // The sums in m_acc over their weight wsum, at tile index at, with the border coverage.
+    void writePixel(size_t at, float wsum, float coverage)
+    {
         if (!(wsum >= kMinWeight))
             return;
         const float alpha = std::min(1.0f, wsum) * coverage;
-        const size_t at = tileIndex(x, y);
         if (m_writeAlpha) {
             m_writers[size_t(m_n)].template elements<T>()[at] = store<T>(alpha * Traits<T>::full);
             for (int c = 0; c < m_n; ++c)
@@ -718,12 +950,16 @@ private:
     bool m_affine = true, m_reduce = false;
     double m_fpX = 1.0, m_fpY = 1.0;
     int m_fx = 1, m_fy = 1;
+    GridScale m_gridX, m_gridY;
+    // Past this size of the means every tile reduces its own window.
+    static constexpr int64_t kMaxCellBytes = int64_t(256) << 20;
+    ReducedCells<T> m_cells;
 
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
-    bool m_alphaUsed = false, m_writeAlpha = false;
-    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert;
-    std::vector<float> m_acc, m_sums, m_weights;
+    bool m_alphaUsed = false, m_writeAlpha = false, m_vectorTaps = false;
+    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert, m_strip, m_stripAlpha;
+    std::vector<float> m_acc, m_sums, m_weights, m_alphaWeights, m_grid;
     std::vector<BlockSumT<T>> m_colourSums, m_alphaSums;
 };
 

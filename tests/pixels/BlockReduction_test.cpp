@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -90,6 +91,106 @@ TEST(BlockReduction, RandomBlocksMatchTheBlockMean)
     checkRandomBlocks<uint8_t>(1);
     checkRandomBlocks<uint16_t>(2);
     checkRandomBlocks<float>(3);
+}
+
+// One channel by 2 or 4 across and three or four channels by 2, power-of-two counts: the vector
+// roads over several blocks at a time, with widths that end inside a vector, on a partial block
+// or on a whole one.
+TEST(BlockReduction, PairsAndQuadsOfPowerOfTwoCounts)
+{
+    std::mt19937 rng(5);
+    std::vector<BlockSumT<uint8_t>> sums8;
+    std::vector<BlockSumT<uint16_t>> sums16;
+    for (const int channels : {1, 3, 4})
+        for (const int fx : {2, 4})
+            for (const int fy : {1, 2, 4, 3})
+                for (const int w : {1, 2, 7, 8, 16, 17, 19, 33, 64, 70}) {
+                    if (channels > 1 && fx == 4)
+                        continue;
+                    const int h = 9;
+                    std::vector<uint8_t> d8(size_t(w) * h * channels);
+                    std::vector<uint16_t> d16(size_t(w) * h * channels);
+                    for (size_t i = 0; i < d8.size(); ++i) {
+                        d8[i] = randomValue<uint8_t>(rng);
+                        d16[i] = randomValue<uint16_t>(rng);
+                    }
+                    const std::vector<uint8_t> e8 = bruteForce(fx, fy, w, h, d8, channels);
+                    const std::vector<uint16_t> e16 = bruteForce(fx, fy, w, h, d16, channels);
+                    reduceBlocks(fx, fy, w, h, d8.data(), sums8, channels);
+                    reduceBlocks(fx, fy, w, h, d16.data(), sums16, channels);
+                    ASSERT_EQ(d8, e8) << w << " f " << fx << "," << fy << " channels " << channels;
+                    ASSERT_EQ(d16, e16) << w << " f " << fx << "," << fy << " channels " << channels;
+                }
+}
+
+// Windows on the block grid copied out of the cells hold the means a reduction of the window
+// itself gives: windows across cell boundaries and up to the region's right and bottom edges
+// (partial blocks), one and three channels; a window off the grid or outside is refused.
+TEST(BlockReduction, ReducedCellsGiveEachWindowItsOwnMeans)
+{
+    std::mt19937 rng(17);
+    const int W = 301, H = 283;
+    for (const int channels : {1, 3})
+        for (const int f : {2, 3}) {
+            std::vector<uint8_t> source(size_t(W) * H * channels);
+            for (uint8_t& v : source)
+                v = randomValue<uint8_t>(rng);
+            std::vector<BlockSumT<uint8_t>> sums;
+            // The rectangle r of the source, reduced in place and its means packed.
+            auto meansOf = [&](const IRect& r) {
+                std::vector<uint8_t> block(size_t(r.area()) * channels);
+                for (int y = r.top; y < r.bottom; ++y)
+                    std::copy_n(source.data() + (size_t(y) * W + r.left) * channels,
+                                size_t(r.width()) * channels,
+                                block.data() + size_t(y - r.top) * r.width() * channels);
+                reduceBlocks(f, f, r.width(), r.height(), block.data(), sums, channels);
+                const int ow = (r.width() + f - 1) / f, oh = (r.height() + f - 1) / f;
+                std::vector<uint8_t> packed(size_t(ow) * oh * channels);
+                for (int y = 0; y < oh; ++y)
+                    std::copy_n(block.data() + size_t(y) * r.width() * channels, size_t(ow) * channels,
+                                packed.data() + size_t(y) * ow * channels);
+                return packed;
+            };
+            const IRect region(0, 6, W, H);
+            ReducedCells<uint8_t> cells;
+            ASSERT_TRUE(cells.plan(region, f, f, channels, 1 << 20));
+            std::vector<uint8_t> kept;
+            auto fill = [&](const IRect& r) {
+                kept = meansOf(r);
+                return kept.data();
+            };
+            const IRect windows[] = {{0, 6, 40, 30},
+                                     {120, 60, 300, 240},
+                                     {3 * f, 6 + 63 * f, W, H},
+                                     {66 * f, 6 + 2 * f, 70 * f, H}};
+            for (const IRect& s : windows) {
+                const int ow = (s.width() + f - 1) / f, oh = (s.height() + f - 1) / f;
+                const size_t pitch = size_t(ow) + 5;
+                std::vector<uint8_t> out(pitch * oh * channels, 0);
+                const auto up = [f](int v, int origin, int edge) {
+                    return std::min(edge, v + (f - (v - origin) % f) % f);
+                };
+                const IRect grid(s.left - s.left % f, s.top - (s.top - 6) % f, up(s.right, 0, W),
+                                 up(s.bottom, 6, H));
+                ASSERT_TRUE(cells.copy(grid, out.data(), pitch, fill));
+                const std::vector<uint8_t> expected = meansOf(grid);
+                const int gw = (grid.width() + f - 1) / f, gh = (grid.height() + f - 1) / f;
+                for (int y = 0; y < gh; ++y)
+                    for (int x = 0; x < gw * channels; ++x)
+                        ASSERT_EQ(out[size_t(y) * pitch * channels + x],
+                                  expected[size_t(y) * gw * channels + x])
+                            << "window " << grid.left << "," << grid.top << " f " << f << " at " << x << ","
+                            << y;
+            }
+            std::vector<uint8_t> out(size_t(400) * 400 * channels);
+            EXPECT_FALSE(cells.copy(IRect(1, 6 + f, 40, 40), out.data(), 400, fill));
+            EXPECT_FALSE(cells.copy(IRect(0, 0, 40, 40), out.data(), 400, fill));
+            EXPECT_FALSE(cells.copy(IRect(0, 6, 4 * f + 1, 6 + 4 * f), out.data(), 400, fill));
+        }
+    ReducedCells<uint8_t> none;
+    EXPECT_FALSE(none.plan(IRect(0, 0, 1000, 1000), 2, 2, 1, 1000));
+    std::vector<uint8_t> out(16);
+    EXPECT_FALSE(none.copy(IRect(0, 0, 2, 2), out.data(), 1, [&](const IRect&) { return out.data(); }));
 }
 
 TEST(BlockReduction, PartialBlocksDivideByTheirOwnCount)

@@ -505,3 +505,31 @@ TEST(LayerTransform, VectorTapsStoreWhatTheElementLoopStores)
     checkRoadsAgree<uint16_t>(RgbAlphaSet, 27);
     checkRoadsAgree<float>(RgbAlphaSet, 28);
 }
+
+// A rotated shrink reduces the source once for all tiles (and each window on its own where alpha
+// weights it): the whole rectangle at once gives what each tile gives alone, whose reduced
+// region is its own window, with alpha opaque in one part and varying in another.
+TEST(LayerTransform, RotatedShrinkOfTheWholeRectangleEqualsOneTileAtATime)
+{
+    std::mt19937 rng(31);
+    const int w = 330, h = 290;
+    PixelPlane src = randomPlane<uint8_t>(rng, RgbAlphaSet, w, h);
+    std::vector<uint8_t> alpha(size_t(w) * h, 255);
+    for (int y = 200; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            alpha[size_t(y) * w + x] = uint8_t(rng() % 256);
+    write(src, ChannelAlpha, alpha);
+    for (const double scale : {2.0, 3.0}) {
+        const DAffineTransform m = rotation(25, 165, 145, scale);
+        PixelPlane whole(RgbAlphaSet, TypeU8, ISize(200, 190), {});
+        PixelPlane tiles(RgbAlphaSet, TypeU8, ISize(200, 190), {});
+        ASSERT_TRUE(transformLayerPlanes<uint8_t>(src, whole, IRect(0, 0, 200, 190), m, nullptr, nullptr));
+        for (int ty = 0; ty < 190; ty += 64)
+            for (int tx = 0; tx < 200; tx += 64)
+                ASSERT_TRUE(transformLayerPlanes<uint8_t>(src, tiles, IRect(tx, ty, tx + 64, ty + 64), m,
+                                                          nullptr, nullptr));
+        for (const uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
+            ASSERT_EQ(read<uint8_t>(whole, id), read<uint8_t>(tiles, id))
+                << "scale " << scale << " channel " << id;
+    }
+}
