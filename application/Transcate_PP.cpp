@@ -196,18 +196,18 @@ template <int N> struct Smoother {
 // steps return false before the block is written.
 template <class Row> bool runRows(int32_t count, const Row& row, ProgressData* progress)
 {
-    // Rows of a megatile are about 1500 pixels: a piece of 8 rows is worth a worker.
-    constexpr uint32_t kGrain = 8;
-    JobsPool::parallelFor(
-        0, uint32_t(count),
-        [&](uint32_t from, uint32_t to) {
+    // Rows of a megatile are about 1500 pixels: a few rows are worth a claim, eight a worker.
+    // Claimed batches keep a worker held up on a busy processor from holding up the pass.
+    JobsPool::runClaimed(uint32_t(count), 2, 8, [&](JobsPool::Claims& claims) {
+        uint32_t from = 0, to = 0;
+        while (claims.next(from, to)) {
             for (uint32_t y = from; y < to; ++y) {
                 if (progress && progress->cancel.load(std::memory_order_relaxed))
                     return;
                 row(int32_t(y));
             }
-        },
-        kGrain, JobsPool::insideJob() ? 1 : 0);
+        }
+    });
     for (int32_t y = 0; y < count; ++y)
         if (!progressStep(progress))
             return false;

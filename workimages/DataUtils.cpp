@@ -244,18 +244,18 @@ void copyConvertedInBands(PixelPlane& destination, const PixelPlane& source)
     }
     constexpr int32_t side = DataChannel::TileSide;
     const auto rows = uint32_t((whole.bottom + side - 1) / side);
-    JobsPool::parallelFor(
-        0, rows,
-        [&](uint32_t from, uint32_t to) {
-            std::vector<unsigned char> band(size_t(whole.right) * side * converted.pixelSize());
+    JobsPool::runClaimed(rows, 1, 2, [&](JobsPool::Claims& claims) {
+        std::vector<unsigned char> band(size_t(whole.right) * side * converted.pixelSize());
+        uint32_t from = 0, to = 0;
+        while (claims.next(from, to)) {
             for (uint32_t row = from; row < to; ++row) {
                 const IRect rect(0, int32_t(row) * side, whole.right,
                                  std::min(whole.bottom, int32_t(row + 1) * side));
                 DataStorage::getDataConverted(source, rect, band.data(), 0, *processing);
                 DataStorage::tSetData<PixelPlane>(destination, rect, band.data(), 0, converted);
             }
-        },
-        1, JobsPool::insideJob() ? 1 : 0);
+        }
+    });
     const DataStorage::ChannelSet rest =
         source.channels(PixelPlane::AllChannels) & ~DataStorage::ChannelSet(DataStorage::ColorChannelsSet);
     if (rest != 0)
