@@ -29,8 +29,10 @@ public:
                          T* output, DataStorage::ProgressData* progress) override;
 
     uint32_t radius;
-    // The first pass's results for one input block, interleaved like the input.
+    // The first pass's results for one input block, channel after channel, and the input block
+    // spread the same way; the rows of both passes run on the pool's workers.
     std::vector<uint32_t> rowMeans;
+    std::vector<uint8_t> planes;
 };
 
 extern template class Transcate_PP<unsigned char, 75>;

@@ -71,6 +71,8 @@ candidates+=(document/adjustments/HueSaturation_concurrency)
 candidates+=(document/adjustments/GradientMapNoise_concurrency)
 # LUT adjustments loading their tables on two workers while the interface thread edits the library.
 candidates+=(document/lut/LUTLibrary_concurrency)
+# The selection image's smoothing rows and colour bands on the pool's workers.
+candidates+=(application/Transcate_PP workimages/DataUtils)
 targets=()
 declare -A filters=()
 patterns=("$@")

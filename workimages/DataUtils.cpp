@@ -4,6 +4,7 @@
 #include "application/ThresholdFill.h"
 #include "application/Transcate_PP.h"
 #include "document/RasterLayer.h"
+#include "frame/JobsPool.h"
 #include "frame/ProgressData.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/ColorConversion.h"
@@ -11,14 +12,17 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/PixelPlane_data.h"
 #include "pixels/PixelPlane_ops.h"
 #include "workspace/WorkSpace.h"
 
 #include <QColor>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Zenfa {
 
@@ -222,6 +226,44 @@ DataUtils::PrepareShares DataUtils::prepareShares(const PixelPlane& source)
     return shares;
 }
 
+namespace {
+
+// copyRectConverted of the whole plane, the colour conversion cut into bands of one tile row on
+// the pool's workers: each band writes tiles of its own, and the transform may be evaluated from
+// any number of threads at once. A band goes through an interleaved buffer of its own, not the
+// threads' scratch buffers, which the pool's workers would keep until the process ends.
+void copyConvertedInBands(PixelPlane& destination, const PixelPlane& source)
+{
+    const IRect whole = wholeRect(source);
+    const DataStorage::ProcessingPtr processing = DataStorage::makePlaneProcessing(source, destination);
+    const PixelFormat converted =
+        processing ? DataStorage::processingOutputFormat(*processing) : PixelFormat();
+    if (!processing || converted.count() == 0) {
+        DataStorage::copyRectConverted(destination, source, whole, IPoint{0, 0});
+        return;
+    }
+    constexpr int32_t side = DataChannel::TileSide;
+    const auto rows = uint32_t((whole.bottom + side - 1) / side);
+    JobsPool::runClaimed(rows, 1, 2, [&](JobsPool::Claims& claims) {
+        std::vector<unsigned char> band(size_t(whole.right) * side * converted.pixelSize());
+        uint32_t from = 0, to = 0;
+        while (claims.next(from, to)) {
+            for (uint32_t row = from; row < to; ++row) {
+                const IRect rect(0, int32_t(row) * side, whole.right,
+                                 std::min(whole.bottom, int32_t(row + 1) * side));
+                DataStorage::getDataConverted(source, rect, band.data(), 0, *processing);
+                DataStorage::tSetData<PixelPlane>(destination, rect, band.data(), 0, converted);
+            }
+        }
+    });
+    const DataStorage::ChannelSet rest =
+        source.channels(PixelPlane::AllChannels) & ~DataStorage::ChannelSet(DataStorage::ColorChannelsSet);
+    if (rest != 0)
+        DataStorage::copyRect(destination, source, rest, whole, IPoint{0, 0});
+}
+
+} // namespace
+
 bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* progress)
 {
     ProgressStage stage(progress);
@@ -270,7 +312,7 @@ bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* pr
         progress->setTotal(1);
     }
     m_planeD = PixelPlane(DataStorage::LabSet, DataStorage::TypeU8, copy.size(), PixelPlane::ProfilePtr());
-    DataStorage::copyRectConverted(m_planeD, copy, whole, IPoint{0, 0});
+    copyConvertedInBands(m_planeD, copy);
     if (progress)
         progress->step();
     if (progressCancelled(progress))

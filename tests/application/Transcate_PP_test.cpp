@@ -118,12 +118,12 @@ Image directSmooth(const Image& in, int r = 6)
     return out;
 }
 
-Image smoothed(const Image& img, bool* ok = nullptr, ProgressData* progress = nullptr)
+Image smoothed(const Image& img, bool* ok = nullptr, ProgressData* progress = nullptr, uint32_t radius = 6)
 {
     const ChannelSet set = setOf(img.n);
     const PixelPlane source = planeOf(img, set);
     PixelPlane destination(source);
-    Smoothing smoothing(&source, &destination, set, uint32_t(img.n), 6);
+    Smoothing smoothing(&source, &destination, set, uint32_t(img.n), radius);
     const bool result = smoothing.run(IPoint(0, 0), IPoint(img.width, img.height), progress);
     if (ok)
         *ok = result;
@@ -262,6 +262,37 @@ INSTANTIATE_TEST_SUITE_P(Planes, SmoothingMatchesDirect,
                                            SmoothCase{24, 1700, 3}, SmoothCase{1536, 20, 4},
                                            SmoothCase{20, 1536, 4}, SmoothCase{5, 3, 3},
                                            SmoothCase{1, 1, 4}));
+
+// Pictures whose neighbours differ around the colour limit, at its extremes and far beyond it,
+// with radii up to beyond the farthest neighbour that can count; each is one megatile, so the
+// direct evaluation of any radius applies. Widths that are not a multiple of eight leave a
+// partial group at every row's end.
+TEST(Smoothing, MatchesDirectForEveryRadiusAndContrast)
+{
+    struct Picture {
+        const char* name;
+        int spread;
+    };
+    const Picture pictures[] = {{"full range", 256}, {"around the limit", 60}, {"extremes", 2}};
+    for (const Picture& pic : pictures)
+        for (const int n : {1, 3, 4})
+            for (const uint32_t radius : {0u, 1u, 6u, 20u, 60u})
+                for (const ISize size : {ISize(45, 33), ISize(7, 19), ISize(64, 9)}) {
+                    std::mt19937 rng(uint32_t(n * 1000 + radius * 10 + size.width));
+                    Image img(size.width, size.height, n);
+                    for (uint8_t& v : img.v)
+                        v = pic.spread == 2
+                                ? uint8_t(rng() % 2 * 255)
+                                : uint8_t(std::clamp(120 + int(rng() % uint32_t(pic.spread)) - pic.spread / 2,
+                                                     0, 255));
+                    bool ok = false;
+                    const Image got = smoothed(img, &ok, nullptr, radius);
+                    ASSERT_TRUE(ok);
+                    const Image want = directSmooth(img, int(radius));
+                    ASSERT_EQ(got.v, want.v) << pic.name << ", " << n << " channels, radius " << radius
+                                             << ", " << size.width << " x " << size.height;
+                }
+}
 
 TEST(Smoothing, SubRectangleMatchesTheWholePlaneEvaluation)
 {

@@ -1,7 +1,9 @@
 #include "workimages/DataUtils.h"
 
+#include "application/Transcate_PP.h"
 #include "document/RasterLayer.h"
 #include "frame/ProgressData.h"
+#include "pixels/ColorConversion.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -412,6 +414,32 @@ TEST(DataUtilsPrepare, EightBitWithoutAlphaSmoothsAndConvertsOnly)
     DataUtils quiet;
     ASSERT_TRUE(quiet.prepareSelectionImage(source, nullptr));
     EXPECT_EQ(readChannel<uint8_t>(quiet.planeD(), ChannelL), readChannel<uint8_t>(utils.planeD(), ChannelL));
+}
+
+// The selection image of a textured picture over several bands of tiles, with partial tiles at
+// the right and bottom, is the smoothed copy converted to Lab in one piece.
+TEST(DataUtilsPrepare, SelectionImageIsTheSmoothedPictureInLab)
+{
+    const ISize size(150, 203);
+    PixelPlane source(RgbSet, TypeU8, size, PixelPlane::ProfilePtr());
+    const uint32_t ids[] = {ChannelRed, ChannelGreen, ChannelBlue};
+    for (int c = 0; c < 3; ++c) {
+        std::vector<uint8_t> values(size_t(size.width) * size.height);
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = uint8_t((i % 150) * (c + 1) + (i / 150) * 3 + (i * 2654435761u >> 27));
+        writeChannel(source, ids[c], values);
+    }
+    DataUtils utils;
+    ASSERT_TRUE(utils.prepareSelectionImage(source, nullptr));
+
+    PixelPlane smoothed(source);
+    Transcate_PP<unsigned char, 75> smoothing(&source, &smoothed, RgbSet, 3, 6);
+    ASSERT_TRUE(smoothing.run(IPoint{0, 0}, IPoint{size.width, size.height}, nullptr));
+    PixelPlane lab(LabSet, TypeU8, size, PixelPlane::ProfilePtr());
+    copyRectConverted(lab, smoothed, IRect(0, 0, size.width, size.height), IPoint{0, 0});
+    for (const uint32_t id : {ChannelL, ChannelA, ChannelB})
+        EXPECT_EQ(readChannel<uint8_t>(utils.planeD(), id), readChannel<uint8_t>(lab, id)) << "channel " << id;
+    EXPECT_EQ(readChannel<uint8_t>(utils.planeE(), ChannelL), readChannel<uint8_t>(lab, ChannelL));
 }
 
 TEST(DataUtilsPrepare, CancelAtEachStageReturnsFalse)
