@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -82,29 +83,53 @@ void computeAll(DataPyramid& pyramid, bool together = false, int lastLevel = INT
     }
 }
 
+// A 32-bit FNV-1a of the elements of every channel of every level made (the last run's), exact in
+// a counter: the same on every road, build and worker count.
+double levelsChecksum(const DataPyramid& pyramid, int lastLevel = INT32_MAX)
+{
+    uint32_t hash = 2166136261u;
+    std::vector<uint8_t> bytes;
+    for (int k = 1; k < pyramid.levelCount() && k <= lastLevel; ++k) {
+        const PyramidLevel& level = pyramid.level(k);
+        for (uint32_t id : kIds) {
+            const DataChannel* ch = level.channel(level.rect(), id);
+            const unsigned stride = unsigned(level.rect().width()) * ch->elementSize();
+            bytes.resize(size_t(stride) * size_t(level.rect().height()));
+            getData(*ch, level.rect(), bytes.data(), stride);
+            for (uint8_t v : bytes)
+                hash = (hash ^ v) * 16777619u;
+        }
+    }
+    return double(hash);
+}
+
 void BM_PyramidAllLevels(benchmark::State& state, int type, bool together)
 {
     PixelPlane& plane = sourcePlane(type);
+    std::optional<DataPyramid> pyramid;
     for (auto _ : state) {
-        DataPyramid pyramid(plane);
-        computeAll(pyramid, together);
+        pyramid.emplace(plane);
+        computeAll(*pyramid, together);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
     state.counters["workers"] = double(JobsPool::workerCount());
+    state.counters["checksum"] = levelsChecksum(*pyramid);
 }
 
 // The first level alone: the one read of the full-size image from memory, most of the whole build.
 void BM_PyramidFirstLevel(benchmark::State& state)
 {
     PixelPlane& plane = sourcePlane();
+    std::optional<DataPyramid> pyramid;
     for (auto _ : state) {
-        DataPyramid pyramid(plane);
-        computeAll(pyramid, false, 1);
+        pyramid.emplace(plane);
+        computeAll(*pyramid, false, 1);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * int64_t(kWidth) * kHeight);
     state.counters["workers"] = double(JobsPool::workerCount());
+    state.counters["checksum"] = levelsChecksum(*pyramid, 1);
 }
 
 void BM_PyramidEditAndReread(benchmark::State& state)

@@ -2,7 +2,10 @@
 
 #include "pixels/TileMemory.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace Zenfa::DataStorage {
@@ -53,6 +56,12 @@ ChannelTile::ChannelTile(uint32_t elementSize) : m_elementSize(elementSize & 0xF
 {
     // Aligned to 64 bytes, so that the vector kernels may take their aligned paths.
     m_data = allocateTileData(m_elementSize);
+}
+
+void ChannelTile::countOverflow() noexcept
+{
+    qFatal("ChannelTile: too many accessors bound to one tile");
+    std::abort();
 }
 
 ChannelTile::~ChannelTile()

@@ -26,26 +26,37 @@ public:
     ChannelTile& operator=(const ChannelTile&) = delete;
 
     // References: channel slots, the registry's entries and short-lived holds (see TileRef).
-    void addRef() noexcept { acquire(m_refs); }
-    void release() noexcept { releaseCount(m_refs); }
+    void addRef() noexcept
+    {
+        m_holds.fetch_add(kOneReference, std::memory_order_relaxed);
+        m_refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    void release() noexcept
+    {
+        m_refs.fetch_sub(1, std::memory_order_release);
+        releaseHold(kOneReference);
+    }
 
     // Kind 1 counts a writer, any other kind a reader. Neither is a reference, but either keeps
     // the tile alive: it is freed when, after any count was decremented, all three are zero.
     // An immortal tile counts no readers: nothing can free it under them, and every reader of
     // the process would otherwise write the one cache line that all of them share.
+    // Readers and writers are fields of the word that holds the lifetime sum, so that pinning a
+    // tile and letting it go are one atomic operation each instead of two: on x86 each is a full
+    // barrier, and the tile drivers pin and let go of a few tiles per 4096 elements.
     void lock(int kind) noexcept
     {
         if (kind == 1)
-            acquire(m_writers);
+            acquireHold(kOneWriter);
         else if (!isImmortal())
-            acquire(m_readers);
+            acquireHold(kOneReader);
     }
     void unlock(int kind) noexcept
     {
         if (kind == 1)
-            releaseCount(m_writers);
+            releaseHold(kOneWriter);
         else if (!isImmortal())
-            releaseCount(m_readers);
+            releaseHold(kOneReader);
     }
 
     // Marks a tile that lives as long as the process (the registry's shared zero tile of each
@@ -55,9 +66,14 @@ public:
     void makeImmortal() noexcept
     {
         m_elementSize |= kImmortal;
-        m_alive.fetch_add(1, std::memory_order_relaxed);
+        m_holds.fetch_add(1, std::memory_order_relaxed);
     }
     bool isImmortal() const noexcept { return (m_elementSize & kImmortal) != 0; }
+
+    // Set by the uniform-tile registry on the tiles it shares, never taken back: a slot holding
+    // such a tile already holds what the registry would give for its value.
+    void markRegistered() noexcept { m_registered.store(true, std::memory_order_release); }
+    bool isRegistered() const noexcept { return m_registered.load(std::memory_order_acquire); }
 
     // Copies the uniform value (element size bytes). Meaningful for a uniform tile only.
     void value(void* out) const;
@@ -77,8 +93,11 @@ public:
     uint8_t* data() const { return m_data; }
     uint32_t elementSize() const { return m_elementSize & 0xFF; }
     uint32_t refCount() const { return m_refs.load(std::memory_order_acquire); }
-    uint32_t readerCount() const { return m_readers.load(std::memory_order_acquire); }
-    uint32_t writerCount() const { return m_writers.load(std::memory_order_acquire); }
+    uint32_t readerCount() const
+    {
+        return uint32_t(m_holds.load(std::memory_order_acquire) >> kReaderShift) & kReaderMask;
+    }
+    uint32_t writerCount() const { return uint32_t(m_holds.load(std::memory_order_acquire) >> kWriterShift); }
 
 private:
     // Kept above the element size's one meaningful byte, so that the tile's fields stay as they
@@ -87,29 +106,45 @@ private:
 
     ~ChannelTile();
 
-    void acquire(std::atomic<uint32_t>& count) noexcept
+    // The hold word: bits 0 to 31 the lifetime sum (references, readers and writers), bits 32 to
+    // 51 the readers, bits 52 to 63 the writers. A million readers of one tile at once, or four
+    // thousand writers, would need as many accessors alive on it; beyond that the process stops
+    // rather than let one field spill into the next.
+    static constexpr int kReaderShift = 32;
+    static constexpr int kWriterShift = 52;
+    static constexpr uint32_t kReaderMask = (1u << (kWriterShift - kReaderShift)) - 1;
+    static constexpr uint64_t kWriterMask = (uint64_t(1) << (64 - kWriterShift)) - 1;
+    static constexpr uint64_t kOneReader = (uint64_t(1) << kReaderShift) | 1;
+    static constexpr uint64_t kOneWriter = (uint64_t(1) << kWriterShift) | 1;
+    static constexpr uint64_t kOneReference = 1;
+
+    // A reader or writer hold. The field's value before the increment comes back with it: a full
+    // field stops the process.
+    void acquireHold(uint64_t one) noexcept
     {
-        m_alive.fetch_add(1, std::memory_order_relaxed);
-        count.fetch_add(1, std::memory_order_relaxed);
+        const uint64_t before = m_holds.fetch_add(one, std::memory_order_relaxed);
+        const bool full = one == kOneWriter ? (before >> kWriterShift) == kWriterMask
+                                            : ((before >> kReaderShift) & kReaderMask) == kReaderMask;
+        if (full) [[unlikely]]
+            countOverflow();
     }
-    // The three counts are kept apart for the decisions that read them (copy on write, the last
-    // writer's examination); their sum in m_alive decides the lifetime, so that exactly one
-    // releasing thread sees it reach zero and frees the tile.
-    void releaseCount(std::atomic<uint32_t>& count) noexcept
+    // The counts are kept apart for the decisions that read them (copy on write, the last
+    // writer's examination); their sum decides the lifetime, so that exactly one releasing
+    // thread sees it reach zero and frees the tile.
+    void releaseHold(uint64_t one) noexcept
     {
-        count.fetch_sub(1, std::memory_order_release);
-        if (m_alive.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        if (uint32_t(m_holds.fetch_sub(one, std::memory_order_acq_rel)) == 1)
             delete this;
     }
+    [[noreturn]] static void countOverflow() noexcept;
 
     std::atomic<uint32_t> m_refs{0};
-    std::atomic<uint32_t> m_readers{0};
-    std::atomic<uint32_t> m_writers{0};
     std::atomic<uint32_t> m_uniformValue{0};
     uint8_t* m_data;
     std::atomic<uint32_t> m_state{Mixed};
     uint32_t m_elementSize;
-    std::atomic<uint32_t> m_alive{0};
+    std::atomic<uint64_t> m_holds{0};
+    std::atomic<bool> m_registered{false};
 };
 
 // A nullable pointer to a tile that owns one reference.

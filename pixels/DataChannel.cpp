@@ -167,6 +167,16 @@ void DataChannel::resize(ISize size, bool keep)
     swap(resized);
 }
 
+bool DataChannel::holdsUniformValue(const ChannelTile* tile, const void* value) const
+{
+    if (!tile || !tile->isRegistered() || tile->rawState() != ChannelTile::Uniform || tile->writerCount() != 0)
+        return false;
+    static const uint8_t kZero[256] = {};
+    uint8_t held[256];
+    tile->value(held);
+    return std::memcmp(held, value ? value : kZero, m_elementSize) == 0;
+}
+
 ChannelTile* DataChannel::resolveLocked(uint32_t tileNum) const
 {
     TileRef& slot = m_slots[tileNum];
@@ -196,7 +206,13 @@ IRect DataChannel::tileRect(uint32_t tileNum) const
 void DataChannel::setTileValue(uint32_t tileNum, const void* value)
 {
     Guard guard(m_lock);
-    UniformTileRegistry::get(m_slots[tileNum], m_elementSize, value);
+    TileRef& slot = m_slots[tileNum];
+    // A slot that already holds the shared tile of the value keeps it: a run that sets the same
+    // uniform tiles again (an operation repeated over its own output) then skips the registry's
+    // mutex and lookup and the reference swap.
+    if (holdsUniformValue(slot.get(), value))
+        return;
+    UniformTileRegistry::get(slot, m_elementSize, value);
 }
 
 void DataChannel::tileValue(uint32_t tileNum, void* out) const

@@ -96,6 +96,9 @@ private:
     // With the spin lock held: resolves the slot's state and swaps a tile that turned out
     // uniform for the shared one. Returns the slot's tile.
     ChannelTile* resolveLocked(uint32_t tileNum) const;
+    // With the spin lock held: whether the tile (null in a slot not yet filled) is the registry's
+    // shared tile of the value (null: the all-zero element), with no writer bound.
+    bool holdsUniformValue(const ChannelTile* tile, const void* value) const;
     bool isEdgeTile(uint32_t tileNum) const;
     IRect tileRect(uint32_t tileNum) const;
 

@@ -25,6 +25,11 @@ constexpr int kSide = DataChannel::TileSide;
 constexpr ChannelSet kPyramidIds = 0x1FFFE; // ids 1-16
 // The stale tiles of a level that one thread takes at a time from the job pool's counter.
 constexpr uint32_t kTilesPerPiece = 4;
+// The destination bytes of the longest run of a coarser level's tile row that one piece of work
+// reduces, for 8- and 16-bit channels: the run's tiles stay in the processor's cache between its
+// two source tile rows. Wider elements keep runs of one tile (float runs of 4 or 16 tiles
+// measured 12 % slower: their reduction is bound by its scalar arithmetic, not by the reads).
+constexpr size_t kRunBytes = size_t(64) << 10;
 
 // Shared by every pyramid of the process; 0 is never sent.
 uint32_t g_lastTransaction = 0;
@@ -250,16 +255,33 @@ void PyramidLevel::computeChannels(const IRect& rect, ChannelSet ids)
         }
     }
     // One piece of work per stale channel of a stale tile, the channels of a tile next to each
-    // other: the threads spread over all the channels at once rather than meeting on one.
+    // other: the threads spread over all the channels at once rather than meeting on one. A
+    // coarser level takes runs of up to kRunBytes of tiles of a row with the same stale channels
+    // as one piece per channel: the reduction then reads the source tiles under the run one source
+    // tile row after the other, in the order they lie in memory.
     struct Piece {
         uint32_t tile;
+        uint32_t count;
         uint32_t id;
     };
     std::vector<Piece> work;
-    for (const Stale& s : stale)
+    const uint32_t across = uint32_t(m_tilesAcross);
+    size_t widest = 1;
+    for (uint32_t id = 1; id < SlotCount; ++id)
+        if (from[id])
+            widest = std::max<size_t>(widest, from[id]->elementSize());
+    const size_t runTiles = widest <= 2 ? kRunBytes / (widest * ChannelTile::kElements) : 1;
+    for (size_t i = 0; i < stale.size();) {
+        size_t j = i + 1;
+        if (coarser)
+            while (j < stale.size() && j - i < runTiles && stale[j].tile == stale[j - 1].tile + 1 &&
+                   stale[j].tile / across == stale[i].tile / across && stale[j].bits == stale[i].bits)
+                ++j;
         for (uint32_t id = 1; id < SlotCount; ++id)
-            if ((s.bits & channelBit(id)) && from[id])
-                work.push_back({s.tile, id});
+            if ((stale[i].bits & channelBit(id)) && from[id])
+                work.push_back({stale[i].tile, uint32_t(j - i), id});
+        i = j;
+    }
     const bool select = m_owner->m_palette || !m_owner->m_averaging;
     // Each piece fills its own destination tiles; a level depends only on its neighbour, which
     // is current now.
@@ -267,14 +289,15 @@ void PyramidLevel::computeChannels(const IRect& rect, ChannelSet ids)
         for (uint32_t first = 0, last = 0; claims.next(first, last);)
             for (uint32_t i = first; i < last; ++i) {
                 const uint32_t tile = work[i].tile, id = work[i].id;
-                const int tx = int(tile % uint32_t(m_tilesAcross));
-                const int ty = int(tile / uint32_t(m_tilesAcross));
+                const int tx = int(tile % across);
+                const int ty = int(tile / across);
                 IRect dst, src;
-                rectsOf(tx, tx + 1, ty, ty + 1, dst, src);
+                rectsOf(tx, tx + int(work[i].count), ty, ty + 1, dst, src);
                 fillTile(to[id].get(), from[id].get(), coarser, select, dst, src);
             }
     };
-    JobsPool::runClaimed(uint32_t(work.size()), kTilesPerPiece, kTilesPerPiece, fill);
+    const uint32_t batch = coarser ? 1 : kTilesPerPiece;
+    JobsPool::runClaimed(uint32_t(work.size()), batch, batch, fill);
 }
 
 void PyramidLevel::fillTile(DataChannel* to, const DataChannel* from, bool coarser, bool select,

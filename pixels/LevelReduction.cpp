@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -242,13 +243,14 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     if (progress)
         progress->setTotal((col1 - col0) * (row1 - row0));
 
-    DataChannel::TileReadWrite writer(destination, DataChannel::NoTile);
-    // The two-by-two source tiles under one destination tile, bound together.
-    DataChannel::TileReadOnly readers[4] = {{source, DataChannel::NoTile},
-                                            {source, DataChannel::NoTile},
-                                            {source, DataChannel::NoTile},
-                                            {source, DataChannel::NoTile}};
-    DataChannel::TileReadOnly* const group[4] = {&readers[0], &readers[1], &readers[2], &readers[3]};
+    // The destination tiles of one row stay bound while the source tiles under them are reduced
+    // one source tile row after the other, each row in the order its tiles lie in memory: the
+    // source is then read as one stream per tile row rather than two interleaved ones, and the
+    // tile read next is asked for ahead while the current one is reduced.
+    const int dx0 = col0 / 2, dx1 = (col1 - 1) / 2 + 1;
+    std::vector<DataChannel::TileReadWrite> writers(size_t(dx1 - dx0),
+                                                    DataChannel::TileReadWrite(destination, DataChannel::NoTile));
+    DataChannel::TileReadOnly readers[2] = {{source, DataChannel::NoTile}, {source, DataChannel::NoTile}};
     const uint32_t srcAcross = source->tilesAcross();
     const uint32_t dstAcross = destination->tilesAcross();
     // A destination tile whose part inside the channel lies wholly in the reduced rectangle gets
@@ -256,46 +258,48 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     // may be cancelled, which leaves tiles partly written.
     const IRect dr = progress ? IRect() : halvedRect(sr);
     const IRect destinationArea = destination->rect();
+    const int width = col1 - col0;
     for (int dy = row0 / 2; dy <= (row1 - 1) / 2; ++dy) {
-        for (int dx = col0 / 2; dx <= (col1 - 1) / 2; ++dx) {
+        for (int dx = dx0; dx < dx1; ++dx) {
             const IRect dt = IRect(dx * kSide, dy * kSide, dx * kSide + kSide, dy * kSide + kSide)
                                  .intersected(destinationArea);
-            writer.switchTo(uint32_t(dy) * dstAcross + uint32_t(dx),
-                            dr.contains(dt) ? DataChannel::TileReadWrite::OverwriteContent
-                                            : DataChannel::TileReadWrite::KeepContent);
-            T* dst = writer.elements<T>();
+            writers[size_t(dx - dx0)].switchTo(uint32_t(dy) * dstAcross + uint32_t(dx),
+                                               dr.contains(dt) ? DataChannel::TileReadWrite::OverwriteContent
+                                                               : DataChannel::TileReadWrite::KeepContent);
+        }
+        const int ty0 = std::max(row0, 2 * dy), ty1 = std::min(row1, 2 * dy + 2);
+        const int count = (ty1 - ty0) * width;
+        auto numberOf = [&](int i) {
+            return uint32_t(ty0 + i / width) * srcAcross + uint32_t(col0 + i % width);
+        };
+        int turn = 0;
+        readers[0].switchTo(numberOf(0));
+        for (int i = 0; i < count; ++i, turn ^= 1) {
+            const DataChannel::TileReadOnly& reader = readers[turn];
+            DataChannel::TileReadOnly& ahead = readers[turn ^ 1];
+            const T* next = nullptr;
+            if (i + 1 < count) {
+                ahead.switchTo(numberOf(i + 1));
+                if (ahead.tile()->rawState() != ChannelTile::Uniform)
+                    next = ahead.elements<T>();
+            }
+            const int tx = col0 + i % width, ty = ty0 + i / width;
+            const int dx = tx / 2;
+            T* dst = writers[size_t(dx - dx0)].elements<T>();
             const IPoint dso(dx * kSide, dy * kSide);
-            // The source tiles of this destination tile inside [col0, col1) x [row0, row1), in
-            // row order.
-            uint32_t nums[4];
-            IPoint origins[4];
-            int n = 0;
-            for (int ty = std::max(row0, 2 * dy); ty < std::min(row1, 2 * dy + 2); ++ty)
-                for (int tx = std::max(col0, 2 * dx); tx < std::min(col1, 2 * dx + 2); ++tx) {
-                    nums[n] = uint32_t(ty) * srcAcross + uint32_t(tx);
-                    origins[n] = IPoint(tx * kSide, ty * kSide);
-                    ++n;
-                }
-            DataChannel::TileReadOnly::switchGroup(group, nums, n);
-            const T* data[4] = {};
-            for (int i = 0; i < n; ++i)
-                if (readers[i].tile()->rawState() != ChannelTile::Uniform)
-                    data[i] = readers[i].elements<T>();
-            for (int i = 0; i < n; ++i) {
-                const IPoint so = origins[i];
-                const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
-                if (!data[i]) {
-                    T value;
-                    readers[i].value(&value);
-                    fillPart(dst, dso, halvedRect(p), value);
-                } else {
-                    reducePart<T, Blocks<T>>(dst, dso, data[i], so, p, i + 1 < n ? data[i + 1] : nullptr);
-                }
-                if (progress) {
-                    if (progress->cancel.load())
-                        return false;
-                    progress->step();
-                }
+            const IPoint so(tx * kSide, ty * kSide);
+            const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
+            if (reader.tile()->rawState() == ChannelTile::Uniform) {
+                T value;
+                reader.value(&value);
+                fillPart(dst, dso, halvedRect(p), value);
+            } else {
+                reducePart<T, Blocks<T>>(dst, dso, reader.elements<T>(), so, p, next);
+            }
+            if (progress) {
+                if (progress->cancel.load())
+                    return false;
+                progress->step();
             }
         }
     }

@@ -111,6 +111,7 @@ void UniformTileRegistry::insert(uint32_t key, uint32_t elementSize, ChannelTile
 {
     // A multimap inserts after the existing entries of an equal key, which keeps their order.
     m_entries.emplace(key, Entry{elementSize & 0xFF, TileRef(tile)});
+    tile->markRegistered();
     ++m_count;
 }
 

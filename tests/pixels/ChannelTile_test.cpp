@@ -47,6 +47,34 @@ TEST(ChannelTile, StateQueryResolvesUntestedTileOnce)
     EXPECT_EQ(mixed->readerCount(), 0u);
 }
 
+// References, readers and writers are counted apart, each beyond 16 bits, and the tile lives
+// until the last of any kind is let go (the address sanitizer sees a tile freed early or leaked).
+TEST(ChannelTile, CountsOfEachKindStayApart)
+{
+    auto* tile = new ChannelTile(1);
+    tile->addRef();
+    constexpr uint32_t kReaders = 70000;
+    for (uint32_t i = 0; i < kReaders; ++i)
+        tile->lock(0);
+    for (int i = 0; i < 3; ++i)
+        tile->lock(1);
+    EXPECT_EQ(tile->refCount(), 1u);
+    EXPECT_EQ(tile->readerCount(), kReaders);
+    EXPECT_EQ(tile->writerCount(), 3u);
+
+    tile->release();
+    EXPECT_EQ(tile->refCount(), 0u);
+    for (uint32_t i = 0; i < kReaders; ++i)
+        tile->unlock(0);
+    EXPECT_EQ(tile->readerCount(), 0u);
+    EXPECT_EQ(tile->writerCount(), 3u);
+    tile->unlock(1);
+    tile->unlock(1);
+    EXPECT_EQ(tile->writerCount(), 1u);
+    tile->data()[4095] = 1; // still alive under its last writer
+    tile->unlock(1);        // frees it
+}
+
 // Word-wise scans must not take a repeating multi-element word for a uniform tile.
 TEST(ChannelTile, FullTestFindsEveryKindOfDifference)
 {

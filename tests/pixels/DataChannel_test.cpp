@@ -213,6 +213,46 @@ TEST(DataChannel, UniformResultGoesBackToTheSharedTile)
     EXPECT_EQ(v, 7);
 }
 
+// Setting a tile's value gives the slot the registry's shared tile of that value, whatever the
+// slot held: another shared tile, a private tile that happens to hold the value (found uniform
+// by a state query that did not swap it), or the shared tile itself, which then stays.
+TEST(DataChannel, SetTileValueAlwaysEndsOnTheSharedTile)
+{
+    const uint8_t seven = 7, nine = 9;
+    ChannelTile* sevens = sharedTileOf(1, &seven);
+    ChannelTile* nines = sharedTileOf(1, &nine);
+
+    DataChannel ch(ISize(128, 64), TypeU8);
+    ch.setTileValue(0, &seven);
+    EXPECT_EQ(ch.tileAt(0), sevens);
+    const uint32_t refs = sevens->refCount();
+    ch.setTileValue(0, &seven);
+    EXPECT_EQ(ch.tileAt(0), sevens);
+    EXPECT_EQ(sevens->refCount(), refs);
+    ch.setTileValue(0, &nine);
+    EXPECT_EQ(ch.tileAt(0), nines);
+    ch.setTileValue(0, nullptr);
+    EXPECT_TRUE(ch.tileAt(0)->isImmortal());
+
+    {
+        DataChannel::TileReadWrite w(&ch, 1);
+        std::memset(w.data(), 7, 4096);
+    }
+    ChannelTile* own = ch.tileAt(1);
+    ASSERT_NE(own, sevens);
+    EXPECT_EQ(own->state(), ChannelTile::FoundUniform);
+    ch.setTileValue(1, &seven);
+    EXPECT_EQ(ch.tileAt(1), sevens);
+
+    // From one shared value to another and back.
+    ch.setTileValue(1, &nine);
+    ch.setTileValue(1, &seven);
+    EXPECT_EQ(ch.tileAt(1), sevens);
+    uint8_t v = 0;
+    ch.tileValue(1, &v);
+    EXPECT_EQ(v, 7);
+}
+
 TEST(DataChannel, BlankWriteAccessorCopiesAndReturnsTheZeroTile)
 {
     DataChannel ch(ISize(128, 128), TypeFloat);

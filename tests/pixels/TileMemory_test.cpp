@@ -64,6 +64,23 @@ TEST(TileMemory, BlocksOfEverySizeAreAlignedAndDisjoint)
     releaseTileData(nullptr, 1);
 }
 
+// Blocks of a new mapping come out in ascending addresses, across the thread's batches from the
+// shared pool too: tiles made in a row then lie forwards in memory, the order the processor's
+// prefetchers follow. Size 6 is used by no other case of this program, and the thread is new, so
+// that no recycled block comes first.
+TEST(TileMemory, BlocksOfANewMappingComeInAscendingAddresses)
+{
+    std::vector<uint8_t*> blocks;
+    std::thread([&] {
+        for (int i = 0; i < 30; ++i)
+            blocks.push_back(allocateTileData(6));
+    }).join();
+    for (size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_GT(blocks[i], blocks[i - 1]) << "block " << i;
+    for (uint8_t* p : blocks)
+        releaseTileData(p, 6);
+}
+
 TEST(TileMemory, ReleasedBlockIsHandedOutAgain)
 {
     uint8_t* a = allocateTileData(2);
