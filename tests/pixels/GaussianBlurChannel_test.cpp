@@ -381,9 +381,9 @@ namespace {
 // A float picture of 4 x (n + 1) tiles along the blurred axis (transposed when alongX), of one
 // value v except: noise from `seed` in the first two tiles of the first tile column across, and
 // fixed noise in the last tile of the third. In that third column the passes skip the first
-// tiles and compute from tile n - reach on; the first column's noise fills the work buffers
-// just before, and none of it reaches the output of the last two tiles along, in the last two
-// columns across.
+// tiles and compute from tile n - reach on; the first column's noise (spread by a small blur
+// across) fills the work buffers just before, and none of it reaches the output of the last two
+// tiles along, in the last two columns across.
 DataChannel leftoverPicture(int n, bool alongX, unsigned seed)
 {
     const int along = (n + 1) * 64, across = 256;
@@ -432,6 +432,7 @@ TEST(GaussianBlurChannel, ComputedTilesReadNoLeftoversOfSkippedTiles)
                     getData(dst, kept, results[seed - 1].data(), unsigned(kept.width() * sizeof(float)));
                 }
                 ASSERT_EQ(results[0].size(), results[1].size());
-                EXPECT_EQ(std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
+                EXPECT_EQ(
+                    std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
             }
 }
