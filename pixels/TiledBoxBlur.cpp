@@ -165,8 +165,8 @@ bool sourceTileValue(const DataChannel& src, const DataChannel* srcMask, std::ui
 
 // The flags of a column of `rows` tiles from each tile's uniform value (tileValue(i, v) says
 // whether tile i gives one value v): uniform (U), skipped (E1: U eroded by the passes' whole
-// reach) and unread (E2: E1 eroded by one pass's reach), and the values of the uniform tiles.
-// Returns whether any tile is uniform; without one, no tile is skipped or unread.
+// reach) and unread (E2: E1 eroded by the tiles one pass reads), and the values of the uniform
+// tiles. Returns whether any tile is uniform; without one, no tile is skipped or unread.
 template <class F>
 bool columnFlags(F tileValue, int rows, const BoxBlurParams& p, std::vector<bool>& uniform,
                  std::vector<bool>& skipped, std::vector<bool>& unread, std::vector<float>& values)
@@ -195,7 +195,9 @@ bool columnFlags(F tileValue, int rows, const BoxBlurParams& p, std::vector<bool
         return false;
     }
     erodeTileFlags(skipped, uniform, rows, p.reachTiles);
-    erodeTileFlags(unread, skipped, rows, p.radiusTiles);
+    // A pass at position pos reads pos - r - 1 up to pos + r: behind a tile's first position
+    // that is r + 1 positions, one tile more than radiusTiles where r is a whole number of tiles.
+    erodeTileFlags(unread, skipped, rows, p.radius / kSide + 1);
     return true;
 }
 

@@ -40,7 +40,7 @@ public:
     float* runningSums = nullptr;
     std::vector<bool> uniformTiles; // U: uniform and continuing the current run of uniform tiles
     std::vector<bool> skippedTiles; // E1: U eroded by the passes' whole reach
-    std::vector<bool> unreadTiles;  // E2: E1 eroded by one pass's reach
+    std::vector<bool> unreadTiles;  // E2: E1 eroded by the tiles one pass reads
     std::vector<float> tileValues;
     ISize boundsSize;
     IRect tileRect;

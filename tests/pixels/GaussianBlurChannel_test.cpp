@@ -375,3 +375,64 @@ TEST(GaussianBlurChannel, OutputsArePinned)
     EXPECT_EQ(vftest::fingerprint(bytes(u16)), 0xc5b11a86f0f0d6f7u);
     EXPECT_EQ(vftest::fingerprint(bytes(f)), 0x7ac2dd0b89acfeb1u);
 }
+
+namespace {
+
+// A float picture of 4 x (n + 1) tiles along the blurred axis (transposed when alongX), of one
+// value v except: noise from `seed` in the first two tiles of the first tile column across, and
+// fixed noise in the last tile of the third. In that third column the passes skip the first
+// tiles and compute from tile n - reach on; the first column's noise (spread by a small blur
+// across) fills the work buffers just before, and none of it reaches the output of the last two
+// tiles along, in the last two columns across.
+DataChannel leftoverPicture(int n, bool alongX, unsigned seed)
+{
+    const int along = (n + 1) * 64, across = 256;
+    DataChannel ch(alongX ? ISize(along, across) : ISize(across, along), TypeFloat);
+    const float v = 0.5f;
+    ch.fillRect(ch.rect(), &v);
+    auto noise = [&](int a0, int a1, int c0, unsigned s) {
+        std::mt19937 rng(s);
+        const IRect r = alongX ? IRect(a0, c0, a1, c0 + 64) : IRect(c0, a0, c0 + 64, a1);
+        std::vector<float> e(size_t(r.width()) * r.height());
+        for (float& x : e)
+            x = float(rng() % 1000) / 999.0f;
+        setData(ch, r, e.data(), unsigned(r.width() * sizeof(float)));
+    };
+    noise(0, 128, 0, seed);
+    noise(n * 64, along, 128, 99);
+    return ch;
+}
+
+} // namespace
+
+// The output is a function of the input alone: tiles skipped as uniform and never loaded are
+// not read by the tiles computed next to them, whatever the box's radius (around and at whole
+// multiples of a tile), along either axis, with and without a progress record.
+TEST(GaussianBlurChannel, ComputedTilesReadNoLeftoversOfSkippedTiles)
+{
+    for (float sigma : {63.0f, 64.0f, 65.0f, 128.0f})
+        for (bool alongX : {false, true})
+            for (bool withProgress : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "sigma " << sigma << (alongX ? " along x" : " along y")
+                                                << (withProgress ? " with progress" : ""));
+                BoxBlurParams p[2];
+                boxesForGauss(p, 3, sigma, sigma);
+                const int n = p[0].reachTiles + 3;
+                std::vector<float> results[2];
+                for (unsigned seed : {1u, 2u}) {
+                    const DataChannel src = leftoverPicture(n, alongX, seed);
+                    DataChannel dst(src.size(), TypeFloat);
+                    ProgressData progress;
+                    gaussianBlurChannel<float>(src, dst, alongX ? sigma : 2.0f, alongX ? 2.0f : sigma,
+                                               dst.rect(), dst.rect(), withProgress ? &progress : nullptr,
+                                               false);
+                    const int a0 = (p[0].reachTiles + 2) * 64, a1 = (n + 1) * 64;
+                    const IRect kept = alongX ? IRect(a0, 128, a1, 256) : IRect(128, a0, 256, a1);
+                    results[seed - 1].resize(size_t(kept.width()) * kept.height());
+                    getData(dst, kept, results[seed - 1].data(), unsigned(kept.width() * sizeof(float)));
+                }
+                ASSERT_EQ(results[0].size(), results[1].size());
+                EXPECT_EQ(
+                    std::memcmp(results[0].data(), results[1].data(), results[0].size() * sizeof(float)), 0);
+            }
+}
