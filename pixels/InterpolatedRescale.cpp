@@ -277,6 +277,29 @@ private:
         }
     }
 
+    // Within a tile the halves road reads its lines in order, which the processor's own prefetch
+    // follows, but each part starts on tiles it has not seen, a page apart. So while a part reads
+    // rows upper and lower, the same rows of the tiles right of its taps, which the part to its
+    // right reads, are asked for; those tiles stay bound (m_ahead) for the band.
+    void prefetchNextPart(int upper, int lower, const IRect& window)
+    {
+        const int first = window.left / kSide + m_tapTiles[1] + 1;
+        const int count = std::min(m_tapTiles[1] - m_tapTiles[0] + 1, int(m_source->tilesAcross()) - first);
+        if (count <= 0)
+            return;
+        if (m_aheadRow != upper / kSide || m_aheadFirst != first) {
+            m_aheadRow = upper / kSide;
+            m_aheadFirst = first;
+            bindBand(m_ahead, m_aheadRow, first, count);
+        }
+        for (int i = 0; i < count; ++i) {
+            const char* e = reinterpret_cast<const char*>(m_ahead[size_t(i)].template elements<T>());
+            _mm_prefetch(e + size_t(upper % kSide) * kSide * sizeof(T), _MM_HINT_T0);
+            if (lower / kSide == upper / kSide)
+                _mm_prefetch(e + size_t(lower % kSide) * kSide * sizeof(T), _MM_HINT_T0);
+        }
+    }
+
     void bindBand(std::vector<DataChannel::TileReadOnly>& band, int bandRow, int tc0, int n)
     {
         band.resize(size_t(n));
@@ -509,6 +532,8 @@ private:
                 if (halves && ey.fraction == 0.5f) {
                     const int top = int(clampTo(r, window.top, window.bottom - 1));
                     const int bottom = int(clampTo(r + 1, window.top, window.bottom - 1));
+                    if (t.right < m_dc.right)
+                        prefetchNextPart(top, bottom, window);
                     const int c = m_tapColumns[0][k0];
                     T* to = out + (y % kSide) * kSide + (t.left % kSide) + k0;
                     if (!averageFromTiles(top, bottom, window, c, k1 - k0, to)) {
@@ -700,6 +725,9 @@ private:
     // bounds what the byte shuffles may load.
     bool m_shuffled = false;
     TapShuffles m_shuffles;
+    // The tiles prefetchNextPart reads: band row m_aheadRow from tile column m_aheadFirst on.
+    std::vector<DataChannel::TileReadOnly> m_ahead;
+    int m_aheadRow = -1, m_aheadFirst = -1;
     // The quarters road's columns: per tap, the tile of the window row holding it and its column in
     // that tile; and the tap's element in the tile's first row for the band m_quarterBand.
     bool m_quarters = false;
