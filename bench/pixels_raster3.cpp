@@ -277,6 +277,41 @@ void BM_Rescale(benchmark::State& state)
 }
 BENCHMARK(BM_Rescale)->Apply(rescaleArgs);
 
+// The bilinear rescaler on the 1001 x 777 16-bit (argument 1) and float (2) pictures, from the
+// 1000 x 760 rectangle at (1, 17), so that pairs of taps straddle tiles, by the ratios in tenths
+// of the second argument (25 is a quarter) and into a destination of odd size (0).
+template <class T> void rescaleTyped(benchmark::State& state, int type)
+{
+    const PixelPlane src = smallPicture<T>(type);
+    const IRect from(1, 17, 1001, 777);
+    const int ratio = int(state.range(1));
+    const ISize size = ratio == 0    ? ISize(333, 251)
+                       : ratio == 25 ? ISize(250, 190)
+                                     : ISize(1000 * ratio / 10, 760 * ratio / 10);
+    PixelPlane dst(RgbAlphaSet, type, size, nullptr);
+    OneProcessor one;
+    for (auto _ : state) {
+        for (int c = 0; c < 4; ++c)
+            rescaleBilinear(dst.channelForWrite(kRgba[c]), src.channel(kRgba[c]), IRect(IPoint(), size), from,
+                            nullptr);
+        benchmark::ClobberMemory();
+    }
+    vfbench::mpxRate(state, double(size.width) * size.height);
+    state.counters["checksum"] = vfbench::planeChecksum(dst);
+}
+
+void BM_RescaleTypes(benchmark::State& state)
+{
+    if (state.range(0) == 1)
+        rescaleTyped<std::uint16_t>(state, TypeU16);
+    else
+        rescaleTyped<float>(state, TypeFloat);
+}
+BENCHMARK(BM_RescaleTypes)
+    ->ArgsProduct({{1, 2}, {20, 5, 25, 1, 0}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 #if defined(VF_HAVE_OPENCV)
 void BM_RescaleOpenCV(benchmark::State& state)
 {

@@ -222,6 +222,7 @@ private:
         const int tc0 = window.left / kSide, tc1 = (window.right - 1) / kSide;
         const int n = tc1 - tc0 + 1;
         if (y / kSide != m_bandRow || int(m_band.size()) != n) {
+            m_quarterBand = -1;
             if (y / kSide == m_nextBandRow && int(m_nextBand.size()) == n) {
                 m_band.swap(m_nextBand);
                 m_bandRow = m_nextBandRow;
@@ -253,6 +254,50 @@ private:
             k += count;
         }
         return true;
+    }
+
+    // The quarters road: rows upper and lower in one band, each written column (k0 .. k1 - 1) the
+    // rounded mean of its two taps in both rows.
+    void averageQuarters(int upper, int lower, const IRect& window, int k0, int k1, T* out)
+    {
+        bindBandOf(upper, window);
+        if (m_quarterBand != m_bandRow) {
+            m_quarterBand = m_bandRow;
+            for (int k = k0; k < k1; ++k)
+                for (int j = 0; j < 2; ++j)
+                    m_quarterTaps[j][k] =
+                        m_band[size_t(m_quarterTiles[j][k])].template elements<T>() + m_quarterOffsets[j][k];
+        }
+        const size_t a = size_t(upper % kSide) * kSide, b = size_t(lower % kSide) * kSide;
+        for (int k = k0; k < k1; ++k) {
+            const T* first = m_quarterTaps[0][k];
+            const T* second = m_quarterTaps[1][k];
+            const unsigned sum = unsigned(first[a]) + second[a] + first[b] + second[b];
+            out[k] = T((sum + 2) >> 2);
+        }
+    }
+
+    // Within a tile the halves road reads its lines in order, which the processor's own prefetch
+    // follows, but each part starts on tiles it has not seen, a page apart. So while a part reads
+    // rows upper and lower, the same rows of the tiles right of its taps, which the part to its
+    // right reads, are asked for; those tiles stay bound (m_ahead) for the band.
+    void prefetchNextPart(int upper, int lower, const IRect& window)
+    {
+        const int first = window.left / kSide + m_tapTiles[1] + 1;
+        const int count = std::min(m_tapTiles[1] - m_tapTiles[0] + 1, int(m_source->tilesAcross()) - first);
+        if (count <= 0)
+            return;
+        if (m_aheadRow != upper / kSide || m_aheadFirst != first) {
+            m_aheadRow = upper / kSide;
+            m_aheadFirst = first;
+            bindBand(m_ahead, m_aheadRow, first, count);
+        }
+        for (int i = 0; i < count; ++i) {
+            const char* e = reinterpret_cast<const char*>(m_ahead[size_t(i)].template elements<T>());
+            _mm_prefetch(e + size_t(upper % kSide) * kSide * sizeof(T), _MM_HINT_T0);
+            if (lower / kSide == upper / kSide)
+                _mm_prefetch(e + size_t(lower % kSide) * kSide * sizeof(T), _MM_HINT_T0);
+        }
     }
 
     void bindBand(std::vector<DataChannel::TileReadOnly>& band, int bandRow, int tc0, int n)
@@ -425,6 +470,25 @@ private:
                          m_tapColumns[0][k] == m_tapColumns[0][k0] + 2 * (k - k0) &&
                          m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
         }
+        // Integer quarters: the same weights with the pairs anywhere, as in a shrink by any even whole
+        // factor, 16-bit elements too (their sums of quarters are exact as well). Such rows are
+        // averaged in integers straight from the tiles, each column's two taps looked up in the
+        // tile that holds it, so that no source row is copied or converted.
+        m_quarters = false;
+        if constexpr (Taps == 2 && std::is_integral<T>::value) {
+            m_quarters = !halves;
+            for (int k = k0; k < k1 && m_quarters; ++k)
+                m_quarters = m_weights[0][k] == 0.5f && m_weights[1][k] == 0.5f &&
+                             m_tapColumns[1][k] == m_tapColumns[0][k] + 1;
+            for (int k = k0; k < k1 && m_quarters; ++k) {
+                for (int j = 0; j < 2; ++j) {
+                    const int at = window.left % kSide + m_tapColumns[j][k];
+                    m_quarterTiles[j][k] = at / kSide;
+                    m_quarterOffsets[j][k] = at % kSide;
+                }
+            }
+            m_quarterBand = -1;
+        }
         // Then the byte shuffles are planned only for the rows of other weights.
         bool everyRowHalves = halves;
         if constexpr (Taps == 2) {
@@ -453,10 +517,23 @@ private:
                 continue;
             if (!halves && y + m_prefetchAhead < t.bottom)
                 prefetchRows(m_rows[size_t(y + m_prefetchAhead - m_dc.top)], window);
+            if constexpr (Taps == 2 && std::is_integral<T>::value) {
+                if (m_quarters && ey.fraction == 0.5f) {
+                    const int top = int(clampTo(r, window.top, window.bottom - 1));
+                    const int bottom = int(clampTo(r + 1, window.top, window.bottom - 1));
+                    if (top / kSide == bottom / kSide) {
+                        averageQuarters(top, bottom, window, k0, k1,
+                                        out + (y % kSide) * kSide + (t.left % kSide));
+                        continue;
+                    }
+                }
+            }
             if constexpr (Taps == 2 && std::is_same<T, uint8_t>::value) {
                 if (halves && ey.fraction == 0.5f) {
                     const int top = int(clampTo(r, window.top, window.bottom - 1));
                     const int bottom = int(clampTo(r + 1, window.top, window.bottom - 1));
+                    if (t.right < m_dc.right)
+                        prefetchNextPart(top, bottom, window);
                     const int c = m_tapColumns[0][k0];
                     T* to = out + (y % kSide) * kSide + (t.left % kSide) + k0;
                     if (!averageFromTiles(top, bottom, window, c, k1 - k0, to)) {
@@ -648,6 +725,16 @@ private:
     // bounds what the byte shuffles may load.
     bool m_shuffled = false;
     TapShuffles m_shuffles;
+    // The tiles prefetchNextPart reads: band row m_aheadRow from tile column m_aheadFirst on.
+    std::vector<DataChannel::TileReadOnly> m_ahead;
+    int m_aheadRow = -1, m_aheadFirst = -1;
+    // The quarters road's columns: per tap, the tile of the window row holding it and its column in
+    // that tile; and the tap's element in the tile's first row for the band m_quarterBand.
+    bool m_quarters = false;
+    int32_t m_quarterTiles[Taps][kPadded];
+    int32_t m_quarterOffsets[Taps][kPadded];
+    const T* m_quarterTaps[Taps][kPadded];
+    int m_quarterBand = -1;
 };
 
 template <class T, class Tap>

@@ -370,6 +370,11 @@ TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
         // Halves whose pairs straddle tiles and whose row pairs straddle bands.
         {{0, 0, 100, 80}, {1, 0, 201, 160}},
         {{0, 0, 100, 80}, {0, 1, 200, 161}},
+        // Quarters and sixths (integer means of pairs apart), a quarter whose pairs straddle tiles
+        // and whose row pairs straddle bands.
+        {{0, 0, 50, 42}, {0, 0, 200, 168}},
+        {{0, 0, 33, 28}, {1, 0, 199, 168}},
+        {{0, 0, 50, 40}, {2, 2, 202, 162}},
     };
     const std::vector<uint8_t> v8 = randomValues<uint8_t>(rng, size_t(sw) * sh);
     const std::vector<uint16_t> v16 = randomValues<uint16_t>(rng, size_t(sw) * sh);
