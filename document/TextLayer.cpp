@@ -117,6 +117,9 @@ LayerGeometry textGeometry(const TextLayer::sDataHolder& data, const IPoint& pos
 class TextOnlyDocument : public QTextDocument {
 public:
     TextOnlyDocument();
+    // A blank document of these settings, given before it has a layout: each would otherwise lay
+    // the document out again.
+    TextOnlyDocument(const QTextOption& option, qreal indentWidth, qreal margin);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override
@@ -193,6 +196,14 @@ TextOnlyDocument::TextOnlyDocument()
     documentLayout()->registerHandler(QTextFormat::ImageObject, new ResourceImageHandler(documentLayout()));
 }
 
+TextOnlyDocument::TextOnlyDocument(const QTextOption& option, qreal indentWidth, qreal margin)
+{
+    setDefaultTextOption(option);
+    setIndentWidth(indentWidth);
+    setDocumentMargin(margin);
+    documentLayout()->registerHandler(QTextFormat::ImageObject, new ResourceImageHandler(documentLayout()));
+}
+
 // A copy of the document as the toolkit's clone makes it, but of the class above and without
 // the resources the original has loaded.
 QTextDocument* copyDocument(const QTextDocument& from)
@@ -238,16 +249,24 @@ int firstLineHeight(const QTextDocument& document)
 // ---------------------------------------------------------------------------------------------
 // Holder
 
-TextLayer::sDataHolder::sDataHolder()
-    : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new TextOnlyDocument)
+namespace {
+
+QTextOption blankOption()
 {
-    TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
     QTextOption option;
     option.setAlignment(Qt::AlignLeft);
     option.setWrapMode(QTextOption::WordWrap);
-    TextDocument->setDefaultTextOption(option);
-    TextDocument->setIndentWidth(40.0);
-    TextDocument->setDocumentMargin(0.0);
+    return option;
+}
+
+} // namespace
+
+TextLayer::sDataHolder::sDataHolder()
+    : PaintDevice(1, 1, QImage::Format_Mono), TextDocument(new TextOnlyDocument(blankOption(), 40.0, 0.0))
+{
+    TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
+    // The one layout of the blank document, on its device.
+    TextDocument->setDefaultTextOption(TextDocument->defaultTextOption());
 }
 
 TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)

@@ -201,7 +201,7 @@ ProcessingPtr makePlaneProcessing(const PixelPlane& source, const PixelPlane& de
 }
 
 void bindWriteTiles(DataChannel::TileReadWrite writers[16], PixelPlane& plane, const PixelFormat& format,
-                    int tile, int checkMode)
+                    int tile, int checkMode, DataChannel::TileReadWrite::Content content)
 {
     int w = 0;
     for (uint32_t k = 0; k < format.count(); ++k) {
@@ -209,8 +209,9 @@ void bindWriteTiles(DataChannel::TileReadWrite writers[16], PixelPlane& plane, c
         if (id == 0)
             continue;
         DataChannel* channel = plane.channelForWrite(id);
-        writers[w++] = channel ? DataChannel::TileReadWrite(channel, uint32_t(tile), uint32_t(checkMode))
-                               : DataChannel::TileReadWrite();
+        writers[w++] = channel
+                           ? DataChannel::TileReadWrite(channel, uint32_t(tile), uint32_t(checkMode), content)
+                           : DataChannel::TileReadWrite();
     }
 }
 
@@ -383,8 +384,14 @@ void setDataConverted(PixelPlane& plane, const IRect& rect, const void* buffer, 
     for (int ty = clipped.top / kSide; ty * kSide < clipped.bottom; ++ty) {
         for (int tx = clipped.left / kSide; tx * kSide < clipped.right; ++tx) {
             const uint32_t tile = uint32_t(ty) * across + uint32_t(tx);
-            const IRect block = tileRectOf(across, tile).intersected(clipped);
-            bindWriteTiles(writers, plane, outFormat, int(tile), DataChannel::TileReadWrite::FullCheck);
+            const IRect whole =
+                tileRectOf(across, tile).intersected(IRect(0, 0, plane.width(), plane.height()));
+            const IRect block = whole.intersected(clipped);
+            // Every output channel's element of the block is stored below: a block that is the
+            // whole tile need not have the shared tile copied first.
+            bindWriteTiles(writers, plane, outFormat, int(tile), DataChannel::TileReadWrite::FullCheck,
+                           block == whole ? DataChannel::TileReadWrite::OverwriteContent
+                                          : DataChannel::TileReadWrite::KeepContent);
             const unsigned char* at =
                 base + int64_t(block.left - rect.left) * inPixel + int64_t(block.top - rect.top) * rowStride;
             for (int row = 0; row < block.height(); ++row, at += rowStride) {

@@ -72,8 +72,10 @@ void setDataConverted(PixelPlane& plane, const IRect& rect, const void* buffer, 
 
 // Binds one write accessor per entry with a non-zero id, in entry order, to the tile of the
 // plane's channel, after making the slot private. The plane must hold every channel of the
-// format.
+// format. content as for the accessor: OverwriteContent when the caller stores every element of
+// the tile inside the plane.
 void bindWriteTiles(DataChannel::TileReadWrite writers[16], PixelPlane& plane, const PixelFormat& format,
-                    int tile, int checkMode);
+                    int tile, int checkMode,
+                    DataChannel::TileReadWrite::Content content = DataChannel::TileReadWrite::KeepContent);
 
 } // namespace Zenfa::DataStorage

@@ -298,3 +298,41 @@ TEST(PlaneConversion, MemoryTransfers)
     toLab->Process(pixels.data(), direct.data(), size.width * size.height);
     EXPECT_EQ(readPixels(lab, inside, lab.pixelFormat()), direct);
 }
+
+// Writing through a processor over a plane of shared uniform tiles: the tile the rectangle covers
+// whole takes the converted pixels, the tiles it covers in part (and the edge tiles) keep their
+// other elements, and a copy of the plane that shared the tiles keeps them all.
+TEST(ColorConversion, SetDataConvertedOverSharedTiles)
+{
+    const ISize size(150, 100);
+    PixelPlane lab(LabSet, TypeFloat, size, nullptr);
+    const float fill = 0.25f;
+    for (uint32_t id = 1; id <= ChannelAlpha; ++id)
+        if (lab.hasChannel(id))
+            lab.channelForWrite(id)->fillRect(IRect(0, 0, size.width, size.height), &fill);
+    const PixelPlane before = lab;
+
+    cProfile::ptr_t none, labProfile;
+    const PixelFormat rgb = formatOf({ChannelRed, ChannelGreen, ChannelBlue}, TypeU8);
+    const ProcessingPtr toLab = makeCMMProcessing(rgb, none, lab.pixelFormat(), labProfile);
+    ASSERT_TRUE(toLab);
+    const IRect rect(10, 0, size.width, size.height);
+    std::vector<uint8_t> pixels(size_t(rect.area()) * 3);
+    std::mt19937 rng(5);
+    for (auto& v : pixels)
+        v = uint8_t(rng());
+    setDataConverted(lab, rect, pixels.data(), 0, *toLab);
+
+    std::vector<uint8_t> direct(size_t(rect.area()) * 12);
+    toLab->Process(pixels.data(), direct.data(), int(rect.area()));
+    EXPECT_EQ(readPixels(lab, rect, lab.pixelFormat()), direct);
+    const IRect left(0, 0, rect.left, size.height);
+    const std::vector<float> kept(size_t(left.area()) * 3, fill);
+    std::vector<uint8_t> keptBytes(kept.size() * sizeof(float));
+    std::memcpy(keptBytes.data(), kept.data(), keptBytes.size());
+    EXPECT_EQ(readPixels(lab, left, lab.pixelFormat()), keptBytes);
+    const std::vector<float> all(size_t(size.width) * size.height * 3, fill);
+    std::vector<uint8_t> allBytes(all.size() * sizeof(float));
+    std::memcpy(allBytes.data(), all.data(), allBytes.size());
+    EXPECT_EQ(readPixels(before, IRect(0, 0, size.width, size.height), before.pixelFormat()), allBytes);
+}
