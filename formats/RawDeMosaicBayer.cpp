@@ -157,24 +157,18 @@ using WideSpread = Spread;
 namespace avx2 {
 
 // Eight floats: eight neighbouring pixels, or with `kSpread` eight pixels two apart, gathered from
-// and merged back into sixteen floats.
+// and merged back into fifteen floats. Every operation works lane by lane, so the spread lanes may
+// take the pixels in any order all loads and stores share: lanes 0, 2, 4 and 6 hold pixels 0, 2, 4
+// and 6, lanes 1, 3, 5 and 7 pixels 8, 10, 12 and 14, which two loads and a blend give without
+// moving a float across lanes.
 template <bool kSpread> struct Lanes8 {
     __m256 v;
     using Mask = __m256;
     static constexpr int kWidth = 8;
-    // The even (odd) floats of p[0..15] in order: the in-lane shuffle leaves the pairs of 64 bits
-    // as 0 2 | 8 10 | 4 6 | 12 14, which the cross-lane move puts in order.
-    VF_AVX2 static __m256 gather(const float* p, int odd)
-    {
-        const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
-        const __m256 mixed = odd ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
-                                 : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
-    }
     VF_AVX2 static Lanes8 load(const float* p)
     {
         if constexpr (kSpread)
-            return {gather(p, 0)};
+            return {_mm256_blend_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 7), 0xAA)};
         else
             return {_mm256_loadu_ps(p)};
     }
@@ -182,11 +176,11 @@ template <bool kSpread> struct Lanes8 {
     VF_AVX2 void store(float* p) const
     {
         if constexpr (kSpread) {
-            // The odd pixels are written back as they are.
-            const __m256 between = gather(p, 1);
-            const __m256 lo = _mm256_unpacklo_ps(v, between), hi = _mm256_unpackhi_ps(v, between);
-            _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
-            _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+            // The pixels between are written back as they are; both loads come before the stores,
+            // which overlap at pixel 7.
+            const __m256 low = _mm256_loadu_ps(p), high = _mm256_loadu_ps(p + 7);
+            _mm256_storeu_ps(p, _mm256_blend_ps(low, v, 0x55));
+            _mm256_storeu_ps(p + 7, _mm256_blend_ps(high, v, 0xAA));
         } else {
             _mm256_storeu_ps(p, v);
         }

@@ -343,8 +343,7 @@ public:
         });
     }
 
-    // Red and blue at the green pixels from their two neighbours along the direction. It runs on
-    // every pixel: its many rows cost more to gather by colour than the half of the pixels saves.
+    // Red and blue at the green pixels from their two neighbours along the direction.
     void pass8(int y, int from, int to)
     {
         const int c = colourOf(y);
@@ -355,7 +354,7 @@ public:
         float *outC = m_c[c](y), *outO = m_c[o](y);
         const uint32_t* dir = direction(y);
         const int parity = 1 - parityOf(y);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
+        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
             const auto horizontal = V::loadMask(dir + x);
