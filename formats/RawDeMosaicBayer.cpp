@@ -275,6 +275,13 @@ void RgbFloatRows::flush()
         const IRect rows(0, m_writtenFrom + i, m_w, m_writtenFrom + end);
         for (int k = 0; k < 3; ++k)
             tSetData<PixelPlane>(m_plane, rows, at(m_written, k, i), uint32_t(m_rowBytes), channelFormat(k));
+        // The read band's copies of these rows are out of date from now on.
+        const int from = std::max(m_writtenFrom + i, m_readFrom);
+        const int to = std::min(m_writtenFrom + end, m_readFrom + m_readCount);
+        if (from < to) {
+            m_staleFrom = m_staleFrom < m_staleTo ? std::min(m_staleFrom, from) : from;
+            m_staleTo = std::max(m_staleTo, to);
+        }
         i = end;
     }
 }
@@ -290,23 +297,20 @@ void RgbFloatRows::read(int y, float* const channels[3])
         return;
     }
     int i = y - m_readFrom;
-    if (i < 0 || i >= m_readCount) {
+    if (i < 0 || i >= m_readCount || (y >= m_staleFrom && y < m_staleTo)) {
         m_readFrom = y;
         m_readCount = std::min(kBand, m_h - y);
+        m_staleFrom = m_staleTo = 0;
         const IRect rows(0, y, m_w, y + m_readCount);
         for (int k = 0; k < 3; ++k)
             tGetData<PixelPlane>(m_plane, rows, at(m_read, k, 0), uint32_t(m_rowBytes), channelFormat(k));
-        // Rows written but not yet in the plane are read as written.
-        for (int j = 0; j < m_writtenCount; ++j) {
-            const int r = m_writtenFrom + j - m_readFrom;
-            if (m_held[size_t(j)] && r >= 0 && r < m_readCount)
-                for (int k = 0; k < 3; ++k)
-                    std::memcpy(at(m_read, k, r), at(m_written, k, j), m_rowBytes);
-        }
         i = 0;
     }
+    // A row written but not yet in the plane is read as written.
+    const int j = y - m_writtenFrom;
+    const bool held = j >= 0 && j < m_writtenCount && m_held[size_t(j)];
     for (int k = 0; k < 3; ++k) {
-        const uint8_t* row = at(m_read, k, i);
+        const uint8_t* row = held ? at(m_written, k, j) : at(m_read, k, i);
         if (m_kind == Kind::Words)
             U16ToFloatRow(reinterpret_cast<const uint16_t*>(row), channels[k], m_w);
         else
@@ -332,16 +336,12 @@ void RgbFloatRows::write(int y, const float* const channels[3])
         i = 0;
     }
     m_held[size_t(i)] = true;
-    const int r = y - m_readFrom;
     for (int k = 0; k < 3; ++k) {
         uint8_t* row = at(m_written, k, i);
         if (m_kind == Kind::Words)
             FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(row), m_w);
         else
             std::memcpy(row, channels[k], m_rowBytes);
-        // A read band holding the row gives it as written from now on.
-        if (r >= 0 && r < m_readCount)
-            std::memcpy(at(m_read, k, r), row, m_rowBytes);
     }
 }
 
