@@ -176,16 +176,17 @@ public:
     }
     void pass2(int r, int from, int to) { sweep(from, to, pass2Body(r)); }
 
-    // The opposite colour at the non-green pixels, their own colour 0.
+    // The opposite colour at the non-green pixels; their own colour stays the 0 of the pass before.
     auto pass3Body(int r)
     {
         const int c = colourOf(r);
         const int o = 2 - c;
-        float *hc = m_dh[c](r), *vc = m_dv[c](r), *ho = m_dh[o](r), *vo = m_dv[o](r);
+        const float* hc = m_dh[c](r);
+        float *ho = m_dh[o](r), *vo = m_dv[o](r);
         const float *vcUp = m_dv[c](r - 1), *vcDown = m_dv[c](r + 1);
         const float *voUp = m_dv[o](r - 1), *voDown = m_dv[o](r + 1);
         const int parity = parityOf(r);
-        return [=](auto zero, int x) {
+        return [=]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
@@ -195,8 +196,6 @@ public:
             const V v =
                 ((V::load(voDown + x) - V::load(vcDown + x)) + (V::load(voUp + x) - V::load(vcUp + x))) *
                 half;
-            choose(own, zero, V::load(hc + x)).store(hc + x);
-            choose(own, zero, V::load(vc + x)).store(vc + x);
             choose(own, h, V::load(ho + x)).store(ho + x);
             choose(own, v, V::load(vo + x)).store(vo + x);
         };
