@@ -157,24 +157,18 @@ using WideSpread = Spread;
 namespace avx2 {
 
 // Eight floats: eight neighbouring pixels, or with `kSpread` eight pixels two apart, gathered from
-// and merged back into sixteen floats.
+// and merged back into fifteen floats. Every operation works lane by lane, so the spread lanes may
+// take the pixels in any order all loads and stores share: lanes 0, 2, 4 and 6 hold pixels 0, 2, 4
+// and 6, lanes 1, 3, 5 and 7 pixels 8, 10, 12 and 14, which two loads and a blend give without
+// moving a float across lanes.
 template <bool kSpread> struct Lanes8 {
     __m256 v;
     using Mask = __m256;
     static constexpr int kWidth = 8;
-    // The even (odd) floats of p[0..15] in order: the in-lane shuffle leaves the pairs of 64 bits
-    // as 0 2 | 8 10 | 4 6 | 12 14, which the cross-lane move puts in order.
-    VF_AVX2 static __m256 gather(const float* p, int odd)
-    {
-        const __m256 a = _mm256_loadu_ps(p), b = _mm256_loadu_ps(p + 8);
-        const __m256 mixed = odd ? _mm256_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1))
-                                 : _mm256_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-        return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(mixed), _MM_SHUFFLE(3, 1, 2, 0)));
-    }
     VF_AVX2 static Lanes8 load(const float* p)
     {
         if constexpr (kSpread)
-            return {gather(p, 0)};
+            return {_mm256_blend_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 7), 0xAA)};
         else
             return {_mm256_loadu_ps(p)};
     }
@@ -182,11 +176,11 @@ template <bool kSpread> struct Lanes8 {
     VF_AVX2 void store(float* p) const
     {
         if constexpr (kSpread) {
-            // The odd pixels are written back as they are.
-            const __m256 between = gather(p, 1);
-            const __m256 lo = _mm256_unpacklo_ps(v, between), hi = _mm256_unpackhi_ps(v, between);
-            _mm256_storeu_ps(p, _mm256_permute2f128_ps(lo, hi, 0x20));
-            _mm256_storeu_ps(p + 8, _mm256_permute2f128_ps(lo, hi, 0x31));
+            // The pixels between are written back as they are; both loads come before the stores,
+            // which overlap at pixel 7.
+            const __m256 low = _mm256_loadu_ps(p), high = _mm256_loadu_ps(p + 7);
+            _mm256_storeu_ps(p, _mm256_blend_ps(low, v, 0x55));
+            _mm256_storeu_ps(p + 7, _mm256_blend_ps(high, v, 0xAA));
         } else {
             _mm256_storeu_ps(p, v);
         }
@@ -281,6 +275,13 @@ void RgbFloatRows::flush()
         const IRect rows(0, m_writtenFrom + i, m_w, m_writtenFrom + end);
         for (int k = 0; k < 3; ++k)
             tSetData<PixelPlane>(m_plane, rows, at(m_written, k, i), uint32_t(m_rowBytes), channelFormat(k));
+        // The read band's copies of these rows are out of date from now on.
+        const int from = std::max(m_writtenFrom + i, m_readFrom);
+        const int to = std::min(m_writtenFrom + end, m_readFrom + m_readCount);
+        if (from < to) {
+            m_staleFrom = m_staleFrom < m_staleTo ? std::min(m_staleFrom, from) : from;
+            m_staleTo = std::max(m_staleTo, to);
+        }
         i = end;
     }
 }
@@ -296,23 +297,20 @@ void RgbFloatRows::read(int y, float* const channels[3])
         return;
     }
     int i = y - m_readFrom;
-    if (i < 0 || i >= m_readCount) {
+    if (i < 0 || i >= m_readCount || (y >= m_staleFrom && y < m_staleTo)) {
         m_readFrom = y;
         m_readCount = std::min(kBand, m_h - y);
+        m_staleFrom = m_staleTo = 0;
         const IRect rows(0, y, m_w, y + m_readCount);
         for (int k = 0; k < 3; ++k)
             tGetData<PixelPlane>(m_plane, rows, at(m_read, k, 0), uint32_t(m_rowBytes), channelFormat(k));
-        // Rows written but not yet in the plane are read as written.
-        for (int j = 0; j < m_writtenCount; ++j) {
-            const int r = m_writtenFrom + j - m_readFrom;
-            if (m_held[size_t(j)] && r >= 0 && r < m_readCount)
-                for (int k = 0; k < 3; ++k)
-                    std::memcpy(at(m_read, k, r), at(m_written, k, j), m_rowBytes);
-        }
         i = 0;
     }
+    // A row written but not yet in the plane is read as written.
+    const int j = y - m_writtenFrom;
+    const bool held = j >= 0 && j < m_writtenCount && m_held[size_t(j)];
     for (int k = 0; k < 3; ++k) {
-        const uint8_t* row = at(m_read, k, i);
+        const uint8_t* row = held ? at(m_written, k, j) : at(m_read, k, i);
         if (m_kind == Kind::Words)
             U16ToFloatRow(reinterpret_cast<const uint16_t*>(row), channels[k], m_w);
         else
@@ -338,16 +336,12 @@ void RgbFloatRows::write(int y, const float* const channels[3])
         i = 0;
     }
     m_held[size_t(i)] = true;
-    const int r = y - m_readFrom;
     for (int k = 0; k < 3; ++k) {
         uint8_t* row = at(m_written, k, i);
         if (m_kind == Kind::Words)
             FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(row), m_w);
         else
             std::memcpy(row, channels[k], m_rowBytes);
-        // A read band holding the row gives it as written from now on.
-        if (r >= 0 && r < m_readCount)
-            std::memcpy(at(m_read, k, r), row, m_rowBytes);
     }
 }
 

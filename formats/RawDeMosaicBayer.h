@@ -63,6 +63,8 @@ private:
     std::vector<float> m_values;
     std::vector<uint8_t> m_read;
     int m_readFrom = 0, m_readCount = 0;
+    // Rows of the read band that were put into the plane after it was read (none when equal).
+    int m_staleFrom = 0, m_staleTo = 0;
     std::vector<uint8_t> m_written;
     std::vector<bool> m_held;
     int m_writtenFrom = 0, m_writtenCount = 0;

@@ -18,9 +18,6 @@ public:
     {
         std::copy(parity, parity + 8, m_parity);
         std::copy(colour, colour + 8, m_colour);
-        for (int r = 0; r < 8; ++r)
-            if (parity[(r + 1) & 7] != 1 - parity[r] || colour[(r + 1) & 7] != 2 - colour[r])
-                m_clearColours = true;
     }
 
     void read(int r)
@@ -138,16 +135,11 @@ public:
         margins(m_c[2](y));
     }
 
-    // Green differences at the non-green pixels, 0 at the green ones. The red and blue components
-    // of every pixel are set by the next two passes, at the green and the non-green pixels; where
-    // neighbouring rows do not alternate their phases, the opposite-colour pass reads a row below
-    // before its own pass, at non-green pixels, so this pass sets them to 0 first.
+    // Green differences at the non-green pixels, 0 at the green ones.
     auto pass1Body(int r)
     {
         const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
         float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
-        float* const others[4] = {m_dh[0](r), m_dh[2](r), m_dv[0](r), m_dv[2](r)};
-        const bool clear = m_clearColours;
         const int parity = parityOf(r);
         return [=](auto zero, int x) {
             using V = decltype(zero);
@@ -156,14 +148,13 @@ public:
             const V here = V::load(s + x);
             choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
             choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
-            if (clear)
-                for (float* row : others)
-                    zero.store(row + x);
         };
     }
     void pass1(int r, int from, int to) { sweep(from, to, pass1Body(r)); }
 
-    // The row and column colours at the green pixels.
+    // The row and column colours at the green pixels, 0 at the others until the next pass sets
+    // them: where neighbouring rows do not alternate their phases, that pass reads a row below
+    // before its own pass, at non-green pixels.
     auto pass2Body(int r)
     {
         const int a = colourOf(r);
@@ -173,32 +164,29 @@ public:
         const float *v1Up = m_dv[1](r - 1), *v1Down = m_dv[1](r + 1);
         float *ha = m_dh[a](r), *va = m_dv[a](r), *hb = m_dh[b](r), *vb = m_dv[b](r);
         const int parity = 1 - parityOf(r);
-        return [=]([[maybe_unused]] auto zero, int x) {
+        return [=](auto zero, int x) {
             using V = decltype(zero);
             const auto green = V::parityAt(x, parity);
             const V minusHalf = V::all(-0.5f);
-            choose(green, (V::load(h1 + x - 1) + V::load(h1 + x + 1)) * minusHalf, V::load(ha + x))
-                .store(ha + x);
-            choose(green, (V::load(v1 + x - 1) + V::load(v1 + x + 1)) * minusHalf, V::load(va + x))
-                .store(va + x);
-            choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, V::load(hb + x))
-                .store(hb + x);
-            choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, V::load(vb + x))
-                .store(vb + x);
+            choose(green, (V::load(h1 + x - 1) + V::load(h1 + x + 1)) * minusHalf, zero).store(ha + x);
+            choose(green, (V::load(v1 + x - 1) + V::load(v1 + x + 1)) * minusHalf, zero).store(va + x);
+            choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, zero).store(hb + x);
+            choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, zero).store(vb + x);
         };
     }
     void pass2(int r, int from, int to) { sweep(from, to, pass2Body(r)); }
 
-    // The opposite colour at the non-green pixels, their own colour 0.
+    // The opposite colour at the non-green pixels; their own colour stays the 0 of the pass before.
     auto pass3Body(int r)
     {
         const int c = colourOf(r);
         const int o = 2 - c;
-        float *hc = m_dh[c](r), *vc = m_dv[c](r), *ho = m_dh[o](r), *vo = m_dv[o](r);
+        const float* hc = m_dh[c](r);
+        float *ho = m_dh[o](r), *vo = m_dv[o](r);
         const float *vcUp = m_dv[c](r - 1), *vcDown = m_dv[c](r + 1);
         const float *voUp = m_dv[o](r - 1), *voDown = m_dv[o](r + 1);
         const int parity = parityOf(r);
-        return [=](auto zero, int x) {
+        return [=]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const auto own = V::parityAt(x, parity);
             const V half = V::all(0.5f);
@@ -208,8 +196,6 @@ public:
             const V v =
                 ((V::load(voDown + x) - V::load(vcDown + x)) + (V::load(voUp + x) - V::load(vcUp + x))) *
                 half;
-            choose(own, zero, V::load(hc + x)).store(hc + x);
-            choose(own, zero, V::load(vc + x)).store(vc + x);
             choose(own, h, V::load(ho + x)).store(ho + x);
             choose(own, v, V::load(vo + x)).store(vo + x);
         };
@@ -343,8 +329,7 @@ public:
         });
     }
 
-    // Red and blue at the green pixels from their two neighbours along the direction. It runs on
-    // every pixel: its many rows cost more to gather by colour than the half of the pixels saves.
+    // Red and blue at the green pixels from their two neighbours along the direction.
     void pass8(int y, int from, int to)
     {
         const int c = colourOf(y);
@@ -355,7 +340,7 @@ public:
         float *outC = m_c[c](y), *outO = m_c[o](y);
         const uint32_t* dir = direction(y);
         const int parity = 1 - parityOf(y);
-        sweep(from, to, [&]([[maybe_unused]] auto zero, int x) {
+        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
             const auto horizontal = V::loadMask(dir + x);
@@ -482,8 +467,6 @@ private:
     RgbFloatRows m_rows;
     int m_w;
     bool m_vector;
-    // Whether some row has the non-green sites or the colour of the row below it.
-    bool m_clearColours = false;
     int m_parity[8];
     int m_colour[8];
     Rows m_s;
