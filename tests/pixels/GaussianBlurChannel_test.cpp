@@ -328,6 +328,13 @@ TEST(GaussianBlurChannel, ExtremeSigmasFinishWithDefinedResults)
         fillTexture<uint8_t>(src, 6);
         DataChannel dst(ISize(130, 70), TypeU8);
         gaussianBlurChannel<uint8_t>(src, dst, s, 1.0f, {5, 5, 120, 60}, src.rect(), nullptr, true);
+        // Outside the destination rectangle nothing is written, however wide the boxes.
+        const std::vector<uint8_t> after = contents<uint8_t>(dst);
+        for (int y = 0; y < 70; ++y)
+            for (int x = 0; x < 130; ++x)
+                if (x < 5 || x >= 120 || y < 5 || y >= 60) {
+                    ASSERT_EQ(after[size_t(y) * 130 + size_t(x)], 0) << x << ", " << y;
+                }
         gaussianBlurChannel<uint8_t>(src, dst, s, s, {-2000000000, -5, 2000000000, 60}, src.rect(), nullptr,
                                      true);
     }
