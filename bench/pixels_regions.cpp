@@ -18,7 +18,13 @@
 #include <opencv2/imgproc.hpp>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -131,13 +137,29 @@ void BM_SeedFill(benchmark::State& state)
     DataChannel source(ISize(side, side), TypeU8);
     setData(source, source.rect(), picture(side, int(state.range(1))).data(), unsigned(side));
     OneProcessor one;
+    std::uint32_t sum = 0;
     for (auto _ : state) {
         DataChannel marks(source.size(), TypeU8);
         SimilarFill fill(&marks, &source);
         fill.setParameters(0, 255, 1);
         fill.run(IPoint(side / 2, side / 2), -1);
         benchmark::DoNotOptimize(fill.filledRect);
+        if (sum == 0) {
+            state.PauseTiming();
+            // FNV-1a of the marks and the filled bounds: the result to keep while the fill changes.
+            std::vector<std::uint8_t> bytes(std::size_t(side) * side);
+            getData(marks, marks.rect(), bytes.data(), unsigned(side));
+            sum = 2166136261u;
+            for (std::uint8_t b : bytes)
+                sum = (sum ^ b) * 16777619u;
+            for (int v : {fill.filledRect.left, fill.filledRect.top, fill.filledRect.right, fill.filledRect.bottom})
+                sum = (sum ^ std::uint32_t(v)) * 16777619u;
+            state.ResumeTiming();
+        }
     }
+    char label[32];
+    std::snprintf(label, sizeof label, "marks %08x", unsigned(sum));
+    state.SetLabel(label);
     rate(state, double(side) * side);
 }
 
