@@ -125,6 +125,22 @@ public:
             reader.switchTo(std::uint32_t(t));
     }
     void setSeed(const IPoint&) override { reference = 120; }
+    // Sixteen bytes at a time: v passes when v - low, as a byte, is at most high - low.
+    int testRun(int y, int from, int to) override
+    {
+#if defined(__SSE2__)
+        const std::uint8_t* row = reader.elements<std::uint8_t>() + (y & 63) * 64;
+        const int low = std::max(reference - 40, 0), high = std::min(reference + 40, 255);
+        const __m128i lowBytes = _mm_set1_epi8(char(low)), width = _mm_set1_epi8(char(high - low));
+        return passingRun(from, to, [&](int offset) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset));
+            const __m128i d = _mm_sub_epi8(v, lowBytes);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, width), d));
+        });
+#else
+        return cSeedWave::testRun(y, from, to);
+#endif
+    }
 
     const DataChannel* source;
     DataChannel::TileReadOnly reader;
@@ -152,7 +168,8 @@ void BM_SeedFill(benchmark::State& state)
             sum = 2166136261u;
             for (std::uint8_t b : bytes)
                 sum = (sum ^ b) * 16777619u;
-            for (int v : {fill.filledRect.left, fill.filledRect.top, fill.filledRect.right, fill.filledRect.bottom})
+            for (int v :
+                 {fill.filledRect.left, fill.filledRect.top, fill.filledRect.right, fill.filledRect.bottom})
                 sum = (sum ^ std::uint32_t(v)) * 16777619u;
             state.ResumeTiming();
         }
