@@ -44,10 +44,12 @@ struct Span {
 };
 
 // The unvisited marks along a tile's borders: its first and last rows (bit x for column x) and
-// its first and last columns (bit y for row y), valid once the tile has been scanned in the run.
+// its first and last columns (bit y for row y), valid once the tile has been scanned in the run;
+// and whether its mark tile then held a rejected mark anywhere.
 struct TileEdges {
     std::uint64_t top = 0, bottom = 0, left = 0, right = 0;
     bool known = false;
+    bool rejects = true;
 };
 
 } // namespace
@@ -197,6 +199,10 @@ struct cSeedWavePrivate {
         for (int ty = ty0; ty < ty1; ++ty)
             for (int tx = tx0; tx < tx1; ++tx) {
                 const std::uint32_t n = std::uint32_t(tileNumber(IPoint(tx, ty)));
+                // A tile scanned by the span road knows it holds nothing to clear; only its own
+                // scans change its marks during the run.
+                if (n < edges.size() && edges[n].known && !edges[n].rejects)
+                    continue;
                 if (channel->isTileUniform(n)) {
                     std::uint8_t mark = 0;
                     channel->tileValue(n, &mark);
@@ -258,6 +264,29 @@ struct cSeedWavePrivate {
         rowsKnown |= std::uint64_t(1) << r;
         rowBits[r] = bits;
         return bits;
+    }
+
+    // Whether any byte of the bound mark tile is the given mark.
+    bool holdsMark(std::uint8_t mark) const
+    {
+#if defined(__SSE2__)
+        if (!Simd::scalarRowsForced()) {
+            const __m128i v = _mm_set1_epi8(char(mark));
+            __m128i any = _mm_setzero_si128();
+            for (int i = 0; i < kSide * kSide; i += 16)
+                any = _mm_or_si128(
+                    any, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tileData + i)), v));
+            return _mm_movemask_epi8(any) != 0;
+        }
+#endif
+        return std::memchr(tileData, mark, kSide * kSide) != nullptr;
+    }
+
+    // Whether row y may hold unvisited marks in [a, b); a row read once is answered from its bits.
+    bool rowOpen(int y, int a, int b) const
+    {
+        const int r = y & 63;
+        return !(rowsKnown >> r & 1) || (rowBits[r] & columnBits(a, b)) != 0;
     }
 
     // Tests the unvisited pixels of row y in [a, b) (inside the clip rectangle); every accepted one
@@ -358,18 +387,20 @@ struct cSeedWavePrivate {
             top = std::min(top, s.y);
             bottom = std::max(bottom, s.y + 1);
             const std::uint64_t row = std::uint64_t(1) << (s.y & 63);
-            if (s.y > k.top)
-                scanRow(s.y - 1, s.left, s.right);
-            else if (s.y > pixelRect.top)
+            if (s.y > k.top) {
+                if (rowOpen(s.y - 1, s.left, s.right))
+                    scanRow(s.y - 1, s.left, s.right);
+            } else if (s.y > pixelRect.top)
                 deferSpan(n - across, columnBits(s.left, s.right), &TileEdges::bottom,
                           {s.y - 1, s.left, s.right});
             if (s.left == k.left && s.left > pixelRect.left)
                 deferSpan(n - 1, row, &TileEdges::right, {s.y, s.left - 1, s.left});
             if (s.right == k.right && s.right < pixelRect.right)
                 deferSpan(n + 1, row, &TileEdges::left, {s.y, s.right, s.right + 1});
-            if (s.y < k.bottom - 1)
-                scanRow(s.y + 1, s.left, s.right);
-            else if (s.y + 1 < pixelRect.bottom)
+            if (s.y < k.bottom - 1) {
+                if (rowOpen(s.y + 1, s.left, s.right))
+                    scanRow(s.y + 1, s.left, s.right);
+            } else if (s.y + 1 < pixelRect.bottom)
                 deferSpan(n + across, columnBits(s.left, s.right), &TileEdges::top,
                           {s.y + 1, s.left, s.right});
         }
@@ -387,6 +418,7 @@ struct cSeedWavePrivate {
         e.top = rowBits[0];
         e.bottom = rowBits[height - 1];
         e.known = true;
+        e.rejects = holdsMark(rejectedMark);
         // The tile's queue keeps the larger of the two storages, empty.
         entries.clear();
         if (entries.capacity() > spanQueues[std::size_t(n)].capacity())
@@ -420,7 +452,6 @@ struct cSeedWavePrivate {
             next.clear();
         }
         std::vector<std::vector<Span>>().swap(spanQueues);
-        std::vector<TileEdges>().swap(edges);
         std::vector<Span>().swap(entries);
         std::vector<Span>().swap(stack);
     }
@@ -534,6 +565,7 @@ void cSeedWave::run(const IPoint& seed, int maxSteps)
                      std::min(up64(filledRect.right) + kSide, p.pixelRect.right),
                      std::min(up64(filledRect.bottom) + kSide, p.pixelRect.bottom));
     p.clearRejected(area);
+    std::vector<TileEdges>().swap(p.edges);
 }
 
 } // namespace Zenfa::DataStorage
