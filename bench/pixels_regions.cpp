@@ -18,7 +18,13 @@
 #include <opencv2/imgproc.hpp>
 #endif
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -119,6 +125,22 @@ public:
             reader.switchTo(std::uint32_t(t));
     }
     void setSeed(const IPoint&) override { reference = 120; }
+    // Sixteen bytes at a time: v passes when v - low, as a byte, is at most high - low.
+    int testRun(int y, int from, int to) override
+    {
+#if defined(__SSE2__)
+        const std::uint8_t* row = reader.elements<std::uint8_t>() + (y & 63) * 64;
+        const int low = std::max(reference - 40, 0), high = std::min(reference + 40, 255);
+        const __m128i lowBytes = _mm_set1_epi8(char(low)), width = _mm_set1_epi8(char(high - low));
+        return passingRun(from, to, [&](int offset) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + offset));
+            const __m128i d = _mm_sub_epi8(v, lowBytes);
+            return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, width), d));
+        });
+#else
+        return cSeedWave::testRun(y, from, to);
+#endif
+    }
 
     const DataChannel* source;
     DataChannel::TileReadOnly reader;
@@ -131,13 +153,30 @@ void BM_SeedFill(benchmark::State& state)
     DataChannel source(ISize(side, side), TypeU8);
     setData(source, source.rect(), picture(side, int(state.range(1))).data(), unsigned(side));
     OneProcessor one;
+    std::uint32_t sum = 0;
     for (auto _ : state) {
         DataChannel marks(source.size(), TypeU8);
         SimilarFill fill(&marks, &source);
         fill.setParameters(0, 255, 1);
         fill.run(IPoint(side / 2, side / 2), -1);
         benchmark::DoNotOptimize(fill.filledRect);
+        if (sum == 0) {
+            state.PauseTiming();
+            // FNV-1a of the marks and the filled bounds: the result to keep while the fill changes.
+            std::vector<std::uint8_t> bytes(std::size_t(side) * side);
+            getData(marks, marks.rect(), bytes.data(), unsigned(side));
+            sum = 2166136261u;
+            for (std::uint8_t b : bytes)
+                sum = (sum ^ b) * 16777619u;
+            for (int v :
+                 {fill.filledRect.left, fill.filledRect.top, fill.filledRect.right, fill.filledRect.bottom})
+                sum = (sum ^ std::uint32_t(v)) * 16777619u;
+            state.ResumeTiming();
+        }
     }
+    char label[32];
+    std::snprintf(label, sizeof label, "marks %08x", unsigned(sum));
+    state.SetLabel(label);
     rate(state, double(side) * side);
 }
 

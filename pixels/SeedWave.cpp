@@ -1,11 +1,16 @@
 #include "pixels/SeedWave.h"
 
 #include "pixels/DataChannel.h"
+#include "pixels/OperatorRows.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Zenfa::DataStorage {
 
@@ -36,6 +41,15 @@ inline void grow(IRect& r, const IPoint& p)
 // A run of pixels [left, right) of one row.
 struct Span {
     int y, left, right;
+};
+
+// The unvisited marks along a tile's borders: its first and last rows (bit x for column x) and
+// its first and last columns (bit y for row y), valid once the tile has been scanned in the run;
+// and whether its mark tile then held a rejected mark anywhere.
+struct TileEdges {
+    std::uint64_t top = 0, bottom = 0, left = 0, right = 0;
+    bool known = false;
+    bool rejects = true;
 };
 
 } // namespace
@@ -185,6 +199,10 @@ struct cSeedWavePrivate {
         for (int ty = ty0; ty < ty1; ++ty)
             for (int tx = tx0; tx < tx1; ++tx) {
                 const std::uint32_t n = std::uint32_t(tileNumber(IPoint(tx, ty)));
+                // A tile scanned by the span road knows it holds nothing to clear; only its own
+                // scans change its marks during the run.
+                if (n < edges.size() && edges[n].known && !edges[n].rejects)
+                    continue;
                 if (channel->isTileUniform(n)) {
                     std::uint8_t mark = 0;
                     channel->tileValue(n, &mark);
@@ -221,67 +239,130 @@ struct cSeedWavePrivate {
         scanTile(tile);
     }
 
-    // Tests the unvisited pixels of row y in [a, b) (inside the clip rectangle); every accepted one
-    // grows into the whole run of passing unvisited pixels around it, which joins the stack.
-    void scanRow(int y, int a, int b, const IRect& k)
+    // Bit x set when the mark at x of the bound tile's row is unvisited, inside the clip columns.
+    std::uint64_t unvisitedBits(int y)
     {
-        std::uint8_t* row = tileData + (y & 63) * kSide;
-        const std::uint8_t unvisited = unvisitedMark, accepted = acceptedMark, rejected = rejectedMark;
-        // Eight marks at a time, to pass over rows already filled or walled quickly.
-        const std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-        const std::uint64_t pattern = ones * unvisited;
-        int x = a;
-        while (x < b) {
-            if (x + 8 <= b) {
-                std::uint64_t word;
-                std::memcpy(&word, row + (x & 63), 8);
-                word ^= pattern;
-                if (((word - ones) & ~word & highs) == 0) {
-                    x += 8;
-                    continue;
-                }
+        const int r = y & 63;
+        if (rowsKnown & (std::uint64_t(1) << r))
+            return rowBits[r];
+        const std::uint8_t* row = tileData + r * kSide;
+        std::uint64_t bits = 0;
+#if defined(__SSE2__)
+        if (!Simd::scalarRowsForced()) {
+            const __m128i v = _mm_set1_epi8(char(unvisitedMark));
+            for (int i = 0; i < 4; ++i) {
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+                bits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, v)))) << (16 * i);
             }
-            std::uint8_t& m = row[x & 63];
-            if (m != unvisited) {
-                ++x;
-                continue;
-            }
-            if (!owner->testPoint(IPoint(x, y))) {
-                m = rejected;
-                ++x;
-                continue;
-            }
-            m = accepted;
-            int left = x;
-            while (left > k.left && row[(left - 1) & 63] == unvisited) {
-                std::uint8_t& l = row[(left - 1) & 63];
-                if (!owner->testPoint(IPoint(left - 1, y))) {
-                    l = rejected;
-                    break;
-                }
-                l = accepted;
-                --left;
-            }
-            int right = x + 1;
-            while (right < k.right && row[right & 63] == unvisited) {
-                std::uint8_t& r = row[right & 63];
-                if (!owner->testPoint(IPoint(right, y))) {
-                    r = rejected;
-                    break;
-                }
-                r = accepted;
-                ++right;
-            }
-            stack.push_back({y, left, right});
-            // The pixel at right is not an unvisited one any more (or lies beyond the clip).
-            x = right + 1;
+        } else
+#endif
+        {
+            for (int x = 0; x < kSide; ++x)
+                bits |= std::uint64_t(row[x] == unvisitedMark) << x;
         }
+        bits &= clipBits;
+        rowsKnown |= std::uint64_t(1) << r;
+        rowBits[r] = bits;
+        return bits;
     }
 
-    void deferSpan(const IPoint& tile, const IPoint& d, const Span& s)
+    // Whether any byte of the bound mark tile is the given mark.
+    bool holdsMark(std::uint8_t mark) const
     {
-        std::vector<Span>& q = spanQueues[std::size_t(tileNumber(tile + d))];
+#if defined(__SSE2__)
+        if (!Simd::scalarRowsForced()) {
+            const __m128i v = _mm_set1_epi8(char(mark));
+            __m128i any = _mm_setzero_si128();
+            for (int i = 0; i < kSide * kSide; i += 16)
+                any = _mm_or_si128(
+                    any, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tileData + i)), v));
+            return _mm_movemask_epi8(any) != 0;
+        }
+#endif
+        return std::memchr(tileData, mark, kSide * kSide) != nullptr;
+    }
+
+    // Whether row y may hold unvisited marks in [a, b); a row read once is answered from its bits.
+    bool rowOpen(int y, int a, int b) const
+    {
+        const int r = y & 63;
+        return !(rowsKnown >> r & 1) || (rowBits[r] & columnBits(a, b)) != 0;
+    }
+
+    // Tests the unvisited pixels of row y in [a, b) (inside the clip rectangle); every accepted one
+    // grows into the whole run of passing unvisited pixels around it, which joins the stack. The
+    // row's marks are read as bits, so rows already filled or walled cost one mask.
+    void scanRow(int y, int a, int b)
+    {
+        if (a >= b)
+            return;
+        const int r = y & 63;
+        const int tileLeft = a & ~63;
+        std::uint8_t* row = tileData + r * kSide;
+        std::uint64_t bits = unvisitedBits(y);
+        const int oa = a - tileLeft, ob = b - tileLeft;
+        // Offsets [oa, ob) of the row; ob may be 64.
+        const std::uint64_t range =
+            (ob >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << ob) - 1) & ~((std::uint64_t(1) << oa) - 1);
+        std::uint64_t todo = bits & range;
+        while (todo) {
+            const int x = __builtin_ctzll(todo);
+            // The unvisited pixels from x on end at the first clear bit (the clip's end at most).
+            const std::uint64_t after = ~bits >> x;
+            const int end = after ? x + __builtin_ctzll(after) : 64;
+            // A count beyond the run would write past the row.
+            const int n = std::clamp(owner->testRun(y, tileLeft + x, tileLeft + end), 0, end - x);
+            if (n == 0) {
+                row[x] = rejectedMark;
+                bits &= ~(std::uint64_t(1) << x);
+                todo &= ~(std::uint64_t(1) << x);
+                continue;
+            }
+            const int right = x + n;
+            const int stop = right < end ? right + 1 : right;
+            if (right < end)
+                row[right] = rejectedMark;
+            std::memset(row + x, acceptedMark, std::size_t(n));
+            int left = x, first = x;
+            if (x > 0 && (bits >> (x - 1) & 1)) {
+                // Unvisited pixels reach to the left of x only where the scan starts.
+                const std::uint64_t before = ~bits & ((std::uint64_t(1) << x) - 1);
+                const int start = before ? 64 - __builtin_clzll(before) : 0;
+                const int m =
+                    std::clamp(owner->testRun(y, tileLeft + x - 1, tileLeft + start - 1), 0, x - start);
+                left = first = x - m;
+                std::memset(row + left, acceptedMark, std::size_t(m));
+                if (left > start)
+                    row[--first] = rejectedMark;
+            }
+            stack.push_back({y, tileLeft + left, tileLeft + right});
+            // Every bit from the first changed mark to the last is a visited mark now.
+            const std::uint64_t done = (stop >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << stop) - 1) &
+                                       ~((std::uint64_t(1) << first) - 1);
+            bits &= ~done;
+            todo &= ~done;
+        }
+        rowBits[r] = bits;
+    }
+
+    // Queues a span for the neighbouring tile nn unless that tile's edge, as its last scan left
+    // it, holds no unvisited mark where the span enters (marks only leave the unvisited state
+    // during a run, so a known edge never hides an unvisited pixel).
+    void deferSpan(int nn, std::uint64_t entering, std::uint64_t TileEdges::*edge, const Span& s)
+    {
+        const TileEdges& e = edges[std::size_t(nn)];
+        if (e.known && (e.*edge & entering) == 0)
+            return;
+        std::vector<Span>& q = spanQueues[std::size_t(nn)];
+        if (q.capacity() == 0)
+            q.reserve(kSide);
         q.push_back(s);
+    }
+
+    static std::uint64_t columnBits(int left, int right)
+    {
+        const int a = left & 63, width = right - left;
+        return (width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1) << a;
     }
 
     void scanTile(const IPoint& tile)
@@ -289,28 +370,55 @@ struct cSeedWavePrivate {
         const IRect k = tilePixels(tile);
         const int n = tileNumber(tile);
         owner->prepareTile(n);
+        rowsKnown = 0;
+        clipBits = columnBits(k.left, k.right);
         entries.clear();
         entries.swap(spanQueues[std::size_t(n)]);
         stack.clear();
         for (const Span& e : entries)
-            scanRow(e.y, std::max(e.left, k.left), std::min(e.right, k.right), k);
+            scanRow(e.y, std::max(e.left, k.left), std::min(e.right, k.right));
+        const int across = tileRect.right;
+        int left = k.right, right = k.left, top = k.bottom, bottom = k.top;
         while (!stack.empty()) {
             const Span s = stack.back();
             stack.pop_back();
-            grow(owner->filledRect, IRect(s.left, s.y, s.right, s.y + 1));
-            if (s.y > k.top)
-                scanRow(s.y - 1, s.left, s.right, k);
-            else if (s.y > pixelRect.top)
-                deferSpan(tile, kOffsets[0], {s.y - 1, s.left, s.right});
+            left = std::min(left, s.left);
+            right = std::max(right, s.right);
+            top = std::min(top, s.y);
+            bottom = std::max(bottom, s.y + 1);
+            const std::uint64_t row = std::uint64_t(1) << (s.y & 63);
+            if (s.y > k.top) {
+                if (rowOpen(s.y - 1, s.left, s.right))
+                    scanRow(s.y - 1, s.left, s.right);
+            } else if (s.y > pixelRect.top)
+                deferSpan(n - across, columnBits(s.left, s.right), &TileEdges::bottom,
+                          {s.y - 1, s.left, s.right});
             if (s.left == k.left && s.left > pixelRect.left)
-                deferSpan(tile, kOffsets[1], {s.y, s.left - 1, s.left});
+                deferSpan(n - 1, row, &TileEdges::right, {s.y, s.left - 1, s.left});
             if (s.right == k.right && s.right < pixelRect.right)
-                deferSpan(tile, kOffsets[2], {s.y, s.right, s.right + 1});
-            if (s.y < k.bottom - 1)
-                scanRow(s.y + 1, s.left, s.right, k);
-            else if (s.y + 1 < pixelRect.bottom)
-                deferSpan(tile, kOffsets[3], {s.y + 1, s.left, s.right});
+                deferSpan(n + 1, row, &TileEdges::left, {s.y, s.right, s.right + 1});
+            if (s.y < k.bottom - 1) {
+                if (rowOpen(s.y + 1, s.left, s.right))
+                    scanRow(s.y + 1, s.left, s.right);
+            } else if (s.y + 1 < pixelRect.bottom)
+                deferSpan(n + across, columnBits(s.left, s.right), &TileEdges::top,
+                          {s.y + 1, s.left, s.right});
         }
+        if (left < right)
+            grow(owner->filledRect, IRect(left, top, right, bottom));
+        // The edges as this scan leaves them, for the spans the neighbours would send back.
+        TileEdges& e = edges[std::size_t(n)];
+        e.left = e.right = 0;
+        const int height = k.bottom - k.top;
+        for (int r = 0; r < height; ++r) {
+            const std::uint64_t bits = unvisitedBits(k.top + r);
+            e.left |= (bits & 1) << r;
+            e.right |= (bits >> 63) << r;
+        }
+        e.top = rowBits[0];
+        e.bottom = rowBits[height - 1];
+        e.known = true;
+        e.rejects = holdsMark(rejectedMark);
         // The tile's queue keeps the larger of the two storages, empty.
         entries.clear();
         if (entries.capacity() > spanQueues[std::size_t(n)].capacity())
@@ -363,6 +471,11 @@ struct cSeedWavePrivate {
     std::vector<std::vector<Span>> spanQueues;
     std::vector<Span> entries;
     std::vector<Span> stack;
+    std::vector<TileEdges> edges;
+    // The bound tile's rows as unvisited bits (see unvisitedBits), valid where rowsKnown has a bit.
+    std::uint64_t rowBits[kSide] = {};
+    std::uint64_t rowsKnown = 0;
+    std::uint64_t clipBits = 0;
 };
 
 cSeedWave::cSeedWave(DataChannel* marks) : d(std::make_unique<cSeedWavePrivate>(this, marks)) {}
@@ -370,6 +483,15 @@ cSeedWave::cSeedWave(DataChannel* marks) : d(std::make_unique<cSeedWavePrivate>(
 cSeedWave::~cSeedWave() = default;
 
 void cSeedWave::setSeed(const IPoint&) {}
+
+int cSeedWave::testRun(int y, int from, int to)
+{
+    const int step = to > from ? 1 : -1;
+    int count = 0;
+    for (int x = from; x != to && testPoint(IPoint(x, y)); x += step)
+        ++count;
+    return count;
+}
 
 void cSeedWave::setParameters(int unvisited, int accepted, int rejected)
 {
@@ -408,6 +530,7 @@ void cSeedWave::run(const IPoint& seed, int maxSteps)
         // Without a step limit the order of the walk does not show in the result, and the
         // scan-line road takes over; the queue table of the pixel wave stays empty.
         p.spanQueues.resize(p.tileQueues.size());
+        p.edges.assign(p.tileQueues.size(), TileEdges());
         p.spanQueues[seedTileNumber].push_back({seed.y, seed.x, seed.x + 1});
     }
     filledRect = IRect(seed.x, seed.y, seed.x + 1, seed.y + 1);
@@ -442,6 +565,7 @@ void cSeedWave::run(const IPoint& seed, int maxSteps)
                      std::min(up64(filledRect.right) + kSide, p.pixelRect.right),
                      std::min(up64(filledRect.bottom) + kSide, p.pixelRect.bottom));
     p.clearRejected(area);
+    std::vector<TileEdges>().swap(p.edges);
 }
 
 } // namespace Zenfa::DataStorage

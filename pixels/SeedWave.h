@@ -6,6 +6,8 @@
 
 #include "frame/Rect.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace Zenfa::DataStorage {
@@ -42,6 +44,14 @@ protected:
     // Whether the pixel belongs to the fill. Called only for unvisited pixels, at most once per
     // pixel and run, always inside the channel and inside the tile last given to prepareTile.
     virtual bool testPoint(const IPoint& point) = 0;
+    // How many pixels of row y, taken one after another from x = from towards x = to (to itself
+    // excluded; leftwards when to < from), pass before the first that does not. The run without a
+    // step limit asks this instead of testPoint; the pixels lie as testPoint's do, all unvisited,
+    // and from != to. The walk marks the passing ones and the first failing one; any pixel after
+    // that counts as not tested and may be offered again. The default asks testPoint pixel by
+    // pixel up to the first refusal; a subclass whose test has no side effects may test the whole
+    // run at once (see passingRun).
+    virtual int testRun(int y, int from, int to);
     // Whether the source data of the tile are one value; the answer must not change during a run.
     virtual bool isTileUniform(int tileNum) = 0;
     // For a tile with uniform source whose mark tile is not wholly marked: whether it belongs to
@@ -52,9 +62,53 @@ protected:
     // Called once per run, after the seed is queued and before any test.
     virtual void setSeed(const IPoint& seed);
 
+    // The answer of testRun from pass bits of sixteen pixels at a time: blockBits(offset) gives bit
+    // i set when the pixel at offset + i of the prepared tile's row passes, for offset 0, 16, 32
+    // or 48. Blocks are asked in the direction of the run and only as far as the run needs.
+    template <class BlockBits> static int passingRun(int from, int to, BlockBits blockBits);
+
 private:
     friend struct cSeedWavePrivate;
     std::unique_ptr<cSeedWavePrivate> d;
 };
+
+template <class BlockBits> int cSeedWave::passingRun(int from, int to, BlockBits blockBits)
+{
+    const int origin = from & 63;
+    if (to > from) {
+        const int length = to - from;
+        int block = origin & ~15;
+        // The run's pixels of the first block, the first of them at bit 0.
+        std::uint32_t bits = std::uint32_t(blockBits(block)) >> (origin - block);
+        int count = 0, room = 16 - (origin - block);
+        for (;;) {
+            const std::uint32_t failing = ~bits & ((1u << room) - 1);
+            if (failing)
+                return std::min(count + __builtin_ctz(failing), length);
+            count += room;
+            if (count >= length)
+                return length;
+            block += 16;
+            bits = std::uint32_t(blockBits(block));
+            room = 16;
+        }
+    }
+    const int length = from - to;
+    int block = origin & ~15;
+    // The run's pixels of the first block, the first of them at bit 15.
+    std::uint32_t bits = (std::uint32_t(blockBits(block)) << (15 - (origin - block))) & 0xFFFFu;
+    int count = 0, room = origin - block + 1;
+    for (;;) {
+        const std::uint32_t failing = ~bits & 0xFFFFu & ~((1u << (16 - room)) - 1);
+        if (failing)
+            return std::min(count + __builtin_clz(failing) - 16, length);
+        count += room;
+        if (count >= length)
+            return length;
+        block -= 16;
+        bits = std::uint32_t(blockBits(block)) & 0xFFFFu;
+        room = 16;
+    }
+}
 
 } // namespace Zenfa::DataStorage

@@ -4,6 +4,12 @@
 
 #include <QtGlobal>
 
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Zenfa {
 
 using DataStorage::DataChannel;
@@ -115,6 +121,45 @@ template <class T> bool cByColorPotting<T>::testPoint(const IPoint& p)
     for (int k = 0; k < m_count; ++k)
         v[k] = m_tileData[std::size_t(k)][i];
     return isSimilar(v);
+}
+
+template <class T> int cByColorPotting<T>::testRun(int y, int from, int to)
+{
+#if defined(__SSE2__)
+    // Squares of byte differences fit 16 bits and the sums saturate there, which keeps the answer
+    // for a threshold up to 65535: a saturated sum is not below it, and neither is the true one.
+    if constexpr (std::is_same_v<T, unsigned char>) {
+        if (m_usable && m_prepared && m_count > 0 && m_threshold > 0 && m_threshold <= 65535) {
+            const int rowStart = (y & 63) * 64;
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i limit = _mm_set1_epi16(short(m_threshold - 1));
+            // floor(q / 13) for every q below 65536 is (q * 40330) >> 19.
+            const __m128i thirteenth = _mm_set1_epi16(short(40330));
+            return passingRun(from, to, [&](int offset) {
+                __m128i low = zero, high = zero;
+                for (int k = 0; k < m_count; ++k) {
+                    const __m128i v = _mm_loadu_si128(
+                        reinterpret_cast<const __m128i*>(m_tileData[std::size_t(k)] + rowStart + offset));
+                    const __m128i s = _mm_set1_epi8(char(m_seed[std::size_t(k)]));
+                    const __m128i d = _mm_or_si128(_mm_subs_epu8(v, s), _mm_subs_epu8(s, v));
+                    __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+                    dl = _mm_mullo_epi16(dl, dl);
+                    dh = _mm_mullo_epi16(dh, dh);
+                    if (m_divisors[std::size_t(k)] != 1) {
+                        dl = _mm_srli_epi16(_mm_mulhi_epu16(dl, thirteenth), 3);
+                        dh = _mm_srli_epi16(_mm_mulhi_epu16(dh, thirteenth), 3);
+                    }
+                    low = _mm_adds_epu16(low, dl);
+                    high = _mm_adds_epu16(high, dh);
+                }
+                const __m128i passLow = _mm_cmpeq_epi16(_mm_subs_epu16(low, limit), zero);
+                const __m128i passHigh = _mm_cmpeq_epi16(_mm_subs_epu16(high, limit), zero);
+                return _mm_movemask_epi8(_mm_packs_epi16(passLow, passHigh));
+            });
+        }
+    }
+#endif
+    return cSeedWave::testRun(y, from, to);
 }
 
 template <class T> bool cByColorPotting<T>::isTileUniform(int tileNum)

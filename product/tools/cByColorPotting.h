@@ -49,6 +49,9 @@ public:
 
 protected:
     bool testPoint(const IPoint& p) override;
+    // The same answers as testPoint, sixteen 8-bit pixels at a time where the threshold fits the
+    // 16-bit sums.
+    int testRun(int y, int from, int to) override;
     // A tile uniform in every colour channel, unless the run's seed colour rejects it while its map
     // tile already holds marks: deciding such a tile whole would overwrite those marks with rejects
     // (and then with untouched), so it is grown pixel by pixel and only its untouched pixels are

@@ -1,6 +1,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/SeedWave.h"
 
 #include <gtest/gtest.h>
@@ -422,4 +423,132 @@ TEST(SeedWave, UnlimitedRunMatchesTheStepWaveByteForByte)
                         ASSERT_EQ(byRuns.isTileUniform(t), byWave.isTileUniform(t)) << "tile " << t;
                 }
             }
+}
+
+namespace {
+
+// The fill of RangeFill with a run test of its own built on passingRun, so the walk takes the
+// whole-run road; passingRun reads the pass bits of sixteen pixels per block.
+class RunRangeFill : public RangeFill {
+public:
+    using cSeedWave::passingRun;
+    using RangeFill::RangeFill;
+    int testRun(int y, int from, int to) override
+    {
+        ++runCalls;
+        EXPECT_NE(from, to);
+        EXPECT_EQ(from >> 6, (to > from ? to - 1 : to + 1) >> 6) << "run leaves its tile";
+        const uint8_t* row = reader.elements<uint8_t>() + (y & 63) * 64;
+        return passingRun(from, to, [row](int offset) {
+            EXPECT_EQ(offset % 16, 0);
+            int bits = 0;
+            for (int i = 0; i < 16; ++i)
+                bits |= int(passes(row[offset + i])) << i;
+            return bits;
+        });
+    }
+    int runCalls = 0;
+};
+
+// Pictures whose passing runs end on tile edges, on the channel's edge and after one pixel.
+DataChannel runPicture(const std::string& kind)
+{
+    const int w = 300, h = 200;
+    std::vector<uint8_t> v(size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool pass;
+            if (kind == "columns") // passing columns one pixel wide, joined by row 0 only
+                pass = x % 2 == 0 || y == 0;
+            else if (kind == "tile edges") // runs that stop at 63 | 64 and 15 | 16 seams
+                pass = (x % 64 != 63 || y % 3 == 0) && (x % 16 != 0 || y % 5 == 1);
+            else // "whole tiles": every pixel passes, yet no source tile is uniform
+                pass = true;
+            v[size_t(y) * w + x] = pass ? uint8_t(90 + (x * 7 + y * 3) % 60) : 200;
+        }
+    DataChannel src(ISize(w, h), TypeU8);
+    setData(src, src.rect(), v.data(), unsigned(w));
+    return src;
+}
+
+} // namespace
+
+// Every run from every start to every end of a tile row, in both directions, over rows of all
+// kinds of pass patterns: the answer is the count of passing pixels before the first that fails.
+TEST(SeedWave, PassingRunCountsThePassingPixelsUpToTheFirstRefusal)
+{
+    std::mt19937 rng(3);
+    std::vector<uint64_t> rows = {0,
+                                  ~uint64_t(0),
+                                  0x5555555555555555ull,
+                                  0x8000000000000001ull,
+                                  0x7FFFFFFFFFFFFFFEull,
+                                  0xFFFF0000FFFF0000ull};
+    auto random = [&rng] { return uint64_t(rng()) << 32 | rng(); };
+    for (int i = 0; i < 3; ++i) {
+        rows.push_back(random());
+        rows.push_back(random() | random()); // long runs
+        rows.push_back(random() & random()); // short runs
+    }
+    for (uint64_t row : rows)
+        for (int tile : {0, 3})
+            for (int from = 0; from < 64; ++from)
+                for (int to = -1; to <= 64; ++to) {
+                    if (to == from)
+                        continue;
+                    const int step = to > from ? 1 : -1;
+                    int expected = 0;
+                    for (int x = from; x != to && (row >> x & 1); x += step)
+                        ++expected;
+                    const int got =
+                        RunRangeFill::passingRun(tile * 64 + from, tile * 64 + to,
+                                                 [row](int offset) { return int((row >> offset) & 0xFFFF); });
+                    ASSERT_EQ(got, expected) << std::hex << row << std::dec << " " << from << " -> " << to;
+                }
+}
+
+// A subclass's own run test and the default one built on testPoint leave the same marks, the same
+// filled bounds and the same shared tiles, on the vector and on the per-element reading of marks.
+TEST(SeedWave, OwnRunTestLeavesTheMarksOfThePointTest)
+{
+    struct ScalarRows {
+        explicit ScalarRows(bool on) { Simd::forceScalarRows(on); }
+        ~ScalarRows() { Simd::forceScalarRows(false); }
+    };
+    const IPoint seeds[] = {{0, 0}, {150, 100}, {299, 199}, {63, 64}, {64, 63}, {1, 0}};
+    for (bool scalar : {false, true}) {
+        const ScalarRows road(scalar);
+        for (const std::string kind :
+             {"textured", "flat", "striped", "maze", "columns", "tile edges", "whole tiles"}) {
+            const DataChannel src = kind == "columns" || kind == "tile edges" || kind == "whole tiles"
+                                        ? runPicture(kind)
+                                        : picture(kind);
+            int runCalls = 0;
+            for (bool earlier : {false, true})
+                for (const IPoint& seed : seeds) {
+                    SCOPED_TRACE(::testing::Message()
+                                 << kind << (earlier ? " over earlier marks" : "")
+                                 << (scalar ? " scalar" : "") << " seed " << seed.x << "," << seed.y);
+                    DataChannel byPoints(src.size(), TypeU8), byRuns(src.size(), TypeU8);
+                    if (earlier) {
+                        markEarlierStrokes(byPoints);
+                        markEarlierStrokes(byRuns);
+                    }
+                    RangeFill points(&byPoints, &src);
+                    RunRangeFill runs(&byRuns, &src);
+                    const IPoint second(src.width() - 1 - seed.x, src.height() - 1 - seed.y);
+                    for (const IPoint& s : {seed, second}) {
+                        points.run(s, -1);
+                        runs.run(s, -1);
+                        ASSERT_EQ(runs.filledRect, points.filledRect);
+                        ASSERT_EQ(contents(byRuns), contents(byPoints));
+                        for (uint32_t t = 0; t < src.tileCount(); ++t)
+                            ASSERT_EQ(byRuns.isTileUniform(t), byPoints.isTileUniform(t)) << "tile " << t;
+                    }
+                    runCalls += runs.runCalls;
+                }
+            // Only the flat picture is decided tile by tile throughout.
+            EXPECT_EQ(runCalls > 0, kind != "flat") << kind;
+        }
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using vftest::Lab;
@@ -22,6 +24,10 @@ constexpr Lab kBase = {100, 128, 128};
 struct Probe : cByColorPotting<unsigned char> {
     using cByColorPotting<unsigned char>::cByColorPotting;
     using cByColorPotting<unsigned char>::isTileUniform;
+    using cByColorPotting<unsigned char>::prepareTile;
+    using cByColorPotting<unsigned char>::testRun;
+    // The run test every fill has, built on testPoint.
+    int pointRun(int y, int from, int to) { return cSeedWave::testRun(y, from, to); }
 };
 
 std::vector<std::uint8_t> grow(DataChannel& map, const PixelPlane& lab, int threshold, const IPoint& seed)
@@ -190,6 +196,73 @@ TEST(cByColorPotting, ASourceWithoutColourChannelsAcceptsEveryPixelForAPositiveT
         potting.run(IPoint(50, 50), 20000);
         const std::vector<std::uint8_t> out = vftest::channelBytes(map);
         EXPECT_EQ(out, std::vector<std::uint8_t>(out.size(), threshold > 0 ? 255 : 0)) << threshold;
+    }
+}
+
+// Speckled colours around the base, lightness spread over light values and the colour over
+// colour values, with far ones (every difference up to 255) in every seventeenth column but for
+// gaps.
+std::function<Lab(int, int)> speckle(int light, int colour)
+{
+    return [light, colour](int x, int y) -> Lab {
+        if (x % 17 == 0 && y % 5 != 2)
+            return y % 2 ? Lab{255, 0, 255} : Lab{0, 255, 0};
+        const std::uint32_t h = std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u;
+        return {std::uint8_t(100 - light / 2 + int(h % std::uint32_t(light))),
+                std::uint8_t(128 - colour / 2 + int((h >> 8) % std::uint32_t(colour))),
+                std::uint8_t(128 - colour / 2 + int((h >> 16) % std::uint32_t(colour)))};
+    };
+}
+
+// The potting's own run test gives testPoint's answers for every run of every row kind of every
+// tile (tiles cut by the image's edges too), for thresholds on both sides of the 16-bit sums.
+TEST(cByColorPotting, OwnRunTestAnswersAsThePointTest)
+{
+    const PixelPlane lab = vftest::makeLabPlane(150, 130, speckle(80, 17));
+    for (int threshold : {1, 5, 40, 300, 5002, 65535, 65536, 800000}) {
+        DataChannel map(ISize(150, 130), -1);
+        Probe potting(&map, &lab, threshold);
+        potting.setSeed(IPoint(10, 10));
+        for (int tile = 0; tile < 9; ++tile) {
+            potting.prepareTile(tile);
+            const int left = tile % 3 * 64, top = tile / 3 * 64;
+            const int right = std::min(left + 64, 150), bottom = std::min(top + 64, 130);
+            for (int y : {top, top + 1, std::min(top + 37, bottom - 1), bottom - 1})
+                for (int from = left; from < right; ++from)
+                    for (int to = left - 1; to <= right; ++to) {
+                        if (to == from)
+                            continue;
+                        ASSERT_EQ(potting.testRun(y, from, to), potting.pointRun(y, from, to))
+                            << threshold << " row " << y << " " << from << " -> " << to;
+                    }
+        }
+    }
+}
+
+// Without a step limit the fill takes its whole-run road; it grows what the brush's limited run
+// grows, which is the plain flood.
+TEST(cByColorPotting, AnUnlimitedRunGrowsWhatTheLimitedRunGrows)
+{
+    const auto colour = speckle(11, 5);
+    const PixelPlane lab = vftest::makeLabPlane(kSide, 200, colour);
+    for (int threshold : {12, 40}) {
+        for (const IPoint& seed : {IPoint(10, 10), IPoint(254, 199), IPoint(70, 130)}) {
+            SCOPED_TRACE(testing::Message() << threshold << " seed " << seed.x << "," << seed.y);
+            DataChannel limited(ISize(kSide, 200), -1), unlimited(ISize(kSide, 200), -1);
+            Probe a(&limited, &lab, threshold), b(&unlimited, &lab, threshold);
+            a.setParameters(0, 255, 1);
+            b.setParameters(0, 255, 1);
+            a.run(seed, 1 << 30);
+            b.run(seed, -1);
+            const std::vector<std::uint8_t> expected = referenceGrow(
+                colour, kSide, 200, std::vector<std::uint8_t>(std::size_t(kSide * 200), 0), threshold, seed);
+            EXPECT_EQ(vftest::channelBytes(unlimited), expected);
+            EXPECT_EQ(vftest::channelBytes(limited), expected);
+            EXPECT_EQ(b.filledRect, a.filledRect);
+            if (threshold == 40) { // the wide fill; the narrow one is speckled
+                EXPECT_GT(std::count(expected.begin(), expected.end(), 255), 30000);
+            }
+        }
     }
 }
 
