@@ -431,6 +431,8 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
     const int perRow = cols + 1;
     const std::int64_t total = std::int64_t(rows + 1) * perRow;
 
+    const std::uint32_t threads =
+        std::uint32_t(std::min<std::int64_t>(Zenfa::JobsPool::workerCount(), rows + 1));
     std::mutex lock;
     std::condition_variable changed;
     std::vector<int> done(std::size_t(rows) + 1, 0);  // patches laid in each row
@@ -451,7 +453,9 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
     };
     // Under the lock: the row whose next patch is ready and lies on the earliest diagonal of the
     // wavefront (a row trails the one above by reachX + 1 patches), the topmost of a tie; -1 when
-    // none is ready. Patches far behind the front hold up more patches below them.
+    // none is ready. Patches far behind the front hold up more patches below them. A single
+    // thread keeps to the scan order, whose patches follow each other in memory.
+    const std::int64_t rowWeight = threads <= 1 ? std::int64_t(perRow) : std::int64_t(reachX) + 1;
     const auto pick = [&]() {
         const int last = std::min(nextRow, rows);
         int best = -1;
@@ -460,7 +464,7 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             const int j = done[std::size_t(i)];
             if (busy[std::size_t(i)] || j >= perRow || !ready(i, j))
                 continue;
-            const std::int64_t key = std::int64_t(reachX + 1) * i + j;
+            const std::int64_t key = rowWeight * i + j;
             if (best < 0 || key < bestKey) {
                 best = i;
                 bestKey = key;
@@ -515,8 +519,6 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
         }
     };
 
-    const std::uint32_t threads =
-        std::uint32_t(std::min<std::int64_t>(Zenfa::JobsPool::workerCount(), rows + 1));
     if (threads <= 1)
         worker();
     else
