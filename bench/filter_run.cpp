@@ -134,6 +134,8 @@ struct Figures {
     // From the start call's sending: to the load's begin and end, and to the write-back's begin
     // and end (the host's transfers).
     double toLoadBegin = 0, toLoadEnd = 0, toWriteBegin = 0, toWriteEnd = 0;
+    // FNV-1a of the host's result planes after the run: equal on every worker count and build.
+    std::uint64_t checksum = 0;
     // The session's stamps, in seconds from the start call's sending (window runs only).
     std::map<std::string, double> events;
 };
@@ -233,6 +235,9 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.toLoadEnd = seconds(t.loadEnd - sent);
         f.toWriteBegin = seconds(t.writeBegin - sent);
         f.toWriteEnd = seconds(t.writeEnd - sent);
+        f.checksum = 14695981039346656037ull;
+        for (const std::uint8_t b : document->result())
+            f.checksum = (f.checksum ^ b) * 1099511628211ull;
         if (!script.empty())
             f.events = readStamps(o.workerStderr, sent);
         if (g_windows) {
@@ -420,6 +425,7 @@ int main(int argc, char** argv)
                 break;
             }
             line(f, "");
+            std::printf("%-16s result %016llx\n", c.name, static_cast<unsigned long long>(f.checksum));
             if (c.window)
                 windowRuns.push_back(f);
             else if (std::string(c.name) == "texture")

@@ -415,12 +415,14 @@ std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, i
 }
 
 // Patches are laid as in a row-by-row scan, but a patch touches only the output inside its own
-// region, and its choice and seam depend only on what the earlier patches left there. So rows
-// run in lanes side by side, each patch waiting until the patches of the rows above whose
-// regions meet its own are laid: every patch sees exactly what it would see in the scan, and
-// the output is the same byte for byte. The progress reports (and their cancel checks) are made
-// in scan order as patches complete; once a check finds the cancel flag, lanes start no further
-// patch.
+// region, and its choice and seam depend only on what the earlier patches left there. So a patch
+// may be laid as soon as the patch before it in its row and the patches of the rows above whose
+// regions meet its own are laid: every patch sees exactly what it would see in the scan, and the
+// output is the same byte for byte. Rows are not bound to threads: a free thread takes any ready
+// patch (see pick), so that a thread held up on a busy processor holds up only the patches that
+// wait for its own, while the others go on with whatever else is ready. The progress reports (and
+// their cancel checks) are made in scan order as patches complete; once a check finds the cancel
+// flag, no further patch is started.
 bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
 {
     const int Sx = Mw - Kw, Sy = Mh - Kh;
@@ -429,10 +431,15 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
     const int perRow = cols + 1;
     const std::int64_t total = std::int64_t(rows + 1) * perRow;
 
+    const std::uint32_t threads =
+        std::uint32_t(std::min<std::int64_t>(Zenfa::JobsPool::workerCount(), rows + 1));
     std::mutex lock;
     std::condition_variable changed;
-    std::vector<int> done(std::size_t(rows) + 1, 0); // patches laid in each row
-    int nextRow = 0;
+    std::vector<int> done(std::size_t(rows) + 1, 0);  // patches laid in each row
+    std::vector<char> busy(std::size_t(rows) + 1, 0); // a patch of the row is being laid
+    // Rows above firstOpen are laid whole; rows below nextRow have not started. Only rows in
+    // between, and nextRow itself, can have a ready patch.
+    int firstOpen = 0, nextRow = 0;
     std::int64_t reported = 0;
     bool stop = false, cancelled = false;
     std::ptrdiff_t seamDelta = 0;
@@ -443,6 +450,27 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             if (done[std::size_t(r)] < need)
                 return false;
         return true;
+    };
+    // Under the lock: the row whose next patch is ready and lies on the earliest diagonal of the
+    // wavefront (a row trails the one above by reachX + 1 patches), the topmost of a tie; -1 when
+    // none is ready. Patches far behind the front hold up more patches below them. A single
+    // thread keeps to the scan order, whose patches follow each other in memory.
+    const std::int64_t rowWeight = threads <= 1 ? std::int64_t(perRow) : std::int64_t(reachX) + 1;
+    const auto pick = [&]() {
+        const int last = std::min(nextRow, rows);
+        int best = -1;
+        std::int64_t bestKey = 0;
+        for (int i = firstOpen; i <= last; ++i) {
+            const int j = done[std::size_t(i)];
+            if (busy[std::size_t(i)] || j >= perRow || !ready(i, j))
+                continue;
+            const std::int64_t key = rowWeight * i + j;
+            if (best < 0 || key < bestKey) {
+                best = i;
+                bestKey = key;
+            }
+        }
+        return best;
     };
     // Under the lock: the reports of every patch laid so far, in scan order.
     const auto reportLaid = [&]() {
@@ -457,32 +485,29 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             ++reported;
         }
     };
-    const auto lane = [&]() {
+    const auto worker = [&]() {
         try {
             Lane own;
             makeLane(own);
+            std::unique_lock<std::mutex> held(lock);
             for (;;) {
-                int i;
-                {
-                    std::lock_guard<std::mutex> guard(lock);
-                    if (stop || nextRow > rows)
-                        return;
-                    i = nextRow++;
-                }
-                for (int j = 0; j <= cols; ++j) {
-                    {
-                        std::unique_lock<std::mutex> wait(lock);
-                        changed.wait(wait, [&] { return stop || ready(i, j); });
-                        if (stop)
-                            return;
-                    }
-                    const std::ptrdiff_t delta = layPatch(own, stitcher, i, j);
-                    std::lock_guard<std::mutex> guard(lock);
-                    seamDelta += delta;
-                    done[std::size_t(i)] = j + 1;
-                    reportLaid();
-                    changed.notify_all();
-                }
+                int i = -1;
+                changed.wait(held, [&] { return stop || firstOpen > rows || (i = pick()) >= 0; });
+                if (stop || i < 0)
+                    return;
+                const int j = done[std::size_t(i)];
+                busy[std::size_t(i)] = 1;
+                nextRow = std::max(nextRow, i + 1);
+                held.unlock();
+                const std::ptrdiff_t delta = layPatch(own, stitcher, i, j);
+                held.lock();
+                busy[std::size_t(i)] = 0;
+                seamDelta += delta;
+                done[std::size_t(i)] = j + 1;
+                while (firstOpen <= rows && done[std::size_t(firstOpen)] == perRow)
+                    ++firstOpen;
+                reportLaid();
+                changed.notify_all();
             }
         } catch (...) {
             {
@@ -494,18 +519,16 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
         }
     };
 
-    const std::uint32_t lanes =
-        std::uint32_t(std::min<std::int64_t>(Zenfa::JobsPool::workerCount(), rows + 1));
-    if (lanes <= 1)
-        lane();
+    if (threads <= 1)
+        worker();
     else
         Zenfa::JobsPool::parallelFor(
-            0, lanes,
+            0, threads,
             [&](std::uint32_t from, std::uint32_t to) {
                 for (std::uint32_t k = from; k < to; ++k)
-                    lane();
+                    worker();
             },
-            1, lanes);
+            1, threads);
     stitcher.addActiveSeams(seamDelta);
     return !cancelled;
 }

@@ -87,6 +87,22 @@ QString failureText()
 // Rows of the work rectangle worth a job of the pool in the per-pixel passes.
 constexpr std::uint32_t kRowsPerJob = 16;
 
+// height rows of rowBytes bytes, all zero. A work rectangle's buffers are tens of megabytes: they
+// are cleared on the pool, whose threads then also take the first-touch page faults.
+std::unique_ptr<std::uint8_t[]> zeroedRows(int height, std::size_t rowBytes)
+{
+    const std::size_t bytes = height < 1 ? 0 : std::size_t(height) * rowBytes;
+    std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[bytes]);
+    if (bytes > 0)
+        Zenfa::JobsPool::parallelFor(
+            0, std::uint32_t(height),
+            [&](std::uint32_t from, std::uint32_t to) {
+                std::memset(rows.get() + from * rowBytes, 0, (to - from) * rowBytes);
+            },
+            kRowsPerJob, 0);
+    return rows;
+}
+
 // Transform options of the converters: default intents, and the flag the mapping step's
 // conversions are built with.
 constexpr int kConverterFlags = 64;
@@ -600,20 +616,20 @@ bool doProcess::executeSteps()
     progress.setTotal(mono ? 6 : stepTotal(plan));
 
     const std::size_t count = bufferSize(W, H, 1);
-    std::vector<std::uint8_t> maskBuffer(count, 0);
+    const std::unique_ptr<std::uint8_t[]> maskBuffer = zeroedRows(H, bufferSize(W, 1, 1));
     // Every element of the shade and the output is written below before it is read.
     const std::unique_ptr<float[]> shade(new float[count]);
-    std::vector<std::uint8_t> pixels(count * 3, 0);
+    const std::unique_ptr<std::uint8_t[]> pixels = zeroedRows(H, bufferSize(W, 1, 3));
     const std::unique_ptr<std::uint8_t[]> output(new std::uint8_t[count * 3]);
     const unsigned stride = rowStride(W, 3);
 
     if (mask.type() == TypeU8) {
-        getData(mask, workRect, maskBuffer.data(), rowStride(W, 1));
+        getData(mask, workRect, maskBuffer.get(), rowStride(W, 1));
     } else {
         const DataChannel bytes(mask, TypeU8);
-        getData(bytes, workRect, maskBuffer.data(), rowStride(W, 1));
+        getData(bytes, workRect, maskBuffer.get(), rowStride(W, 1));
     }
-    readBgr(source, pixels.data(), stride);
+    readBgr(source, pixels.get(), stride);
     if (!checkpoint())
         return false;
     Zenfa::JobsPool::parallelFor(
@@ -663,7 +679,7 @@ bool doProcess::executeSteps()
 
         // Written whole by the relief coordinates before they return true.
         const std::unique_ptr<float[]> uv(new float[count * 2]);
-        if (!computeReliefCoordinates(W, H, maskBuffer.data(), shade.get(), params.ru, params.Sv_x,
+        if (!computeReliefCoordinates(W, H, maskBuffer.get(), shade.get(), params.ru, params.Sv_x,
                                       params.Sv_y, uv.get(), &progress))
             return false;
 
@@ -691,8 +707,8 @@ bool doProcess::executeSteps()
             return false;
     }
 
-    readBgr(target, pixels.data(), stride);
-    if (!applyShading(H, W, 3, maskBuffer.data(), shade.get(), pixels.data(), output.get(), &progress,
+    readBgr(target, pixels.get(), stride);
+    if (!applyShading(H, W, 3, maskBuffer.get(), shade.get(), pixels.get(), output.get(), &progress,
                       params.kIn, params.colorPow))
         return false;
 
@@ -706,10 +722,10 @@ bool doProcess::executeSteps()
     // The output passed through 8 bits and, for other colour spaces, through RGB: unselected
     // pixels inside the work rectangle take the target's own samples, exactly, instead.
     PixelPlane result(target);
-    if (!std::memchr(maskBuffer.data(), 0, maskBuffer.size()))
+    if (!std::memchr(maskBuffer.get(), 0, count))
         result.swap(written);
     else
-        mergeSelected(result, written, maskBuffer.data(), workRect);
+        mergeSelected(result, written, maskBuffer.get(), workRect);
     ownerData->resultPlane().swap(result);
     return true;
 }
