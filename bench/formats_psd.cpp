@@ -18,7 +18,8 @@
 // The editable read: LoadData with option bit 2 of a 2000 x 1500 file of 50 point texts and 50
 // outlined triangles, written by our own section writer, against ImageMagick reading every image of
 // the same bytes, and against our render alone of the same layers' data ("vs_render": its time over
-// the load's), copied from a load beforehand so that nothing but the renders is timed.
+// the load's), copied from a load beforehand so that nothing but the renders is timed. Neither side
+// times the destruction of what it made.
 //
 // "checksum" (the layered and editable reads, the latter also with option bit 2 clear as
 // "raster_checksum"): FNV-1a over every layer's position, plane and mask, taken outside the timing
@@ -242,6 +243,18 @@ double loadDataSeconds(const QByteArray& bytes, uint32_t flags, size_t* layers =
             *layers = list.entries[0].document->Root()->Children().size();
         benchmark::DoNotOptimize(list);
     });
+}
+
+// The load up to the loaded document: its destruction comes after the timed part, as the render it
+// is set against does not time the destruction of what it rendered.
+double loadedDocumentSeconds(const QByteArray& bytes, uint32_t flags)
+{
+    DocumentList list;
+    const double time = vfbench::seconds([&] {
+        list = loadList(bytes, flags);
+        benchmark::DoNotOptimize(list);
+    });
+    return time;
 }
 
 uint64_t mixHash(uint64_t hash, uint64_t value)
@@ -534,7 +547,7 @@ void BM_EditableLoadData(benchmark::State& state)
     double a = 0, c = 0, render = 0;
     for (auto _ : state) {
         Renders renders = rendersOf(bytes);
-        const double own = loadDataSeconds(bytes, 2);
+        const double own = loadedDocumentSeconds(bytes, 2);
         a += own;
         c += magickDecode(bytes);
         render += renderSeconds(renders);

@@ -118,8 +118,9 @@ class TextOnlyDocument : public QTextDocument {
 public:
     TextOnlyDocument();
     // A blank document of these settings, given before it has a layout: each would otherwise lay
-    // the document out again.
-    TextOnlyDocument(const QTextOption& option, qreal indentWidth, qreal margin);
+    // the document out again. The default font and the text width are set when given.
+    TextOnlyDocument(const QTextOption& option, qreal indentWidth, qreal margin, const QFont* font = nullptr,
+                     qreal textWidth = 0.0);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override
@@ -196,11 +197,16 @@ TextOnlyDocument::TextOnlyDocument()
     documentLayout()->registerHandler(QTextFormat::ImageObject, new ResourceImageHandler(documentLayout()));
 }
 
-TextOnlyDocument::TextOnlyDocument(const QTextOption& option, qreal indentWidth, qreal margin)
+TextOnlyDocument::TextOnlyDocument(const QTextOption& option, qreal indentWidth, qreal margin,
+                                   const QFont* font, qreal textWidth)
 {
     setDefaultTextOption(option);
     setIndentWidth(indentWidth);
     setDocumentMargin(margin);
+    if (font)
+        setDefaultFont(*font);
+    if (textWidth > 0.0)
+        setTextWidth(textWidth);
     documentLayout()->registerHandler(QTextFormat::ImageObject, new ResourceImageHandler(documentLayout()));
 }
 
@@ -269,6 +275,14 @@ TextLayer::sDataHolder::sDataHolder()
     TextDocument->setDefaultTextOption(TextDocument->defaultTextOption());
 }
 
+TextLayer::sDataHolder::sDataHolder(const QFont& defaultFont, qreal textWidth, double dpiX, double dpiY)
+    : PaintDevice(1, 1, QImage::Format_Mono),
+      TextDocument(new TextOnlyDocument(blankOption(), 40.0, 0.0, &defaultFont, textWidth))
+{
+    setResolution(dpiX, dpiY);
+    TextDocument->documentLayout()->setPaintDevice(&PaintDevice);
+}
+
 TextLayer::sDataHolder::sDataHolder(const sDataHolder& other)
     : base_data_holder_t(other), SpareFlag(other.SpareFlag), Antialiasing(other.Antialiasing),
       BoxWidth(other.BoxWidth), BoxHeight(other.BoxHeight), Angle(other.Angle), Scale(other.Scale),
@@ -297,15 +311,20 @@ void TextLayer::sDataHolder::relayout()
     TextDocument->setUndoRedoEnabled(undo);
 }
 
-void TextLayer::sDataHolder::SetDPI(double x, double y)
+bool TextLayer::sDataHolder::setResolution(double x, double y)
 {
     if (x == DpiX && y == DpiY)
-        return;
+        return false;
     DpiX = x;
     DpiY = y;
     PaintDevice.setDotsPerMeterX(dotsPerMetre(x));
     PaintDevice.setDotsPerMeterY(dotsPerMetre(y));
-    if (!TextDocument->isEmpty())
+    return true;
+}
+
+void TextLayer::sDataHolder::SetDPI(double x, double y)
+{
+    if (setResolution(x, y) && !TextDocument->isEmpty())
         relayout();
 }
 
@@ -400,8 +419,8 @@ void TextLayer::Transform(Layer& source, const LayerGeometry& target, const ISiz
 
     const double* dpi = nullptr;
     if (context)
-        dpi = static_cast<const double*>(
-            static_cast<NameMapTriple*>(const_cast<void*>(context))->GetValueBuffer(QStringLiteral("DPI"), 1, false));
+        dpi = static_cast<const double*>(static_cast<NameMapTriple*>(const_cast<void*>(context))
+                                             ->GetValueBuffer(QStringLiteral("DPI"), 1, false));
     const bool rigid = std::fabs(double(target.angle)) <= kEpsilon && std::fabs(target.shear.x) <= kEpsilon &&
                        std::fabs(target.shear.y) <= kEpsilon && std::fabs(target.projective.x) <= kEpsilon &&
                        std::fabs(target.projective.y) <= kEpsilon;
@@ -453,7 +472,8 @@ void TextLayer::Validate(const DocumentData& document, bool maskOnly)
     if (present == document.Channels() && plane.channelType(0) == document.DataType() &&
         plane.profile().get() == document.Profile().get())
         return;
-    DataStorage::PixelPlane converted(document.Channels(), document.DataType(), plane.size(), document.Profile());
+    DataStorage::PixelPlane converted(document.Channels(), document.DataType(), plane.size(),
+                                      document.Profile());
     if (plane.width() > 0 && plane.height() > 0 && present == document.Channels())
         DataStorage::copyRectConverted(converted, plane, IRect(IPoint(), plane.size()), IPoint());
     MarkContentChanged();
@@ -646,12 +666,14 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
                 }
                 const int left = int(std::floor(e[0])), top = int(std::floor(e[1]));
                 context.clip = QRectF(left, top, int(std::ceil(e[2])) - left, int(std::ceil(e[3])) - top);
-                painter.setTransform(toQTransform(g.matrix) *
-                                     QTransform::fromTranslate(-double(tile.left), double(reserve - tile.top)));
+                painter.setTransform(
+                    toQTransform(g.matrix) *
+                    QTransform::fromTranslate(-double(tile.left), double(reserve - tile.top)));
                 if (overflow)
                     painter.setClipRect(context.clip, Qt::ReplaceClip);
             } else if (tile.left != 0 || tile.top != 0 || reserve != 0) {
-                painter.setTransform(QTransform::fromTranslate(-double(tile.left), double(reserve - tile.top)));
+                painter.setTransform(
+                    QTransform::fromTranslate(-double(tile.left), double(reserve - tile.top)));
             }
             clearImageBlock(bits, 0, reserve, tile.width(), tile.height(), bytesPerLine);
             data.TextDocument->documentLayout()->draw(&painter, context);
@@ -660,8 +682,8 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
             if (convert)
                 DataStorage::setDataConverted(plane, tile, block, unsigned(straightBytesPerLine), *convert);
             else
-                DataStorage::tSetData<DataStorage::PixelPlane>(plane, tile, block, unsigned(straightBytesPerLine),
-                                                               PixelFormat::bgra8());
+                DataStorage::tSetData<DataStorage::PixelPlane>(
+                    plane, tile, block, unsigned(straightBytesPerLine), PixelFormat::bgra8());
             done.unite(tile);
         }
     }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+class QFont;
 class QTextDocument;
 
 namespace Zenfa::Document {
@@ -30,6 +31,10 @@ public:
 
         // An empty left-aligned, word-wrapped document laid out on PaintDevice.
         sDataHolder();
+        // The same document with the default font, the text width (when above 0) and the
+        // resolution given before its first layout, for a reader that fills it at once: the blank
+        // document is not laid out again on PaintDevice, since the filling lays it all out.
+        sDataHolder(const QFont& defaultFont, qreal textWidth, double dpiX, double dpiY);
         // A new tag; the settings copied, the document cloned and laid out again on this
         // holder's own paint device, the plane copied with shared channels.
         sDataHolder(const sDataHolder& other);
@@ -59,6 +64,8 @@ public:
 
     private:
         void relayout();
+        // Sets DpiX, DpiY and the device's resolution; false when they were those already.
+        bool setResolution(double x, double y);
     };
     using DataHandle = sDataHolder::ptr_t;
 

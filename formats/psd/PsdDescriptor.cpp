@@ -6,25 +6,120 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace Zenfa::Document::FileFormat {
 
 namespace {
 
-// One descriptor read: its limit, the nesting depth and whether reading has stopped.
+// One descriptor read: its limit, the nesting depth and whether reading has stopped. The bytes
+// come from the stream in growing pieces as the reader reaches them, and the values are taken
+// from memory: a value at a time through the device costs more than the rest of the read. A read
+// past the bytes the stream holds fails as the device's read would have: a number with "Read
+// error!", a key or unit short. When done, the stream stands after what was read.
 struct Reader {
+    Reader(PsdFileStruct& s, int64_t l) : stream(s), limit(l), base(s.GetPos()) {}
+
     PsdFileStruct& stream;
     int64_t limit;
+    // The stream position of bytes[0], and the reader's position relative to it.
+    int64_t base;
+    int64_t at = 0;
+    std::vector<uint8_t> bytes;
+    // The stream holds nothing after bytes.
+    bool exhausted = false;
     int depth = 0;
     bool stopped = false;
+
+    int64_t pos() const { return base + at; }
 
     // Whether n more bytes lie before the limit; stops reading when not.
     bool has(uint64_t n)
     {
         if (!stopped) {
-            const int64_t pos = stream.GetPos();
-            stopped = pos < 0 || pos > limit || n > uint64_t(limit - pos);
+            const int64_t p = pos();
+            stopped = p < 0 || p > limit || n > uint64_t(limit - p);
         }
         return !stopped;
+    }
+
+    // Whether the n bytes at the position are in memory, fetched when the stream holds them. Only
+    // called for bytes before the limit, so what is fetched stays within the stream's bytes.
+    bool fetch(uint64_t n)
+    {
+        if (at < 0 || n > uint64_t(INT64_MAX - at))
+            return false;
+        const uint64_t need = uint64_t(at) + n;
+        if (need <= bytes.size())
+            return true;
+        if (exhausted || base < 0 || !stream.Seek(base + int64_t(bytes.size()))) {
+            exhausted = true;
+            return false;
+        }
+        // Pieces at least as large as what is held, so a descriptor costs a few device reads; a
+        // limit far past the stream's end costs no more than the stream's bytes.
+        constexpr uint64_t firstPiece = 4096, largestPiece = uint64_t(1) << 20;
+        uint64_t want = std::max<uint64_t>(need - bytes.size(), std::max<uint64_t>(firstPiece, bytes.size()));
+        want = std::min<uint64_t>(want, uint64_t(limit - base) - bytes.size());
+        while (want > 0) {
+            const size_t held = bytes.size();
+            const size_t piece = size_t(std::min(want, largestPiece));
+            bytes.resize(held + piece);
+            const int64_t got = stream.ReadData(bytes.data() + held, int64_t(piece));
+            bytes.resize(held + size_t(std::max<int64_t>(got, 0)));
+            if (got < int64_t(piece)) {
+                exhausted = true;
+                break;
+            }
+            want -= piece;
+        }
+        return need <= bytes.size();
+    }
+
+    template <class T> T number()
+    {
+        if (!fetch(sizeof(T)))
+            ThrowReadError();
+        uint8_t b[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i)
+            b[i] = bytes[size_t(at) + sizeof(T) - 1 - i];
+        at += int64_t(sizeof(T));
+        T v;
+        std::memcpy(&v, b, sizeof(T));
+        return v;
+    }
+
+    uint8_t u8()
+    {
+        if (!fetch(1))
+            ThrowReadError();
+        return bytes[size_t(at++)];
+    }
+
+    // Up to n bytes, fewer at the stream's end.
+    QByteArray raw(uint32_t n)
+    {
+        fetch(n);
+        const int64_t held = int64_t(bytes.size()) - at;
+        const int count = int(std::clamp<int64_t>(held, 0, int64_t(n)));
+        const QByteArray out(reinterpret_cast<const char*>(bytes.data()) + (count > 0 ? at : 0), count);
+        at += count;
+        return out;
+    }
+
+    // Moves n bytes on; past the stream's end as far as the device's seek goes.
+    bool skip(int64_t n)
+    {
+        if (fetch(uint64_t(n))) {
+            at += n;
+            return true;
+        }
+        if (!stream.Seek(pos() + n))
+            return false;
+        at += n;
+        return true;
     }
 
     // A class id or key: u32 length, then the bytes without zeros, or 4 bytes as they are for 0.
@@ -32,11 +127,11 @@ struct Reader {
     {
         if (!has(4))
             return false;
-        const uint32_t length = stream.ReadUInt32();
+        const uint32_t length = number<uint32_t>();
         const uint32_t n = length == 0 ? 4 : length;
         if (!has(n))
             return false;
-        out = stream.ReadByteArray(n);
+        out = raw(n);
         if (length != 0 && out.contains('\0'))
             out.replace('\0', QByteArray());
         return true;
@@ -50,8 +145,8 @@ void Reader::descriptor(const ContainerNodePtr& parent)
 {
     if (!has(4))
         return;
-    const uint32_t nameUnits = stream.ReadUInt32();
-    if (!has(uint64_t(nameUnits) * 2) || !stream.Skip(int64_t(nameUnits) * 2))
+    const uint32_t nameUnits = number<uint32_t>();
+    if (!has(uint64_t(nameUnits) * 2) || !skip(int64_t(nameUnits) * 2))
         return;
     QByteArray classId;
     if (!key(classId))
@@ -60,7 +155,7 @@ void Reader::descriptor(const ContainerNodePtr& parent)
     parent->AddContainer(container);
     if (!has(4))
         return;
-    const uint32_t count = stream.ReadUInt32();
+    const uint32_t count = number<uint32_t>();
     // Every item takes at least a key length and a type code: the limit bounds the loop.
     for (uint32_t i = 0; i < count && has(8); ++i) {
         QByteArray name;
@@ -74,30 +169,32 @@ void Reader::item(const QByteArray& key, const ContainerNodePtr& container)
 {
     if (!has(4))
         return;
-    const uint32_t type = stream.ReadUInt32();
+    const uint32_t type = number<uint32_t>();
     switch (type) {
     case DescriptorType("bool"):
         if (has(1))
-            container->AddData(MakeDataNode(key, int(stream.ReadUInt8())));
+            container->AddData(MakeDataNode(key, int(u8())));
         return;
     case DescriptorType("doub"):
         if (has(8))
-            container->AddData(MakeDataNode(key, stream.ReadDouble()));
+            container->AddData(MakeDataNode(key, number<double>()));
         return;
     case DescriptorType("long"):
         if (has(4))
-            container->AddData(MakeDataNode(key, stream.ReadUInt32()));
+            container->AddData(MakeDataNode(key, number<uint32_t>()));
         return;
     case DescriptorType("TEXT"): {
         if (!has(4))
             return;
-        const uint32_t units = stream.ReadUInt32();
+        const uint32_t units = number<uint32_t>();
         if (!has(uint64_t(units) * 2))
             return;
+        if (!fetch(uint64_t(units) * 2))
+            ThrowReadError();
         QString text;
         text.reserve(int(units));
         for (uint32_t u = 0; u < units; ++u)
-            if (const uint16_t unit = stream.ReadUInt16())
+            if (const uint16_t unit = number<uint16_t>())
                 text.append(QChar(unit));
         container->AddData(MakeDataNode(key, text));
         return;
@@ -114,8 +211,8 @@ void Reader::item(const QByteArray& key, const ContainerNodePtr& container)
     case DescriptorType("UntF"): {
         auto node = std::make_shared<ContainerNode>(key);
         if (has(12)) {
-            const QByteArray unit = stream.ReadByteArray(4);
-            node->AddData(MakeDataNode(unit, stream.ReadDouble()));
+            const QByteArray unit = raw(4);
+            node->AddData(MakeDataNode(unit, number<double>()));
         }
         container->AddContainer(node);
         return;
@@ -132,7 +229,7 @@ void Reader::item(const QByteArray& key, const ContainerNodePtr& container)
         if (type == DescriptorType("Objc")) {
             descriptor(node);
         } else if (has(4)) {
-            const uint32_t count = stream.ReadUInt32();
+            const uint32_t count = number<uint32_t>();
             for (uint32_t i = 0; i < count && has(4); ++i)
                 item(QByteArray::number(i), node);
         }
@@ -142,11 +239,14 @@ void Reader::item(const QByteArray& key, const ContainerNodePtr& container)
     case DescriptorType("tdta"): {
         if (!has(4))
             return;
-        const uint32_t length = stream.ReadUInt32();
+        const uint32_t length = number<uint32_t>();
         if (!has(length))
             return;
-        const int64_t end = stream.GetPos() + int64_t(length);
-        // Text engine data that does not parse keeps what was read of it.
+        const int64_t end = pos() + int64_t(length);
+        // The engine data reads its bytes from the stream itself. Text engine data that does not
+        // parse keeps what was read of it.
+        if (!stream.Seek(pos()))
+            ThrowReadError();
         try {
             EngineDataReader reader{stream, length};
             ParseEngineData(reader, key, container);
@@ -154,6 +254,7 @@ void Reader::item(const QByteArray& key, const ContainerNodePtr& container)
         }
         if (!stream.Seek(end))
             ThrowReadError();
+        at = end - base;
         return;
     }
     default:
@@ -172,8 +273,10 @@ uint32_t typeOf(const QVariant& attribute)
 
 void ReadDescriptor(PsdFileStruct& stream, const ContainerNodePtr& parent, int64_t limit)
 {
-    Reader reader{stream, limit};
+    Reader reader(stream, limit);
     reader.descriptor(parent);
+    if (!stream.Seek(reader.pos()))
+        ThrowReadError();
 }
 
 uint64_t WriteDescriptorKey(PsdFileStruct& stream, const QByteArray& name)

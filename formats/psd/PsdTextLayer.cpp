@@ -120,34 +120,28 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
         return false;
 
     const ContainerNodePtr engine = tree->GetContainerByPath("/TxLr/EngineData/EngineDict");
-    TextLayer::DataHandle data(new TextLayer::sDataHolder());
-    QTextDocument& text = *data->TextDocument;
-    const bool undo = text.isUndoRedoEnabled();
-    text.setUndoRedoEnabled(false);
     int32_t x = record.Position[0];
     int32_t y = record.Position[1];
+    uint8_t antialiasing = 1;
     if (const DataNodePtr n = engine->GetData("AntiAlias"); present(n))
-        data->Antialiasing = n->GetUInt(0) != 0;
+        antialiasing = n->GetUInt(0) != 0;
 
+    int32_t boxWidth = 0, boxHeight = 0;
     const ContainerNodePtr cookie =
         engine->GetContainerByPath("Rendered/Shapes/Children/[0]/Cookie/Photoshop");
     if (const DataNodePtr box = cookie->GetData("BoxBounds"); present(box)) {
         x = RoundedInt(box->GetDouble(0));
         y = RoundedInt(box->GetDouble(1));
-        data->BoxWidth = RoundedInt(box->GetDouble(2));
-        data->BoxHeight = RoundedInt(box->GetDouble(3));
+        boxWidth = RoundedInt(box->GetDouble(2));
+        boxHeight = RoundedInt(box->GetDouble(3));
     } else if (const DataNodePtr base = cookie->GetData("PointBase"); present(base)) {
         x = RoundedInt(double(x) + double(RoundedInt(base->GetDouble(0))));
         y = RoundedInt(double(y) + double(RoundedInt(base->GetDouble(1))));
     } else {
         return false;
     }
-    const bool box = data->BoxCounts();
-    if (box)
-        text.setTextWidth(data->BoxWidth);
     const double dpiX = stream.m_resolutionX > 0 ? stream.m_resolutionX : 72.0;
     const double dpiY = stream.m_resolutionY > 0 ? stream.m_resolutionY : 72.0;
-    data->SetDPI(dpiX, dpiY);
 
     // An entry without a name keeps its place with the toolkit's default font.
     std::vector<QFont> fonts;
@@ -161,17 +155,27 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     if (fonts.empty())
         return false;
     QFont defaultFont = fonts[0];
-    const auto strategy = QFont::StyleStrategy(
-        QFont::PreferQuality | (data->Antialiasing ? QFont::PreferAntialias : QFont::NoAntialias));
+    const auto strategy = QFont::StyleStrategy(QFont::PreferQuality |
+                                               (antialiasing ? QFont::PreferAntialias : QFont::NoAntialias));
     if (defaultFont.styleStrategy() != strategy)
         defaultFont.setStyleStrategy(strategy);
-    text.setDefaultFont(defaultFont);
 
     QString content = engine->GetContainer("Editor")->GetData("Text")->GetString(0);
     if (content.endsWith(QChar(13)) || content.endsWith(QChar(10)))
         content.chop(1);
     if (content.isEmpty())
         return false;
+
+    // The document's settings all go in before its first layout; the text below lays it out.
+    const bool box = boxWidth > 0 && boxHeight > 0;
+    TextLayer::DataHandle data(
+        new TextLayer::sDataHolder(defaultFont, box ? qreal(boxWidth) : 0.0, dpiX, dpiY));
+    data->Antialiasing = antialiasing;
+    data->BoxWidth = boxWidth;
+    data->BoxHeight = boxHeight;
+    QTextDocument& text = *data->TextDocument;
+    const bool undo = text.isUndoRedoEnabled();
+    text.setUndoRedoEnabled(false);
 
     std::vector<std::pair<QTextBlockFormat, int32_t>> paragraphs;
     int firstJustification = 0;

@@ -1,3 +1,4 @@
+#include "formats/FileFormatError.h"
 #include "formats/psd/PsdDescriptor.h"
 #include "formats/psd/PsdFileStruct.h"
 
@@ -219,6 +220,71 @@ TEST(PsdDescriptor, DamagedDescriptorsEndWhereTheyGoWrong)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.check(read(c.bytes, c.limit));
+    }
+}
+
+TEST(PsdDescriptor, LongDescriptorsLeaveTheStreamRightAfterThem)
+{
+    // Several kilobytes of items, a text and engine data with items after it, then bytes that are
+    // not the descriptor's: every value reads, and the stream stands at the first of those bytes.
+    QByteArray items;
+    for (int i = 0; i < 600; ++i)
+        items += key(QByteArray::number(1000 + i)) + doub(i * 0.5);
+    QString longText;
+    for (int i = 0; i < 3000; ++i)
+        longText.append(QChar(0x41 + i % 26));
+    const QByteArray engine = "\n\n<<\n\t/Size 24.5\n>>";
+    QByteArray engineItem("tdta");
+    psdPut32(engineItem, uint32_t(engine.size()));
+    engineItem += engine;
+    const QByteArray bytes = header("Desc", 603) + items + key("Nm  ") + text(longText) + key("EngD") +
+                             engineItem + key("Last") + doub(7);
+    QByteArray file = bytes + "TAIL";
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::ReadOnly);
+    PsdFileStruct psd(&buffer, 1);
+    auto parent = std::make_shared<ContainerNode>();
+    ReadDescriptor(psd, parent, file.size());
+    const ContainerNodePtr desc = parent->GetContainer("Desc");
+    EXPECT_EQ(desc->GetData("1000")->GetValue(0).toDouble(), 0.0);
+    EXPECT_EQ(desc->GetData("1599")->GetValue(0).toDouble(), 299.5);
+    EXPECT_EQ(desc->GetData("Nm  ")->GetString(0), longText);
+    EXPECT_EQ(desc->GetContainer("EngD")->GetData("Size")->GetValue(0).toDouble(), 24.5);
+    EXPECT_EQ(desc->GetData("Last")->GetValue(0).toDouble(), 7.0);
+    EXPECT_EQ(psd.GetPos(), int64_t(bytes.size()));
+    EXPECT_EQ(psd.ReadUInt32(), 0x5441494Cu);
+}
+
+TEST(PsdDescriptor, ValuesCutByTheFileEndAreReadErrors)
+{
+    // A limit past the end of the file: what the limit allows but the file lacks fails as a short
+    // read, except a key, which is taken short.
+    QByteArray shortText("TEXT");
+    psdPut32(shortText, 4);
+    psdPut16(shortText, 'a');
+    struct Case {
+        std::string name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a number", header("Desc", 1) + key("Rd  ") + doub(1).left(7)},
+        {"a text", header("Desc", 1) + key("Nm  ") + shortText},
+        {"the item count", header("Desc", 1).left(16)},
+        {"a type code after a short key", header("Desc", 1) + key("Rd  ").left(6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray copy = c.bytes;
+        QBuffer buffer(&copy);
+        buffer.open(QIODevice::ReadOnly);
+        PsdFileStruct psd(&buffer, 1);
+        auto parent = std::make_shared<ContainerNode>();
+        try {
+            ReadDescriptor(psd, parent, copy.size() + 100);
+            ADD_FAILURE() << "no error";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Read error!"));
+        }
     }
 }
 
