@@ -7,9 +7,10 @@
 namespace Zenfa::DataStorage {
 
 // The plane's own 16-bit to float and float to 16-bit rules (ScalarConvert's u16ToFloat and
-// scalarFloatTo16, the latter keeping the low 16 bits of its truncation outside 0..1), eight
-// elements at a time with SSE2, so that a kernel can move its rows as 16-bit samples: the plane
-// then copies them without converting each element through its strided loop. n elements.
+// scalarFloatTo16, the latter keeping the low 16 bits of its truncation outside 0..1), sixteen
+// elements at a time with AVX2 where the processor has it and eight with SSE2, so that a kernel
+// can move its rows as 16-bit samples: the plane then copies them without converting each element
+// through its strided loop. n elements.
 void U16ToFloatRow(const uint16_t* in, float* out, int n);
 void FloatToU16Row(const float* in, uint16_t* out, int n);
 
