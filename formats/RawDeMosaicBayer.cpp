@@ -171,12 +171,7 @@ using WideSpread = Spread;
 // The same kernel eight pixels at a time, for processors with AVX2; everything defined here is
 // compiled for them and runs only behind the processor check. AVX2 alone fuses no product and sum,
 // so each operation still rounds on its own.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+VF_DEMOSAIC_AVX2_BEGIN
 // Members of a class template take the target only when marked.
 #define VF_AVX2 __attribute__((target("avx2")))
 namespace avx2 {
@@ -247,11 +242,7 @@ using WideSpread = Lanes8<true>;
 
 } // namespace avx2
 #undef VF_AVX2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VF_DEMOSAIC_AVX2_END
 
 } // namespace
 

@@ -23,12 +23,7 @@ inline __m128i lowWords(__m128 x)
 
 // The same conversions sixteen elements at a time for processors with AVX2, which run only behind
 // the processor check; each element takes the same operations as in the SSE2 loops.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+VF_DEMOSAIC_AVX2_BEGIN
 
 int u16ToFloatWide(const uint16_t* in, float* out, int n)
 {
@@ -64,11 +59,7 @@ int floatToU16Wide(const float* in, uint16_t* out, int n)
     return i;
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VF_DEMOSAIC_AVX2_END
 
 bool wideRows()
 {

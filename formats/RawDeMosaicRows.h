@@ -4,6 +4,17 @@
 
 #include <cstdint>
 
+// Everything between these two is compiled for processors with AVX2, and runs only behind the
+// processor check; clang takes the target as an attribute of each function, gcc as an option.
+#if defined(__clang__)
+#define VF_DEMOSAIC_AVX2_BEGIN                                                                               \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define VF_DEMOSAIC_AVX2_END _Pragma("clang attribute pop")
+#else
+#define VF_DEMOSAIC_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define VF_DEMOSAIC_AVX2_END _Pragma("GCC pop_options")
+#endif
+
 namespace Zenfa::DataStorage {
 
 // The plane's own 16-bit to float and float to 16-bit rules (ScalarConvert's u16ToFloat and
