@@ -31,6 +31,13 @@ struct One {
     void store(float* p) const { *p = v; }
     static Mask loadMask(const uint32_t* p) { return *p != 0; }
     static void storeMask(uint32_t* p, Mask m) { *p = m ? ~0u : 0u; }
+    // Pixels 2j and 2j + 1 from entry j of the two halves; the second only when there is one.
+    static void storeMaskPair(uint32_t* p, Mask even, Mask odd, bool hasOdd)
+    {
+        storeMask(p, even);
+        if (hasOdd)
+            storeMask(p + 1, odd);
+    }
     // Whether pixel x has the column parity `parity`.
     static Mask parityAt(int x, int parity) { return (x & 1) == parity; }
     friend One operator+(One a, One b) { return {a.v + b.v}; }
@@ -71,6 +78,12 @@ template <bool kSpread> struct Lanes {
     }
     static Mask loadMask(const uint32_t* p) { return load(reinterpret_cast<const float*>(p)).v; }
     static void storeMask(uint32_t* p, Mask m) { Lanes{m}.store(reinterpret_cast<float*>(p)); }
+    // Eight pixels from four entries of the two halves.
+    static void storeMaskPair(uint32_t* p, Mask even, Mask odd, bool)
+    {
+        _mm_storeu_ps(reinterpret_cast<float*>(p), _mm_unpacklo_ps(even, odd));
+        _mm_storeu_ps(reinterpret_cast<float*>(p) + 4, _mm_unpackhi_ps(even, odd));
+    }
     // x is a multiple of four, lanes 0 and 2 at even columns; spread lanes are all of the parity.
     static Mask parityAt(int, int parity)
     {
@@ -115,12 +128,24 @@ private:
     std::vector<float> m_data;
 };
 
-// Pixel -1 a copy of pixel 1 and pixel w of pixel w - 2.
-void edges(float* row, int w)
-{
-    row[-1] = row[1];
-    row[w] = row[w - 2];
-}
+// A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
+// 2j + 1, with four entries beside each half; in a ring like Rows. Zero-filled.
+class Halves {
+public:
+    Halves(int width, int rows)
+        : m_half(size_t(width + 1) / 2 + 8), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), 0.0f)
+    {
+    }
+    float* operator()(int r, int q)
+    {
+        return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4;
+    }
+
+private:
+    size_t m_half;
+    int m_mask;
+    std::vector<float> m_data;
+};
 
 // The non-green parity and colour of each pattern row, when every row alternates green with red or
 // blue. Neighbouring rows may have any phases: each row takes its own.
@@ -146,12 +171,7 @@ using WideSpread = Spread;
 // The same kernel eight pixels at a time, for processors with AVX2; everything defined here is
 // compiled for them and runs only behind the processor check. AVX2 alone fuses no product and sum,
 // so each operation still rounds on its own.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+VF_DEMOSAIC_AVX2_BEGIN
 // Members of a class template take the target only when marked.
 #define VF_AVX2 __attribute__((target("avx2")))
 namespace avx2 {
@@ -187,6 +207,14 @@ template <bool kSpread> struct Lanes8 {
     }
     VF_AVX2 static Mask loadMask(const uint32_t* p) { return load(reinterpret_cast<const float*>(p)).v; }
     VF_AVX2 static void storeMask(uint32_t* p, Mask m) { Lanes8{m}.store(reinterpret_cast<float*>(p)); }
+    // Sixteen pixels from eight entries of the two halves; the interleave works within each
+    // 128-bit half, whose pairs of four pixels are put back in order.
+    VF_AVX2 static void storeMaskPair(uint32_t* p, Mask even, Mask odd, bool)
+    {
+        const __m256 low = _mm256_unpacklo_ps(even, odd), high = _mm256_unpackhi_ps(even, odd);
+        _mm256_storeu_ps(reinterpret_cast<float*>(p), _mm256_permute2f128_ps(low, high, 0x20));
+        _mm256_storeu_ps(reinterpret_cast<float*>(p) + 8, _mm256_permute2f128_ps(low, high, 0x31));
+    }
     // x is even, so the even lanes are at even columns; spread lanes are all of the parity.
     VF_AVX2 static Mask parityAt(int, int parity)
     {
@@ -214,11 +242,7 @@ using WideSpread = Lanes8<true>;
 
 } // namespace avx2
 #undef VF_AVX2
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+VF_DEMOSAIC_AVX2_END
 
 } // namespace
 

@@ -4,15 +4,16 @@
 // same operations in the same order, so all give the same floats.
 
 // The kernel on planes: the sensor values, each colour and each component of the two difference
-// planes in rows of their own, so that every neighbour is a contiguous load. A pass computes its
-// formula at every pixel of the row and keeps it where the pixel's colour calls for it.
+// planes in rows of their own, so that every neighbour is a contiguous load. Passes 1 to 4 and the
+// row sums work on rows split by column parity and compute only the halves their formulas fill;
+// the later passes compute at every pixel, or at the sites of one colour, and keep the result
+// where the pixel's colour calls for it.
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
         : m_rows(plane), m_w(plane.width()), m_vector(vector),
-          m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
-                                                                                   {m_w, kDifferences},
-                                                                                   {m_w, kDifferences}},
+          m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}},
+          m_sh(m_w, kInput), m_dh{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}},
           m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
           m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u)
     {
@@ -63,8 +64,8 @@ public:
     void pass4(int r)
     {
         pass4(r, 0, m_w);
-        edges(m_gh(r), m_w);
-        edges(m_gv(r), m_w);
+        halfEdges(m_gh, r);
+        halfEdges(m_gv, r);
     }
     void rowSums(int r) { rowSums(r, 0, m_w); }
     void directions(int r) { directions(r, 0, m_w); }
@@ -102,12 +103,12 @@ public:
             if (endA > doneA) {
                 passes1To4(y, doneA, endA);
                 if (doneA == 0) {
-                    m_gh(y + 3)[-1] = m_gh(y + 3)[1];
-                    m_gv(y + 3)[-1] = m_gv(y + 3)[1];
+                    leftEdge(m_gh, y + 3);
+                    leftEdge(m_gv, y + 3);
                 }
                 if (endA == m_w) {
-                    m_gh(y + 3)[m_w] = m_gh(y + 3)[m_w - 2];
-                    m_gv(y + 3)[m_w] = m_gv(y + 3)[m_w - 2];
+                    rightEdge(m_gh, y + 3);
+                    rightEdge(m_gv, y + 3);
                     for (int r = y + 4; r <= y + 6; ++r)
                         differenceEdges(r);
                 }
@@ -135,120 +136,177 @@ public:
         margins(m_c[2](y));
     }
 
-    // Green differences at the non-green pixels, 0 at the green ones.
+    // Passes 1 to 4 and the row sums work on rows split by column parity (Halves): a pass that
+    // computes at one colour's sites touches only their half, and the neighbours x - 1 and x + 1
+    // of a pixel are two neighbouring entries of the other half. Each body takes entry j of the
+    // halves it computes, and whether the odd half has an entry j (the even half always has).
+    // The halves a pass does not compute hold 0 from the start: each ring row keeps the phase of
+    // its pattern row, so a half that is 0 for one row is 0 for every row the ring puts there.
+
+    // Green differences at the non-green pixels.
     auto pass1Body(int r)
     {
-        const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1);
-        float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
-        const int parity = parityOf(r);
-        return [=](auto zero, int x) {
+        const int p = parityOf(r);
+        const float *s = m_sh(r, p), *left = m_sh(r, 1 - p) + p - 1, *up = m_sh(r - 1, p),
+                    *down = m_sh(r + 1, p);
+        float *h1 = m_dh[1](r, p), *v1 = m_dv[1](r, p);
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            const auto own = V::parityAt(x, parity);
+            if (!odd && p == 1)
+                return;
             const V half = V::all(0.5f);
-            const V here = V::load(s + x);
-            choose(own, here - (V::load(s + x - 1) + V::load(s + x + 1)) * half, zero).store(h1 + x);
-            choose(own, here - (V::load(up + x) + V::load(down + x)) * half, zero).store(v1 + x);
+            const V here = V::load(s + j);
+            (here - (V::load(left + j) + V::load(left + j + 1)) * half).store(h1 + j);
+            (here - (V::load(up + j) + V::load(down + j)) * half).store(v1 + j);
         };
     }
-    void pass1(int r, int from, int to) { sweep(from, to, pass1Body(r)); }
+    void pass1(int r, int from, int to) { sweepHalves(from, to, pass1Body(r)); }
 
-    // The row and column colours at the green pixels, 0 at the others until the next pass sets
-    // them: where neighbouring rows do not alternate their phases, that pass reads a row below
-    // before its own pass, at non-green pixels.
+    // The row and column colours at the green pixels; the opposite colour's half at the others is
+    // 0 until the next pass sets it: where neighbouring rows do not alternate their phases, that
+    // pass reads a row below before its own pass, at non-green pixels.
     auto pass2Body(int r)
     {
         const int a = colourOf(r);
         const int b = 2 - a;
-        const float *h1 = m_dh[1](r), *v1 = m_dv[1](r);
-        const float *h1Up = m_dh[1](r - 1), *h1Down = m_dh[1](r + 1);
-        const float *v1Up = m_dv[1](r - 1), *v1Down = m_dv[1](r + 1);
-        float *ha = m_dh[a](r), *va = m_dv[a](r), *hb = m_dh[b](r), *vb = m_dv[b](r);
-        const int parity = 1 - parityOf(r);
-        return [=](auto zero, int x) {
+        const int p = parityOf(r), g = 1 - p;
+        const float *h1 = m_dh[1](r, p) + g - 1, *v1 = m_dv[1](r, p) + g - 1;
+        const float *h1Up = m_dh[1](r - 1, g), *h1Down = m_dh[1](r + 1, g);
+        const float *v1Up = m_dv[1](r - 1, g), *v1Down = m_dv[1](r + 1, g);
+        float *ha = m_dh[a](r, g), *va = m_dv[a](r, g), *hb = m_dh[b](r, g), *vb = m_dv[b](r, g);
+        float *hbSites = m_dh[b](r, p), *vbSites = m_dv[b](r, p);
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            const auto green = V::parityAt(x, parity);
+            if (p == 0 || odd) {
+                zero.store(hbSites + j);
+                zero.store(vbSites + j);
+            }
+            if (!odd && g == 1)
+                return;
             const V minusHalf = V::all(-0.5f);
-            choose(green, (V::load(h1 + x - 1) + V::load(h1 + x + 1)) * minusHalf, zero).store(ha + x);
-            choose(green, (V::load(v1 + x - 1) + V::load(v1 + x + 1)) * minusHalf, zero).store(va + x);
-            choose(green, (V::load(h1Up + x) + V::load(h1Down + x)) * minusHalf, zero).store(hb + x);
-            choose(green, (V::load(v1Up + x) + V::load(v1Down + x)) * minusHalf, zero).store(vb + x);
+            ((V::load(h1 + j) + V::load(h1 + j + 1)) * minusHalf).store(ha + j);
+            ((V::load(v1 + j) + V::load(v1 + j + 1)) * minusHalf).store(va + j);
+            ((V::load(h1Up + j) + V::load(h1Down + j)) * minusHalf).store(hb + j);
+            ((V::load(v1Up + j) + V::load(v1Down + j)) * minusHalf).store(vb + j);
         };
     }
-    void pass2(int r, int from, int to) { sweep(from, to, pass2Body(r)); }
+    void pass2(int r, int from, int to) { sweepHalves(from, to, pass2Body(r)); }
 
-    // The opposite colour at the non-green pixels; their own colour stays the 0 of the pass before.
+    // The opposite colour at the non-green pixels; their own colour stays 0.
     auto pass3Body(int r)
     {
         const int c = colourOf(r);
         const int o = 2 - c;
-        const float* hc = m_dh[c](r);
-        float *ho = m_dh[o](r), *vo = m_dv[o](r);
-        const float *vcUp = m_dv[c](r - 1), *vcDown = m_dv[c](r + 1);
-        const float *voUp = m_dv[o](r - 1), *voDown = m_dv[o](r + 1);
-        const int parity = parityOf(r);
-        return [=]([[maybe_unused]] auto zero, int x) {
+        const int p = parityOf(r), g = 1 - p;
+        const float *hc = m_dh[c](r, g) + p - 1, *hoGreen = m_dh[o](r, g) + p - 1;
+        float *ho = m_dh[o](r, p), *vo = m_dv[o](r, p);
+        const float *vcUp = m_dv[c](r - 1, p), *vcDown = m_dv[c](r + 1, p);
+        const float *voUp = m_dv[o](r - 1, p), *voDown = m_dv[o](r + 1, p);
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            const auto own = V::parityAt(x, parity);
+            if (!odd && p == 1)
+                return;
             const V half = V::all(0.5f);
-            const V h =
-                ((V::load(ho + x + 1) - V::load(hc + x + 1)) + (V::load(ho + x - 1) - V::load(hc + x - 1))) *
-                half;
+            const V h = ((V::load(hoGreen + j + 1) - V::load(hc + j + 1)) +
+                         (V::load(hoGreen + j) - V::load(hc + j))) *
+                        half;
             const V v =
-                ((V::load(voDown + x) - V::load(vcDown + x)) + (V::load(voUp + x) - V::load(vcUp + x))) *
+                ((V::load(voDown + j) - V::load(vcDown + j)) + (V::load(voUp + j) - V::load(vcUp + j))) *
                 half;
-            choose(own, h, V::load(ho + x)).store(ho + x);
-            choose(own, v, V::load(vo + x)).store(vo + x);
+            h.store(ho + j);
+            v.store(vo + j);
         };
     }
-    void pass3(int r, int from, int to) { sweep(from, to, pass3Body(r)); }
+    void pass3(int r, int from, int to) { sweepHalves(from, to, pass3Body(r)); }
 
-    // Gradients of row r: the component differences along the row and the column, summed.
+    // Gradients of row r: the component differences along the row and the column, summed. A
+    // component whose half holds 0 on both sides adds 0 to the sum, which leaves it as it is, and
+    // is left out: along the row one of the three always is, along the column one is wherever the
+    // rows above and below have it.
     auto pass4Body(int r)
     {
-        const float* h[3] = {m_dh[0](r), m_dh[1](r), m_dh[2](r)};
-        const float* up[3] = {m_dv[0](r - 1), m_dv[1](r - 1), m_dv[2](r - 1)};
-        const float* down[3] = {m_dv[0](r + 1), m_dv[1](r + 1), m_dv[2](r + 1)};
-        float *gh = m_gh(r), *gv = m_gv(r);
-        return [=]([[maybe_unused]] auto zero, int x) {
-            using V = decltype(zero);
-            V sh = magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1));
-            V sv = magnitude(V::load(down[0] + x) - V::load(up[0] + x));
-            for (int k = 1; k < 3; ++k) {
-                sh = sh + magnitude(V::load(h[k] + x + 1) - V::load(h[k] + x - 1));
-                sv = sv + magnitude(V::load(down[k] + x) - V::load(up[k] + x));
+        struct Terms {
+            // Along the row the neighbours are entries j and j + 1, along the column entry j.
+            const float* h[2];
+            const float* up[3];
+            const float* down[3];
+            int vertical;
+            float* gh;
+            float* gv;
+        };
+        Terms terms[2];
+        for (int q = 0; q < 2; ++q) {
+            Terms& t = terms[q];
+            int n = 0;
+            t.vertical = 0;
+            for (int k = 0; k < 3; ++k) {
+                // Half q's neighbours along the row are entries j + q - 1 and j + q of the other
+                // half.
+                if (!zeroHalf(k, r, 1 - q))
+                    t.h[n++] = m_dh[k](r, 1 - q) + q - 1;
+                if (!zeroHalf(k, r - 1, q) || !zeroHalf(k, r + 1, q)) {
+                    t.up[t.vertical] = m_dv[k](r - 1, q);
+                    t.down[t.vertical++] = m_dv[k](r + 1, q);
+                }
             }
-            sh.store(gh + x);
-            sv.store(gv + x);
+            t.gh = m_gh(r, q);
+            t.gv = m_gv(r, q);
+        }
+        return [=](auto zero, int j, bool odd) {
+            using V = decltype(zero);
+            for (int q = 0; q < (odd ? 2 : 1); ++q) {
+                const Terms& t = terms[q];
+                const V sh = magnitude(V::load(t.h[0] + j + 1) - V::load(t.h[0] + j)) +
+                             magnitude(V::load(t.h[1] + j + 1) - V::load(t.h[1] + j));
+                V sv = magnitude(V::load(t.down[0] + j) - V::load(t.up[0] + j)) +
+                       magnitude(V::load(t.down[1] + j) - V::load(t.up[1] + j));
+                if (t.vertical == 3)
+                    sv = sv + magnitude(V::load(t.down[2] + j) - V::load(t.up[2] + j));
+                sh.store(t.gh + j);
+                sv.store(t.gv + j);
+            }
         };
     }
-    void pass4(int r, int from, int to) { sweep(from, to, pass4Body(r)); }
+    void pass4(int r, int from, int to) { sweepHalves(from, to, pass4Body(r)); }
 
     auto rowSumsBody(int r)
     {
-        const float *gh = m_gh(r), *gv = m_gv(r);
-        float *rh = m_rh(r), *rv = m_rv(r);
-        return [=]([[maybe_unused]] auto zero, int x) {
+        const float* gh[2] = {m_gh(r, 0), m_gh(r, 1)};
+        const float* gv[2] = {m_gv(r, 0), m_gv(r, 1)};
+        float* rh[2] = {m_rh(r, 0), m_rh(r, 1)};
+        float* rv[2] = {m_rv(r, 0), m_rv(r, 1)};
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
-            ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
+            for (int q = 0; q < (odd ? 2 : 1); ++q) {
+                const float* beside = gh[1 - q] + q - 1;
+                ((V::load(beside + j) + V::load(gh[q] + j)) + V::load(beside + j + 1)).store(rh[q] + j);
+                beside = gv[1 - q] + q - 1;
+                ((V::load(beside + j) + V::load(gv[q] + j)) + V::load(beside + j + 1)).store(rv[q] + j);
+            }
         };
     }
-    void rowSums(int r, int from, int to) { sweep(from, to, rowSumsBody(r)); }
+    void rowSums(int r, int from, int to) { sweepHalves(from, to, rowSumsBody(r)); }
 
-    // Horizontal where the vertical sum is the larger one.
+    // Horizontal where the vertical sum is the larger one, in whole rows for the passes after.
     auto directionsBody(int r)
     {
-        const float *h0 = m_rh(r - 1), *h1 = m_rh(r), *h2 = m_rh(r + 1);
-        const float *v0 = m_rv(r - 1), *v1 = m_rv(r), *v2 = m_rv(r + 1);
+        const float* h[2][3] = {{m_rh(r - 1, 0), m_rh(r, 0), m_rh(r + 1, 0)},
+                                {m_rh(r - 1, 1), m_rh(r, 1), m_rh(r + 1, 1)}};
+        const float* v[2][3] = {{m_rv(r - 1, 0), m_rv(r, 0), m_rv(r + 1, 0)},
+                                {m_rv(r - 1, 1), m_rv(r, 1), m_rv(r + 1, 1)}};
         uint32_t* dir = direction(r);
-        return [=]([[maybe_unused]] auto zero, int x) {
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            const V sh = (V::load(h0 + x) + V::load(h1 + x)) + V::load(h2 + x);
-            const V sv = (V::load(v0 + x) + V::load(v1 + x)) + V::load(v2 + x);
-            V::storeMask(dir + x, greater(sv, sh));
+            typename V::Mask m[2];
+            for (int q = 0; q < 2; ++q) {
+                const V sh = (V::load(h[q][0] + j) + V::load(h[q][1] + j)) + V::load(h[q][2] + j);
+                const V sv = (V::load(v[q][0] + j) + V::load(v[q][1] + j)) + V::load(v[q][2] + j);
+                m[q] = greater(sv, sh);
+            }
+            V::storeMaskPair(dir + 2 * j, m[0], m[1], odd);
         };
     }
-    void directions(int r, int from, int to) { sweep(from, to, directionsBody(r)); }
+    void directions(int r, int from, int to) { sweepHalves(from, to, directionsBody(r)); }
 
     // Passes 1 to 4 of output row y in one walk over the columns: each reads the row that the pass
     // before it is writing only at the pixel's own column, where that pass has just finished, and
@@ -259,11 +317,11 @@ public:
         const auto p2 = pass2Body(y + 5);
         const auto p3 = pass3Body(y + 4);
         const auto p4 = pass4Body(y + 3);
-        sweep(from, to, [&](auto zero, int x) {
-            p1(zero, x);
-            p2(zero, x);
-            p3(zero, x);
-            p4(zero, x);
+        sweepHalves(from, to, [&](auto zero, int j, bool odd) {
+            p1(zero, j, odd);
+            p2(zero, j, odd);
+            p3(zero, j, odd);
+            p4(zero, j, odd);
         });
     }
     // The row sums of gradient row y + 3 and the directions of row y + 2, which read those sums
@@ -273,9 +331,9 @@ public:
     {
         const auto sums = rowSumsBody(y + 3);
         const auto dirs = directionsBody(y + 2);
-        sweep(from, to, [&](auto zero, int x) {
-            sums(zero, x);
-            dirs(zero, x);
+        sweepHalves(from, to, [&](auto zero, int j, bool odd) {
+            sums(zero, j, odd);
+            dirs(zero, j, odd);
         });
     }
 
@@ -407,22 +465,43 @@ private:
         for (; x < m_w; ++x)
             s[x] = c[(x & 1) == parity ? own : 1][x];
         margins(s);
+        // The halves from pixel -2 to pixel w + 1.
+        float *even = m_sh(r, 0) - 1, *odd = m_sh(r, 1) - 1;
+        const float* from = s - 2;
+        const int n = m_w + 4;
+        int i = 0;
+        if (m_vector)
+            for (; i + 8 <= n; i += 8) {
+                const __m128 a = _mm_loadu_ps(from + i), b = _mm_loadu_ps(from + i + 4);
+                _mm_storeu_ps(even + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
+                _mm_storeu_ps(odd + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
+            }
+        for (; i < n; i += 2) {
+            even[i / 2] = from[i];
+            if (i + 1 < n)
+                odd[i / 2] = from[i + 1];
+        }
     }
 
     int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
+    // Whether half q of difference component k in row r holds 0: green's at the green pixels, the
+    // row's own colour at its sites.
+    bool zeroHalf(int k, int r, int q) const { return q == parityOf(r) ? k == colourOf(r) : k == 1; }
     int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
     uint32_t* direction(int r) { return m_dir.data() + size_t(r & (kRing - 1)) * size_t(m_w + 4) + 2; }
 
-    // The body for the pixels from `from` (even) to `to`: a vector's width at a time, then one at
-    // a time; the argument is a zero of the width in use.
-    template <class Body> void sweep(int from, int to, Body body)
+    // The body for the entries of both halves that hold the pixels from `from` (even) to `to`: a
+    // vector's width at a time while the odd half has as many, then one at a time; the arguments
+    // are a zero of the width in use, the entry, and whether the odd half has it.
+    template <class Body> void sweepHalves(int from, int to, Body body)
     {
-        int x = from;
+        int j = from / 2;
+        const int evenEnd = (to + 1) / 2, oddEnd = to / 2;
         if (m_vector)
-            for (; x + Wide::kWidth <= to; x += Wide::kWidth)
-                body(Wide::all(0.0f), x);
-        for (; x < to; ++x)
-            body(One::all(0.0f), x);
+            for (; j + Wide::kWidth <= oddEnd; j += Wide::kWidth)
+                body(Wide::all(0.0f), j, true);
+        for (; j < evenEnd; ++j)
+            body(One::all(0.0f), j, j < oddEnd);
     }
 
     // The body for the pixels of one column parity from `from` (even) to `to`: a vector's width of
@@ -456,11 +535,23 @@ private:
         row[m_w] = row[m_w - 2];
         row[m_w + 1] = row[m_w - 1];
     }
+    // Pixel -1 a copy of pixel 1 and pixel w of pixel w - 2.
+    static void leftEdge(Halves& rows, int r) { rows(r, 1)[-1] = rows(r, 1)[0]; }
+    void rightEdge(Halves& rows, int r)
+    {
+        float* row = rows(r, m_w & 1);
+        row[m_w >> 1] = row[(m_w >> 1) - 1];
+    }
+    void halfEdges(Halves& rows, int r)
+    {
+        leftEdge(rows, r);
+        rightEdge(rows, r);
+    }
     void differenceEdges(int r)
     {
         for (int k = 0; k < 3; ++k) {
-            edges(m_dh[k](r), m_w);
-            edges(m_dv[k](r), m_w);
+            halfEdges(m_dh[k], r);
+            halfEdges(m_dv[k], r);
         }
     }
 
@@ -471,11 +562,12 @@ private:
     int m_colour[8];
     Rows m_s;
     Rows m_c[3];
-    Rows m_dh[3];
-    Rows m_dv[3];
-    Rows m_gh;
-    Rows m_gv;
-    Rows m_rh;
-    Rows m_rv;
+    Halves m_sh;
+    Halves m_dh[3];
+    Halves m_dv[3];
+    Halves m_gh;
+    Halves m_gv;
+    Halves m_rh;
+    Halves m_rv;
     std::vector<uint32_t> m_dir;
 };

@@ -2,7 +2,7 @@
 
 #include "pixels/DataConvert.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,20 +10,6 @@
 #include <cstring>
 
 namespace Zenfa::DataStorage {
-
-void U16ToFloatRow(const uint16_t* in, float* out, int n)
-{
-    const __m128 scale = _mm_set1_ps(1.0f / 65535.0f);
-    const __m128i zero = _mm_setzero_si128();
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)), scale));
-        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)), scale));
-    }
-    for (; i < n; ++i)
-        out[i] = ScalarConvert::u16ToFloat(in[i]);
-}
 
 namespace {
 
@@ -35,11 +21,71 @@ inline __m128i lowWords(__m128 x)
     return _mm_srai_epi32(_mm_slli_epi32(t, 16), 16);
 }
 
+// The same conversions sixteen elements at a time for processors with AVX2, which run only behind
+// the processor check; each element takes the same operations as in the SSE2 loops.
+VF_DEMOSAIC_AVX2_BEGIN
+
+int u16ToFloatWide(const uint16_t* in, float* out, int n)
+{
+    const __m256 scale = _mm256_set1_ps(1.0f / 65535.0f);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i low = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(v));
+        const __m256i high = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(v, 1));
+        _mm256_storeu_ps(out + i, _mm256_mul_ps(_mm256_cvtepi32_ps(low), scale));
+        _mm256_storeu_ps(out + i + 8, _mm256_mul_ps(_mm256_cvtepi32_ps(high), scale));
+    }
+    return i;
+}
+
+inline __m256i lowWordsWide(__m256 x)
+{
+    const __m256i t =
+        _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(x, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f)));
+    return _mm256_srai_epi32(_mm256_slli_epi32(t, 16), 16);
+}
+
+int floatToU16Wide(const float* in, uint16_t* out, int n)
+{
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        // The pack works within each 128-bit half: elements 0-3, 8-11, 4-7, 12-15 in 64-bit
+        // quarters, put back in order.
+        const __m256i packed = _mm256_packs_epi32(lowWordsWide(_mm256_loadu_ps(in + i)),
+                                                  lowWordsWide(_mm256_loadu_ps(in + i + 8)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute4x64_epi64(packed, 0xD8));
+    }
+    return i;
+}
+
+VF_DEMOSAIC_AVX2_END
+
+bool wideRows()
+{
+    static const bool avx2 = processorHasAvx2();
+    return avx2;
+}
+
 } // namespace
+
+void U16ToFloatRow(const uint16_t* in, float* out, int n)
+{
+    int i = wideRows() ? u16ToFloatWide(in, out, n) : 0;
+    const __m128 scale = _mm_set1_ps(1.0f / 65535.0f);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)), scale));
+        _mm_storeu_ps(out + i + 4, _mm_mul_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)), scale));
+    }
+    for (; i < n; ++i)
+        out[i] = ScalarConvert::u16ToFloat(in[i]);
+}
 
 void FloatToU16Row(const float* in, uint16_t* out, int n)
 {
-    int i = 0;
+    int i = wideRows() ? floatToU16Wide(in, out, n) : 0;
     for (; i + 8 <= n; i += 8)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                          _mm_packs_epi32(lowWords(_mm_loadu_ps(in + i)), lowWords(_mm_loadu_ps(in + i + 4))));

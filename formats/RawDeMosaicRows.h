@@ -4,12 +4,24 @@
 
 #include <cstdint>
 
+// Everything between these two is compiled for processors with AVX2, and runs only behind the
+// processor check; clang takes the target as an attribute of each function, gcc as an option.
+#if defined(__clang__)
+#define VF_DEMOSAIC_AVX2_BEGIN                                                                               \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define VF_DEMOSAIC_AVX2_END _Pragma("clang attribute pop")
+#else
+#define VF_DEMOSAIC_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define VF_DEMOSAIC_AVX2_END _Pragma("GCC pop_options")
+#endif
+
 namespace Zenfa::DataStorage {
 
 // The plane's own 16-bit to float and float to 16-bit rules (ScalarConvert's u16ToFloat and
-// scalarFloatTo16, the latter keeping the low 16 bits of its truncation outside 0..1), eight
-// elements at a time with SSE2, so that a kernel can move its rows as 16-bit samples: the plane
-// then copies them without converting each element through its strided loop. n elements.
+// scalarFloatTo16, the latter keeping the low 16 bits of its truncation outside 0..1), sixteen
+// elements at a time with AVX2 where the processor has it and eight with SSE2, so that a kernel
+// can move its rows as 16-bit samples: the plane then copies them without converting each element
+// through its strided loop. n elements.
 void U16ToFloatRow(const uint16_t* in, float* out, int n);
 void FloatToU16Row(const float* in, uint16_t* out, int n);
 

@@ -451,7 +451,7 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
                              1.00001f};
     const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
     std::mt19937 random(41);
-    for (int w : {1, 2, 3, 5, 8, 11, 37}) {
+    for (int w : {1, 2, 3, 5, 8, 11, 27, 37}) {
         SCOPED_TRACE(w);
         std::vector<uint16_t> samples(size_t(w) * 3);
         for (uint16_t& v : samples)
