@@ -181,7 +181,7 @@ void depthMask(Functions* f)
 {
     f->glDepthMask(GL_TRUE);
     f->glClearDepth(1.0);
-    f->glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    f->glClear(GL_DEPTH_BUFFER_BIT);
     f->glEnable(GL_DEPTH_TEST);
     f->glDepthFunc(GL_NOTEQUAL);
     f->glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -233,6 +233,15 @@ void scissored(Functions* f, bool on)
     }
 }
 
+// The background cleared around a smaller image or in a frame's damage: a clear with the
+// scissor on, which the driver draws as a quad of its own.
+void scissoredClear(Functions* f)
+{
+    scissored(f, true);
+    f->glClear(GL_COLOR_BUFFER_BIT);
+    scissored(f, false);
+}
+
 struct Textures {
     GLuint pattern = 0, nearestTile = 0, linearTile = 0;
 };
@@ -248,6 +257,7 @@ void imageViewFirstFrame(Functions* f, const Textures& t)
 // around the visible part; its next frame starts with the frame's lines again.
 void maskedViewFrames(Functions* f, const Textures& t)
 {
+    scissoredClear(f);
     plainLines(f);
     scissored(f, true);
     depthMask(f);
@@ -264,6 +274,7 @@ void maskedViewFrames(Functions* f, const Textures& t)
 void imageViewFrames(Functions* f, const Textures& t)
 {
     baseImage(f, t.pattern, t.nearestTile);
+    scissoredClear(f);
     plainLines(f);
     scissored(f, true);
     baseImage(f, t.pattern, t.linearTile);
