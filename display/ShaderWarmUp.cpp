@@ -9,6 +9,8 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions_1_3>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -364,6 +366,10 @@ bool StartShaderWarmUp()
     warmUp->surface = std::move(surface);
     QOffscreenSurface* target = warmUp->surface.get();
     warmUp->thread = std::thread([warmUp, target, format] {
+        // Below the interface thread and the load: on a busy processor the warm-up waits, and the
+        // window's first frame and the document's load do not. The nice value is the thread's own
+        // on Linux; a refusal leaves the warm-up at the normal priority.
+        (void)setpriority(PRIO_PROCESS, 0, 10);
         run(target, format);
         std::lock_guard<std::mutex> guard(warmUp->lock);
         warmUp->done = true;
