@@ -10,10 +10,11 @@
 // (the selection, the texture, the re-texturing itself) and write-back the result transfer (the
 // output planes' fetches and stores). "start" is the whole start call, "whole" the session from
 // the worker's launch to its exit. Load and write-back are also given against two memcpy of the
-// document's bytes, measured in the same run (load/r, write/r).
+// document's bytes, measured in the same run (load/r, write/r). Each run also gives the FNV-1a of the
+// document after it, which speed work leaves unchanged.
 //
-//     bench_filter_run [--worker PATH] [--repeat N] [--only RUN] [--windows]
-// --only runs only the run of that name ("plain colour", "texture", "plain colour 16").
+//     bench_filter_run [--worker PATH] [--repeat N] [--only RUN] [--windows] [--cold]
+// --only runs only the run of that name ("plain colour", "texture", "plain colour 16", "window").
 // --windows writes the load and write-back windows of every run to the standard error stream as
 // steady-clock nanoseconds (CLOCK_MONOTONIC), to cut a profile recorded with that clock
 // (perf record -k CLOCK_MONOTONIC) into the two transfers.
@@ -38,6 +39,11 @@
 //                  beside the road's write-back.
 // Goals for the last two: the window/road ratio within the road's own spread over the repeats
 // (its slowest over its fastest run).
+//
+// The driver keeps its compiled shaders in a disk cache under the run's cache folder, so only the
+// first window run is a first launch; the later ones find the first one's shaders. The timing
+// points are given for that first launch beside the best run. --cold empties the cache folder
+// before every window run, so that every run is a first launch (for medians of first launches).
 
 #include "tools/testhost/HostDocument.h"
 #include "tools/testhost/RunParameters.h"
@@ -61,6 +67,7 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 bool g_windows = false;
+bool g_cold = false;
 
 double seconds(std::chrono::steady_clock::duration d)
 {
@@ -134,11 +141,19 @@ struct Figures {
     // From the start call's sending: to the load's begin and end, and to the write-back's begin
     // and end (the host's transfers).
     double toLoadBegin = 0, toLoadEnd = 0, toWriteBegin = 0, toWriteEnd = 0;
-    // FNV-1a of the host's result planes after the run: equal on every worker count and build.
-    std::uint64_t checksum = 0;
     // The session's stamps, in seconds from the start call's sending (window runs only).
     std::map<std::string, double> events;
+    // FNV-1a of the document's bytes after the run: speed work leaves it unchanged.
+    std::uint64_t checksum = 0;
 };
+
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t h = 14695981039346656037ull;
+    for (const std::uint8_t b : bytes)
+        h = (h ^ b) * 1099511628211ull;
+    return h;
+}
 
 // The stamps of a session's error stream ("vestiform-session: at NANOSECONDS EVENT"), in seconds
 // after origin; the first stamp of each event counts.
@@ -235,9 +250,7 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.toLoadEnd = seconds(t.loadEnd - sent);
         f.toWriteBegin = seconds(t.writeBegin - sent);
         f.toWriteEnd = seconds(t.writeEnd - sent);
-        f.checksum = 14695981039346656037ull;
-        for (const std::uint8_t b : document->result())
-            f.checksum = (f.checksum ^ b) * 1099511628211ull;
+        f.checksum = fnv1a(document->result());
         if (!script.empty())
             f.events = readStamps(o.workerStderr, sent);
         if (g_windows) {
@@ -265,6 +278,16 @@ double at(const Figures& f, const std::string& event)
 {
     const auto e = f.events.find(event);
     return e == f.events.end() ? std::nan("") : e->second;
+}
+
+// The middle value (the mean of the middle two for an even count); NaN for none.
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) * 0.5;
 }
 
 // The slowest over the fastest of the runs' values.
@@ -305,10 +328,26 @@ bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
             "0.5: %s)\n",
             road.toLoadBegin, added, added < 0.5 ? "met" : "MISSED");
     }
-    std::printf("  image shown: start to load begin %.3f, transfer %.3f, load end to loaded (selection, "
-                "document) %.3f, loaded to shown %.3f; start to shown %.3f\n",
-                w.toLoadBegin, w.load, at(w, "loaded") - w.toLoadEnd, span(w, "loaded", "shown"),
-                at(w, "shown"));
+    auto imageShown = [](const Figures& f, const char* which) {
+        std::printf(
+            "  image shown, %s: start to load begin %.3f, transfer %.3f, load end to loaded (selection, "
+            "document) %.3f, loaded to shown %.3f; start to shown %.3f\n",
+            which, f.toLoadBegin, f.load, at(f, "loaded") - f.toLoadEnd, span(f, "loaded", "shown"),
+            at(f, "shown"));
+    };
+    imageShown(windowRuns.front(),
+               g_cold ? "first run (empty shader cache)" : "first launch (empty shader cache)");
+    imageShown(w, "best run");
+    if (windowRuns.size() > 1) {
+        std::vector<double> toShown, loadedToShown;
+        for (const Figures& f : windowRuns) {
+            toShown.push_back(at(f, "shown"));
+            loadedToShown.push_back(span(f, "loaded", "shown"));
+        }
+        std::printf("  image shown, median of %zu runs%s: loaded to shown %.3f, start to shown %.3f\n",
+                    windowRuns.size(), g_cold ? " (each a first launch)" : "", median(loadedToShown),
+                    median(toShown));
+    }
     const double run = span(w, "click btnRun", "done btnRun");
     const double apply = w.toWriteEnd - at(w, "click btnOK");
     std::printf("  Run to committed %.3f (click to write-back begin %.3f)\n", run,
@@ -350,12 +389,14 @@ int main(int argc, char** argv)
             only = argv[++i];
         } else if (a == "--windows") {
             g_windows = true;
+        } else if (a == "--cold") {
+            g_cold = true;
         } else if (a == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::min(100, std::atoi(argv[++i])));
         } else if (a.rfind("--benchmark", 0) == 0) {
             // The benchmark script passes Google Benchmark's options to every program.
         } else {
-            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows]\n",
+            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows] [--cold]\n",
                          argv[0]);
             return 2;
         }
@@ -401,8 +442,8 @@ int main(int argc, char** argv)
     std::printf("whole run without the dialog, %dx%d RGB, worker %s\n", kWidth, kHeight, worker.c_str());
     std::printf("reference: two memcpy of the document's bytes, 8-bit %.4f s, 16-bit %.4f s\n", copies8,
                 copies16);
-    std::printf("%-16s %8s %8s %8s %8s %8s %7s %7s\n", "run", "load s", "proc s", "write s", "start s",
-                "whole s", "load/r", "write/r");
+    std::printf("%-16s %8s %8s %8s %8s %8s %7s %7s  %-16s\n", "run", "load s", "proc s", "write s", "start s",
+                "whole s", "load/r", "write/r", "result FNV-1a");
     int failures = 0;
     Figures textureBest, windowBest;
     std::vector<Figures> textureRuns, windowRuns;
@@ -412,11 +453,17 @@ int main(int argc, char** argv)
             continue;
         const double reference = c.imageMode == 3 ? copies8 : copies16;
         auto line = [&](const Figures& f, const char* note) {
-            std::printf("%-16s %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f%s\n", c.name, f.load, f.processing,
-                        f.writeBack, f.start, f.session, f.load / reference, f.writeBack / reference, note);
+            std::printf("%-16s %8.3f %8.3f %8.3f %8.3f %8.3f %7.2f %7.2f  %016llx%s\n", c.name, f.load,
+                        f.processing, f.writeBack, f.start, f.session, f.load / reference,
+                        f.writeBack / reference, static_cast<unsigned long long>(f.checksum), note);
         };
         Figures best;
         for (int i = 0; i < repeat; ++i) {
+            if (c.window && g_cold) {
+                const std::string empty = "rm -rf '" + home + "/cache'";
+                if (std::system(empty.c_str()) != 0)
+                    std::fprintf(stderr, "cannot empty %s/cache\n", home.c_str());
+            }
             const Figures f = c.window ? runOnce(session, home, c.imageMode, c.parameters, script)
                                        : runOnce(worker, home, c.imageMode, c.parameters);
             if (!f.ok) {
@@ -425,7 +472,6 @@ int main(int argc, char** argv)
                 break;
             }
             line(f, "");
-            std::printf("%-16s result %016llx\n", c.name, static_cast<unsigned long long>(f.checksum));
             if (c.window)
                 windowRuns.push_back(f);
             else if (std::string(c.name) == "texture")

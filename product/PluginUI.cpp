@@ -3,6 +3,7 @@
 #include "RPC/host/HostLoadThread.h"
 #include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
+#include "display/ShaderWarmUp.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
 #include "platform/Alert.h"
@@ -111,6 +112,7 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     *resultCode = -128;
 
     qWarning("PU.1\n");
+    Zenfa::GPU::StartShaderWarmUp();
     installStoredStyle();
     setupUi(this);
 

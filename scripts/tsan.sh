@@ -73,6 +73,8 @@ candidates+=(document/adjustments/GradientMapNoise_concurrency)
 candidates+=(document/lut/LUTLibrary_concurrency)
 # The selection image's smoothing rows and colour bands on the pool's workers.
 candidates+=(application/Transcate_PP workimages/DataUtils)
+# The shader warm-up's thread and context beside the interface thread's own.
+candidates+=(display/ShaderWarmUp)
 targets=()
 declare -A filters=()
 patterns=("$@")
