@@ -12,6 +12,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -35,7 +36,8 @@ struct WarmUp {
     std::thread thread;
     std::mutex lock;
     std::condition_variable ended;
-    bool done = false; // under lock
+    bool done = false;             // under lock
+    std::atomic<bool> stop{false}; // the application is ending: no further sequence starts
 };
 
 WarmUp* s_warmUp = nullptr; // GUI thread only
@@ -318,12 +320,13 @@ void runSequence(QOffscreenSurface* surface, const QSurfaceFormat& format,
     context.doneCurrent();
 }
 
-void run(QOffscreenSurface* surface, const QSurfaceFormat& format)
+void run(QOffscreenSurface* surface, const QSurfaceFormat& format, const std::atomic<bool>& stop)
 {
-    runSequence(surface, format, imageViewFirstFrame);
-    runSequence(surface, format, maskedViewFrames);
-    runSequence(surface, format, imageViewFrames);
-    runSequence(surface, format, maskedViewAfterImage);
+    for (auto sequence : {imageViewFirstFrame, maskedViewFrames, imageViewFrames, maskedViewAfterImage}) {
+        if (stop.load(std::memory_order_relaxed))
+            return;
+        runSequence(surface, format, sequence);
+    }
 }
 
 // The compiled pipelines reach the view only through the driver's disk cache: contexts that share
@@ -338,8 +341,11 @@ bool worthWarming()
     return cacheOff != "1" && cacheOff != "true" && cacheOff != "yes";
 }
 
+// A warm-up still running at exit ends after its current sequence, well within the bound.
 void waitAtExit()
 {
+    if (s_warmUp)
+        s_warmUp->stop.store(true, std::memory_order_relaxed);
     WaitShaderWarmUp(kExitWaitMs);
 }
 
@@ -370,7 +376,7 @@ bool StartShaderWarmUp()
         // window's first frame and the document's load do not. The nice value is the thread's own
         // on Linux; a refusal leaves the warm-up at the normal priority.
         (void)setpriority(PRIO_PROCESS, 0, 10);
-        run(target, format);
+        run(target, format, warmUp->stop);
         std::lock_guard<std::mutex> guard(warmUp->lock);
         warmUp->done = true;
         warmUp->ended.notify_all();
