@@ -14,7 +14,6 @@
 #include <limits>
 #include <stdexcept>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -119,7 +118,6 @@ struct Halves {
     std::vector<int32_t> columns, fitColumns, rowTaps, writtenRows, fitRows;
     std::vector<HalvesColumns> plans;
     std::vector<DataChannel::TileReadOnly> tiles;
-    std::vector<std::pair<uintptr_t, int>> order;
     std::vector<uint8_t> scratch;
 };
 
@@ -228,8 +226,8 @@ private:
     // a part has the weights (0.5, 0.5) and its two taps side by side in one source tile, each
     // element is the rounded quarter (a + b + c + d + 2) / 4, as the row roads give it. The
     // part's columns fall into groups, one per source tile column holding their taps, and its rows
-    // into bands, one per source tile row; every tile of the part is bound once and, in memory
-    // order, gives all of its quarters in one go while the next tile's lines are asked for. The
+    // into bands, one per source tile row; every tile of the part is bound once and gives all of
+    // its quarters in one go while the lines of a tile after it are asked for. The
     // tables behind it are built once per rescale (columns and rows) and once per column of
     // destination tiles (the groups). False, with nothing written, where the part does not fit.
     bool halvesByTile(const RescaleTile& tile, const IRect& window)
@@ -296,28 +294,23 @@ private:
             for (int g = 0; g < groups; g += 16)
                 bindTiles(m_halves.tiles.data() + band * groups + g, bandRows[band], plan.tiles.data() + g,
                           std::min(16, groups - g));
-        // In memory order: a pool hands its blocks out as they come, so tile numbers say little
-        // about where the tiles lie.
-        m_halves.order.resize(size_t(units));
-        for (int u = 0; u < units; ++u)
-            m_halves.order[size_t(u)] = {reinterpret_cast<uintptr_t>(m_halves.tiles[size_t(u)].data()), u};
-        std::sort(m_halves.order.begin(), m_halves.order.end());
-        // The lines of the tile two ahead are asked for: one ahead comes too late for its first
-        // lines when a tile gives few rows.
+        // Band by band, each band's tiles left to right. Visiting them in memory order instead
+        // (a pool hands its blocks out as they come) measured no faster at a half and slower at a
+        // tenth, where sorting a hundred tiles per part costs more than it saves. The lines of the
+        // tile two ahead are asked for: one ahead comes too late when a tile gives few rows.
         constexpr int kAhead = 2;
-        for (int i = 1; i < std::min(kAhead, units); ++i) {
-            const int v = m_halves.order[size_t(i)].second, next = v / groups;
-            const char* e = reinterpret_cast<const char*>(m_halves.tiles[size_t(v)].data());
-            for (int r = first[next]; r < first[next + 1]; ++r) {
+        for (int u = 1; u < std::min(kAhead, units); ++u) {
+            const char* e = reinterpret_cast<const char*>(m_halves.tiles[size_t(u)].data());
+            for (int r = first[u / groups]; r < first[u / groups + 1]; ++r) {
                 _mm_prefetch(e + lines[2 * r] * kSide, _MM_HINT_T0);
                 _mm_prefetch(e + lines[2 * r + 1] * kSide, _MM_HINT_T0);
             }
         }
-        for (int i = 0; i < units; ++i) {
-            const int u = m_halves.order[size_t(i)].second, band = u / groups;
+        for (int u = 0; u < units; ++u) {
+            const int band = u / groups;
             QuarterAhead ahead{nullptr, nullptr, 0};
-            if (i + kAhead < units) {
-                const int v = m_halves.order[size_t(i + kAhead)].second, next = v / groups;
+            if (u + kAhead < units) {
+                const int v = u + kAhead, next = v / groups;
                 ahead = {m_halves.tiles[size_t(v)].template elements<uint8_t>(), lines + 2 * first[next],
                          first[next + 1] - first[next]};
             }
@@ -990,7 +983,7 @@ private:
     int32_t m_quarterOffsets[Taps][kPadded];
     const T* m_quarterTaps[Taps][kPadded];
     int m_quarterBand = -1;
-    // The tables of halvesByTile, and the tiles it binds and their order.
+    // The tables of halvesByTile, and the tiles it binds.
     Halves m_halves;
 };
 
