@@ -104,6 +104,27 @@ int64_t clampTo(int64_t v, int64_t lo, int64_t hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
+// The column groups of halvesByTile for one column of destination tiles: per group its picks
+// and the source tile column holding its taps.
+struct HalvesColumns {
+    bool built = false, usable = false, direct = false;
+    std::vector<QuarterPick> picks;
+    std::vector<uint32_t> tiles;
+};
+
+struct Halves {
+    bool built = false, usable = false;
+    int columnRun[2] = {0, 0};
+    std::vector<int32_t> columns, fitColumns, rowTaps, writtenRows, fitRows;
+    std::vector<HalvesColumns> plans;
+    std::vector<DataChannel::TileReadOnly> tiles;
+    std::vector<uint8_t> scratch;
+};
+
+// Rows of Halves::scratch: column k of a part at kScratchOrigin + k, room for a 32-byte store
+// on either side.
+constexpr int kScratchRow = 128, kScratchOrigin = 32;
+
 template <class T, class Tap> class Rescaler {
 public:
     static constexpr int Margin = std::is_same<Tap, CubicTap>::value ? 2 : 1;
@@ -128,13 +149,13 @@ public:
     void tile(const RescaleTile& tile)
     {
         const IRect& t = tile.part;
-        const IRect window = IRect(int(std::max<int64_t>(INT32_MIN, int64_t(tile.source.left) - Margin)),
-                                   int(std::max<int64_t>(INT32_MIN, int64_t(tile.source.top) - Margin)),
-                                   int(std::min<int64_t>(INT32_MAX, int64_t(tile.source.right) + Margin)),
-                                   int(std::min<int64_t>(INT32_MAX, int64_t(tile.source.bottom) + Margin)))
-                                 .intersected(m_source->rect());
+        const IRect window = windowOf(tile);
         if (window.isEmpty())
             return;
+        if constexpr (Taps == 2 && std::is_same<T, uint8_t>::value) {
+            if (vectorRoad() && avx2ResampleRowsUsable() && halvesByTile(tile, window))
+                return;
+        }
         const size_t ww = size_t(window.width());
         const bool vector = vectorRoad();
         if (!vector) {
@@ -191,6 +212,223 @@ public:
     }
 
 private:
+    // The source elements a part reads: its source rectangle with the taps' margin, in the channel.
+    IRect windowOf(const RescaleTile& tile) const
+    {
+        return IRect(int(std::max<int64_t>(INT32_MIN, int64_t(tile.source.left) - Margin)),
+                     int(std::max<int64_t>(INT32_MIN, int64_t(tile.source.top) - Margin)),
+                     int(std::min<int64_t>(INT32_MAX, int64_t(tile.source.right) + Margin)),
+                     int(std::min<int64_t>(INT32_MAX, int64_t(tile.source.bottom) + Margin)))
+            .intersected(m_source->rect());
+    }
+
+    // The exact halves walked by source tile (8-bit, AVX2): where every written column and row of
+    // a part has the weights (0.5, 0.5) and its two taps side by side in one source tile, each
+    // element is the rounded quarter (a + b + c + d + 2) / 4, as the row roads give it. The
+    // part's columns fall into groups, one per source tile column holding their taps, and its rows
+    // into bands, one per source tile row; every tile of the part is bound once and gives all of
+    // its quarters in one go while the lines of a tile after it are asked for. The
+    // tables behind it are built once per rescale (columns and rows) and once per column of
+    // destination tiles (the groups). False, with nothing written, where the part does not fit.
+    bool halvesByTile(const RescaleTile& tile, const IRect& window)
+    {
+        if (!m_halves.built)
+            buildHalves();
+        if (!m_halves.usable)
+            return false;
+        const IRect& t = tile.part;
+        const int x0 = std::max(t.left, m_halves.columnRun[0]) - m_dc.left;
+        const int x1 = std::min(t.right, m_halves.columnRun[1]) - m_dc.left;
+        const int y0 = t.top - m_dc.top, y1 = t.bottom - m_dc.top;
+        const std::vector<int32_t>& fit = m_halves.fitColumns;
+        const int walked = m_halves.fitRows[size_t(y1)] - m_halves.fitRows[size_t(y0)];
+        if (x0 >= x1 || fit[size_t(x1)] - fit[size_t(x0)] != x1 - x0 || walked == 0 ||
+            walked != m_halves.writtenRows[size_t(y1)] - m_halves.writtenRows[size_t(y0)])
+            return false;
+        // The window clamps the row roads' taps; here they must lie inside it.
+        const std::vector<int32_t>& taps = m_halves.rowTaps;
+        int firstRow = y0, lastRow = y1 - 1;
+        while (taps[2 * size_t(firstRow)] < 0)
+            ++firstRow;
+        while (taps[2 * size_t(lastRow)] < 0)
+            --lastRow;
+        if (m_halves.columns[size_t(x0)] < window.left ||
+            m_halves.columns[size_t(x1 - 1)] + 1 >= window.right || taps[2 * size_t(firstRow)] < window.top ||
+            taps[2 * size_t(lastRow) + 1] >= window.bottom)
+            return false;
+        const HalvesColumns& plan = columnPlan(t, x0, x1);
+        if (!plan.usable)
+            return false;
+        const int groups = int(plan.tiles.size());
+
+        // The rows by band of source tiles: band i holds rows first[i] .. first[i + 1] - 1.
+        uint8_t lines[2 * kSide];
+        uint8_t* rows[kSide];
+        int bandRows[kSide], first[kSide + 1];
+        int bands = 0, count = 0;
+        DataChannel::TileReadWrite writer(m_destination, tile.tileNumber,
+                                          DataChannel::TileReadWrite::QuickCheck);
+        uint8_t* const out = writer.elements<uint8_t>();
+        if (!plan.direct)
+            m_halves.scratch.resize(size_t(kSide) * kScratchRow);
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const int top = taps[2 * size_t(y)], bottom = taps[2 * size_t(y) + 1];
+            if (top < 0)
+                continue;
+            if (bands == 0 || bandRows[bands - 1] != top / kSide) {
+                bandRows[bands] = top / kSide;
+                first[bands++] = count;
+            }
+            lines[2 * count] = uint8_t(top % kSide);
+            lines[2 * count + 1] = uint8_t(bottom % kSide);
+            const int inTile = (m_dc.top + y) % kSide;
+            rows[count++] =
+                plan.direct ? out + inTile * kSide : m_halves.scratch.data() + size_t(inTile) * kScratchRow;
+        }
+        first[bands] = count;
+
+        // Unit u is group u % groups of band u / groups.
+        const int units = bands * groups;
+        m_halves.tiles.resize(size_t(units));
+        for (int band = 0; band < bands; ++band)
+            for (int g = 0; g < groups; g += 16)
+                bindTiles(m_halves.tiles.data() + band * groups + g, bandRows[band], plan.tiles.data() + g,
+                          std::min(16, groups - g));
+        // Band by band, each band's tiles left to right. Visiting them in memory order instead
+        // (a pool hands its blocks out as they come) measured no faster at a half and slower at a
+        // tenth, where sorting a hundred tiles per part costs more than it saves. The lines of the
+        // tile two ahead are asked for: one ahead comes too late when a tile gives few rows.
+        constexpr int kAhead = 2;
+        for (int u = 1; u < std::min(kAhead, units); ++u) {
+            const char* e = reinterpret_cast<const char*>(m_halves.tiles[size_t(u)].data());
+            for (int r = first[u / groups]; r < first[u / groups + 1]; ++r) {
+                _mm_prefetch(e + lines[2 * r] * kSide, _MM_HINT_T0);
+                _mm_prefetch(e + lines[2 * r + 1] * kSide, _MM_HINT_T0);
+            }
+        }
+        for (int u = 0; u < units; ++u) {
+            const int band = u / groups;
+            QuarterAhead ahead{nullptr, nullptr, 0};
+            if (u + kAhead < units) {
+                const int v = u + kAhead, next = v / groups;
+                ahead = {m_halves.tiles[size_t(v)].template elements<uint8_t>(), lines + 2 * first[next],
+                         first[next + 1] - first[next]};
+            }
+            quarterTileRowsAvx2(m_halves.tiles[size_t(u)].template elements<uint8_t>(),
+                                lines + 2 * first[band], first[band + 1] - first[band], rows + first[band],
+                                plan.picks[size_t(u % groups)], ahead);
+        }
+        if (!plan.direct) {
+            const int at = t.left % kSide + x0 - (t.left - m_dc.left);
+            for (int i = 0; i < count; ++i)
+                std::memcpy(out + (rows[i] - m_halves.scratch.data()) / kScratchRow * kSide + at,
+                            rows[i] + kScratchOrigin + at, size_t(x1 - x0));
+        }
+        return true;
+    }
+
+    // The per-rescale tables of halvesByTile, over the clipped destination: per column its first
+    // tap (columns) and whether it fits (fitColumns, counted: entry i holds the number of fitting
+    // columns before i); per row its two taps (rowTaps, -1 for a row not written or not fitting)
+    // and the counts of written and of fitting rows.
+    void buildHalves()
+    {
+        m_halves.built = true;
+        const int w = m_dc.width(), h = m_dc.height();
+        m_halves.columns.resize(size_t(w));
+        m_halves.fitColumns.assign(size_t(w) + 1, 0);
+        m_halves.columnRun[0] = m_dc.right;
+        m_halves.columnRun[1] = m_dc.left;
+        for (int x = 0; x < w; ++x) {
+            const LinearTap& e = m_columns[size_t(x)];
+            const int64_t c = int64_t(e.index) + m_s.left;
+            if (c + 1 >= m_sc.left && c < m_sc.right) {
+                m_halves.columnRun[0] = std::min(m_halves.columnRun[0], m_dc.left + x);
+                m_halves.columnRun[1] = m_dc.left + x + 1;
+            }
+            const bool fits = e.fraction == 0.5f && c >= 0 && c + 1 < m_source->width() && c % 2 == 0;
+            m_halves.columns[size_t(x)] = fits ? int32_t(c) : -1;
+            m_halves.fitColumns[size_t(x) + 1] = m_halves.fitColumns[size_t(x)] + int32_t(fits);
+        }
+        m_halves.rowTaps.assign(2 * size_t(h), -1);
+        m_halves.writtenRows.assign(size_t(h) + 1, 0);
+        m_halves.fitRows.assign(size_t(h) + 1, 0);
+        int fitting = 0;
+        for (int y = 0; y < h; ++y) {
+            const LinearTap& e = m_rows[size_t(y)];
+            const int64_t r = int64_t(e.index) + m_s.top;
+            const bool written = r >= m_sc.top && r < m_sc.bottom;
+            const int64_t bottom = std::min<int64_t>(r + 1, m_source->height() - 1);
+            const bool fits = written && e.fraction == 0.5f && r / kSide == bottom / kSide;
+            if (fits) {
+                m_halves.rowTaps[2 * size_t(y)] = int32_t(r);
+                m_halves.rowTaps[2 * size_t(y) + 1] = int32_t(bottom);
+            }
+            m_halves.writtenRows[size_t(y) + 1] = m_halves.writtenRows[size_t(y)] + int32_t(written);
+            m_halves.fitRows[size_t(y) + 1] = m_halves.fitRows[size_t(y)] + int32_t(fits);
+            fitting += int(fits);
+        }
+        m_halves.usable = fitting > 0 && m_halves.fitColumns[size_t(w)] > 0;
+        m_halves.plans.resize(size_t((m_dc.right - 1) / kSide - m_dc.left / kSide + 1));
+    }
+
+    // The column groups of the parts in one column of destination tiles, columns x0 .. x1 - 1 of
+    // the clipped destination: stored straight into the destination tile where every group's
+    // store stays inside its row, else into rows of m_halves.scratch.
+    const HalvesColumns& columnPlan(const IRect& t, int x0, int x1)
+    {
+        HalvesColumns& plan = m_halves.plans[size_t(t.left / kSide - m_dc.left / kSide)];
+        if (plan.built)
+            return plan;
+        plan.built = true;
+        const int origin = t.left % kSide + x0 - (t.left - m_dc.left);
+        plan.direct = planGroups(plan, x0, x1, origin, kSide);
+        plan.usable = plan.direct || planGroups(plan, x0, x1, kScratchOrigin + origin, kScratchRow);
+        return plan;
+    }
+
+    // Groups for columns x0 .. x1 - 1, column x0 stored at byte origin of a row of width bytes;
+    // false where a store would leave the row.
+    bool planGroups(HalvesColumns& plan, int x0, int x1, int origin, int width)
+    {
+        plan.picks.clear();
+        plan.tiles.clear();
+        const std::vector<int32_t>& c = m_halves.columns;
+        for (int x = x0; x < x1;) {
+            const int tile = c[size_t(x)] / kSide;
+            int end = x + 1;
+            while (end < x1 && c[size_t(end)] / kSide == tile)
+                ++end;
+            const int n = end - x, j0 = c[size_t(x)] % kSide / 2, at = origin + (x - x0);
+            QuarterPick pick{};
+            pick.consecutive = n > 16;
+            if (pick.consecutive) {
+                // More than 16 columns in one tile: a shrink by two, its quarters in a run.
+                for (int i = 1; i < n; ++i)
+                    if (c[size_t(x + i)] % kSide / 2 != j0 + i)
+                        return false;
+                pick.target = at - j0;
+                if (pick.target < 0 || pick.target + 32 > width)
+                    return false;
+                for (int j = 0; j < 32; ++j)
+                    pick.keep[j] = j >= j0 && j < j0 + n ? 0xFF : 0;
+            } else {
+                pick.target = std::min(at, width - 16);
+                for (int i = 0; i < 16; ++i) {
+                    const int m = pick.target + i - at;
+                    const int j = m >= 0 && m < n ? c[size_t(x + m)] % kSide / 2 : -1;
+                    pick.keep[i] = j >= 0 ? 0xFF : 0;
+                    pick.lo[i] = j >= 0 && j < 16 ? uint8_t(j) : uint8_t(0x80);
+                    pick.hi[i] = j >= 16 ? uint8_t(j - 16) : uint8_t(0x80);
+                }
+            }
+            plan.picks.push_back(pick);
+            plan.tiles.push_back(uint32_t(tile));
+            x = end;
+        }
+        return true;
+    }
+
     // The vector road reads the window's rows straight from the source tiles, bound a band of
     // tile rows at a time: the rows it asks for never move up within a part, so one band is
     // enough. A row spanning several tiles is put together in a row buffer.
@@ -304,19 +542,29 @@ private:
     {
         band.resize(size_t(n));
         constexpr int kGroup = 16;
-        DataChannel::TileReadOnly* group[kGroup];
-        uint32_t nums[kGroup];
+        uint32_t columns[kGroup];
         for (int first = 0; first < n; first += kGroup) {
             const int count = std::min(kGroup, n - first);
-            for (int i = 0; i < count; ++i) {
-                DataChannel::TileReadOnly& reader = band[size_t(first + i)];
-                if (reader.channel() != m_source)
-                    reader = DataChannel::TileReadOnly(m_source, DataChannel::NoTile);
-                group[i] = &reader;
-                nums[i] = uint32_t(bandRow) * m_source->tilesAcross() + uint32_t(tc0 + first + i);
-            }
-            DataChannel::TileReadOnly::switchGroup(group, nums, count);
+            for (int i = 0; i < count; ++i)
+                columns[i] = uint32_t(tc0 + first + i);
+            bindTiles(band.data() + first, bandRow, columns, count);
         }
+    }
+
+    // Tiles columns[i] of tile row bandRow into readers[i], count at most 16, under one hold of
+    // the channel's lock.
+    void bindTiles(DataChannel::TileReadOnly* readers, int bandRow, const uint32_t* columns, int count)
+    {
+        DataChannel::TileReadOnly* group[16];
+        uint32_t nums[16];
+        for (int i = 0; i < count; ++i) {
+            DataChannel::TileReadOnly& reader = readers[i];
+            if (reader.channel() != m_source)
+                reader = DataChannel::TileReadOnly(m_source, DataChannel::NoTile);
+            group[i] = &reader;
+            nums[i] = uint32_t(bandRow) * m_source->tilesAcross() + columns[i];
+        }
+        DataChannel::TileReadOnly::switchGroup(group, nums, count);
     }
 
     // Doubles keep their double arithmetic on the element loop; the other types run four
@@ -735,6 +983,8 @@ private:
     int32_t m_quarterOffsets[Taps][kPadded];
     const T* m_quarterTaps[Taps][kPadded];
     int m_quarterBand = -1;
+    // The tables of halvesByTile, and the tiles it binds.
+    Halves m_halves;
 };
 
 template <class T, class Tap>

@@ -270,6 +270,44 @@ VF_AVX2 void averageQuadsAvx2(const uint8_t* a, const uint8_t* b, int n, uint8_t
         out[k] = uint8_t((a[2 * k] + a[2 * k + 1] + b[2 * k] + b[2 * k + 1] + 2) >> 2);
 }
 
+VF_AVX2 inline void askFor(const QuarterAhead& ahead, int i)
+{
+    const char* tile = reinterpret_cast<const char*>(ahead.tile);
+    _mm_prefetch(tile + size_t(ahead.lines[2 * i]) * 64, _MM_HINT_T0);
+    _mm_prefetch(tile + size_t(ahead.lines[2 * i + 1]) * 64, _MM_HINT_T0);
+}
+
+VF_AVX2 void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int count, uint8_t* const* out,
+                                 const QuarterPick& pick, const QuarterAhead& ahead)
+{
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick.keep));
+    const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(pick.lo));
+    const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(pick.hi));
+    const int asked = ahead.tile ? ahead.count : 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* a = tile + size_t(lines[2 * i]) * 64;
+        const uint8_t* b = tile + size_t(lines[2 * i + 1]) * 64;
+        if (i < asked)
+            askFor(ahead, i);
+        const __m256i packed =
+            _mm256_packus_epi16(quadSums(a, b, ones, two), quadSums(a + 32, b + 32, ones, two));
+        const __m256i quarters = _mm256_permute4x64_epi64(packed, 0xd8);
+        uint8_t* to = out[i] + pick.target;
+        if (pick.consecutive) {
+            auto* at = reinterpret_cast<__m256i*>(to);
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), quarters, keep));
+        } else {
+            const __m128i picked = _mm_or_si128(_mm_shuffle_epi8(_mm256_castsi256_si128(quarters), lo),
+                                                _mm_shuffle_epi8(_mm256_extracti128_si256(quarters, 1), hi));
+            auto* at = reinterpret_cast<__m128i*>(to);
+            _mm_storeu_si128(at, _mm_blendv_epi8(_mm_loadu_si128(at), picked, _mm256_castsi256_si128(keep)));
+        }
+    }
+    for (int i = count; i < asked; ++i)
+        askFor(ahead, i);
+}
+
 #undef VF_AVX2
 
 } // namespace Zenfa::DataStorage

@@ -65,4 +65,29 @@ void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, bool clampFloat
 // row stores for weights of one half on both axes, read straight from two source rows.
 void averageQuadsAvx2(const uint8_t* a, const uint8_t* b, int n, uint8_t* out);
 
+// A source tile's share of the rows of a destination tile whose taps are all halves and pairs
+// of side-by-side elements, 8-bit: per row, the 32 rounded quarters
+// (a[2j] + a[2j + 1] + b[2j] + b[2j + 1] + 2) / 4 of two tile rows a and b, of which the columns
+// the tile feeds are picked. Consecutive picks (j0 ..) store the 32 quarters at target with the
+// lanes keep marks, others (at most 16 columns) pick quarter lo[i] (below 16) or hi[i] + 16 for
+// byte i of a 16-byte store at target; 0x80 picks nothing. Stores blend with what the row holds,
+// so the 32 (16) bytes at target must be writable.
+struct QuarterPick {
+    alignas(32) uint8_t keep[32];
+    alignas(16) uint8_t lo[16];
+    alignas(16) uint8_t hi[16];
+    int32_t target;
+    bool consecutive;
+};
+// The lines a later call reads: asked for while this one runs, one pair per row.
+struct QuarterAhead {
+    const uint8_t* tile;
+    const uint8_t* lines;
+    int count;
+};
+// For each i below count: rows lines[2i] and lines[2i + 1] of the 64 x 64 tile into out[i] +
+// pick.target; ahead.tile (when not null) is asked for at the lines of ahead.
+void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int count, uint8_t* const* out,
+                         const QuarterPick& pick, const QuarterAhead& ahead);
+
 } // namespace Zenfa::DataStorage

@@ -309,16 +309,15 @@ namespace {
 // The roads over one case: the vector rows (eight columns where the processor has AVX2, four
 // columns) and the element loop store the same bits.
 template <class T>
-void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRect& s, const std::vector<T>& v,
-                     const char* what)
+void checkRoadsAgree(const DataChannel& src, Rescale rescale, const IRect& d, const IRect& s,
+                     const char* what, ISize size = ISize(150, 130))
 {
-    DataChannel src = makeChannel(sw, sh, v);
     // Road 0 is the widest the processor runs, 1 the four-column rows, 2 the element loop.
     std::vector<T> out[3];
     for (int road = 0; road < 3; ++road) {
         forceSse2ResampleRows(road == 1);
         Simd::forceScalarRows(road == 2);
-        DataChannel dst(ISize(150, 130), typeOf<T>());
+        DataChannel dst(size, typeOf<T>());
         const T marker = T(3);
         dst.fillRect(dst.rect(), &marker);
         EXPECT_TRUE(rescale(&dst, &src, d, s, nullptr));
@@ -338,6 +337,13 @@ void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRec
                 << s.bottom << " at " << i;
         }
     }
+}
+
+template <class T>
+void checkRoadsAgree(Rescale rescale, int sw, int sh, const IRect& d, const IRect& s, const std::vector<T>& v,
+                     const char* what)
+{
+    checkRoadsAgree<T>(makeChannel(sw, sh, v), rescale, d, s, what);
 }
 
 } // namespace
@@ -400,4 +406,39 @@ TEST(InterpolatedRescale, VectorRowsStoreWhatTheElementLoopStores)
                                  ProgressData* p) { return rescaleBilinear(d, s, dr, sr, p, false); };
     for (const Case& c : cases)
         checkRoadsAgree(unclamped, sw, sh, c.d, c.s, vf, "unclamped bilinear");
+}
+
+// Shrinks by even whole factors, where every weight is a half: on a source of many tiles, some of
+// them uniform, and destinations whose parts read many source tiles at once, start inside a tile,
+// store their runs off the tile grid, or mix rows whose tap pairs straddle two bands.
+TEST(InterpolatedRescale, EvenShrinksOfManyTilesStoreWhatTheElementLoopStores)
+{
+    std::mt19937 rng(29);
+    const int sw = 1411, sh = 713;
+    DataChannel src = makeChannel(sw, sh, randomValues<uint8_t>(rng, size_t(sw) * sh));
+    const uint8_t flat = 201;
+    src.fillRect(IRect(128, 0, 320, 192), &flat);
+    struct Case {
+        IRect d, s;
+        ISize size;
+    } cases[] = {
+        // By two, on the tile grid and from an even column off it (the runs then land off the
+        // destination's grid), into a destination starting inside a tile.
+        {{0, 0, 700, 356}, {0, 0, 1400, 712}, {700, 356}},
+        {{0, 0, 700, 350}, {2, 4, 1402, 704}, {700, 350}},
+        {{37, 5, 737, 361}, {0, 0, 1400, 712}, {760, 380}},
+        // By ten and by six: each part reads ten (six) bands of ten (six) tiles; by twenty-two,
+        // with parts of one column per source tile.
+        {{0, 0, 141, 71}, {0, 0, 1410, 710}, {141, 71}},
+        {{9, 3, 150, 74}, {0, 0, 1410, 710}, {160, 80}},
+        {{0, 0, 235, 118}, {0, 0, 1410, 708}, {235, 118}},
+        {{0, 0, 64, 32}, {0, 0, 1408, 704}, {64, 32}},
+        // By two with odd rows: some row pairs straddle two bands, so those parts take the rows.
+        {{0, 0, 700, 356}, {0, 1, 1400, 713}, {700, 356}},
+        // The last pair of rows clamped into one at the source's bottom, and taps past its left.
+        {{0, 0, 200, 120}, {1010, 474, 1410, 714}, {200, 120}},
+        {{0, 0, 200, 120}, {-10, 0, 390, 240}, {200, 120}},
+    };
+    for (const Case& c : cases)
+        checkRoadsAgree<uint8_t>(src, rescaleBilinear, c.d, c.s, "even shrink", c.size);
 }
