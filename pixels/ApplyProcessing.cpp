@@ -136,14 +136,16 @@ int64_t lastLevelCacheBytes()
 }
 
 // Whether a run over this many tiles, each taking tileBytes of all its planes, stores through
-// the cache: up to the size of the last-level cache. Runs that fit store faster through it (the
-// benchmark's u8 minimum over 12 MiB of planes in a 32 MiB cache: 0.29 ms cached against 0.51
-// streamed; invert over 32 MiB: 0.94 against 1.43). Beyond it the two roads cost about the same,
-// and a run of planes larger than the cache must not empty it for everything else.
+// the cache: up to twice the size of the last-level cache. Runs that fit store faster through it
+// (the benchmark's u8 minimum over 12 MiB of planes in a 32 MiB cache: 0.29 ms cached against
+// 0.51 streamed; invert over 32 MiB: 0.94 against 1.43), and so do runs a little larger, whose
+// sources pass through the cache anyway (minimum over 48 MiB: 1.8 against 1.95; multiply 2.3
+// against 2.55). Far beyond it streaming wins (minimum over 192 MiB: 8.8 against 9.0), and a
+// run of planes many times the cache must not empty it for everything else.
 bool storesThroughCache(int64_t tiles, int64_t tileBytes)
 {
     const int64_t forced = Simd::cachedStoreLimitOverride.load(std::memory_order_relaxed);
-    const int64_t limit = forced >= 0 ? forced : lastLevelCacheBytes();
+    const int64_t limit = forced >= 0 ? forced : 2 * lastLevelCacheBytes();
     return tiles <= limit / tileBytes;
 }
 
