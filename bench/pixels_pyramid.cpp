@@ -8,18 +8,21 @@
 #include "bench/BenchMain.h"
 #include "frame/JobsPool.h"
 #include "frame/RectList.h"
+#include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 #if defined(VF_HAVE_OPENCV)
 #include <opencv2/imgproc.hpp>
 #endif
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -150,6 +153,89 @@ void BM_PyramidEditAndReread(benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
+
+// The read floor of the first level: every byte of the four u8 source channels summed, tile by
+// tile in the order the level's 2 x 2 reduction reads them (channel by channel, per destination
+// tile the source tiles of two rows), against the same sum over one contiguous buffer of the
+// same 96 MB. The difference is what the tile layout costs a reader, before any arithmetic.
+uint64_t sumBytes(const uint8_t* p, size_t n)
+{
+    __m128i acc = _mm_setzero_si128();
+    for (size_t i = 0; i < n; i += 64) {
+        const __m128i* v = reinterpret_cast<const __m128i*>(p + i);
+        const __m128i s0 = _mm_add_epi64(_mm_sad_epu8(_mm_load_si128(v), _mm_setzero_si128()),
+                                         _mm_sad_epu8(_mm_load_si128(v + 1), _mm_setzero_si128()));
+        const __m128i s1 = _mm_add_epi64(_mm_sad_epu8(_mm_load_si128(v + 2), _mm_setzero_si128()),
+                                         _mm_sad_epu8(_mm_load_si128(v + 3), _mm_setzero_si128()));
+        acc = _mm_add_epi64(acc, _mm_add_epi64(s0, s1));
+    }
+    return uint64_t(_mm_cvtsi128_si64(acc)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(acc, acc)));
+}
+
+void BM_SourceReadTileOrder(benchmark::State& state)
+{
+    const PixelPlane& plane = sourcePlane();
+    const DataChannel* channels[4];
+    for (int k = 0; k < 4; ++k)
+        channels[k] = plane.channel(kIds[k]);
+    const int across = int(channels[0]->tilesAcross()), down = int(channels[0]->tilesDown());
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        sum = 0;
+        for (const DataChannel* ch : channels)
+            for (int ty = 0; ty < down; ty += 2)
+                for (int tx = 0; tx < across; tx += 2)
+                    for (int y = ty; y < std::min(ty + 2, down); ++y)
+                        for (int x = tx; x < std::min(tx + 2, across); ++x) {
+                            const DataChannel::TileReadOnly reader(ch, uint32_t(y * across + x));
+                            sum += sumBytes(reader.elements<uint8_t>(), ChannelTile::kElements);
+                        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(across) * down * ChannelTile::kElements * 4);
+    state.counters["sum"] = double(sum);
+}
+
+void BM_SourceReadContiguous(benchmark::State& state)
+{
+    const PixelPlane& plane = sourcePlane();
+    const DataChannel* ch = plane.channel(kIds[0]);
+    const size_t bytes = size_t(ch->tileCount()) * ChannelTile::kElements * 4;
+    std::vector<uint8_t> flat(bytes + 64, 1);
+    const uint8_t* first = flat.data() + ((64 - (reinterpret_cast<uintptr_t>(flat.data()) & 63)) & 63);
+    uint64_t sum = 0;
+    for (auto _ : state) {
+        sum = sumBytes(first, bytes);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(bytes));
+}
+// The same tiles channel after channel in tile number order, each bound as above: what is left
+// of the difference to the contiguous read is the binding and the page-sized pieces.
+void BM_SourceReadSlotOrder(benchmark::State& state)
+{
+    const PixelPlane& plane = sourcePlane();
+    uint64_t sum = 0;
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        sum = 0;
+        bytes = 0;
+        for (uint32_t id : kIds) {
+            const DataChannel* ch = plane.channel(id);
+            for (uint32_t n = 0; n < ch->tileCount(); ++n) {
+                const DataChannel::TileReadOnly reader(ch, n);
+                sum += sumBytes(reader.elements<uint8_t>(), ChannelTile::kElements);
+            }
+            bytes += int64_t(ch->tileCount()) * ChannelTile::kElements;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["sum"] = double(sum);
+}
+BENCHMARK(BM_SourceReadTileOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SourceReadSlotOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SourceReadContiguous)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if defined(VF_HAVE_OPENCV)
 // state.range(0): OpenCV's thread count (0: its default); state.range(1): the levels made.

@@ -26,8 +26,6 @@ namespace {
 
 constexpr int kSide = DataChannel::TileSide;
 constexpr int kMaxSources = 5;
-// Bytes of each source tile requested ahead of its kernel (16 cache lines).
-constexpr size_t kPrefetchBytes = 1024;
 
 int32_t floorDiv(int32_t v)
 {
@@ -138,14 +136,16 @@ int64_t lastLevelCacheBytes()
 }
 
 // Whether a run over this many tiles, each taking tileBytes of all its planes, stores through
-// the cache: up to the size of the last-level cache. Runs that fit store faster through it (the
-// benchmark's u8 minimum over 12 MiB of planes in a 32 MiB cache: 0.29 ms cached against 0.51
-// streamed; invert over 32 MiB: 0.94 against 1.43). Beyond it the two roads cost about the same,
-// and a run of planes larger than the cache must not empty it for everything else.
+// the cache: up to twice the size of the last-level cache. Runs that fit store faster through it
+// (the benchmark's u8 minimum over 12 MiB of planes in a 32 MiB cache: 0.29 ms cached against
+// 0.51 streamed; invert over 32 MiB: 0.94 against 1.43), and so do runs a little larger, whose
+// sources pass through the cache anyway (minimum over 48 MiB: 1.8 against 1.95; multiply 2.3
+// against 2.55). Far beyond it streaming wins (minimum over 192 MiB: 8.8 against 9.0), and a
+// run of planes many times the cache must not empty it for everything else.
 bool storesThroughCache(int64_t tiles, int64_t tileBytes)
 {
     const int64_t forced = Simd::cachedStoreLimitOverride.load(std::memory_order_relaxed);
-    const int64_t limit = forced >= 0 ? forced : lastLevelCacheBytes();
+    const int64_t limit = forced >= 0 ? forced : 2 * lastLevelCacheBytes();
     return tiles <= limit / tileBytes;
 }
 
@@ -174,7 +174,7 @@ public:
 private:
     void splitPiece(const IRect& t);
     bool processTileOfRegion(const IRect& r, int32_t tx, int32_t ty);
-    void prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set);
+    void bindAhead(const IRect& r, int32_t tx, int32_t ty, SourceCache* set);
     void releaseSources();
     void processPiece(const IRect& p, uint32_t tile);
     int32_t askShortcut(const void* const* u);
@@ -193,8 +193,7 @@ private:
     bool m_always = false;
     std::vector<IRect> m_pieces;
     // Two caches of source tiles, taking turns: the one of the destination tile in work
-    // (m_cache), and the other, bound ahead to the source tiles of the next destination tile so
-    // that their elements are on their way into the processor's cache meanwhile.
+    // (m_cache), and the other, bound ahead to the source tiles of the next destination tile.
     SourceCache m_caches[2][kMaxSources];
     SourceCache* m_cache = m_caches[0];
 };
@@ -296,7 +295,7 @@ void Driver::run()
         const TileWalk current = walk;
         more = walk.advance();
         if (more)
-            prefetchTile(*walk.rect, walk.tx, walk.ty, m_caches[turn ^ 1]);
+            bindAhead(*walk.rect, walk.tx, walk.ty, m_caches[turn ^ 1]);
         m_cache = m_caches[turn];
         if (!processTileOfRegion(*current.rect, current.tx, current.ty))
             return;
@@ -357,11 +356,12 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
     return true;
 }
 
-// Binds the source tiles under the top-left corner of tile (tx, ty) and asks the processor for the
-// first kPrefetchBytes of each from there. The hardware prefetchers stop at page boundaries, and
-// tiles are pages apart: without this every tile's kernel would start by waiting for memory.
-// They take over from there.
-void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* set)
+// Binds the source tiles under the top-left corner of tile (tx, ty), so that their state is known
+// when the tile's turn comes. Their elements are not requested ahead: tiles made one after the
+// other lie forwards in memory, where the processor's own prefetchers run on from one tile into
+// the next, and requests of the next tile's first lines only compete with them (a u8 minimum over
+// 4096 x 4096 planes: 1.9 ms without, 2.1 ms with the first 1 KiB of each source requested).
+void Driver::bindAhead(const IRect& r, int32_t tx, int32_t ty, SourceCache* set)
 {
     const IRect square = IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide)
                              .intersected(m_work)
@@ -372,17 +372,7 @@ void Driver::prefetchTile(const IRect& r, int32_t tx, int32_t ty, SourceCache* s
         const ProcessingSource& src = *m_sources[k];
         const DataChannel* ch = src.channel;
         const int32_t x = square.left - src.origin.x, y = square.top - src.origin.y;
-        DataChannel::TileReadOnly& ahead = set[k].reader;
-        ahead.switchTo(uint32_t(y / kSide) * ch->tilesAcross() + uint32_t(x / kSide));
-        // A uniform tile is the registry's shared one: usually cached, and rarely read at all.
-        if (!ahead.isBound() || ahead.tile()->rawState() == ChannelTile::Uniform)
-            continue;
-        const size_t size = ch->elementSize();
-        const size_t first = (size_t(y % kSide) * kSide + size_t(x % kSide)) * size;
-        const size_t end = std::min(size * ChannelTile::kElements, first + kPrefetchBytes);
-        const char* d = static_cast<const char*>(ahead.data());
-        for (size_t i = first; i < end; i += 64)
-            __builtin_prefetch(d + i);
+        set[k].reader.switchTo(uint32_t(y / kSide) * ch->tilesAcross() + uint32_t(x / kSide));
     }
 }
 

@@ -30,10 +30,10 @@ inline bool scalarRowsForced()
 
 // Per thread: while set, the row kernels store their aligned pieces through the cache, as their
 // unaligned road does (same values; no streaming stores, so no store fence either). The tile
-// drivers set it for a run whose tiles, sources and destination together, fit in the last-level
-// cache: streaming such a run out to memory only makes the next reader of its tiles, and the
-// tile's own release, wait for them. A larger run streams, so that it does not push everything
-// else out of the cache.
+// drivers set it for a run whose tiles, sources and destination together, take at most twice the
+// last-level cache: streaming such a run out to memory only makes the next reader of its tiles,
+// and the tile's own release, wait for them. A larger run streams, so that it does not push
+// everything else out of the cache.
 inline thread_local bool cachedStoresFlag = false;
 
 inline bool cachedStores()
@@ -54,7 +54,8 @@ private:
 };
 
 // Test-only switch: at 0 or above, the bytes of a run's tiles up to which the tile drivers store
-// through the cache, in place of the size of the last-level cache. Never set by the product.
+// through the cache, in place of the limit drawn from the last-level cache. Never set by the
+// product.
 inline std::atomic<int64_t> cachedStoreLimitOverride{-1};
 
 } // namespace Simd

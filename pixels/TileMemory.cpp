@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -235,6 +236,10 @@ uint8_t* allocatePooled(uint32_t c)
     if (list.empty()) {
         const size_t batch = cache ? threadCapacity(c) / 2 : 1;
         takeShared(c, list, batch);
+        // Blocks come back in the order they were freed, and a channel frees its tiles in tile
+        // order: handed out last first, the next channel's tiles would lie in descending
+        // addresses. Sorted so that the lowest goes first, the batch is handed out ascending.
+        std::sort(list.begin(), list.end(), std::greater<uint8_t*>());
         if (list.empty()) {
             const size_t count = std::max(batch, kSlabBytes / (bytes + kGuard));
             uint8_t* first = mapBlocks(count, bytes, false);

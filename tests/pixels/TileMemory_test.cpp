@@ -81,6 +81,30 @@ TEST(TileMemory, BlocksOfANewMappingComeInAscendingAddresses)
         releaseTileData(p, 6);
 }
 
+// A channel freed in tile order and another made after it: the blocks come back in ascending
+// runs of a thread batch each (the few the thread kept for itself aside), so that the new
+// channel's tiles lie forwards in memory too, not backwards.
+// Size 7 is used by no other case of this program, and the thread is new.
+TEST(TileMemory, BlocksFreedInOrderComeBackAscending)
+{
+    constexpr size_t kCount = 600;
+    std::vector<uint8_t*> first, again;
+    std::thread([&] {
+        for (size_t i = 0; i < kCount; ++i)
+            first.push_back(allocateTileData(7));
+        for (uint8_t* p : first)
+            releaseTileData(p, 7);
+        for (size_t i = 0; i < kCount; ++i)
+            again.push_back(allocateTileData(7));
+    }).join();
+    size_t descending = 0;
+    for (size_t i = 1; i < again.size(); ++i)
+        descending += again[i] < again[i - 1] ? 1 : 0;
+    EXPECT_LT(descending, kCount / 4);
+    for (uint8_t* p : again)
+        releaseTileData(p, 7);
+}
+
 TEST(TileMemory, ReleasedBlockIsHandedOutAgain)
 {
     uint8_t* a = allocateTileData(2);
