@@ -492,6 +492,31 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
     }
 }
 
+namespace {
+
+// Random float triples over a plane of the type ("before") and random rows to write over them;
+// `theirs` starts with the same values, to take the writes straight through the plane.
+struct RowsToWrite {
+    RowsToWrite(int w, int h, int type, unsigned seed)
+        : before(size_t(w) * h * 3), written(before.size()), plane(RgbSet, type, ISize(w, h), nullptr),
+          theirs(RgbSet, type, ISize(w, h), nullptr)
+    {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<float> value(0.0f, 1.0f);
+        for (float& v : before)
+            v = value(random);
+        for (float& v : written)
+            v = value(random);
+        const PixelFormat floats(RgbSet, -3);
+        tSetData<PixelPlane>(plane, IRect(0, 0, w, h), before.data(), 0, floats);
+        tSetData<PixelPlane>(theirs, IRect(0, 0, w, h), before.data(), 0, floats);
+    }
+    std::vector<float> before, written;
+    PixelPlane plane, theirs;
+};
+
+} // namespace
+
 // Rows move in bands: a row read back is the row last written, whether the band read holds it
 // when it is written (and still after its wait is over), it is fetched while the write waits, or
 // its wait is over; the plane gets every written row at the flush and keeps the others. The last
@@ -503,16 +528,11 @@ TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
     for (int type : {-2, -3}) {
         SCOPED_TRACE(type);
         const PixelFormat floats(RgbSet, -3);
-        std::mt19937 random(47);
-        std::uniform_real_distribution<float> value(0.0f, 1.0f);
-        std::vector<float> before(size_t(w) * h * 3), written(before.size());
-        for (float& v : before)
-            v = value(random);
-        for (float& v : written)
-            v = value(random);
-        PixelPlane plane(RgbSet, type, ISize(w, h), nullptr), theirs(RgbSet, type, ISize(w, h), nullptr);
-        tSetData<PixelPlane>(plane, IRect(0, 0, w, h), before.data(), 0, floats);
-        tSetData<PixelPlane>(theirs, IRect(0, 0, w, h), before.data(), 0, floats);
+        RowsToWrite fixture(w, h, type, 47);
+        const std::vector<float>& before = fixture.before;
+        const std::vector<float>& written = fixture.written;
+        PixelPlane& plane = fixture.plane;
+        PixelPlane& theirs = fixture.theirs;
         // Rows 5 to b + 14 are written, in two bands; `theirs` takes them straight away.
         const int last = b + 14;
         tSetData<PixelPlane>(theirs, IRect(0, 5, w, last + 1), written.data() + size_t(5) * w * 3, 0, floats);
@@ -533,6 +553,65 @@ TEST(RawDeMosaicBayer, BandedRowsReadBackWhatWasWritten)
         tGetData<PixelPlane>(plane, IRect(0, 0, w, h), result.data(), 0, floats);
         EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * 4), 0);
     }
+}
+
+// Rows written in order, as the kernel writes them, into a plane that shares its tiles with a
+// copy: reads of rows written and not yet written, within the tile row being written and above it,
+// give what the plane would; writing stops part way down a tile row, whose rows below keep their
+// values; the copy keeps all of its own.
+TEST(RawDeMosaicBayer, RowsWrittenInOrderReadBackAndLeaveTheRestAsItWas)
+{
+    constexpr int b = RgbFloatRows::kBand;
+    // Three tile columns, the last one partly inside; a last tile row partly inside.
+    const int w = 2 * b + 2, h = 2 * b + 5, last = b + 20;
+    for (int type : {-2, -3})
+        for (bool explicitFlush : {true, false}) {
+            SCOPED_TRACE(testing::Message() << type << " " << explicitFlush);
+            const PixelFormat floats(RgbSet, -3);
+            RowsToWrite fixture(w, h, type, 53);
+            const size_t count = fixture.before.size();
+            PixelPlane& plane = fixture.plane;
+            PixelPlane& theirs = fixture.theirs;
+            const PixelPlane copy(plane);
+            std::vector<float> original(count), expected(count), got(size_t(w) * 3);
+            tGetData<PixelPlane>(theirs, IRect(0, 0, w, h), original.data(), 0, floats);
+            tSetData<PixelPlane>(theirs, IRect(0, 0, w, last + 1), fixture.written.data(), 0, floats);
+            tGetData<PixelPlane>(theirs, IRect(0, 0, w, h), expected.data(), 0, floats);
+            {
+                RgbFloatRows rows(plane);
+                // Rows above `done` are written, the others as they were.
+                int done = 0;
+                auto check = [&](int y) {
+                    SCOPED_TRACE(y);
+                    rows.read(y, got.data());
+                    const float* want = (y < done ? expected : original).data() + size_t(y) * w * 3;
+                    ASSERT_EQ(std::memcmp(got.data(), want, got.size() * 4), 0);
+                };
+                for (int y = 0; y < 7; ++y)
+                    rows.read(y, got.data());
+                for (int y = 0; y <= last; ++y) {
+                    check(y + 7);
+                    rows.write(y, fixture.written.data() + size_t(y) * w * 3);
+                    done = y + 1;
+                    // Rows written and not yet written in the tile row being written, and rows
+                    // above it whose bands reach into it.
+                    if (y == 30 || y == b + 6)
+                        for (int r : {y, y - 5, y + 9, b - 1, 3, y, y + 9, b + 1})
+                            check(r);
+                }
+                check(last + 3);
+                if (explicitFlush) {
+                    rows.flush();
+                    for (int r : {last, last + 1, b, h - 1})
+                        check(r);
+                }
+            }
+            std::vector<float> result(count), kept(count);
+            tGetData<PixelPlane>(plane, IRect(0, 0, w, h), result.data(), 0, floats);
+            EXPECT_EQ(std::memcmp(result.data(), expected.data(), result.size() * 4), 0);
+            tGetData<PixelPlane>(copy, IRect(0, 0, w, h), kept.data(), 0, floats);
+            EXPECT_EQ(std::memcmp(kept.data(), original.data(), kept.size() * 4), 0);
+        }
 }
 
 // Both forms on a 16-bit plane give what they give on a float plane of the same values,
