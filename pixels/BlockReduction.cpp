@@ -256,6 +256,82 @@ void planarProducts(const T* const* planes, std::size_t offset, const float* wgt
     }
 }
 
+// The vector sums of a row of blocks over byte rows y0 to y1 whose alphas are all 0 or 255: every
+// product is then a whole number (the sample or 0, with the weight 1 or 0) and every partial sum
+// a whole number below 2^24, so each float addition is exact and integer sums give the bits the
+// chain of float additions gives, in any order. Answers false, leaving row alone, when an alpha
+// lies between or a block could pass 2^24; otherwise row holds the sums.
+template <int C, class T>
+bool binaryBlockRow(int fx, int w, int y0, int y1, const T* const* planes, const T* alpha, float* row,
+                    std::vector<std::uint32_t>& columns)
+{
+    const int rows = y1 - y0;
+    // 16-bit column sums take up to 257 rows of 255.
+    if (rows > 256 || std::int64_t(fx) * rows * 255 >= (std::int64_t(1) << 24))
+        return false;
+    const std::size_t n = std::size_t(w);
+    // Per column: the sums of the C channels where alpha is 255, then the count of such pixels.
+    columns.resize(n * (C + 1));
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(char(0xFF)), one = _mm_set1_epi8(1);
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m128i lo[C + 1], hi[C + 1], between = zero;
+        for (int c = 0; c <= C; ++c)
+            lo[c] = hi[c] = zero;
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = std::size_t(y) * n + x;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + at));
+            const __m128i opaque = _mm_cmpeq_epi8(a, full);
+            between =
+                _mm_or_si128(between, _mm_andnot_si128(_mm_or_si128(opaque, _mm_cmpeq_epi8(a, zero)), full));
+            for (int c = 0; c <= C; ++c) {
+                const __m128i v =
+                    c < C ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[c] + at)),
+                                          opaque)
+                          : _mm_and_si128(opaque, one);
+                lo[c] = _mm_add_epi16(lo[c], _mm_unpacklo_epi8(v, zero));
+                hi[c] = _mm_add_epi16(hi[c], _mm_unpackhi_epi8(v, zero));
+            }
+        }
+        if (_mm_movemask_epi8(between))
+            return false;
+        for (int c = 0; c <= C; ++c) {
+            std::uint32_t* to = columns.data() + std::size_t(c) * n + x;
+            const __m128i parts[4] = {_mm_unpacklo_epi16(lo[c], zero), _mm_unpackhi_epi16(lo[c], zero),
+                                      _mm_unpacklo_epi16(hi[c], zero), _mm_unpackhi_epi16(hi[c], zero)};
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * k), parts[k]);
+        }
+    }
+    for (; x < n; ++x) {
+        std::uint32_t sum[C + 1] = {};
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = std::size_t(y) * n + x;
+            if (alpha[at] != 0 && alpha[at] != 255)
+                return false;
+            if (alpha[at] == 255) {
+                for (int c = 0; c < C; ++c)
+                    sum[c] += planes[c][at];
+                ++sum[C];
+            }
+        }
+        for (int c = 0; c <= C; ++c)
+            columns[std::size_t(c) * n + x] = sum[c];
+    }
+    for (std::size_t ox = 0, x0 = 0; x0 < n; ++ox, x0 += std::size_t(fx)) {
+        const std::size_t x1 = std::min(n, x0 + std::size_t(fx));
+        for (int c = 0; c <= C; ++c) {
+            const std::uint32_t* from = columns.data() + std::size_t(c) * n;
+            std::uint32_t sum = 0;
+            for (std::size_t k = x0; k < x1; ++k)
+                sum += from[k];
+            // The lane of a channel beyond C keeps the float road's 0.
+            row[ox * 4 + std::size_t(c < C ? c : 3)] = float(sum);
+        }
+    }
+    return true;
+}
+
 // weightedRows from planes: the same products added in the same order, block by block.
 template <int C, class T>
 void weightedPlanarRows(int fx, int fy, int w, int h, const T* const* planes, float* sums, const T* alpha,
@@ -266,13 +342,21 @@ void weightedPlanarRows(int fx, int fy, int w, int h, const T* const* planes, fl
     scratch.resize(std::size_t(w) * 5);
     float* const wgts = scratch.data();
     float* const products = wgts + w;
-    for (int y = 0; y < h; ++y) {
-        const std::size_t offset = std::size_t(y) * std::size_t(w);
-        alphaWeights(alpha + offset, w, wgts);
-        planarProducts<C>(planes, offset, wgts, w, products);
-        float* row = sums + std::size_t(y / fy) * ow * 4;
-        const auto product = [products](std::size_t x) { return _mm_loadu_ps(products + x * 4); };
-        addBlockProducts(row, ow, whole, std::size_t(fx), std::size_t(w), product, product);
+    std::vector<std::uint32_t> columns;
+    for (int y0 = 0; y0 < h; y0 += fy) {
+        const int y1 = std::min(h, y0 + fy);
+        float* row = sums + std::size_t(y0 / fy) * ow * 4;
+        if constexpr (sizeof(T) == 1) {
+            if (binaryBlockRow<C>(fx, w, y0, y1, planes, alpha, row, columns))
+                continue;
+        }
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t offset = std::size_t(y) * std::size_t(w);
+            alphaWeights(alpha + offset, w, wgts);
+            planarProducts<C>(planes, offset, wgts, w, products);
+            const auto product = [products](std::size_t x) { return _mm_loadu_ps(products + x * 4); };
+            addBlockProducts(row, ow, whole, std::size_t(fx), std::size_t(w), product, product);
+        }
     }
 }
 

@@ -295,7 +295,7 @@ template <class T> void checkWeightedRoadsAgree(unsigned seed)
 {
     std::mt19937 rng(seed);
     std::vector<float> sums, weights;
-    for (int round = 0; round < 80; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const int w = std::uniform_int_distribution<int>(1, 45)(rng);
         const int h = std::uniform_int_distribution<int>(1, 45)(rng);
         const int fx = std::uniform_int_distribution<int>(1, 11)(rng);
@@ -304,8 +304,14 @@ template <class T> void checkWeightedRoadsAgree(unsigned seed)
         std::vector<T> data(size_t(w) * h * channels), alpha(size_t(w) * h);
         for (T& v : data)
             v = randomValue<T>(rng);
+        // A third of the rounds with alphas of only none and full, a third with one alpha
+        // between them too: the exact whole-number road of bytes and its way out.
+        const int kind = round % 3;
+        const T full = std::is_same<T, float>::value ? T(1) : std::numeric_limits<T>::max();
         for (T& v : alpha)
-            v = rng() % 4 == 0 ? T(0) : randomValue<T>(rng);
+            v = kind == 0 ? (rng() % 4 == 0 ? T(0) : randomValue<T>(rng)) : rng() % 3 == 0 ? T(0) : full;
+        if (kind == 2)
+            alpha[rng() % alpha.size()] = T(full / 2);
         if constexpr (std::is_same<T, float>::value) {
             data[rng() % data.size()] = std::numeric_limits<float>::quiet_NaN();
             data[rng() % data.size()] = std::numeric_limits<float>::infinity();
