@@ -608,7 +608,7 @@ private:
         for (int y0 = 0; y0 < h; y0 += band) {
             const int bh = std::min(band, h - y0);
             const IRect strip(r.left, r.top + y0, r.right, r.top + y0 + bh);
-            if (weighted) {
+            if (weighted && int64_t(m_fx) * m_fy >= kMinPlanarBlock) {
                 // The channels stay planes: the weighted sums take them from there.
                 const size_t pixels = size_t(w) * size_t(bh);
                 m_planes.resize(pixels * size_t(m_n));
@@ -625,8 +625,14 @@ private:
                                            m_sums, m_weights, m_n);
                 reduceBlocks(m_fx, m_fy, w, bh, m_stripAlpha.data(), m_alphaSums, 1);
             } else {
-                readWhole(strip, m_strip, m_stripAlpha, false);
-                reduceBlocks(m_fx, m_fy, w, bh, m_strip.data(), m_colourSums, m_n);
+                readWhole(strip, m_strip, m_stripAlpha, weighted);
+                if (weighted)
+                    reduceBlocksWeighted(m_fx, m_fy, w, bh, m_strip.data(), m_sums, m_stripAlpha.data(),
+                                         m_weights, m_n);
+                else
+                    reduceBlocks(m_fx, m_fy, w, bh, m_strip.data(), m_colourSums, m_n);
+                if (weighted)
+                    reduceBlocks(m_fx, m_fy, w, bh, m_stripAlpha.data(), m_alphaSums, 1);
             }
             const int first = y0 / m_fy, rows = (bh + m_fy - 1) / m_fy;
             for (int k = 0; k < rows; ++k)
@@ -1031,6 +1037,9 @@ private:
     // Pixels of the smallest block whose weighted means tiles share (at a shrink by 2 the
     // copies cost about 10 % more than each tile's own reduction, by 10 they save 7 %).
     static constexpr int64_t kMinSharedWeightedBlock = 25;
+    // Pixels of the smallest weighted block reduced from the channel planes: below, the
+    // interleaved copy costs less than the planes' separate reads and sums (10 % at a shrink by 2).
+    static constexpr int64_t kMinPlanarBlock = 9;
     ReducedCells<T> m_cells, m_weightedCells;
 
     // The current tile's grid.
