@@ -422,37 +422,38 @@ struct BlockDivisor {
     int shift;
 };
 
-// Blocks four bytes wide of one channel over rows y0 to y1 (at most 64) of rows n bytes long,
-// sixteen columns at a time: the rows added as 16-bit column sums, then pairs of columns twice.
-// Stores each group's four means after reading it, so out may lie in the rows read, at or
-// before them. Answers the number of blocks done.
+// Blocks two or four bytes wide (fx) of one channel over rows y0 to y1 (at most 64) of rows n
+// bytes long, sixteen columns at a time: the rows added as 16-bit column sums, then pairs of
+// columns once or twice. Stores each group's means after reading it, so out may lie in the rows
+// read, at or before them. Answers the number of blocks done.
 template <class T>
-std::size_t byteQuads(const T* in, std::size_t n, std::size_t y0, std::size_t y1, const BlockDivisor& divisor,
-                      T* out)
+std::size_t byteBlocks(int fx, const T* in, std::size_t n, std::size_t y0, std::size_t y1,
+                       const BlockDivisor& divisor, T* out)
 {
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+    const std::size_t perGroup = 16 / std::size_t(fx);
     std::size_t ox = 0;
-    for (; 4 * ox + 16 <= n; ox += 4) {
+    for (std::size_t x = 0; x + 16 <= n; x += 16, ox += perGroup) {
         __m128i lo = zero, hi = zero;
         for (std::size_t y = y0; y < y1; ++y) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + y * n + 4 * ox));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + y * n + x));
             lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
             hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
         }
         // Pair sums reach 2 x 64 x 255, within 16 signed bits for the second pairing.
-        const __m128i sums =
-            _mm_madd_epi16(_mm_packs_epi32(_mm_madd_epi16(lo, ones), _mm_madd_epi16(hi, ones)), ones);
-        alignas(16) std::uint32_t q[4];
-        if (divisor.shift >= 0) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(q),
-                            _mm_srl_epi32(sums, _mm_cvtsi32_si128(divisor.shift)));
-        } else {
-            _mm_store_si128(reinterpret_cast<__m128i*>(q), sums);
-            for (std::uint32_t& v : q)
-                v = divisor.quotient(v);
+        __m128i sums[2] = {_mm_madd_epi16(lo, ones), _mm_madd_epi16(hi, ones)};
+        if (fx == 4)
+            sums[0] = _mm_madd_epi16(_mm_packs_epi32(sums[0], sums[1]), ones);
+        alignas(16) std::uint32_t q[8];
+        for (std::size_t k = 0; k < perGroup / 4; ++k) {
+            __m128i* to = reinterpret_cast<__m128i*>(q + 4 * k);
+            if (divisor.shift >= 0)
+                _mm_store_si128(to, _mm_srl_epi32(sums[k], _mm_cvtsi32_si128(divisor.shift)));
+            else
+                _mm_store_si128(to, sums[k]);
         }
-        for (int k = 0; k < 4; ++k)
-            out[ox + std::size_t(k)] = T(q[k]);
+        for (std::size_t k = 0; k < perGroup; ++k)
+            out[ox + k] = T(divisor.shift >= 0 ? q[k] : divisor.quotient(q[k]));
     }
     return ox;
 }
@@ -485,8 +486,8 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
             const BlockDivisor full(std::uint32_t(fx) * std::uint32_t(y1 - y0));
             std::size_t ox = 0;
             if constexpr (sizeof(T) == 1) {
-                if (fx == 4 && channels == 1 && y1 - y0 <= 64)
-                    ox = byteQuads(in, n, y0, y1, full, dst);
+                if ((fx == 2 || fx == 4) && channels == 1 && y1 - y0 <= 64)
+                    ox = byteBlocks(fx, in, n, y0, y1, full, dst);
             }
             // The column sums of what the roads above left.
             const std::size_t done = ox * std::size_t(fx) * step;

@@ -123,29 +123,31 @@ TEST(BlockReduction, PairsAndQuadsOfPowerOfTwoCounts)
                 }
 }
 
-// Bytes four across in tall blocks: full-scale samples give the largest sums the 16-bit column
-// sums must hold, up to 64 rows a block and past it; reduced in place to rows of the reduced
-// width too, where each row of means overwrites the rows being read.
-TEST(BlockReduction, TallByteQuadsHoldTheirLargestSums)
+// Bytes two and four across in tall blocks: full-scale samples give the largest sums the 16-bit
+// column sums must hold, up to 64 rows a block and past it; reduced in place to rows of the
+// reduced width too, where each row of means overwrites the rows being read.
+TEST(BlockReduction, TallByteBlocksHoldTheirLargestSums)
 {
     std::mt19937 rng(8);
     std::vector<BlockSumT<uint8_t>> sums;
-    for (const int fy : {5, 16, 63, 64, 65, 100})
-        for (const bool full : {true, false}) {
-            const int w = 71, h = 2 * fy + 3, ow = (w + 3) / 4, oh = (h + fy - 1) / fy;
-            std::vector<uint8_t> d(size_t(w) * h, 255);
-            if (!full)
-                for (uint8_t& v : d)
-                    v = randomValue<uint8_t>(rng);
-            const std::vector<uint8_t> e = bruteForce(4, fy, w, h, d, 1);
-            std::vector<uint8_t> kept = d, packed = d;
-            reduceBlocks(4, fy, w, h, kept.data(), sums, 1);
-            ASSERT_EQ(kept, e) << "f 4," << fy;
-            reduceBlockChannel(4, fy, w, h, packed.data(), 1, 0, packed.data(), size_t(ow), sums);
-            for (int y = 0; y < oh; ++y)
-                for (int x = 0; x < ow; ++x)
-                    ASSERT_EQ(packed[size_t(y) * ow + x], e[size_t(y) * w + x]) << "f 4," << fy;
-        }
+    for (const int fx : {2, 4})
+        for (const int fy : {5, 16, 63, 64, 65, 100})
+            for (const bool full : {true, false}) {
+                const int w = 71, h = 2 * fy + 3, ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+                std::vector<uint8_t> d(size_t(w) * h, 255);
+                if (!full)
+                    for (uint8_t& v : d)
+                        v = randomValue<uint8_t>(rng);
+                const std::vector<uint8_t> e = bruteForce(fx, fy, w, h, d, 1);
+                std::vector<uint8_t> kept = d, packed = d;
+                reduceBlocks(fx, fy, w, h, kept.data(), sums, 1);
+                ASSERT_EQ(kept, e) << "f " << fx << "," << fy;
+                reduceBlockChannel(fx, fy, w, h, packed.data(), 1, 0, packed.data(), size_t(ow), sums);
+                for (int y = 0; y < oh; ++y)
+                    for (int x = 0; x < ow; ++x)
+                        ASSERT_EQ(packed[size_t(y) * ow + x], e[size_t(y) * w + x])
+                            << "f " << fx << "," << fy;
+            }
 }
 
 // Windows on the block grid copied out of the cells hold the means a reduction of the window
