@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <emmintrin.h>
 #include <limits>
 #include <mutex>
@@ -149,10 +150,10 @@ public:
 
         DataChannel::TileReadWrite tile(&m_target, DataChannel::NoTile,
                                         DataChannel::TileReadWrite::QuickCheck);
-        return DataStorage::forEachTilePiece(r0, m_target.tilesAcross(),
-                                [this, &tile](const IRect& r, bool whole, std::uint32_t tileNum) {
-                                    return renderTile(r, whole, tileNum, tile);
-                                });
+        return DataStorage::forEachTilePiece(
+            r0, m_target.tilesAcross(), [this, &tile](const IRect& r, bool whole, std::uint32_t tileNum) {
+                return renderTile(r, whole, tileNum, tile);
+            });
     }
 
 private:
@@ -466,20 +467,55 @@ private:
         return true;
     }
 
-    // keys() of four distances, both pieces formed as written and the one for each lane chosen.
-    static __m128 keys4(__m128 d)
+    // The pieces of keys() for distances up to 1 and beyond, formed as written.
+    static __m128 keysNear4(__m128 d)
     {
-        const __m128 near =
-            _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.25f), d), d), d),
-                                  _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.25f), d), d)),
-                       _mm_set1_ps(1.0f));
-        const __m128 far =
-            _mm_add_ps(_mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(-0.75f), d), d), d),
-                                             _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.75f), d), d)),
-                                  _mm_mul_ps(_mm_set1_ps(6.0f), d)),
-                       _mm_set1_ps(3.0f));
-        const __m128 isNear = _mm_cmple_ps(d, _mm_set1_ps(1.0f));
-        return _mm_or_ps(_mm_and_ps(isNear, near), _mm_andnot_ps(isNear, far));
+        return _mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(1.25f), d), d), d),
+                                     _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.25f), d), d)),
+                          _mm_set1_ps(1.0f));
+    }
+    static __m128 keysFar4(__m128 d)
+    {
+        return _mm_add_ps(
+            _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(-0.75f), d), d), d),
+                                  _mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.75f), d), d)),
+                       _mm_mul_ps(_mm_set1_ps(6.0f), d)),
+            _mm_set1_ps(3.0f));
+    }
+
+    // The four tap weights of fractions t in [0, 1) (exact differences of a position and its
+    // floor): 1 + t and 2 - t lie beyond 1 but where 1 + t is 1, and both pieces give exactly +0
+    // there; t and 1 - t lie within. So each weight takes one piece, the bits keys() gives.
+    static void keysWeights4(__m128 t, __m128 w[4])
+    {
+        const __m128 one = _mm_set1_ps(1.0f);
+        w[0] = keysFar4(_mm_add_ps(one, t));
+        w[1] = keysNear4(t);
+        w[2] = keysNear4(_mm_sub_ps(one, t));
+        w[3] = keysFar4(_mm_sub_ps(_mm_set1_ps(2.0f), t));
+    }
+
+    // The four taps of a row of four bytes at each of p[0..3] + offset as floats, tap m of every
+    // pixel in v[m]: the bytes interleaved into columns, then widened.
+    static void byteTaps4(const std::uint8_t* const* p, std::size_t offset, __m128 v[4])
+    {
+        auto word = [offset](const std::uint8_t* q) {
+            std::int32_t bits;
+            std::memcpy(&bits, q + offset, sizeof bits);
+            return _mm_cvtsi32_si128(bits);
+        };
+        const __m128i zero = _mm_setzero_si128();
+        // Pixels 0 to 3 of taps 0 to 3, then bytes to words: a0..a3 b0..b3 and c0..c3 d0..d3.
+        const __m128i all = _mm_unpacklo_epi64(_mm_unpacklo_epi32(word(p[0]), word(p[1])),
+                                               _mm_unpacklo_epi32(word(p[2]), word(p[3])));
+        const __m128i ab = _mm_unpacklo_epi8(all, zero), cd = _mm_unpackhi_epi8(all, zero);
+        // a0 c0 a1 c1 a2 c2 a3 c3 and b0 d0 ..., then a0 b0 c0 d0 a1 b1 c1 d1 and the same of 2, 3.
+        const __m128i ac = _mm_unpacklo_epi16(ab, cd), bd = _mm_unpackhi_epi16(ab, cd);
+        const __m128i t01 = _mm_unpacklo_epi16(ac, bd), t23 = _mm_unpackhi_epi16(ac, bd);
+        v[0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(t01, zero));
+        v[1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(t01, zero));
+        v[2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(t23, zero));
+        v[3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(t23, zero));
     }
 
     bool bicubic4(int x, int y, T* out, const IPoint& origin)
@@ -487,12 +523,9 @@ private:
         Cells4 cells;
         if (!cells4(x, y, 1, cells))
             return false;
-        const __m128 tx = cells.tx, ty = cells.ty;
-        const __m128 one = _mm_set1_ps(1.0f), two = _mm_set1_ps(2.0f);
-        const __m128 wx[4] = {keys4(_mm_add_ps(one, tx)), keys4(tx), keys4(_mm_sub_ps(one, tx)),
-                              keys4(_mm_sub_ps(two, tx))};
-        const __m128 wy[4] = {keys4(_mm_add_ps(one, ty)), keys4(ty), keys4(_mm_sub_ps(one, ty)),
-                              keys4(_mm_sub_ps(two, ty))};
+        __m128 wx[4], wy[4];
+        keysWeights4(cells.tx, wx);
+        keysWeights4(cells.ty, wy);
         const T* taps[4];
         for (int k = 0; k < 4; ++k)
             taps[k] = m_buffer.data() + std::size_t(cells.jj[k] - 1) * std::size_t(m_lw) +
@@ -500,11 +533,16 @@ private:
         __m128 v = _mm_setzero_ps();
         for (int n = 0; n < 4; ++n) {
             const std::size_t row = std::size_t(n) * std::size_t(m_lw);
-            for (int m = 0; m < 4; ++m) {
-                const __m128 value = _mm_setr_ps(float(taps[0][row + m]), float(taps[1][row + m]),
-                                                 float(taps[2][row + m]), float(taps[3][row + m]));
-                v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(wx[m], wy[n]), value));
+            __m128 values[4];
+            if constexpr (sizeof(T) == 1) {
+                byteTaps4(taps, row, values);
+            } else {
+                for (int m = 0; m < 4; ++m)
+                    values[m] = _mm_setr_ps(float(taps[0][row + m]), float(taps[1][row + m]),
+                                            float(taps[2][row + m]), float(taps[3][row + m]));
             }
+            for (int m = 0; m < 4; ++m)
+                v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(wx[m], wy[n]), values[m]));
         }
         T* dst = out + (y - origin.y) * kSide + (x - origin.x);
         if constexpr (std::is_same<T, float>::value) {

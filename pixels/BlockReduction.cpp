@@ -49,6 +49,14 @@ __m128 load4(const std::uint16_t* p)
     return _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, _mm_setzero_si128()));
 }
 
+__m128 load4(const std::uint8_t* p)
+{
+    std::uint32_t bytes;
+    std::memcpy(&bytes, p, sizeof bytes);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(bytes)), zero), zero));
+}
+
 bool validBlockArgs(int fx, int fy, int w, int h, int channels, int c)
 {
     return fx >= 1 && fy >= 1 && w >= 1 && h >= 1 && channels >= 1 && c >= 0 && c < channels;
@@ -111,6 +119,34 @@ template <class T> __m128 loadedPixel3(const T* p)
     return _mm_or_ps(_mm_and_ps(v, keep), one);
 }
 
+// Adds the products of a row's w pixels to the vector sums of their ow blocks (fx pixels wide) in
+// row, each block taking its pixels one by one in order. The first `wide` blocks go four side by
+// side, so that their chains of additions overlap, with wideProduct(x); the rest take product(x).
+template <class WideProduct, class Product>
+void addBlockProducts(float* row, std::size_t ow, std::size_t wide, std::size_t fx, std::size_t w,
+                      WideProduct&& wideProduct, Product&& product)
+{
+    std::size_t ox = 0;
+    for (; ox + 4 <= wide; ox += 4) {
+        __m128 acc[4];
+        for (int b = 0; b < 4; ++b)
+            acc[b] = _mm_loadu_ps(row + (ox + std::size_t(b)) * 4);
+        const std::size_t x0 = ox * fx;
+        for (std::size_t j = 0; j < fx; ++j)
+            for (std::size_t b = 0; b < 4; ++b)
+                acc[b] = _mm_add_ps(acc[b], wideProduct(x0 + b * fx + j));
+        for (int b = 0; b < 4; ++b)
+            _mm_storeu_ps(row + (ox + std::size_t(b)) * 4, acc[b]);
+    }
+    for (std::size_t x = ox * fx; ox < ow; ++ox) {
+        const std::size_t end = std::min(w, x + fx);
+        __m128 acc = _mm_loadu_ps(row + ox * 4);
+        for (; x < end; ++x)
+            acc = _mm_add_ps(acc, product(x));
+        _mm_storeu_ps(row + ox * 4, acc);
+    }
+}
+
 template <int C, class T>
 void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, const T* alpha,
                   std::vector<float>& rowWeights)
@@ -133,31 +169,43 @@ void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, cons
             else
                 return wgts[x];
         };
-        std::size_t ox = 0;
-        // Four whole blocks side by side: each sum still takes its pixels one by one in order,
-        // but the four chains of additions overlap. The last pixel of the buffer is never loaded
-        // as four elements.
+        // The last pixel of the buffer is never loaded as four elements.
         const std::size_t wide = y == h - 1 && whole * std::size_t(fx) == std::size_t(w) ? whole - 1 : whole;
-        for (; ox + 4 <= wide; ox += 4) {
-            __m128 acc[4];
-            for (int b = 0; b < 4; ++b)
-                acc[b] = _mm_loadu_ps(row + (ox + std::size_t(b)) * 4);
-            const std::size_t x0 = ox * std::size_t(fx);
-            for (std::size_t j = 0; j < std::size_t(fx); ++j)
-                for (std::size_t b = 0; b < 4; ++b) {
-                    const std::size_t x = x0 + b * std::size_t(fx) + j;
-                    const __m128 v = C == 3 ? loadedPixel3(src + x * C) : weightedPixel<C>(src + x * C);
-                    acc[b] = _mm_add_ps(acc[b], _mm_mul_ps(v, _mm_set1_ps(weight(x))));
-                }
-            for (int b = 0; b < 4; ++b)
-                _mm_storeu_ps(row + (ox + std::size_t(b)) * 4, acc[b]);
-        }
-        for (std::size_t x = ox * std::size_t(fx); ox < ow; ++ox) {
-            const std::size_t end = std::min(std::size_t(w), x + std::size_t(fx));
-            __m128 acc = _mm_loadu_ps(row + ox * 4);
-            for (; x < end; ++x)
-                acc = _mm_add_ps(acc, _mm_mul_ps(weightedPixel<C>(src + x * C), _mm_set1_ps(weight(x))));
-            _mm_storeu_ps(row + ox * 4, acc);
+        addBlockProducts(
+            row, ow, wide, std::size_t(fx), std::size_t(w),
+            [&](std::size_t x) {
+                const __m128 v = C == 3 ? loadedPixel3(src + x * C) : weightedPixel<C>(src + x * C);
+                return _mm_mul_ps(v, _mm_set1_ps(weight(x)));
+            },
+            [&](std::size_t x) { return _mm_mul_ps(weightedPixel<C>(src + x * C), _mm_set1_ps(weight(x))); });
+    }
+}
+
+// rows(c) with decltype(c)::value the channel count, 1 to 3 (above 1 and 2, 3).
+template <class Rows> void byChannels(int channels, Rows&& rows)
+{
+    if (channels == 1)
+        rows(std::integral_constant<int, 1>());
+    else if (channels == 2)
+        rows(std::integral_constant<int, 2>());
+    else
+        rows(std::integral_constant<int, 3>());
+}
+
+// The means of ow x oh blocks of vector sums (the channels' sums, the weights' in the last lane)
+// into out, interleaved, rows outPitch pixels apart.
+template <class T>
+void storeWeightedMeans(std::size_t ow, std::size_t oh, const float* sums, int channels, T* out,
+                        std::size_t outPitch)
+{
+    const std::size_t step = std::size_t(channels);
+    for (std::size_t oy = 0; oy < oh; ++oy) {
+        T* dst = out + oy * outPitch * step;
+        for (std::size_t ox = 0; ox < ow; ++ox) {
+            const float* b = sums + (oy * ow + ox) * 4;
+            const float d = b[3] < 1e-5f ? 1.0f : b[3];
+            for (int c = 0; c < channels; ++c)
+                dst[ox * step + std::size_t(c)] = storeWeighted<T>(b[c] / d);
         }
     }
 }
@@ -176,23 +224,140 @@ bool reduceBlocksWeightedRows(int fx, int fy, int w, int h, T* data, std::vector
     const std::size_t oh = (std::size_t(h) + fy - 1) / fy;
     sums.assign(ow * oh * 4, 0.0f);
     thread_local std::vector<float> rowWeights;
-    if (channels == 1)
-        weightedRows<1>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
-    else if (channels == 2)
-        weightedRows<2>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
-    else
-        weightedRows<3>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
-    const std::size_t step = std::size_t(channels);
-    for (std::size_t oy = 0; oy < oh; ++oy) {
-        T* dst = data + oy * std::size_t(w) * step;
-        for (std::size_t ox = 0; ox < ow; ++ox) {
-            const float* b = sums.data() + (oy * ow + ox) * 4;
-            const float d = b[3] < 1e-5f ? 1.0f : b[3];
-            for (int c = 0; c < channels; ++c)
-                dst[ox * step + std::size_t(c)] = storeWeighted<T>(b[c] / d);
+    byChannels(channels, [&](auto c) {
+        weightedRows<decltype(c)::value>(fx, fy, w, h, data, sums.data(), alpha, rowWeights);
+    });
+    storeWeightedMeans(ow, oh, sums.data(), channels, data, std::size_t(w));
+    return true;
+}
+
+// The products of the row's pixels as the vector rows form them, (c0, c1, c2, 1) x weight with
+// the missing channels 0, from C planes: four pixels' channels converted and multiplied side by
+// side, then turned into four pixel vectors. Each product is one rounding of the same operands.
+template <int C, class T>
+void planarProducts(const T* const* planes, std::size_t offset, const float* wgts, int w, float* out)
+{
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+        const __m128 wv = _mm_loadu_ps(wgts + x);
+        __m128 p[4];
+        for (int c = 0; c < 3; ++c)
+            p[c] = _mm_mul_ps(c < C ? load4(planes[c] + offset + std::size_t(x)) : _mm_setzero_ps(), wv);
+        p[3] = wv;
+        _MM_TRANSPOSE4_PS(p[0], p[1], p[2], p[3]);
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_ps(out + std::size_t(x + k) * 4, p[k]);
+    }
+    for (; x < w; ++x) {
+        alignas(16) T px[4] = {};
+        for (int c = 0; c < C; ++c)
+            px[c] = planes[c][offset + std::size_t(x)];
+        _mm_storeu_ps(out + std::size_t(x) * 4, _mm_mul_ps(weightedPixel<C>(px), _mm_set1_ps(wgts[x])));
+    }
+}
+
+// The vector sums of a row of blocks over byte rows y0 to y1 whose alphas are all 0 or 255: every
+// product is then a whole number (the sample or 0, with the weight 1 or 0) and every partial sum
+// a whole number below 2^24, so each float addition is exact and integer sums give the bits the
+// chain of float additions gives, in any order. Answers false, leaving row alone, when an alpha
+// lies between or a block could pass 2^24; otherwise row holds the sums.
+template <int C, class T>
+bool binaryBlockRow(int fx, int w, int y0, int y1, const T* const* planes, const T* alpha, float* row,
+                    std::vector<std::uint32_t>& columns)
+{
+    const int rows = y1 - y0;
+    // 16-bit column sums take up to 257 rows of 255.
+    if (rows > 256 || std::int64_t(fx) * rows * 255 >= (std::int64_t(1) << 24))
+        return false;
+    const std::size_t n = std::size_t(w);
+    // Per column: the sums of the C channels where alpha is 255, then the count of such pixels.
+    columns.resize(n * (C + 1));
+    const __m128i zero = _mm_setzero_si128(), full = _mm_set1_epi8(char(0xFF)), one = _mm_set1_epi8(1);
+    std::size_t x = 0;
+    for (; x + 16 <= n; x += 16) {
+        __m128i lo[C + 1], hi[C + 1], between = zero;
+        for (int c = 0; c <= C; ++c)
+            lo[c] = hi[c] = zero;
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = std::size_t(y) * n + x;
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + at));
+            const __m128i opaque = _mm_cmpeq_epi8(a, full);
+            between =
+                _mm_or_si128(between, _mm_andnot_si128(_mm_or_si128(opaque, _mm_cmpeq_epi8(a, zero)), full));
+            for (int c = 0; c <= C; ++c) {
+                const __m128i v =
+                    c < C ? _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[c] + at)),
+                                          opaque)
+                          : _mm_and_si128(opaque, one);
+                lo[c] = _mm_add_epi16(lo[c], _mm_unpacklo_epi8(v, zero));
+                hi[c] = _mm_add_epi16(hi[c], _mm_unpackhi_epi8(v, zero));
+            }
+        }
+        if (_mm_movemask_epi8(between))
+            return false;
+        for (int c = 0; c <= C; ++c) {
+            std::uint32_t* to = columns.data() + std::size_t(c) * n + x;
+            const __m128i parts[4] = {_mm_unpacklo_epi16(lo[c], zero), _mm_unpackhi_epi16(lo[c], zero),
+                                      _mm_unpacklo_epi16(hi[c], zero), _mm_unpackhi_epi16(hi[c], zero)};
+            for (int k = 0; k < 4; ++k)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 4 * k), parts[k]);
+        }
+    }
+    for (; x < n; ++x) {
+        std::uint32_t sum[C + 1] = {};
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = std::size_t(y) * n + x;
+            if (alpha[at] != 0 && alpha[at] != 255)
+                return false;
+            if (alpha[at] == 255) {
+                for (int c = 0; c < C; ++c)
+                    sum[c] += planes[c][at];
+                ++sum[C];
+            }
+        }
+        for (int c = 0; c <= C; ++c)
+            columns[std::size_t(c) * n + x] = sum[c];
+    }
+    for (std::size_t ox = 0, x0 = 0; x0 < n; ++ox, x0 += std::size_t(fx)) {
+        const std::size_t x1 = std::min(n, x0 + std::size_t(fx));
+        for (int c = 0; c <= C; ++c) {
+            const std::uint32_t* from = columns.data() + std::size_t(c) * n;
+            std::uint32_t sum = 0;
+            for (std::size_t k = x0; k < x1; ++k)
+                sum += from[k];
+            // The lane of a channel beyond C keeps the float road's 0.
+            row[ox * 4 + std::size_t(c < C ? c : 3)] = float(sum);
         }
     }
     return true;
+}
+
+// weightedRows from planes: the same products added in the same order, block by block.
+template <int C, class T>
+void weightedPlanarRows(int fx, int fy, int w, int h, const T* const* planes, float* sums, const T* alpha,
+                        std::vector<float>& scratch)
+{
+    const std::size_t ow = (std::size_t(w) + fx - 1) / fx;
+    const std::size_t whole = std::size_t(w) / std::size_t(fx);
+    scratch.resize(std::size_t(w) * 5);
+    float* const wgts = scratch.data();
+    float* const products = wgts + w;
+    std::vector<std::uint32_t> columns;
+    for (int y0 = 0; y0 < h; y0 += fy) {
+        const int y1 = std::min(h, y0 + fy);
+        float* row = sums + std::size_t(y0 / fy) * ow * 4;
+        if constexpr (sizeof(T) == 1) {
+            if (binaryBlockRow<C>(fx, w, y0, y1, planes, alpha, row, columns))
+                continue;
+        }
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t offset = std::size_t(y) * std::size_t(w);
+            alphaWeights(alpha + offset, w, wgts);
+            planarProducts<C>(planes, offset, wgts, w, products);
+            const auto product = [products](std::size_t x) { return _mm_loadu_ps(products + x * 4); };
+            addBlockProducts(row, ow, whole, std::size_t(fx), std::size_t(w), product, product);
+        }
+    }
 }
 
 } // namespace
@@ -257,6 +422,42 @@ struct BlockDivisor {
     int shift;
 };
 
+// Blocks two or four bytes wide (fx) of one channel over rows y0 to y1 (at most 64) of rows n
+// bytes long, sixteen columns at a time: the rows added as 16-bit column sums, then pairs of
+// columns once or twice. Stores each group's means after reading it, so out may lie in the rows
+// read, at or before them. Answers the number of blocks done.
+template <class T>
+std::size_t byteBlocks(int fx, const T* in, std::size_t n, std::size_t y0, std::size_t y1,
+                       const BlockDivisor& divisor, T* out)
+{
+    const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
+    const std::size_t perGroup = 16 / std::size_t(fx);
+    std::size_t ox = 0;
+    for (std::size_t x = 0; x + 16 <= n; x += 16, ox += perGroup) {
+        __m128i lo = zero, hi = zero;
+        for (std::size_t y = y0; y < y1; ++y) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + y * n + x));
+            lo = _mm_add_epi16(lo, _mm_unpacklo_epi8(v, zero));
+            hi = _mm_add_epi16(hi, _mm_unpackhi_epi8(v, zero));
+        }
+        // Pair sums reach 2 x 64 x 255, within 16 signed bits for the second pairing.
+        __m128i sums[2] = {_mm_madd_epi16(lo, ones), _mm_madd_epi16(hi, ones)};
+        if (fx == 4)
+            sums[0] = _mm_madd_epi16(_mm_packs_epi32(sums[0], sums[1]), ones);
+        alignas(16) std::uint32_t q[8];
+        for (std::size_t k = 0; k < perGroup / 4; ++k) {
+            __m128i* to = reinterpret_cast<__m128i*>(q + 4 * k);
+            if (divisor.shift >= 0)
+                _mm_store_si128(to, _mm_srl_epi32(sums[k], _mm_cvtsi32_si128(divisor.shift)));
+            else
+                _mm_store_si128(to, sums[k]);
+        }
+        for (std::size_t k = 0; k < perGroup; ++k)
+            out[ox + k] = T(divisor.shift >= 0 ? q[k] : divisor.quotient(q[k]));
+    }
+    return ox;
+}
+
 // Integer elements, all channels at once: the rows of a block row are added column by column
 // into 32-bit sums, then each block adds its columns. Integer sums do not depend on their order,
 // so the means are those of the channel loop; the division is exact without a 64-bit divide.
@@ -279,14 +480,20 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
         std::vector<std::uint32_t> acc(n + 4), pairs;
         for (std::size_t oy = 0; oy < oh; ++oy) {
             const std::size_t y0 = oy * fy, y1 = std::min(std::size_t(h), y0 + fy);
-            std::fill(acc.begin(), acc.end(), 0u);
-            for (std::size_t y = y0; y < y1; ++y)
-                addRow(acc.data(), in + y * n, n);
             // In place, output row oy ends at or before the first row of the next block row
             // (outPitch is at most w): the rows still to be read are untouched.
             T* dst = out + oy * outPitch * step;
             const BlockDivisor full(std::uint32_t(fx) * std::uint32_t(y1 - y0));
             std::size_t ox = 0;
+            if constexpr (sizeof(T) == 1) {
+                if ((fx == 2 || fx == 4) && channels == 1 && y1 - y0 <= 64)
+                    ox = byteBlocks(fx, in, n, y0, y1, full, dst);
+            }
+            // The column sums of what the roads above left.
+            const std::size_t done = ox * std::size_t(fx) * step;
+            std::fill(acc.begin() + std::ptrdiff_t(done), acc.end(), 0u);
+            for (std::size_t y = y0; y < y1; ++y)
+                addRow(acc.data() + done, in + y * n + done, n - done);
             if (fx == 4 && channels == 1 && full.shift >= 0) {
                 // Quads of one channel: the sixteen column sums of four blocks transposed and
                 // added, a power-of-two count a shift.
@@ -478,6 +685,28 @@ void reduceBlocksWeighted(int fx, int fy, int w, int h, T* data, std::vector<flo
                                    weights);
 }
 
+template <class T>
+void reduceBlocksWeightedPlanes(int fx, int fy, int w, int h, const T* const* planes, const T* alpha, T* out,
+                                std::vector<float>& sums, std::vector<float>& weights, int channels)
+{
+    if (fx < 1 || fy < 1 || w < 1 || h < 1 || channels < 1)
+        return;
+    const std::size_t pixels = std::size_t(w) * std::size_t(h), step = std::size_t(channels);
+    if (channels <= 3 && simdLevel() > 0 && !Simd::scalarRowsForced()) {
+        const std::size_t ow = (std::size_t(w) + fx - 1) / fx, oh = (std::size_t(h) + fy - 1) / fy;
+        sums.assign(ow * oh * 4, 0.0f);
+        byChannels(channels, [&](auto c) {
+            weightedPlanarRows<decltype(c)::value>(fx, fy, w, h, planes, sums.data(), alpha, weights);
+        });
+        storeWeightedMeans(ow, oh, sums.data(), channels, out, std::size_t(w));
+        return;
+    }
+    for (std::size_t i = 0; i < pixels; ++i)
+        for (std::size_t c = 0; c < step; ++c)
+            out[i * step + c] = planes[c][i];
+    reduceBlocksWeighted(fx, fy, w, h, out, sums, alpha, weights, channels);
+}
+
 #define VF_BLOCK_REDUCTION_INSTANTIATE(T)                                                                    \
     template void reduceBlockChannel<T>(int, int, int, int, const T*, int, int, T*, std::size_t,             \
                                         std::vector<BlockSumT<T>>&);                                         \
@@ -485,7 +714,9 @@ void reduceBlocksWeighted(int fx, int fy, int w, int h, T* data, std::vector<flo
                                                 std::size_t, std::vector<float>&, std::vector<float>&);      \
     template void reduceBlocks<T>(int, int, int, int, T*, std::vector<BlockSumT<T>>&, int);                  \
     template void reduceBlocksWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,             \
-                                          std::vector<float>&, int);
+                                          std::vector<float>&, int);                                         \
+    template void reduceBlocksWeightedPlanes<T>(int, int, int, int, const T* const*, const T*, T*,           \
+                                                std::vector<float>&, std::vector<float>&, int);
 VF_BLOCK_REDUCTION_INSTANTIATE(std::uint8_t)
 VF_BLOCK_REDUCTION_INSTANTIATE(std::uint16_t)
 VF_BLOCK_REDUCTION_INSTANTIATE(float)

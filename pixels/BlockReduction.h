@@ -55,6 +55,14 @@ template <class T>
 void reduceBlocksWeighted(int fx, int fy, int w, int h, T* data, std::vector<float>& sums, const T* alpha,
                           std::vector<float>& weights, int channels);
 
+// The means reduceBlocksWeighted leaves, from `channels` planes of w x h samples (pitch w) instead
+// of one interleaved buffer: written to out (w x h x channels elements, pixel pitch w) as the
+// in-place reduction leaves them, the rest of out undefined. Up to three channels skip the
+// interleaved copy.
+template <class T>
+void reduceBlocksWeightedPlanes(int fx, int fy, int w, int h, const T* const* planes, const T* alpha, T* out,
+                                std::vector<float>& sums, std::vector<float>& weights, int channels);
+
 // The block means of a source region, kept in cells of Cell x Cell means that are computed
 // when first asked for: tiles of a rotated or sheared shrink, whose source windows overlap, then
 // read and reduce each source pixel once instead of once per window. The region starts on
@@ -143,7 +151,9 @@ private:
                                                        std::vector<float>&);                                 \
     extern template void reduceBlocks<T>(int, int, int, int, T*, std::vector<BlockSumT<T>>&, int);           \
     extern template void reduceBlocksWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,      \
-                                                 std::vector<float>&, int);
+                                                 std::vector<float>&, int);                                  \
+    extern template void reduceBlocksWeightedPlanes<T>(int, int, int, int, const T* const*, const T*, T*,    \
+                                                       std::vector<float>&, std::vector<float>&, int);
 VF_BLOCK_REDUCTION_EXTERN(std::uint8_t)
 VF_BLOCK_REDUCTION_EXTERN(std::uint16_t)
 VF_BLOCK_REDUCTION_EXTERN(float)

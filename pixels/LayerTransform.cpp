@@ -55,17 +55,21 @@ template <class T> T store(float v)
     }
 }
 
-float keysInner(float d)
+// The kernel's weights are taken for every output pixel: always inlined, whatever the size of
+// the callers.
+#define VF_KEYS_INLINE __attribute__((always_inline)) inline
+
+VF_KEYS_INLINE float keysInner(float d)
 {
     return ((1.25f * d + 0.75f) - 3.0f) * d * d + 1.0f;
 }
 
-float keysOuter(float d)
+VF_KEYS_INLINE float keysOuter(float d)
 {
     return (((d - 5.0f) * (-0.75f)) * d - 6.0f) * d + 3.0f;
 }
 
-void keysWeights(float t, float w[4])
+VF_KEYS_INLINE void keysWeights(float t, float w[4])
 {
     w[0] = keysOuter(1.0f + t);
     w[1] = keysInner(t);
@@ -74,7 +78,7 @@ void keysWeights(float t, float w[4])
 }
 
 // Splits a grid coordinate into a floor index and a fraction in [0, 1).
-void splitPosition(float u, int& i, float& t)
+VF_KEYS_INLINE void splitPosition(float u, int& i, float& t)
 {
     i = int(u);
     t = u - float(i);
@@ -191,8 +195,16 @@ public:
                   int64_t(whole.right) + 3 * m_fx, int64_t(whole.bottom) + 3 * m_fy};
             align(e.left, e.right, m_fx);
             align(e.top, e.bottom, m_fy);
-            m_cells.plan(toRect(e.left, e.top, e.right, e.bottom).intersected(bounds), m_fx, m_fy, m_n,
+            const IRect region = toRect(e.left, e.top, e.right, e.bottom).intersected(bounds);
+            m_cells.plan(region, m_fx, m_fy, m_n,
                          kMaxCellBytes / int64_t(size_t(std::max(1, m_n)) * sizeof(T)));
+            // The alpha-weighted means and the alpha means of every block, for the tiles whose
+            // window alpha weights: a block's weighted sums take its pixels in the same order
+            // whichever window holds it. Copying them out costs more than the overlap of the
+            // windows saves until the blocks are large.
+            if (m_alphaActive && int64_t(m_fx) * m_fy >= kMinSharedWeightedBlock)
+                m_weightedCells.plan(region, m_fx, m_fy, m_n + 1,
+                                     kMaxCellBytes / int64_t(size_t(m_n + 1) * sizeof(T)));
         }
 
         return forEachTilePiece(m_rect, m_destination.tilesAcross(),
@@ -388,7 +400,7 @@ private:
         if (m_reduce) {
             readReduced(sp);
         } else {
-            readWhole(sp, m_buffer, m_alpha);
+            readWhole(sp, m_buffer, m_alpha, m_alphaUsed);
             m_rw = m_w;
             m_rh = m_h;
         }
@@ -520,66 +532,135 @@ private:
 
     // Four elements beyond the pixels: the vector taps load a whole pixel group of four
     // elements, also at the last pixel of three channels.
-    void readWhole(const IRect& r, std::vector<T>& colours, std::vector<T>& alpha)
+    void readWhole(const IRect& r, std::vector<T>& colours, std::vector<T>& alpha, bool withAlpha)
     {
         const size_t pixels = size_t(r.width()) * size_t(r.height());
         colours.resize(pixels * size_t(m_n) + 4);
         if (!readColours(r, colours.data()))
             for (int c = 0; c < m_n; ++c)
                 readChannel(m_format.channelId(uint32_t(c)), r, colours.data() + c, size_t(m_n));
-        if (m_alphaUsed) {
+        if (withAlpha) {
             alpha.resize(pixels);
             readChannel(ChannelAlpha, r, alpha.data(), 1);
         }
     }
 
-    // The block means of the window, rows of m_w pixels as the in-place reduction leaves them,
-    // from strips of whole block rows: each strip is read and reduced while it is still in the
-    // cache, instead of the whole window first. Blocks and the order of their sums are those of
-    // the window at once.
+    // The block means of the window, rows of m_w pixels as the in-place reduction leaves them:
+    // copied from the shared cells where the window lies on their grid, else reduced here.
     void readReduced(const IRect& sp)
     {
         m_rw = (m_w + m_fx - 1) / m_fx;
         m_rh = (m_h + m_fy - 1) / m_fy;
-        const size_t pitch = size_t(m_w);
-        m_buffer.resize(size_t(m_rh) * pitch * size_t(m_n) + 4);
+        const size_t pitch = size_t(m_w), n = size_t(m_n);
+        m_buffer.resize(size_t(m_rh) * pitch * n + 4);
         if (m_alphaUsed)
             m_alpha.resize(size_t(m_rh) * pitch);
-        if (!m_alphaUsed &&
-            m_cells.copy(sp, m_buffer.data(), pitch, [this](const IRect& r) { return cellMeans(r); }))
-            return;
-        const int band = m_fy * std::max(1, kStripRows / m_fy);
-        for (int y0 = 0; y0 < m_h; y0 += band) {
-            const int bh = std::min(band, m_h - y0);
-            readWhole(IRect(sp.left, sp.top + y0, sp.right, sp.top + y0 + bh), m_strip, m_stripAlpha);
-            if (m_alphaUsed) {
-                reduceBlocksWeighted(m_fx, m_fy, m_w, bh, m_strip.data(), m_sums, m_stripAlpha.data(),
-                                     m_weights, m_n);
-                reduceBlocks(m_fx, m_fy, m_w, bh, m_stripAlpha.data(), m_alphaSums, 1);
-            } else {
-                reduceBlocks(m_fx, m_fy, m_w, bh, m_strip.data(), m_colourSums, m_n);
+        if (!m_alphaUsed) {
+            if (m_cells.copy(sp, m_buffer.data(), pitch,
+                             [this](const IRect& r) { return cellMeans(r, false); }))
+                return;
+        } else {
+            // Colours and alpha side by side in the cells, parted here.
+            m_packed.resize(size_t(m_rh) * size_t(m_rw) * (n + 1));
+            if (m_weightedCells.copy(sp, m_packed.data(), size_t(m_rw),
+                                     [this](const IRect& r) { return cellMeans(r, true); })) {
+                if (m_n == 3)
+                    unpackMeans<3>(pitch);
+                else if (m_n == 4)
+                    unpackMeans<4>(pitch);
+                else
+                    unpackMeans<0>(pitch);
+                return;
             }
-            const int first = y0 / m_fy, rows = (bh + m_fy - 1) / m_fy;
-            for (int r = 0; r < rows; ++r) {
-                std::memcpy(m_buffer.data() + size_t(first + r) * pitch * size_t(m_n),
-                            m_strip.data() + size_t(r) * pitch * size_t(m_n),
-                            size_t(m_rw) * size_t(m_n) * sizeof(T));
-                if (m_alphaUsed)
-                    std::memcpy(m_alpha.data() + size_t(first + r) * pitch,
-                                m_stripAlpha.data() + size_t(r) * pitch, size_t(m_rw) * sizeof(T));
+        }
+        reduceStrips(sp, m_alphaUsed, [this, pitch, n](int row, const T* colours, const T* alpha) {
+            std::memcpy(m_buffer.data() + size_t(row) * pitch * n, colours, size_t(m_rw) * n * sizeof(T));
+            if (alpha)
+                std::memcpy(m_alpha.data() + size_t(row) * pitch, alpha, size_t(m_rw) * sizeof(T));
+        });
+    }
+
+    // The packed weighted means into m_buffer and m_alpha, rows pitch pixels apart; N colour
+    // channels, or m_n of them when N is 0.
+    template <int N> void unpackMeans(size_t pitch)
+    {
+        const size_t n = N ? size_t(N) : size_t(m_n);
+        const T* from = m_packed.data();
+        for (int j = 0; j < m_rh; ++j) {
+            T* colours = m_buffer.data() + size_t(j) * pitch * n;
+            T* alpha = m_alpha.data() + size_t(j) * pitch;
+            for (int i = 0; i < m_rw; ++i, from += n + 1, colours += n) {
+                for (size_t c = 0; c < n; ++c)
+                    colours[c] = from[c];
+                alpha[i] = from[n];
             }
         }
     }
 
-    // The plain block means of r for m_cells, rows of ceil(width / fx) means.
-    const T* cellMeans(const IRect& r)
+    // The block means of r, from strips of whole block rows: each strip is read and reduced while
+    // it is still in the cache, instead of the whole of r first. Blocks and the order of their
+    // sums are those of r at once. take(row, colours, alpha) receives each row of means, colours
+    // interleaved, alpha only when weighted.
+    template <class Emit> void reduceStrips(const IRect& r, bool weighted, Emit&& take)
     {
-        readWhole(r, m_strip, m_stripAlpha);
-        reduceBlocks(m_fx, m_fy, r.width(), r.height(), m_strip.data(), m_colourSums, m_n);
-        const size_t n = size_t(m_n), w = size_t(r.width()), ow = (w + size_t(m_fx) - 1) / size_t(m_fx);
-        for (size_t y = 1, h = (size_t(r.height()) + size_t(m_fy) - 1) / size_t(m_fy); y < h; ++y)
-            std::memmove(m_strip.data() + y * ow * n, m_strip.data() + y * w * n, ow * n * sizeof(T));
-        return m_strip.data();
+        const int w = r.width(), h = r.height();
+        const int band = m_fy * std::max(1, kStripRows / m_fy);
+        for (int y0 = 0; y0 < h; y0 += band) {
+            const int bh = std::min(band, h - y0);
+            const IRect strip(r.left, r.top + y0, r.right, r.top + y0 + bh);
+            if (weighted && int64_t(m_fx) * m_fy >= kMinPlanarBlock) {
+                // The channels stay planes: the weighted sums take them from there.
+                const size_t pixels = size_t(w) * size_t(bh);
+                m_planes.resize(pixels * size_t(m_n));
+                const T* planes[PixelFormat::MaxEntries];
+                for (int c = 0; c < m_n; ++c) {
+                    planes[c] = m_planes.data() + size_t(c) * pixels;
+                    readChannel(m_format.channelId(uint32_t(c)), strip, m_planes.data() + size_t(c) * pixels,
+                                1);
+                }
+                m_stripAlpha.resize(pixels);
+                readChannel(ChannelAlpha, strip, m_stripAlpha.data(), 1);
+                m_strip.resize(pixels * size_t(m_n) + 4);
+                reduceBlocksWeightedPlanes(m_fx, m_fy, w, bh, planes, m_stripAlpha.data(), m_strip.data(),
+                                           m_sums, m_weights, m_n);
+                reduceBlocks(m_fx, m_fy, w, bh, m_stripAlpha.data(), m_alphaSums, 1);
+            } else {
+                readWhole(strip, m_strip, m_stripAlpha, weighted);
+                if (weighted)
+                    reduceBlocksWeighted(m_fx, m_fy, w, bh, m_strip.data(), m_sums, m_stripAlpha.data(),
+                                         m_weights, m_n);
+                else
+                    reduceBlocks(m_fx, m_fy, w, bh, m_strip.data(), m_colourSums, m_n);
+                if (weighted)
+                    reduceBlocks(m_fx, m_fy, w, bh, m_stripAlpha.data(), m_alphaSums, 1);
+            }
+            const int first = y0 / m_fy, rows = (bh + m_fy - 1) / m_fy;
+            for (int k = 0; k < rows; ++k)
+                take(first + k, m_strip.data() + size_t(k) * size_t(w) * size_t(m_n),
+                     weighted ? m_stripAlpha.data() + size_t(k) * size_t(w) : nullptr);
+        }
+    }
+
+    // The block means of r for the cells, rows of ceil(width / fx) means; weighted, each colour
+    // mean group followed by its alpha mean.
+    const T* cellMeans(const IRect& r, bool weighted)
+    {
+        const size_t n = size_t(m_n), ow = (size_t(r.width()) + size_t(m_fx) - 1) / size_t(m_fx);
+        const size_t group = weighted ? n + 1 : n;
+        m_cellMeans.resize(ow * ((size_t(r.height()) + size_t(m_fy) - 1) / size_t(m_fy)) * group);
+        reduceStrips(r, weighted, [this, n, ow, group](int row, const T* colours, const T* alpha) {
+            T* to = m_cellMeans.data() + size_t(row) * ow * group;
+            if (!alpha) {
+                std::memcpy(to, colours, ow * n * sizeof(T));
+                return;
+            }
+            for (size_t i = 0; i < ow; ++i, to += group, colours += n) {
+                for (size_t c = 0; c < n; ++c)
+                    to[c] = colours[c];
+                to[n] = alpha[i];
+            }
+        });
+        return m_cellMeans.data();
     }
 
     // Copies the channel of the id over r (inside it) to out, pixels `step` elements apart and
@@ -953,12 +1034,19 @@ private:
     GridScale m_gridX, m_gridY;
     // Past this size of the means every tile reduces its own window.
     static constexpr int64_t kMaxCellBytes = int64_t(256) << 20;
-    ReducedCells<T> m_cells;
+    // Pixels of the smallest block whose weighted means tiles share (at a shrink by 2 the
+    // copies cost about 10 % more than each tile's own reduction, by 10 they save 7 %).
+    static constexpr int64_t kMinSharedWeightedBlock = 25;
+    // Pixels of the smallest weighted block reduced from the channel planes: below, the
+    // interleaved copy costs less than the planes' separate reads and sums (10 % at a shrink by 2).
+    static constexpr int64_t kMinPlanarBlock = 9;
+    ReducedCells<T> m_cells, m_weightedCells;
 
     // The current tile's grid.
     int m_left = 0, m_top = 0, m_w = 0, m_h = 0, m_rw = 0, m_rh = 0;
     bool m_alphaUsed = false, m_writeAlpha = false, m_vectorTaps = false;
-    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert, m_strip, m_stripAlpha;
+    std::vector<T> m_buffer, m_alpha, m_uniform, m_convert, m_strip, m_stripAlpha, m_packed, m_cellMeans,
+        m_planes;
     std::vector<float> m_acc, m_sums, m_weights, m_alphaWeights, m_grid;
     std::vector<BlockSumT<T>> m_colourSums, m_alphaSums;
 };

@@ -622,7 +622,7 @@ TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
 
 // The vector rows of the bilinear and bicubic kernels (four pixels, and eight bilinear ones where
 // the processor has AVX2) against their element path: rotations, shrinks with and without the box
-// pre-reduction, enlargements, target rectangles starting inside a group of four, a perspective
+// pre-reduction, enlargements (one onto whole samples), target rectangles starting inside a group of four, a perspective
 // map (element path only); floats with NaN, infinities and values outside [0, 1]. The same bits,
 // but for the sign of a NaN, whose operand the compiler chooses.
 TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathStores)
@@ -647,6 +647,8 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
         {scaleMove(2, 2, 0, 0), IRect(0, 0, 90, 75)},
         {scaleMove(1.5, 1.25, -3, 2), IRect(3, 1, 121, 118)},
         {scaleMove(0.37, 0.41, 5, 7), IRect(1, 2, 199, 190)},
+        // Every other position on a whole sample: fractions of 0, where a tap distance is 1.
+        {scaleMove(0.5, 0.5, 0.25, 0.25), IRect(0, 0, 200, 190)},
         {DAffineTransform(2 * c, 2 * s, 0, -2 * s, 2 * c, 0, 60, 10, 1), IRect(0, 0, 100, 90)},
         {DAffineTransform(1, 0.02, 1e-4, 0.03, 1, 5e-5, 10, 10, 1), IRect(0, 0, 160, 140)},
     };

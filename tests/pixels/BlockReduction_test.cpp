@@ -123,6 +123,33 @@ TEST(BlockReduction, PairsAndQuadsOfPowerOfTwoCounts)
                 }
 }
 
+// Bytes two and four across in tall blocks: full-scale samples give the largest sums the 16-bit
+// column sums must hold, up to 64 rows a block and past it; reduced in place to rows of the
+// reduced width too, where each row of means overwrites the rows being read.
+TEST(BlockReduction, TallByteBlocksHoldTheirLargestSums)
+{
+    std::mt19937 rng(8);
+    std::vector<BlockSumT<uint8_t>> sums;
+    for (const int fx : {2, 4})
+        for (const int fy : {5, 16, 63, 64, 65, 100})
+            for (const bool full : {true, false}) {
+                const int w = 71, h = 2 * fy + 3, ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+                std::vector<uint8_t> d(size_t(w) * h, 255);
+                if (!full)
+                    for (uint8_t& v : d)
+                        v = randomValue<uint8_t>(rng);
+                const std::vector<uint8_t> e = bruteForce(fx, fy, w, h, d, 1);
+                std::vector<uint8_t> kept = d, packed = d;
+                reduceBlocks(fx, fy, w, h, kept.data(), sums, 1);
+                ASSERT_EQ(kept, e) << "f " << fx << "," << fy;
+                reduceBlockChannel(fx, fy, w, h, packed.data(), 1, 0, packed.data(), size_t(ow), sums);
+                for (int y = 0; y < oh; ++y)
+                    for (int x = 0; x < ow; ++x)
+                        ASSERT_EQ(packed[size_t(y) * ow + x], e[size_t(y) * w + x])
+                            << "f " << fx << "," << fy;
+            }
+}
+
 // Windows on the block grid copied out of the cells hold the means a reduction of the window
 // itself gives: windows across cell boundaries and up to the region's right and bottom edges
 // (partial blocks), one and three channels; a window off the grid or outside is refused.
@@ -263,13 +290,14 @@ TEST(BlockReduction, WeightedBlocks)
 
 namespace {
 
-// The vector rows against the channel loop on random sizes, factors and alphas (zero alphas
-// included, and for floats NaN, infinities and values outside [0, 1]): the same bits.
+// The vector rows and the planes' road, each with and without vectors, against the channel loop
+// on random sizes, factors and alphas (zero alphas included, and for floats NaN, infinities and
+// values outside [0, 1]): the same bits.
 template <class T> void checkWeightedRoadsAgree(unsigned seed)
 {
     std::mt19937 rng(seed);
     std::vector<float> sums, weights;
-    for (int round = 0; round < 80; ++round) {
+    for (int round = 0; round < 120; ++round) {
         const int w = std::uniform_int_distribution<int>(1, 45)(rng);
         const int h = std::uniform_int_distribution<int>(1, 45)(rng);
         const int fx = std::uniform_int_distribution<int>(1, 11)(rng);
@@ -278,27 +306,51 @@ template <class T> void checkWeightedRoadsAgree(unsigned seed)
         std::vector<T> data(size_t(w) * h * channels), alpha(size_t(w) * h);
         for (T& v : data)
             v = randomValue<T>(rng);
+        // A third of the rounds with alphas of only none and full, a third with one alpha
+        // between them too: the exact whole-number road of bytes and its way out.
+        const int kind = round % 3;
+        const T full = std::is_same<T, float>::value ? T(1) : std::numeric_limits<T>::max();
         for (T& v : alpha)
-            v = rng() % 4 == 0 ? T(0) : randomValue<T>(rng);
+            v = kind == 0 ? (rng() % 4 == 0 ? T(0) : randomValue<T>(rng)) : rng() % 3 == 0 ? T(0) : full;
+        if (kind == 2)
+            alpha[rng() % alpha.size()] = T(full / 2);
         if constexpr (std::is_same<T, float>::value) {
             data[rng() % data.size()] = std::numeric_limits<float>::quiet_NaN();
             data[rng() % data.size()] = std::numeric_limits<float>::infinity();
             data[rng() % data.size()] = -0.75f;
             alpha[rng() % alpha.size()] = 1.5f;
         }
-        std::vector<T> out[2] = {data, data};
+        // The same samples as planes, for the road that reads them so; its rows are widened
+        // by the caller's four spare elements.
+        std::vector<std::vector<T>> planes(size_t(channels), std::vector<T>(size_t(w) * h));
+        const T* planePointers[4];
+        for (int c = 0; c < channels; ++c) {
+            for (size_t i = 0; i < size_t(w) * h; ++i)
+                planes[size_t(c)][i] = data[i * size_t(channels) + size_t(c)];
+            planePointers[c] = planes[size_t(c)].data();
+        }
+        std::vector<T> out[4] = {data, data, std::vector<T>(data.size() + 4),
+                                 std::vector<T>(data.size() + 4)};
         for (int scalar = 0; scalar < 2; ++scalar) {
             Simd::forceScalarRows(scalar == 1);
             reduceBlocksWeighted(fx, fy, w, h, out[scalar].data(), sums, alpha.data(), weights, channels);
+            reduceBlocksWeightedPlanes(fx, fy, w, h, planePointers, alpha.data(), out[2 + scalar].data(),
+                                       sums, weights, channels);
         }
         Simd::forceScalarRows(false);
         // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
-        // compiler's choice of operand order.
-        for (size_t i = 0; i < out[0].size(); ++i) {
-            const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[1][i]));
-            ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[1][i], sizeof(T)) == 0)
-                << w << "x" << h << " f " << fx << "," << fy << " channels " << channels << " at " << i;
-        }
+        // compiler's choice of operand order. The planes' road only defines the means.
+        const int ow = (w + fx - 1) / fx, oh = (h + fy - 1) / fy;
+        for (int road = 1; road < 4; ++road)
+            for (size_t i = 0; i < out[0].size(); ++i) {
+                const size_t pixel = i / size_t(channels);
+                if (road >= 2 && (int(pixel % size_t(w)) >= ow || int(pixel / size_t(w)) >= oh))
+                    continue;
+                const bool nans = std::isnan(double(out[0][i])) && std::isnan(double(out[road][i]));
+                ASSERT_TRUE(nans || std::memcmp(&out[0][i], &out[road][i], sizeof(T)) == 0)
+                    << w << "x" << h << " f " << fx << "," << fy << " channels " << channels << " road "
+                    << road << " at " << i;
+            }
     }
 }
 

@@ -533,3 +533,70 @@ TEST(LayerTransform, RotatedShrinkOfTheWholeRectangleEqualsOneTileAtATime)
                 << "scale " << scale << " channel " << id;
     }
 }
+
+namespace {
+
+// FNV-1a of the destination's channels, 52 bits.
+template <class T> uint64_t planeHash(const PixelPlane& plane, ChannelSet set)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t id = 1; id < 31; ++id) {
+        if (!(set & channelBit(id)))
+            continue;
+        const std::vector<T> v = read<T>(plane, id);
+        const auto* bytes = reinterpret_cast<const uint8_t*>(v.data());
+        for (size_t i = 0; i < v.size() * sizeof(T); ++i)
+            hash = (hash ^ bytes[i]) * 1099511628211ull;
+    }
+    return hash >> 12;
+}
+
+// Shrinks of a source whose alpha is opaque in one part, random in another and zero in a band,
+// over several tiles: the bits the reduction and the taps gave when first written, whichever
+// order or grouping of the work a faster road takes.
+template <class T> uint64_t alphaShrinkHash(ChannelSet set, const DAffineTransform& m)
+{
+    std::mt19937 rng(41);
+    const int w = 330, h = 290;
+    PixelPlane src = randomPlane<T>(rng, set, w, h);
+    std::vector<T> alpha = randomValues<T>(rng, size_t(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            T& a = alpha[size_t(y) * w + x];
+            if (y < 120)
+                a = T(fullOf<T>());
+            else if (y >= 200 && y < 230)
+                a = T(0);
+        }
+    write(src, ChannelAlpha, alpha);
+    PixelPlane dst(set, typeOf<T>(), ISize(150, 140), {});
+    EXPECT_TRUE(transformLayerPlanes<T>(src, dst, IRect(IPoint(), dst.size()), m, nullptr, nullptr));
+    return planeHash<T>(dst, set);
+}
+
+} // namespace
+
+TEST(LayerTransform, AlphaWeightedShrinksKeepTheirBits)
+{
+    // Blocks of 5 x 5 pixels under a rotation, 10 x 10 and 2 x 2 under a shear.
+    const DAffineTransform maps[] = {
+        rotation(25, 165, 145, 5.0),
+        DAffineTransform(10, 0, 0, 0, 10, 0, 0, 0, 1),
+        DAffineTransform(2, 0.3, 0, -0.2, 2.5, 0, 3, 1, 1),
+    };
+    // u8, u16 and float RGB with alpha, u8 CMYK with alpha; one column per map.
+    const uint64_t expected[][3] = {
+        {2549750248893231u, 4345402983010622u, 4503512421119543u},
+        {2153819160025925u, 1320831494089076u, 2610877508773734u},
+        {4201521060164517u, 271972560945726u, 4330789855546496u},
+        {1589644406936331u, 3858811694539319u, 2688035736754299u},
+    };
+    for (int k = 0; k < 3; ++k) {
+        const DAffineTransform& m = maps[k];
+        EXPECT_EQ(alphaShrinkHash<uint8_t>(RgbAlphaSet, m), expected[0][k]) << "u8 map " << k;
+        EXPECT_EQ(alphaShrinkHash<uint16_t>(RgbAlphaSet, m), expected[1][k]) << "u16 map " << k;
+        EXPECT_EQ(alphaShrinkHash<float>(RgbAlphaSet, m), expected[2][k]) << "float map " << k;
+        EXPECT_EQ(alphaShrinkHash<uint8_t>(CmykSet | channelBit(ChannelAlpha), m), expected[3][k])
+            << "cmyk map " << k;
+    }
+}
