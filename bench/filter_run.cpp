@@ -37,6 +37,9 @@
 //   Run            the click on Run to its result committed, beside the road's processing.
 //   Apply          the click on Apply to the last sample written back, and the write-back itself,
 //                  beside the road's write-back.
+// Where the session also stamps the host load's markers, the load's stretch is broken down: the
+// mask and the document built from the image, the selection image, the thread's hand-over to the
+// window, the document set in the workspace, and the window enabled again.
 // Goals for the last two: the window/road ratio within the road's own spread over the repeats
 // (its slowest over its fastest run).
 //
@@ -335,9 +338,23 @@ bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
             which, f.toLoadBegin, f.load, at(f, "loaded") - f.toLoadEnd, span(f, "loaded", "shown"),
             at(f, "shown"));
     };
+    // The load's stretch, from the host load's own markers (a session built before them lacks them).
+    auto loadStages = [](const Figures& f) {
+        if (!f.events.count("HLT.run.5") || !f.events.count("hLFE.=2"))
+            return;
+        std::printf(
+            "    show to load start %.3f, thread start to transfer %.3f; after the transfer: mask and "
+            "document build %.3f, selection image %.3f, hand-over %.3f, document set %.3f, to enabled "
+            "%.3f\n",
+            span(f, "show", "PUI.lHI.1"), f.toLoadBegin - at(f, "HLT.run.1"),
+            at(f, "HLT.run.5") - f.toLoadEnd, span(f, "HLT.run.5", "HLT.run.+"),
+            span(f, "HLT.run.+", "hLFE.+1"), span(f, "hLFE.+1", "hLFE.=2"), span(f, "hLFE.=2", "loaded"));
+    };
     imageShown(windowRuns.front(),
                g_cold ? "first run (empty shader cache)" : "first launch (empty shader cache)");
+    loadStages(windowRuns.front());
     imageShown(w, "best run");
+    loadStages(w);
     if (windowRuns.size() > 1) {
         std::vector<double> toShown, loadedToShown;
         for (const Figures& f : windowRuns) {

@@ -20,8 +20,12 @@ QtMessageHandler s_previousHandler = nullptr;
 
 void markerHandler(QtMsgType kind, const QMessageLogContext& context, const QString& text)
 {
+    // The window's construction markers and those of the host load (its thread's stages and the
+    // hand-over to the window) are short words without spaces.
     const QString marker = text.trimmed();
-    if (marker == QLatin1String("PU.1") || marker == QLatin1String("PU.99"))
+    if (!marker.contains(QLatin1Char(' ')) &&
+        (marker.startsWith(QLatin1String("PU.")) || marker.startsWith(QLatin1String("PUI.lHI.")) ||
+         marker.startsWith(QLatin1String("HLT.run.")) || marker.startsWith(QLatin1String("hLFE."))))
         stamp(marker);
     if (s_previousHandler)
         s_previousHandler(kind, context, text);

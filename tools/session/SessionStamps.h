@@ -5,7 +5,8 @@
 // on the steady clock (CLOCK_MONOTONIC), the clock the test host stamps its transfers with, so
 // that the two sides' events can be laid on one line. Without the variable nothing is written.
 //
-// Events: "PU.1" and "PU.99" (the window's construction markers), "show" (the window has been
+// Events: "PU.1" to "PU.99" (the window's construction markers), "PUI.lHI.*", "HLT.run.*" and
+// "hLFE.*" (the host load's start, its thread's stages and its hand-over to the window), "show" (the window has been
 // shown), "paint" (its first frame has been painted), "loaded" (the host's image has been loaded
 // and the window enabled again), "shown" (the first frame of the image view after that), and
 // "click NAME" / "done NAME" around the player's clicks (a click's handler may run the whole run
