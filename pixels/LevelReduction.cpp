@@ -126,22 +126,27 @@ int boxPairsU8(const uint8_t* r0, uint8_t* d, int n)
 
 // The same two rules in fewer instructions: one multiply-add against ones sums each horizontal
 // pair into a 16-bit lane, and the rounding multiply by 2^13 (or 2^14) gives (s + 2) >> 2 (or
-// (s + 1) >> 1) exactly for 0 <= s < 2^15: it computes ((s * 2^13 >> 14) + 1) >> 1.
+// (s + 1) >> 1) exactly for 0 <= s < 2^15: it computes ((s * 2^13 >> 14) + 1) >> 1. Here the 16
+// averages of the blocks of 32 samples of the rows r0 and r1.
+__attribute__((target("ssse3"), always_inline)) inline __m128i
+boxSixteenU8(const uint8_t* r0, const uint8_t* r1, __m128i ones, __m128i quarter)
+{
+    const __m128i* a = reinterpret_cast<const __m128i*>(r0);
+    const __m128i* b = reinterpret_cast<const __m128i*>(r1);
+    const __m128i low = _mm_add_epi16(_mm_maddubs_epi16(_mm_loadu_si128(a), ones),
+                                      _mm_maddubs_epi16(_mm_loadu_si128(b), ones));
+    const __m128i high = _mm_add_epi16(_mm_maddubs_epi16(_mm_loadu_si128(a + 1), ones),
+                                       _mm_maddubs_epi16(_mm_loadu_si128(b + 1), ones));
+    return _mm_packus_epi16(_mm_mulhrs_epi16(low, quarter), _mm_mulhrs_epi16(high, quarter));
+}
+
 __attribute__((target("ssse3"))) int boxRowsU8Ssse3(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int n)
 {
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i quarter = _mm_set1_epi16(1 << 13);
     int x = 0;
-    for (; x + 32 <= n; x += 32, d += 16) {
-        __m128i half[2];
-        for (int k = 0; k < 2; ++k) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x + 16 * k));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r1 + x + 16 * k));
-            const __m128i sum = _mm_add_epi16(_mm_maddubs_epi16(a, ones), _mm_maddubs_epi16(b, ones));
-            half[k] = _mm_mulhrs_epi16(sum, quarter);
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(half[0], half[1]));
-    }
+    for (; x + 32 <= n; x += 32, d += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), boxSixteenU8(r0 + x, r1 + x, ones, quarter));
     return x;
 }
 
@@ -160,26 +165,15 @@ __attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t*
     return x;
 }
 
-// 16 box averages of the rows r0 and r0 + kSide, loaded aligned.
-__attribute__((target("ssse3"), always_inline)) inline __m128i boxSixteenU8(const uint8_t* r0, __m128i ones,
-                                                                            __m128i quarter)
-{
-    const __m128i* a = reinterpret_cast<const __m128i*>(r0);
-    const __m128i* b = reinterpret_cast<const __m128i*>(r0 + kSide);
-    const __m128i low =
-        _mm_add_epi16(_mm_maddubs_epi16(_mm_load_si128(a), ones), _mm_maddubs_epi16(_mm_load_si128(b), ones));
-    const __m128i high = _mm_add_epi16(_mm_maddubs_epi16(_mm_load_si128(a + 1), ones),
-                                       _mm_maddubs_epi16(_mm_load_si128(b + 1), ones));
-    return _mm_packus_epi16(_mm_mulhrs_epi16(low, quarter), _mm_mulhrs_epi16(high, quarter));
-}
-
 // Two source tiles side by side, both wholly inside the reduced rectangle, into 32 destination
-// rows of 64 samples: each destination line is written whole at once, so that it can be stored
-// past the cache without the processor first reading the line it replaces. next0 and next1 (or
-// null): the two tiles reduced after these, asked for ahead.
+// rows of 64 samples, each destination line written whole at once. Stored through the cache:
+// streaming the lines out spares the processor reading the lines it replaces (the first level
+// of the benchmark's 6000 x 4000 image: 7.8 ms against 8.9) but makes the next level wait for
+// memory (all levels: 12.3 ms against 11.5). next0 and next1 (or null): the two tiles reduced
+// after these, asked for ahead.
 __attribute__((target("ssse3"))) void boxTilePairU8Ssse3(const uint8_t* left, const uint8_t* right,
                                                          uint8_t* d, const uint8_t* next0,
-                                                         const uint8_t* next1, bool stream)
+                                                         const uint8_t* next1)
 {
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i quarter = _mm_set1_epi16(1 << 13);
@@ -195,14 +189,11 @@ __attribute__((target("ssse3"))) void boxTilePairU8Ssse3(const uint8_t* left, co
         }
         const uint8_t* a = left + y * kSide;
         const uint8_t* b = right + y * kSide;
-        const __m128i out[4] = {boxSixteenU8(a, ones, quarter), boxSixteenU8(a + 32, ones, quarter),
-                                boxSixteenU8(b, ones, quarter), boxSixteenU8(b + 32, ones, quarter)};
-        for (int k = 0; k < 4; ++k) {
-            if (stream)
-                _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
-            else
-                _mm_store_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
-        }
+        const __m128i out[4] = {
+            boxSixteenU8(a, a + kSide, ones, quarter), boxSixteenU8(a + 32, a + kSide + 32, ones, quarter),
+            boxSixteenU8(b, b + kSide, ones, quarter), boxSixteenU8(b + 32, b + kSide + 32, ones, quarter)};
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
     }
 }
 
@@ -318,26 +309,14 @@ template <class T> void prefetchRows(const T* tile, int row, int rows)
 #if defined(__SSE2__)
 constexpr bool kPairRoadBuilt = true;
 void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                   const uint8_t* next1, bool stream)
+                   const uint8_t* next1)
 {
-    boxTilePairU8Ssse3(left, right, d, next0, next1, stream);
+    boxTilePairU8Ssse3(left, right, d, next0, next1);
 }
 #else
 constexpr bool kPairRoadBuilt = false;
-void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, bool) {}
+void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*) {}
 #endif
-
-// Orders the streamed stores before whatever the caller does with the tiles next.
-struct StoreFence {
-    bool needed = false;
-    ~StoreFence()
-    {
-#if defined(__SSE2__)
-        if (needed)
-            _mm_sfence();
-#endif
-    }
-};
 
 template <class T, template <class> class Blocks>
 bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRect& sr, ProgressData* progress)
@@ -368,8 +347,6 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     constexpr bool pairRoadBuilt = std::is_same_v<Blocks<T>, BoxBlocks<uint8_t>> && kPairRoadBuilt;
     // Not with a progress record: a cancel must stop after a single tile.
     const bool pairRoad = pairRoadBuilt && !progress && !Simd::scalarRowsForced() && processorHasSsse3();
-    const bool stream = !Simd::cachedStores();
-    StoreFence fence;
     const uint32_t srcAcross = source->tilesAcross();
     const uint32_t dstAcross = destination->tilesAcross();
     // A destination tile whose part inside the channel lies wholly in the reduced rectangle gets
@@ -414,10 +391,7 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
                                        so.y + kSide <= sr.bottom;
                 if (wholePair && next && reader.tile()->rawState() != ChannelTile::Uniform) {
                     uint8_t* d = dst + (so.y / 2 - dso.y) * kSide;
-                    const bool streamed = stream && (reinterpret_cast<uintptr_t>(d) & 15) == 0;
-                    boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3),
-                                  streamed);
-                    fence.needed |= streamed;
+                    boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3));
                     i += 2;
                     continue;
                 }
