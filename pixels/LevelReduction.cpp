@@ -2,6 +2,7 @@
 
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 #include "pixels/OperatorRows.h"
 
@@ -12,6 +13,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace Zenfa::DataStorage {
@@ -122,6 +124,79 @@ int boxPairsU8(const uint8_t* r0, uint8_t* d, int n)
     return x;
 }
 
+// The same two rules in fewer instructions: one multiply-add against ones sums each horizontal
+// pair into a 16-bit lane, and the rounding multiply by 2^13 (or 2^14) gives (s + 2) >> 2 (or
+// (s + 1) >> 1) exactly for 0 <= s < 2^15: it computes ((s * 2^13 >> 14) + 1) >> 1. Here the 16
+// averages of the blocks of 32 samples of the rows r0 and r1.
+__attribute__((target("ssse3"), always_inline)) inline __m128i
+boxSixteenU8(const uint8_t* r0, const uint8_t* r1, __m128i ones, __m128i quarter)
+{
+    const __m128i* a = reinterpret_cast<const __m128i*>(r0);
+    const __m128i* b = reinterpret_cast<const __m128i*>(r1);
+    const __m128i low = _mm_add_epi16(_mm_maddubs_epi16(_mm_loadu_si128(a), ones),
+                                      _mm_maddubs_epi16(_mm_loadu_si128(b), ones));
+    const __m128i high = _mm_add_epi16(_mm_maddubs_epi16(_mm_loadu_si128(a + 1), ones),
+                                       _mm_maddubs_epi16(_mm_loadu_si128(b + 1), ones));
+    return _mm_packus_epi16(_mm_mulhrs_epi16(low, quarter), _mm_mulhrs_epi16(high, quarter));
+}
+
+__attribute__((target("ssse3"))) int boxRowsU8Ssse3(const uint8_t* r0, const uint8_t* r1, uint8_t* d, int n)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i quarter = _mm_set1_epi16(1 << 13);
+    int x = 0;
+    for (; x + 32 <= n; x += 32, d += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), boxSixteenU8(r0 + x, r1 + x, ones, quarter));
+    return x;
+}
+
+__attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t* d, int n)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i half = _mm_set1_epi16(1 << 14);
+    int x = 0;
+    for (; x + 32 <= n; x += 32, d += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r0 + x + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_packus_epi16(_mm_mulhrs_epi16(_mm_maddubs_epi16(a, ones), half),
+                                          _mm_mulhrs_epi16(_mm_maddubs_epi16(b, ones), half)));
+    }
+    return x;
+}
+
+// Two source tiles side by side, both wholly inside the reduced rectangle, into 32 destination
+// rows of 64 samples, each destination line written whole at once. Stored through the cache:
+// streaming the lines out spares the processor reading the lines it replaces (the first level
+// of the benchmark's 6000 x 4000 image: 7.8 ms against 8.9) but makes the next level wait for
+// memory (all levels: 12.3 ms against 11.5). next0 and next1 (or null): the two tiles reduced
+// after these, asked for ahead.
+__attribute__((target("ssse3"))) void boxTilePairU8Ssse3(const uint8_t* left, const uint8_t* right,
+                                                         uint8_t* d, const uint8_t* next0,
+                                                         const uint8_t* next1)
+{
+    const __m128i ones = _mm_set1_epi8(1);
+    const __m128i quarter = _mm_set1_epi16(1 << 13);
+    for (int y = 0; y < kSide; y += 2, d += kSide) {
+        // Two rows of each next tile per row pair: the whole tile by the last pair.
+        if (next0) {
+            _mm_prefetch(reinterpret_cast<const char*>(next0 + y * kSide), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next0 + (y + 1) * kSide), _MM_HINT_T0);
+        }
+        if (next1) {
+            _mm_prefetch(reinterpret_cast<const char*>(next1 + y * kSide), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next1 + (y + 1) * kSide), _MM_HINT_T0);
+        }
+        const uint8_t* a = left + y * kSide;
+        const uint8_t* b = right + y * kSide;
+        const __m128i out[4] = {
+            boxSixteenU8(a, a + kSide, ones, quarter), boxSixteenU8(a + 32, a + kSide + 32, ones, quarter),
+            boxSixteenU8(b, b + kSide, ones, quarter), boxSixteenU8(b + 32, b + kSide + 32, ones, quarter)};
+        for (int k = 0; k < 4; ++k)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
+    }
+}
+
 // Every second byte of a row (the top-right sample of a block, the right one of a pair).
 int selectRowsU8(const uint8_t* r0, uint8_t* d, int n)
 {
@@ -146,6 +221,8 @@ template <class T, class Blocks> int vectorColumns(const T* r0, const T* r1, T* 
             return 0;
         if constexpr (std::is_same_v<Blocks, SelectBlocks<uint8_t>>)
             return selectRowsU8(r0, d, n);
+        else if (processorHasSsse3())
+            return r1 ? boxRowsU8Ssse3(r0, r1, d, n) : boxPairsU8Ssse3(r0, d, n);
         else
             return r1 ? boxRowsU8(r0, r1, d, n) : boxPairsU8(r0, d, n);
     }
@@ -229,6 +306,18 @@ template <class T> void prefetchRows(const T* tile, int row, int rows)
 #endif
 }
 
+#if defined(__SSE2__)
+constexpr bool kPairRoadBuilt = true;
+void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
+                   const uint8_t* next1)
+{
+    boxTilePairU8Ssse3(left, right, d, next0, next1);
+}
+#else
+constexpr bool kPairRoadBuilt = false;
+void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*) {}
+#endif
+
 template <class T, template <class> class Blocks>
 bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRect& sr, ProgressData* progress)
 {
@@ -248,9 +337,16 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     // source is then read as one stream per tile row rather than two interleaved ones, and the
     // tile read next is asked for ahead while the current one is reduced.
     const int dx0 = col0 / 2, dx1 = (col1 - 1) / 2 + 1;
-    std::vector<DataChannel::TileReadWrite> writers(size_t(dx1 - dx0),
-                                                    DataChannel::TileReadWrite(destination, DataChannel::NoTile));
-    DataChannel::TileReadOnly readers[2] = {{source, DataChannel::NoTile}, {source, DataChannel::NoTile}};
+    std::vector<DataChannel::TileReadWrite> writers(
+        size_t(dx1 - dx0), DataChannel::TileReadWrite(destination, DataChannel::NoTile));
+    // Four readers: a pair of tiles reduced together has the pair after it asked for ahead.
+    DataChannel::TileReadOnly readers[4] = {{source, DataChannel::NoTile},
+                                            {source, DataChannel::NoTile},
+                                            {source, DataChannel::NoTile},
+                                            {source, DataChannel::NoTile}};
+    constexpr bool pairRoadBuilt = std::is_same_v<Blocks<T>, BoxBlocks<uint8_t>> && kPairRoadBuilt;
+    // Not with a progress record: a cancel must stop after a single tile.
+    const bool pairRoad = pairRoadBuilt && !progress && !Simd::scalarRowsForced() && processorHasSsse3();
     const uint32_t srcAcross = source->tilesAcross();
     const uint32_t dstAcross = destination->tilesAcross();
     // A destination tile whose part inside the channel lies wholly in the reduced rectangle gets
@@ -272,22 +368,35 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
         auto numberOf = [&](int i) {
             return uint32_t(ty0 + i / width) * srcAcross + uint32_t(col0 + i % width);
         };
-        int turn = 0;
         readers[0].switchTo(numberOf(0));
-        for (int i = 0; i < count; ++i, turn ^= 1) {
-            const DataChannel::TileReadOnly& reader = readers[turn];
-            DataChannel::TileReadOnly& ahead = readers[turn ^ 1];
-            const T* next = nullptr;
-            if (i + 1 < count) {
-                ahead.switchTo(numberOf(i + 1));
-                if (ahead.tile()->rawState() != ChannelTile::Uniform)
-                    next = ahead.elements<T>();
-            }
+        // The elements of the tile bound to reader i & 3 for the tile i, or null when uniform.
+        auto bindAhead = [&](int i) -> const T* {
+            if (i >= count)
+                return nullptr;
+            DataChannel::TileReadOnly& r = readers[i & 3];
+            r.switchTo(numberOf(i));
+            return r.tile()->rawState() != ChannelTile::Uniform ? r.elements<T>() : nullptr;
+        };
+        for (int i = 0; i < count;) {
+            const DataChannel::TileReadOnly& reader = readers[i & 3];
             const int tx = col0 + i % width, ty = ty0 + i / width;
             const int dx = tx / 2;
             T* dst = writers[size_t(dx - dx0)].elements<T>();
             const IPoint dso(dx * kSide, dy * kSide);
             const IPoint so(tx * kSide, ty * kSide);
+            const T* next = bindAhead(i + 1);
+            if constexpr (pairRoadBuilt) {
+                const bool wholePair = pairRoad && (tx & 1) == 0 && i % width + 1 < width &&
+                                       so.x >= sr.left && so.y >= sr.top && so.x + 2 * kSide <= sr.right &&
+                                       so.y + kSide <= sr.bottom;
+                if (wholePair && next && reader.tile()->rawState() != ChannelTile::Uniform) {
+                    uint8_t* d = dst + (so.y / 2 - dso.y) * kSide;
+                    boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3));
+                    i += 2;
+                    continue;
+                }
+            }
+            ++i;
             const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
             if (reader.tile()->rawState() == ChannelTile::Uniform) {
                 T value;

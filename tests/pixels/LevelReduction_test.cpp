@@ -81,6 +81,39 @@ TEST(LevelReduction, MatchesTheBlockRulesForEveryTypeAndOddSizes)
                 }
 }
 
+// Rectangles that start and end inside tiles, or on a tile that is the right one of its pair,
+// beside uniform tiles on either side of a pair: inside the halved rectangle the 8-bit averages
+// of the whole channel, outside it the destination's own content.
+TEST(LevelReduction, PartsOfAnEightBitChannelKeepTheRestOfTheDestination)
+{
+    std::mt19937 rng(11);
+    DataChannel src(ISize(384, 200), TypeU8);
+    vftest::randomize(rng, src);
+    const uint8_t a = 40, b = 201;
+    src.fillRect(IRect(192, 0, 256, 64), &a);
+    src.fillRect(IRect(256, 64, 320, 128), &b);
+    const auto bytes = vftest::contents(&src);
+    const auto whole = vftest::reduceReference(TypeU8, bytes, 384, 200, true);
+    const IRect rects[] = {
+        {0, 0, 384, 200}, {64, 0, 384, 128}, {2, 2, 300, 130}, {128, 64, 256, 192}, {0, 0, 256, 64}};
+    for (const IRect& sr : rects) {
+        SCOPED_TRACE(testing::Message() << sr.left << "," << sr.top << " " << sr.right << "," << sr.bottom);
+        DataChannel dst(ISize(192, 100), TypeU8);
+        const uint8_t marker = 7;
+        dst.fillRect(dst.rect(), &marker);
+        const IRect dr = halvedRect(sr);
+        ASSERT_TRUE(reduceBox(&dst, &src, dr, sr, nullptr));
+        const auto got = vftest::contents(&dst);
+        int wrong = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 192; ++x) {
+                const size_t at = size_t(y) * 192 + size_t(x);
+                wrong += got[at] != (dr.contains(IPoint(x, y)) ? whole[at] : marker);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(LevelReduction, FiveByThreeBlocksAndARefusedDestination)
 {
     auto src = channelOf<uint8_t>(TypeU8, 5, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
