@@ -41,7 +41,6 @@ namespace {
 constexpr double kEpsilon = double(1e-6f);
 constexpr ChannelSet kPlaneChannels = PixelPlane::AllChannels;
 constexpr ChannelSet kDocumentChannels = 0x1FFFE;
-constexpr int kTile = 64;
 constexpr double kTextSideLimit = 16000.0;
 // A transform that blows the text box up beyond these is not rendered: the plane it asks for
 // would exceed any memory.

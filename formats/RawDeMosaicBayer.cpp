@@ -25,7 +25,6 @@ namespace {
 struct One {
     float v;
     using Mask = bool;
-    static constexpr int kWidth = 1;
     static One load(const float* p) { return {*p}; }
     static One all(float f) { return {f}; }
     void store(float* p) const { *p = v; }

@@ -163,7 +163,7 @@ void weightedRows(int fx, int fy, int w, int h, const T* data, float* sums, cons
         const T* a = alpha + std::size_t(y) * w;
         if (!table)
             alphaWeights(a, w, wgts);
-        auto weight = [table, a, wgts](std::size_t x) {
+        auto weight = [=](std::size_t x) {
             if constexpr (sizeof(T) == 1)
                 return table[a[x]];
             else
