@@ -24,6 +24,7 @@
 #endif
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 using namespace Zenfa;
@@ -106,20 +107,20 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& 
     static const PixelPlane rowPhasesMosaic = mosaicOf(rowPhases());
     const PixelPlane& mosaic = pattern == bggr() ? bayerMosaic() : rowPhasesMosaic;
     vfbench::SingleProcessor one{true};
-    double checksum = 0;
+    // Each iteration's plane is dropped when the next one is made, inside the timing as before;
+    // every iteration gives the same values, so the last plane's checksum stands for all, and
+    // taking it after the loop keeps it out of the timing and out of profiles.
+    std::optional<PixelPlane> plane;
     for (auto _ : state) {
-        PixelPlane plane(mosaic);
+        plane.emplace(mosaic);
         if (loops == BayerLoops::Vector)
-            DeMosaicBayer(plane, pattern, nullptr);
+            DeMosaicBayer(*plane, pattern, nullptr);
         else
-            DeMosaicBayerWith(plane, pattern, nullptr, loops);
-        benchmark::DoNotOptimize(&plane);
-        state.PauseTiming();
-        checksum = vfbench::planeChecksum(plane);
-        state.ResumeTiming();
+            DeMosaicBayerWith(*plane, pattern, nullptr, loops);
+        benchmark::DoNotOptimize(&*plane);
     }
     rate(state);
-    state.counters["plane_checksum"] = checksum;
+    state.counters["plane_checksum"] = plane ? vfbench::planeChecksum(*plane) : 0.0;
 }
 
 // What the kernel on colour planes pays before computing anything: each row read once as float
