@@ -99,6 +99,15 @@ void rate(benchmark::State& state, double pixelsPerIteration)
         benchmark::Counter(pixelsPerIteration * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A result's checksum, for the counter "sum": a faster road must give the same bytes.
+double checksum(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint32_t sum = 2166136261u;
+    for (std::uint8_t b : bytes)
+        sum = (sum ^ b) * 16777619u;
+    return double(sum % 1000000);
+}
+
 void BM_GaussianBlurChannel(benchmark::State& state)
 {
     const float sigma = float(state.range(0)) / 10.0f;
@@ -110,15 +119,12 @@ void BM_GaussianBlurChannel(benchmark::State& state)
         benchmark::DoNotOptimize(dst.tileAt(0));
     }
     rate(state, double(kWidth) * kHeight);
-    // The result's checksum, outside the timing: a faster road must give the same bytes.
+    // Outside the timing.
     DataChannel dst(src.size(), TypeU8);
     gaussianBlurChannel<std::uint8_t>(src, dst, sigma, sigma, src.rect(), src.rect(), nullptr, true);
     std::vector<std::uint8_t> bytes(std::size_t(kWidth) * kHeight);
     getData(dst, dst.rect(), bytes.data(), kWidth);
-    std::uint32_t sum = 2166136261u;
-    for (std::uint8_t b : bytes)
-        sum = (sum ^ b) * 16777619u;
-    state.counters["sum"] = double(sum % 1000000);
+    state.counters["sum"] = checksum(bytes);
 }
 
 // Argument: the road, 0 the widest vectors the processor has, 1 SSE2, 2 one line at a time.
@@ -139,6 +145,7 @@ void BM_SeparableGaussianBlur(benchmark::State& state)
     forceSse2Blur(false);
     Simd::forceScalarRows(false);
     rate(state, double(w) * h);
+    state.counters["sum"] = checksum(out);
 }
 
 #if defined(VF_HAVE_OPENCV)

@@ -298,8 +298,6 @@ struct AvxConversions {
     }
 };
 
-constexpr int kPrefetchRows = 32;
-
 // Inlined whole into the two roads below, so that each compiles it for its own instruction set.
 template <int L, class Ops>
 inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source,
@@ -339,58 +337,67 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             },
             width, p, line.data());
         float* f = floats.data();
-        sweeps.backward(width, p, line.data(), [f](int i, const Lanes<L>& s) {
+        // Four samples (s: the first of them, at column i of its block) of lines h .. h + 3 into a
+        // block of L columns, one transpose.
+        auto scatter = [](const float* s, float* block, int i, int h) {
+            __m128 r0 = _mm_loadu_ps(s), r1 = _mm_loadu_ps(s + L), r2 = _mm_loadu_ps(s + 2 * L),
+                   r3 = _mm_loadu_ps(s + 3 * L);
+            _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+            float* o = block + std::size_t(h) * L + i;
+            _mm_storeu_ps(o, r0);
+            _mm_storeu_ps(o + L, r1);
+            _mm_storeu_ps(o + 2 * L, r2);
+            _mm_storeu_ps(o + 3 * L, r3);
+        };
+        // A full block of lines goes into the full column blocks as the sweep completes each four
+        // samples, while they are still in the first-level cache.
+        const int fullEnd = count == L ? width / L * L : 0;
+        float* const rowWork = work + std::size_t(y0) * L;
+        sweeps.backward(width, p, line.data(), [&](int i, const Lanes<L>& s) {
+            float* fi = f + std::size_t(i) * L;
             for (int q = 0; q < L / 4; ++q)
-                Ops::narrow(s.v[q], f + std::size_t(i) * L + 4 * q);
-        });
-        // Back to rows, four samples of four lines per transpose.
-        float* outs[L];
-        for (int j = 0; j < L; ++j)
-            outs[j] = work + std::size_t(y0 + std::min(j, count - 1)) * width;
-        int i = 0;
-        for (; i + 4 <= width; i += 4)
-            for (int h = 0; h < L && h < count; h += 4) {
-                const float* s = f + std::size_t(i) * L + h;
-                __m128 r0 = _mm_loadu_ps(s), r1 = _mm_loadu_ps(s + L), r2 = _mm_loadu_ps(s + 2 * L),
-                       r3 = _mm_loadu_ps(s + 3 * L);
-                _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
-                const __m128 r[4] = {r0, r1, r2, r3};
-                for (int j = 0; j < 4 && h + j < count; ++j)
-                    _mm_storeu_ps(outs[h + j] + i, r[j]);
+                Ops::narrow(s.v[q], fi + 4 * q);
+            if (i % 4 == 0 && i < fullEnd) {
+                float* block = rowWork + std::size_t(i / L * L) * height;
+                for (int h = 0; h < L; h += 4)
+                    scatter(fi + h, block, i % L, h);
             }
-        for (; i < width; ++i)
-            for (int j = 0; j < count; ++j)
-                outs[j][i] = f[std::size_t(i) * L + std::size_t(j)];
+        });
+        // The rest: the columns of a narrower last block, all of a block of fewer lines.
+        for (int c0 = fullEnd; c0 < width; c0 += L) {
+            const int cw = std::min(L, width - c0);
+            float* block = work + std::size_t(c0) * height + std::size_t(y0) * cw;
+            int h = 0;
+            if (cw == L)
+                for (; h + 4 <= count; h += 4)
+                    for (int i = 0; i < L; i += 4)
+                        scatter(f + std::size_t(c0 + i) * L + h, block, i, h);
+            for (; h < count; ++h)
+                for (int i = 0; i < cw; ++i)
+                    block[std::size_t(h) * cw + std::size_t(i)] = f[std::size_t(c0 + i) * L + std::size_t(h)];
+        }
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
                 return;
     }
 
-    // Columns, straight from the work buffer's rows; a last block with fewer columns is gathered
-    // with its last column repeated.
+    // Columns, each block read front to back from its part of the work buffer; a last block with
+    // fewer columns is gathered with its last column repeated.
     std::vector<float> edge;
     for (int c0 = 0; c0 < width; c0 += L) {
         const int count = std::min(L, width - c0);
-        const float* base = work + c0;
-        std::size_t stride = std::size_t(width);
+        const float* base = work + std::size_t(c0) * height;
         if (count < L) {
             edge.resize(std::size_t(height) * L);
             for (int i = 0; i < height; ++i)
                 for (int j = 0; j < L; ++j)
                     edge[std::size_t(i) * L + std::size_t(j)] =
-                        work[std::size_t(i) * width + std::size_t(c0 + std::min(j, count - 1))];
+                        base[std::size_t(i) * count + std::size_t(std::min(j, count - 1))];
             base = edge.data();
-            stride = L;
         }
         sweeps.forward(
-            [base, stride, height](int i) {
-                const float* r = base + std::size_t(i) * stride;
-                // Rows are a page or more apart, beyond the reach of the hardware's prefetch.
-                if (i + kPrefetchRows < height) {
-                    const char* ahead = reinterpret_cast<const char*>(r + kPrefetchRows * stride);
-                    _mm_prefetch(ahead, _MM_HINT_T0);
-                    _mm_prefetch(ahead + (L - 1) * sizeof(float), _MM_HINT_T0);
-                }
+            [base](int i) {
+                const float* r = base + std::size_t(i) * L;
                 Lanes<L> x;
                 for (int q = 0; q < L / 4; ++q)
                     Ops::widen(r + 4 * q, x.v[q]);
