@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -58,13 +59,17 @@ namespace {
 // Lookups that make nothing: the first child container or data node of the name, or null; a
 // miss of the tree's own lookups makes a new empty node, and the reader asks for many keys a
 // type layer leaves out.
+template <class Node> const Node* named(const std::vector<std::shared_ptr<Node>>& nodes, const char* name)
+{
+    for (const std::shared_ptr<Node>& n : nodes)
+        if (n->Name() == name)
+            return n.get();
+    return nullptr;
+}
+
 const ContainerNode* child(const ContainerNode* node, const char* name)
 {
-    if (node)
-        for (const ContainerNodePtr& c : node->Children())
-            if (c->Name() == name)
-                return c.get();
-    return nullptr;
+    return node ? named(node->Children(), name) : nullptr;
 }
 
 // The array item "[index]".
@@ -77,11 +82,7 @@ const ContainerNode* item(const ContainerNode* node, size_t index)
 
 const DataNode* value(const ContainerNode* node, const char* name)
 {
-    if (node)
-        for (const DataNodePtr& d : node->Data())
-            if (d->Name() == name)
-                return d.get();
-    return nullptr;
+    return node ? named(node->Data(), name) : nullptr;
 }
 
 bool present(const DataNode* node)
@@ -93,6 +94,25 @@ bool filled(const ContainerNode* node)
 {
     return node && !node->IsEmpty();
 }
+
+// A run list of the engine data: its lengths and its items' sheets.
+struct Runs {
+    Runs(const ContainerNode* engine, const char* name)
+        : run(child(engine, name)), lengths(value(run, "RunLengthArray")), items(child(run, "RunArray")),
+          count(lengths ? lengths->ValueCount() : 0)
+    {
+    }
+    // The item's "<sheet>/<data>" container, or null.
+    const ContainerNode* Sheet(uint32_t index, const char* sheet, const char* data) const
+    {
+        return child(child(item(items, index), sheet), data);
+    }
+
+    const ContainerNode* run;
+    const DataNode* lengths;
+    const ContainerNode* items;
+    uint32_t count;
+};
 
 // The defaults of the style runs.
 struct DefaultStyle {
@@ -165,9 +185,8 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
         antialiasing = n->GetUInt(0) != 0;
 
     int32_t boxWidth = 0, boxHeight = 0;
-    const ContainerNode* cookie =
-        child(child(item(child(child(child(engine, "Rendered"), "Shapes"), "Children"), 0), "Cookie"),
-              "Photoshop");
+    const ContainerNode* cookie = child(
+        child(item(child(child(child(engine, "Rendered"), "Shapes"), "Children"), 0), "Cookie"), "Photoshop");
     if (const DataNode* box = value(cookie, "BoxBounds"); present(box)) {
         x = RoundedInt(box->GetDouble(0));
         y = RoundedInt(box->GetDouble(1));
@@ -219,12 +238,9 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
 
     std::vector<std::pair<QTextBlockFormat, int32_t>> paragraphs;
     int firstJustification = 0;
-    const ContainerNode* paragraphRun = child(engine, "ParagraphRun");
-    const DataNode* paragraphLengths = value(paragraphRun, "RunLengthArray");
-    const ContainerNode* paragraphItems = child(paragraphRun, "RunArray");
-    const uint32_t paragraphCount = paragraphLengths ? paragraphLengths->ValueCount() : 0;
-    for (uint32_t i = 0; i < paragraphCount; ++i) {
-        const ContainerNode* p = child(child(item(paragraphItems, i), "ParagraphSheet"), "Properties");
+    const Runs paragraphRuns(engine, "ParagraphRun");
+    for (uint32_t i = 0; i < paragraphRuns.count; ++i) {
+        const ContainerNode* p = paragraphRuns.Sheet(i, "ParagraphSheet", "Properties");
         if (!filled(p))
             return false;
         QTextBlockFormat format;
@@ -247,7 +263,7 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
             format.setLeftMargin(n->GetDouble(0));
         if (const DataNode* n = value(p, "EndIndent"); present(n))
             format.setRightMargin(n->GetDouble(0));
-        paragraphs.emplace_back(format, paragraphLengths->GetInt(i));
+        paragraphs.emplace_back(format, paragraphRuns.lengths->GetInt(i));
     }
     if (paragraphs.empty())
         return false;
@@ -258,19 +274,15 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     std::vector<std::pair<QTextCharFormat, int32_t>> styles;
     bool haveShift = false;
     double shift = 0.0;
-    const ContainerNode* styleRun = child(engine, "StyleRun");
-    const DataNode* styleLengths = value(styleRun, "RunLengthArray");
-    const ContainerNode* styleItems = child(styleRun, "RunArray");
-    const uint32_t styleCount = styleLengths ? styleLengths->ValueCount() : 0;
-    for (uint32_t i = 0; i < styleCount; ++i) {
-        const ContainerNode* s = child(child(item(styleItems, i), "StyleSheet"), "StyleSheetData");
+    const Runs styleRuns(engine, "StyleRun");
+    for (uint32_t i = 0; i < styleRuns.count; ++i) {
+        const ContainerNode* s = styleRuns.Sheet(i, "StyleSheet", "StyleSheetData");
         if (!filled(s))
             return false;
         if (const DataNode* n = value(s, "AutoLeading"); present(n) && !n->GetBool(0))
             return false;
         for (const char* key : {"HorizontalScale", "VerticalScale"})
-            if (const DataNode* n = value(s, key);
-                present(n) && !(std::fabs(n->GetDouble(0) - 1.0) <= 0.01))
+            if (const DataNode* n = value(s, key); present(n) && !(std::fabs(n->GetDouble(0) - 1.0) <= 0.01))
                 return false;
         if (const DataNode* n = value(s, "BaselineShift"); present(n)) {
             if (haveShift && !(std::fabs(shift - n->GetDouble(0)) <= 0.0001))
@@ -313,7 +325,7 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
         format.setVerticalAlignment(baseline);
         const ContainerNode* colour = child(s, "FillColor");
         format.setForeground(filled(colour) ? brushOf(colour) : defaults.brush);
-        styles.emplace_back(format, styleLengths->GetInt(i));
+        styles.emplace_back(format, styleRuns.lengths->GetInt(i));
     }
     if (styles.empty())
         return false;
