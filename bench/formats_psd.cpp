@@ -18,7 +18,9 @@
 // The editable read: LoadData with option bit 2 of a 2000 x 1500 file of 50 point texts and 50
 // outlined triangles, written by our own section writer, against ImageMagick reading every image of
 // the same bytes, and against our render alone of the same layers' data ("vs_render": its time over
-// the load's), copied from a load beforehand so that nothing but the renders is timed. Neither side
+// the load's), copied from a load beforehand so that nothing but the renders is timed; and against
+// building the same layers anew from those copies ("vs_build"): each holder copied onto an empty
+// plane (a text's document rebuilt and laid out, a shape's paths copied), then rendered. No side
 // times the destruction of what it made.
 //
 // "checksum" (the layered and editable reads, the latter also with option bit 2 clear as
@@ -505,9 +507,11 @@ const QByteArray& editableFile()
     return bytes;
 }
 
-// Copies of the text and shape data of a load, with the document size and the shapes' positions.
+// Copies of the text and shape data of a load, with the document size, the shapes' positions and
+// an empty plane of the document's channels, depth and profile.
 struct Renders {
     ISize size;
+    PixelPlane blank;
     std::vector<Zenfa::Document::TextLayer::sDataHolder> texts;
     std::vector<std::pair<Zenfa::Document::ShapesLayer::sDataHolder, Zenfa::IPoint>> shapes;
 };
@@ -516,7 +520,9 @@ Renders rendersOf(const QByteArray& bytes)
 {
     const DocumentList list = loadList(bytes, 2);
     Renders r;
-    r.size = list.entries[0].document->Size();
+    const auto& document = *list.entries[0].document;
+    r.size = document.Size();
+    r.blank = PixelPlane(document.Channels(), document.DataType(), ISize(), document.Profile());
     for (const auto& child : list.entries[0].document->Root()->Children()) {
         if (const auto* text = dynamic_cast<const Zenfa::Document::TextLayer*>(child.get()))
             r.texts.emplace_back(*text->Data());
@@ -540,17 +546,46 @@ double renderSeconds(Renders& r)
     });
 }
 
+// The same layers built anew from the copies: each text holder copied (its document rebuilt from
+// the copy's and laid out), each shapes holder copied with paths of its own, both onto an empty
+// plane as the load starts them, then rendered. What was built is destroyed after the timing.
+double buildSeconds(const Renders& r)
+{
+    std::vector<Zenfa::Document::TextLayer::sDataHolder> texts;
+    std::vector<Zenfa::Document::ShapesLayer::sDataHolder> shapes;
+    texts.reserve(r.texts.size());
+    shapes.reserve(r.shapes.size());
+    return vfbench::seconds([&] {
+        QAbstractTextDocumentLayout::PaintContext paint;
+        for (const auto& text : r.texts) {
+            auto& built = texts.emplace_back(text);
+            built.Plane = r.blank;
+            Zenfa::Document::TextLayer::RenderToPlane(built, Zenfa::RectList(), paint, nullptr);
+        }
+        Zenfa::Document::NameMapTriple context;
+        for (const auto& [shape, position] : r.shapes) {
+            auto& built = shapes.emplace_back(shape);
+            built.ShapeSet = new Zenfa::Document::Shapes(*shape.ShapeSet);
+            for (auto& path : built.ShapeSet->Elements)
+                path = new Zenfa::Document::Shape_Elements(*path);
+            built.Plane = r.blank;
+            Zenfa::Document::ShapesLayer::RenderToPlane(built, r.size, position, context, nullptr);
+        }
+    });
+}
+
 void BM_EditableLoadData(benchmark::State& state)
 {
     const QByteArray& bytes = editableFile();
     state.SetLabel("50 text + 50 shape layers");
-    double a = 0, c = 0, render = 0;
+    double a = 0, c = 0, render = 0, build = 0;
     for (auto _ : state) {
         Renders renders = rendersOf(bytes);
         const double own = loadedDocumentSeconds(bytes, 2);
         a += own;
         c += magickDecode(bytes);
         render += renderSeconds(renders);
+        build += buildSeconds(renders);
         state.SetIterationTime(own);
     }
     const double n = double(state.iterations());
@@ -558,6 +593,7 @@ void BM_EditableLoadData(benchmark::State& state)
     state.counters["Mpx_s"] = mpx * n / a;
     state.counters["vs_magick"] = c / a;
     state.counters["vs_render"] = render / a;
+    state.counters["vs_build"] = build / a;
     state.counters["checksum"] = loadChecksum(bytes, 2);
     state.counters["raster_checksum"] = loadChecksum(bytes, 0);
 }

@@ -18,6 +18,8 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -54,10 +56,63 @@ QFont PsdFontLookups::Find(const QString& name)
 
 namespace {
 
-bool present(const DataNodePtr& node)
+// Lookups that make nothing: the first child container or data node of the name, or null; a
+// miss of the tree's own lookups makes a new empty node, and the reader asks for many keys a
+// type layer leaves out.
+template <class Node> const Node* named(const std::vector<std::shared_ptr<Node>>& nodes, const char* name)
+{
+    for (const std::shared_ptr<Node>& n : nodes)
+        if (n->Name() == name)
+            return n.get();
+    return nullptr;
+}
+
+const ContainerNode* child(const ContainerNode* node, const char* name)
+{
+    return node ? named(node->Children(), name) : nullptr;
+}
+
+// The array item "[index]".
+const ContainerNode* item(const ContainerNode* node, size_t index)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "[%zu]", index);
+    return child(node, name);
+}
+
+const DataNode* value(const ContainerNode* node, const char* name)
+{
+    return node ? named(node->Data(), name) : nullptr;
+}
+
+bool present(const DataNode* node)
 {
     return node && !node->IsEmpty();
 }
+
+bool filled(const ContainerNode* node)
+{
+    return node && !node->IsEmpty();
+}
+
+// A run list of the engine data: its lengths and its items' sheets.
+struct Runs {
+    Runs(const ContainerNode* engine, const char* name)
+        : run(child(engine, name)), lengths(value(run, "RunLengthArray")), items(child(run, "RunArray")),
+          count(lengths ? lengths->ValueCount() : 0)
+    {
+    }
+    // The item's "<sheet>/<data>" container, or null.
+    const ContainerNode* Sheet(uint32_t index, const char* sheet, const char* data) const
+    {
+        return child(child(item(items, index), sheet), data);
+    }
+
+    const ContainerNode* run;
+    const DataNode* lengths;
+    const ContainerNode* items;
+    uint32_t count;
+};
 
 // The defaults of the style runs.
 struct DefaultStyle {
@@ -70,36 +125,36 @@ struct DefaultStyle {
     QBrush brush = QBrush(Qt::black, Qt::SolidPattern);
 };
 
-QBrush brushOf(const ContainerNodePtr& colour)
+QBrush brushOf(const ContainerNode* colour)
 {
-    const DataNodePtr values = colour->GetData("Values");
+    const DataNode* values = value(colour, "Values");
     const auto component = [&](uint32_t i) {
-        const double v = values->GetDouble(i);
+        const double v = values ? values->GetDouble(i) : 0.0;
         return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, 1.0);
     };
     return QBrush(QColor::fromRgbF(component(1), component(2), component(3), component(0)), Qt::SolidPattern);
 }
 
-DefaultStyle readDefaults(const ContainerNodePtr& sheet, size_t fonts, double dpiY)
+DefaultStyle readDefaults(const ContainerNode* sheet, size_t fonts, double dpiY)
 {
     DefaultStyle d;
-    if (const DataNodePtr n = sheet->GetData("Font"); present(n))
+    if (const DataNode* n = value(sheet, "Font"); present(n))
         d.font = n->GetUInt(0) < fonts ? n->GetUInt(0) : 0;
-    if (const DataNodePtr n = sheet->GetData("FontSize"); present(n))
+    if (const DataNode* n = value(sheet, "FontSize"); present(n))
         d.size = n->GetDouble(0) * 72.0 / dpiY;
-    if (const DataNodePtr n = sheet->GetData("Underline"); present(n))
+    if (const DataNode* n = value(sheet, "Underline"); present(n))
         d.underline = n->GetBool(0);
-    if (const DataNodePtr n = sheet->GetData("Strikethrough"); present(n))
+    if (const DataNode* n = value(sheet, "Strikethrough"); present(n))
         d.strikeOut = n->GetBool(0);
-    if (const DataNodePtr n = sheet->GetData("FontCaps"); present(n))
+    if (const DataNode* n = value(sheet, "FontCaps"); present(n))
         d.caps = n->GetUInt(0) == 2 ? QFont::AllUppercase : QFont::MixedCase;
-    if (const DataNodePtr n = sheet->GetData("FontBaseline"); present(n)) {
+    if (const DataNode* n = value(sheet, "FontBaseline"); present(n)) {
         const int v = n->GetInt(0);
         d.baseline = v == 1   ? QTextCharFormat::AlignSuperScript
                      : v == 2 ? QTextCharFormat::AlignSubScript
                               : QTextCharFormat::AlignNormal;
     }
-    if (const ContainerNodePtr colour = sheet->GetContainer("FillColor"); !colour->IsEmpty())
+    if (const ContainerNode* colour = child(sheet, "FillColor"); filled(colour))
         d.brush = brushOf(colour);
     return d;
 }
@@ -109,32 +164,35 @@ DefaultStyle readDefaults(const ContainerNodePtr& sheet, size_t fonts, double dp
 bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecord& record,
                    std::vector<uint32_t>& selection, uint32_t parentId)
 {
-    const ContainerNodePtr& tree = record.TypeToolTree;
+    const ContainerNode* tree = record.TypeToolTree.get();
     if (!tree || tree->IsEmpty())
         return false;
-    if (const DataNodePtr n = tree->GetContainerByPath("/TxLr/Ornt")->GetData("Ornt");
+    // Each level of the paths the reader needs is looked up once.
+    const ContainerNode* typeLayer = child(tree, "TxLr");
+    const ContainerNode* engineData = child(typeLayer, "EngineData");
+    if (const DataNode* n = value(child(typeLayer, "Ornt"), "Ornt");
         present(n) && n->GetValue(0).toByteArray() != "Hrzn")
         return false;
-    if (const DataNodePtr n = tree->GetContainerByPath("/warp/warpStyle")->GetData("warpStyle");
+    if (const DataNode* n = value(child(child(tree, "warp"), "warpStyle"), "warpStyle");
         present(n) && n->GetValue(0).toByteArray() != "warpNone")
         return false;
 
-    const ContainerNodePtr engine = tree->GetContainerByPath("/TxLr/EngineData/EngineDict");
+    const ContainerNode* engine = child(engineData, "EngineDict");
     int32_t x = record.Position[0];
     int32_t y = record.Position[1];
     uint8_t antialiasing = 1;
-    if (const DataNodePtr n = engine->GetData("AntiAlias"); present(n))
+    if (const DataNode* n = value(engine, "AntiAlias"); present(n))
         antialiasing = n->GetUInt(0) != 0;
 
     int32_t boxWidth = 0, boxHeight = 0;
-    const ContainerNodePtr cookie =
-        engine->GetContainerByPath("Rendered/Shapes/Children/[0]/Cookie/Photoshop");
-    if (const DataNodePtr box = cookie->GetData("BoxBounds"); present(box)) {
+    const ContainerNode* cookie = child(
+        child(item(child(child(child(engine, "Rendered"), "Shapes"), "Children"), 0), "Cookie"), "Photoshop");
+    if (const DataNode* box = value(cookie, "BoxBounds"); present(box)) {
         x = RoundedInt(box->GetDouble(0));
         y = RoundedInt(box->GetDouble(1));
         boxWidth = RoundedInt(box->GetDouble(2));
         boxHeight = RoundedInt(box->GetDouble(3));
-    } else if (const DataNodePtr base = cookie->GetData("PointBase"); present(base)) {
+    } else if (const DataNode* base = value(cookie, "PointBase"); present(base)) {
         x = RoundedInt(double(x) + double(RoundedInt(base->GetDouble(0))));
         y = RoundedInt(double(y) + double(RoundedInt(base->GetDouble(1))));
     } else {
@@ -145,11 +203,11 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
 
     // An entry without a name keeps its place with the toolkit's default font.
     std::vector<QFont> fonts;
-    const ContainerNodePtr fontSet = tree->GetContainerByPath("/TxLr/EngineData/ResourceDict/FontSet");
-    for (size_t i = 0; i < fontSet->Children().size(); ++i) {
-        const QString name = fontSet->GetContainer("[" + QByteArray::number(qulonglong(i)) + "]")
-                                 ->GetData("Name")
-                                 ->GetString(0);
+    const ContainerNode* fontSet = child(child(engineData, "ResourceDict"), "FontSet");
+    const size_t fontCount = fontSet ? fontSet->Children().size() : 0;
+    for (size_t i = 0; i < fontCount; ++i) {
+        const DataNode* entry = value(item(fontSet, i), "Name");
+        const QString name = entry ? entry->GetString(0) : QString();
         fonts.push_back(name.isEmpty() ? QFont() : PsdFontLookups::Find(name));
     }
     if (fonts.empty())
@@ -160,7 +218,8 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     if (defaultFont.styleStrategy() != strategy)
         defaultFont.setStyleStrategy(strategy);
 
-    QString content = engine->GetContainer("Editor")->GetData("Text")->GetString(0);
+    const DataNode* editorText = value(child(engine, "Editor"), "Text");
+    QString content = editorText ? editorText->GetString(0) : QString();
     if (content.endsWith(QChar(13)) || content.endsWith(QChar(10)))
         content.chop(1);
     if (content.isEmpty())
@@ -179,15 +238,13 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
 
     std::vector<std::pair<QTextBlockFormat, int32_t>> paragraphs;
     int firstJustification = 0;
-    const ContainerNodePtr paragraphRun = engine->GetContainer("ParagraphRun");
-    const DataNodePtr paragraphLengths = paragraphRun->GetData("RunLengthArray");
-    for (uint32_t i = 0; i < paragraphLengths->ValueCount(); ++i) {
-        const ContainerNodePtr p = paragraphRun->GetContainerByPath("RunArray/[" + QByteArray::number(i) +
-                                                                    "]/ParagraphSheet/Properties");
-        if (p->IsEmpty())
+    const Runs paragraphRuns(engine, "ParagraphRun");
+    for (uint32_t i = 0; i < paragraphRuns.count; ++i) {
+        const ContainerNode* p = paragraphRuns.Sheet(i, "ParagraphSheet", "Properties");
+        if (!filled(p))
             return false;
         QTextBlockFormat format;
-        if (const DataNodePtr n = p->GetData("Justification"); present(n)) {
+        if (const DataNode* n = value(p, "Justification"); present(n)) {
             const int j = n->GetInt(0);
             if (i == 0)
                 firstJustification = j;
@@ -200,50 +257,47 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
             else if (j == 6)
                 format.setAlignment(Qt::AlignJustify);
         }
-        if (const DataNodePtr n = p->GetData("FirstLineIndent"); present(n))
+        if (const DataNode* n = value(p, "FirstLineIndent"); present(n))
             format.setTextIndent(n->GetDouble(0));
-        if (const DataNodePtr n = p->GetData("StartIndent"); present(n))
+        if (const DataNode* n = value(p, "StartIndent"); present(n))
             format.setLeftMargin(n->GetDouble(0));
-        if (const DataNodePtr n = p->GetData("EndIndent"); present(n))
+        if (const DataNode* n = value(p, "EndIndent"); present(n))
             format.setRightMargin(n->GetDouble(0));
-        paragraphs.emplace_back(format, paragraphLengths->GetInt(i));
+        paragraphs.emplace_back(format, paragraphRuns.lengths->GetInt(i));
     }
     if (paragraphs.empty())
         return false;
 
     const DefaultStyle defaults = readDefaults(
-        tree->GetContainerByPath("/TxLr/EngineData/DocumentResources/StyleSheetSet/[0]/StyleSheetData"),
+        child(item(child(child(engineData, "DocumentResources"), "StyleSheetSet"), 0), "StyleSheetData"),
         fonts.size(), dpiY);
     std::vector<std::pair<QTextCharFormat, int32_t>> styles;
     bool haveShift = false;
     double shift = 0.0;
-    const ContainerNodePtr styleRun = engine->GetContainer("StyleRun");
-    const DataNodePtr styleLengths = styleRun->GetData("RunLengthArray");
-    for (uint32_t i = 0; i < styleLengths->ValueCount(); ++i) {
-        const ContainerNodePtr s = styleRun->GetContainerByPath("RunArray/[" + QByteArray::number(i) +
-                                                                "]/StyleSheet/StyleSheetData");
-        if (s->IsEmpty())
+    const Runs styleRuns(engine, "StyleRun");
+    for (uint32_t i = 0; i < styleRuns.count; ++i) {
+        const ContainerNode* s = styleRuns.Sheet(i, "StyleSheet", "StyleSheetData");
+        if (!filled(s))
             return false;
-        if (const DataNodePtr n = s->GetData("AutoLeading"); present(n) && !n->GetBool(0))
+        if (const DataNode* n = value(s, "AutoLeading"); present(n) && !n->GetBool(0))
             return false;
         for (const char* key : {"HorizontalScale", "VerticalScale"})
-            if (const DataNodePtr n = s->GetData(key);
-                present(n) && !(std::fabs(n->GetDouble(0) - 1.0) <= 0.01))
+            if (const DataNode* n = value(s, key); present(n) && !(std::fabs(n->GetDouble(0) - 1.0) <= 0.01))
                 return false;
-        if (const DataNodePtr n = s->GetData("BaselineShift"); present(n)) {
+        if (const DataNode* n = value(s, "BaselineShift"); present(n)) {
             if (haveShift && !(std::fabs(shift - n->GetDouble(0)) <= 0.0001))
                 return false;
             if (!haveShift)
                 shift = n->GetDouble(0);
             haveShift = true;
         }
-        const DataNodePtr fontIndex = s->GetData("Font");
+        const DataNode* fontIndex = value(s, "Font");
         QFont font = fonts[present(fontIndex) && fontIndex->GetUInt(0) < fonts.size() ? fontIndex->GetUInt(0)
                                                                                       : defaults.font];
-        const DataNodePtr size = s->GetData("FontSize");
+        const DataNode* size = value(s, "FontSize");
         font.setPointSizeF(present(size) ? size->GetDouble(0) * 72.0 / dpiY : defaults.size);
-        const DataNodePtr bold = s->GetData("FauxBold");
-        const DataNodePtr italic = s->GetData("FauxItalic");
+        const DataNode* bold = value(s, "FauxBold");
+        const DataNode* italic = value(s, "FauxItalic");
         // A face's style name outweighs weight and italic in the font's matching: a synthesised
         // style must leave the named face for the family's own bold or italic face.
         if ((present(bold) && bold->GetBool(0)) || (present(italic) && italic->GetBool(0)))
@@ -253,25 +307,25 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
         font.setItalic((present(italic) && italic->GetBool(0)) || font.style() != QFont::StyleNormal);
         QTextCharFormat format;
         format.setFont(font);
-        const DataNodePtr underline = s->GetData("Underline");
+        const DataNode* underline = value(s, "Underline");
         format.setFontUnderline((present(underline) && underline->GetBool(0)) || defaults.underline);
-        const DataNodePtr strike = s->GetData("Strikethrough");
+        const DataNode* strike = value(s, "Strikethrough");
         format.setFontStrikeOut((present(strike) && strike->GetBool(0)) || defaults.strikeOut);
         QFont::Capitalization caps = defaults.caps;
-        if (const DataNodePtr n = s->GetData("FontCaps"); present(n))
+        if (const DataNode* n = value(s, "FontCaps"); present(n))
             caps = n->GetUInt(0) == 1   ? QFont::MixedCase
                    : n->GetUInt(0) == 2 ? QFont::AllUppercase
                                         : defaults.caps;
         format.setFontCapitalization(caps);
         QTextCharFormat::VerticalAlignment baseline = defaults.baseline;
-        if (const DataNodePtr n = s->GetData("FontBaseline"); present(n))
+        if (const DataNode* n = value(s, "FontBaseline"); present(n))
             baseline = n->GetInt(0) == 1   ? QTextCharFormat::AlignSuperScript
                        : n->GetInt(0) == 2 ? QTextCharFormat::AlignSubScript
                                            : defaults.baseline;
         format.setVerticalAlignment(baseline);
-        const ContainerNodePtr colour = s->GetContainer("FillColor");
-        format.setForeground(colour->IsEmpty() ? defaults.brush : brushOf(colour));
-        styles.emplace_back(format, styleLengths->GetInt(i));
+        const ContainerNode* colour = child(s, "FillColor");
+        format.setForeground(filled(colour) ? brushOf(colour) : defaults.brush);
+        styles.emplace_back(format, styleRuns.lengths->GetInt(i));
     }
     if (styles.empty())
         return false;
@@ -314,7 +368,7 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     }
     cursor.endEditBlock();
 
-    if (const DataNodePtr t = tree->GetData("Transform"); present(t)) {
+    if (const DataNode* t = value(tree, "Transform"); present(t)) {
         const double m[6] = {t->GetDouble(0), t->GetDouble(1), t->GetDouble(2),
                              t->GetDouble(3), t->GetDouble(4), t->GetDouble(5)};
         const double d1 = std::hypot(m[0], m[1]);
