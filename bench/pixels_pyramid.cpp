@@ -13,6 +13,7 @@
 #include "pixels/DataConvert.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/TileMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -45,6 +46,8 @@ std::vector<uint8_t> noise(uint32_t seed)
     return v;
 }
 
+// Each channel's tile memory asked for before it is written, as the host's transfer of a
+// document does.
 PixelPlane makePlane(int type)
 {
     PixelPlane p(RgbAlphaSet, type, ISize(kWidth, kHeight), nullptr);
@@ -54,6 +57,7 @@ PixelPlane makePlane(int type)
     for (uint32_t id : kIds) {
         const auto data = noise(seed++);
         convertMemory(wide.data(), data.data(), type, TypeU8, int(data.size()));
+        reserveFreshTiles(p.channel(id)->tileCount(), size);
         setData(*p.channelForWrite(id), IRect(0, 0, kWidth, kHeight), wide.data(), kWidth * size);
     }
     return p;

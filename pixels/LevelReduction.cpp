@@ -12,6 +12,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
+#include <cpuid.h>
 #include <emmintrin.h>
 #include <tmmintrin.h>
 #endif
@@ -165,19 +166,37 @@ __attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t*
     return x;
 }
 
+// Whether the processor has the prefetch with intent to write (CPUID 0x80000001, ECX bit 8).
+// Computed once per process.
+bool processorHasPrefetchw()
+{
+    static const bool supported = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & (1u << 8)) != 0;
+    }();
+    return supported;
+}
+
 // Two source tiles side by side, both wholly inside the reduced rectangle, into 32 destination
 // rows of 64 samples, each destination line written whole at once. Stored through the cache:
 // streaming the lines out spares the processor reading the lines it replaces (the first level
 // of the benchmark's 6000 x 4000 image: 7.8 ms against 8.9) but makes the next level wait for
 // memory (all levels: 12.3 ms against 11.5). next0 and next1 (or null): the two tiles reduced
-// after these, asked for ahead.
-__attribute__((target("ssse3"))) void boxTilePairU8Ssse3(const uint8_t* left, const uint8_t* right,
-                                                         uint8_t* d, const uint8_t* next0,
-                                                         const uint8_t* next1)
+// after these, asked for ahead. With writeAhead the 32 destination lines of the pair after these
+// (nextDst) are asked for too, with intent to write, one per row pair: a store to a line that is
+// not in the cache waits for the line to be read first, and the destination tiles are separate
+// pages, which the processor's own prefetching does not run into (the first level of the
+// benchmark's image: 7.9 ms against 8.5, all levels 10.3 against 11.1).
+template <bool writeAhead>
+__attribute__((target("ssse3"), always_inline)) inline void
+boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
+                  const uint8_t* next1, uint8_t* nextDst)
 {
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i quarter = _mm_set1_epi16(1 << 13);
     for (int y = 0; y < kSide; y += 2, d += kSide) {
+        if constexpr (writeAhead)
+            __builtin_prefetch(nextDst + y / 2 * kSide, 1, 3);
         // Two rows of each next tile per row pair: the whole tile by the last pair.
         if (next0) {
             _mm_prefetch(reinterpret_cast<const char*>(next0 + y * kSide), _MM_HINT_T0);
@@ -195,6 +214,20 @@ __attribute__((target("ssse3"))) void boxTilePairU8Ssse3(const uint8_t* left, co
         for (int k = 0; k < 4; ++k)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
     }
+}
+
+__attribute__((target("ssse3"))) void boxTilePairU8Ssse3(const uint8_t* left, const uint8_t* right,
+                                                         uint8_t* d, const uint8_t* next0,
+                                                         const uint8_t* next1)
+{
+    boxTilePairU8Body<false>(left, right, d, next0, next1, nullptr);
+}
+
+__attribute__((target("ssse3,prfchw"))) void boxTilePairU8Prefetchw(const uint8_t* left, const uint8_t* right,
+                                                                    uint8_t* d, const uint8_t* next0,
+                                                                    const uint8_t* next1, uint8_t* nextDst)
+{
+    boxTilePairU8Body<true>(left, right, d, next0, next1, nextDst);
 }
 
 // Every second byte of a row (the top-right sample of a block, the right one of a pair).
@@ -309,13 +342,16 @@ template <class T> void prefetchRows(const T* tile, int row, int rows)
 #if defined(__SSE2__)
 constexpr bool kPairRoadBuilt = true;
 void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                   const uint8_t* next1)
+                   const uint8_t* next1, uint8_t* nextDst)
 {
-    boxTilePairU8Ssse3(left, right, d, next0, next1);
+    if (nextDst && processorHasPrefetchw())
+        boxTilePairU8Prefetchw(left, right, d, next0, next1, nextDst);
+    else
+        boxTilePairU8Ssse3(left, right, d, next0, next1);
 }
 #else
 constexpr bool kPairRoadBuilt = false;
-void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*) {}
+void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*) {}
 #endif
 
 template <class T, template <class> class Blocks>
@@ -391,7 +427,11 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
                                        so.y + kSide <= sr.bottom;
                 if (wholePair && next && reader.tile()->rawState() != ChannelTile::Uniform) {
                     uint8_t* d = dst + (so.y / 2 - dso.y) * kSide;
-                    boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3));
+                    uint8_t* nextDst = dx + 1 < dx1 ? writers[size_t(dx + 1 - dx0)].elements<uint8_t>() +
+                                                          (so.y / 2 - dso.y) * kSide
+                                                    : nullptr;
+                    boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3),
+                                  nextDst);
                     i += 2;
                     continue;
                 }

@@ -24,8 +24,9 @@ void releaseTileData(uint8_t* data, uint32_t elementSize) noexcept;
 
 // A hint before a large fill of fresh tiles (a whole channel loaded or written): makes the pool
 // of the element size hold at least count free blocks with their pages present, faulting the
-// missing pages in ahead, in bulk, on the job pool. Small counts and sizes that are not pooled
-// are ignored; running out of memory here only leaves the pool as it was.
+// missing pages in ahead, in bulk, on the job pool. A new mapping of at least 2 MiB starts on a
+// huge-page boundary and asks the system for huge pages. Small counts and sizes that are not
+// pooled are ignored; running out of memory here only leaves the pool as it was.
 void reserveFreshTiles(std::size_t count, uint32_t elementSize);
 
 // Free pooled blocks of the element size with their pages present, in the calling thread's

@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -138,6 +141,49 @@ TEST(TileMemory, FillHintStocksThePool)
     reserveFreshTiles(5000, 40);
     EXPECT_EQ(pooledFreeTiles(40), 0u);
     reserveFreshTiles(size_t(1) << 62, 1); // beyond any memory: ignored
+}
+
+// The mapping of a hinted fill of at least one huge page starts on a huge-page boundary and is
+// marked for huge pages ("hg" among the flags the system lists for it); the blocks in it work
+// whatever the system then gives. Skipped where the system has no huge pages for such memory.
+TEST(TileMemory, LargeFillHintAsksForHugePages)
+{
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "no transparent huge pages";
+    // A size no other case uses: its first block comes from the hint's new mapping.
+    constexpr uint32_t size = 11;
+    const size_t count = 100; // 4.3 MiB
+    reserveFreshTiles(count, size);
+    std::vector<uint8_t*> blocks;
+    for (size_t i = 0; i < count; ++i) {
+        blocks.push_back(allocateTileData(size));
+        fillBlock(blocks.back(), bytesOf(size), uint8_t(i));
+    }
+    const auto at = reinterpret_cast<uintptr_t>(blocks.front());
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false, found = false;
+    uintptr_t start = 0;
+    std::string flags;
+    while (std::getline(maps, line)) {
+        unsigned long lo = 0, hi = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2 && line.find(':') > line.find(' ')) {
+            inside = at >= lo && at < hi;
+            if (inside)
+                start = lo;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            flags = line;
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << std::hex << at;
+    EXPECT_EQ(start % (size_t(2) << 20), 0u) << std::hex << start;
+    EXPECT_NE(flags.find(" hg"), std::string::npos) << flags;
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_TRUE(blockHolds(blocks[i], bytesOf(size), uint8_t(i))) << i;
+    for (uint8_t* p : blocks)
+        releaseTileData(p, size);
 }
 
 // Freeing far more than the pool keeps gives pages back; the blocks still work when handed out
