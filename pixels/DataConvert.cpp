@@ -646,6 +646,16 @@ bool processorHasSsse3()
     return supported;
 }
 
+// CPUID 0x80000001, ECX bit 8: the compiler's check does not name this instruction.
+bool processorHasPrefetchw()
+{
+    static const bool supported = [] {
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & (1u << 8)) != 0;
+    }();
+    return supported;
+}
+
 bool processorHasAvx2()
 {
     static const bool supported = [] {

@@ -22,6 +22,9 @@ bool processorHasAvx();
 bool processorHasAvx2();
 // True when the processor has SSSE3's byte shuffles. Computed once per process.
 bool processorHasSsse3();
+// True when the processor has the prefetch with intent to write (PREFETCHW). Computed once per
+// process.
+bool processorHasPrefetchw();
 
 // Converts count contiguous elements. False (and nothing written) for an unsupported pair.
 bool convertMemory(void* dst, const void* src, int dstType, int srcType, int count);

@@ -12,7 +12,6 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <cpuid.h>
 #include <emmintrin.h>
 #include <tmmintrin.h>
 #endif
@@ -164,17 +163,6 @@ __attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t*
                                           _mm_mulhrs_epi16(_mm_maddubs_epi16(b, ones), half)));
     }
     return x;
-}
-
-// Whether the processor has the prefetch with intent to write (CPUID 0x80000001, ECX bit 8).
-// Computed once per process.
-bool processorHasPrefetchw()
-{
-    static const bool supported = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        return __get_cpuid(0x80000001u, &a, &b, &c, &d) != 0 && (c & (1u << 8)) != 0;
-    }();
-    return supported;
 }
 
 // Two source tiles side by side, both wholly inside the reduced rectangle, into 32 destination
