@@ -109,6 +109,38 @@ void runDriver(benchmark::State& state, BaseDataProcessing& op, int sources, Sto
     state.counters["checksum"] = double(hash);
 }
 
+// The row kernel alone over the same tiles the driver visits, in the driver's order and on its
+// store road (through the cache at both sides), with the tiles' element pointers gathered before
+// the loop: what the driver would cost if binding and letting go of tiles were free. The
+// destination's tiles are the driver's own (one driver run first makes them private).
+template <class K> void runTilesOnly(benchmark::State& state, BaseDataProcessing& op, int sources, K kernel)
+{
+    Inputs& in = inputs(state);
+    DataChannel dst(ISize(in.side, in.side), TypeU8);
+    ProcessingTarget target;
+    target.channel = &dst;
+    target.region.unite(dst.rect());
+    if (sources == 1)
+        applyProcessing(op, target, {&in.ca, {0, 0}});
+    else
+        applyProcessing(op, target, {&in.ca, {0, 0}}, {&in.cb, {0, 0}});
+    struct Planes {
+        uint8_t* d;
+        const uint8_t* a;
+        const uint8_t* b;
+    };
+    std::vector<Planes> tiles;
+    for (uint32_t t = 0; t < dst.tileCount(); ++t)
+        tiles.push_back({dst.tileAt(t)->data(), in.ca.tileAt(t)->data(), in.cb.tileAt(t)->data()});
+    const Simd::CachedStoresScope road(true);
+    for (auto _ : state) {
+        for (const Planes& p : tiles)
+            kernel(p.d, p.a, sources == 1 ? nullptr : p.b);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * in.elements);
+}
+
 template <class F> void runFlat(benchmark::State& state, F f)
 {
     Inputs& in = inputs(state);
@@ -167,6 +199,12 @@ void BM_InvertFlatStreamed(benchmark::State& state)
 {
     runFlatStreamed(state, [](__m128i a, __m128i) { return _mm_xor_si128(a, _mm_set1_epi8(char(0xFF))); });
 }
+void BM_InvertTilesOnly(benchmark::State& state)
+{
+    runTilesOnly(state, *makeInvertProcessing(-1, -1), 1, [](uint8_t* d, const uint8_t* a, const uint8_t*) {
+        Simd::invertRows<-1, -1>(ISize(ChannelTile::kElements, 1), d, a);
+    });
+}
 void BM_MinDriver(benchmark::State& state)
 {
     runDriver(state, *makeMinProcessing(-1, -1, -1), 2);
@@ -178,6 +216,13 @@ void BM_MinFlat(benchmark::State& state)
 void BM_MinFlatStreamed(benchmark::State& state)
 {
     runFlatStreamed(state, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
+}
+void BM_MinTilesOnly(benchmark::State& state)
+{
+    runTilesOnly(state, *makeMinProcessing(-1, -1, -1), 2,
+                 [](uint8_t* d, const uint8_t* a, const uint8_t* b) {
+                     Simd::minRows<-1, -1, -1>(ISize(ChannelTile::kElements, 1), d, a, b);
+                 });
 }
 void BM_MulDriver(benchmark::State& state)
 {
@@ -284,11 +329,13 @@ VF_STORE_SIDES(BM_InvertDriverStreamed);
 VF_STORE_SIDES(BM_InvertDriverCached);
 VF_SIDES(BM_InvertFlat);
 VF_SIDES(BM_InvertFlatStreamed);
+VF_SIDES(BM_InvertTilesOnly);
 VF_STORE_SIDES(BM_MinDriver);
 VF_STORE_SIDES(BM_MinDriverStreamed);
 VF_STORE_SIDES(BM_MinDriverCached);
 VF_SIDES(BM_MinFlat);
 VF_SIDES(BM_MinFlatStreamed);
+VF_SIDES(BM_MinTilesOnly);
 VF_STORE_SIDES(BM_MulDriver);
 VF_STORE_SIDES(BM_MulDriverStreamed);
 VF_STORE_SIDES(BM_MulDriverCached);

@@ -174,6 +174,7 @@ public:
 private:
     void splitPiece(const IRect& t);
     bool processTileOfRegion(const IRect& r, int32_t tx, int32_t ty);
+    bool finishTile();
     void bindAhead(const IRect& r, int32_t tx, int32_t ty, SourceCache* set);
     void releaseSources();
     void processPiece(const IRect& p, uint32_t tile);
@@ -333,6 +334,12 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
     const IRect square =
         IRect(tx * kSide, ty * kSide, tx * kSide + kSide, ty * kSide + kSide).intersected(m_work);
 
+    if (m_allAligned && r.contains(square)) {
+        // The common case: one piece, the tile's square.
+        if (!square.isEmpty())
+            processPiece(square, tile);
+        return finishTile();
+    }
     m_pieces.clear();
     if (!square.isEmpty()) {
         if (m_allAligned)
@@ -345,7 +352,11 @@ bool Driver::processTileOfRegion(const IRect& r, int32_t tx, int32_t ty)
         if (!p.isEmpty())
             processPiece(p, tile);
     }
+    return finishTile();
+}
 
+bool Driver::finishTile()
+{
     if (m_progress) {
         m_progress->step();
         if (m_progress->cancel.load()) {

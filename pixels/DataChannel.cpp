@@ -180,7 +180,8 @@ bool DataChannel::holdsUniformValue(const ChannelTile* tile, const void* value) 
 ChannelTile* DataChannel::resolveLocked(uint32_t tileNum) const
 {
     TileRef& slot = m_slots[tileNum];
-    if (slot->state() == ChannelTile::FoundUniform)
+    // Asked at every binding: only an untested tile needs the call that resolves it.
+    if (slot->rawState() == ChannelTile::Untested && slot->state() == ChannelTile::FoundUniform)
         UniformTileRegistry::replace(slot, m_elementSize);
     return slot.get();
 }

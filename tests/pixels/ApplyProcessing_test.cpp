@@ -186,6 +186,10 @@ INSTANTIATE_TEST_SUITE_P(
                       OffsetCase{1, {{32, 0}}, {{0, 0, 200, 130}}},
                       OffsetCase{1, {{0, 32}}, {{5, 3, 190, 129}}},
                       OffsetCase{1, {{63, 63}}, {{0, 0, 200, 130}}},
+                      // Aligned sources under rectangles that cut tiles: some tiles lie whole in
+                      // one rectangle, others are shared by two or cut by an edge.
+                      OffsetCase{2, {{0, 0}, {0, 0}}, {{0, 0, 100, 70}, {100, 0, 200, 40}, {0, 70, 64, 130}}},
+                      OffsetCase{1, {{64, 0}}, {{64, 0, 128, 64}, {128, 0, 150, 64}, {0, 64, 192, 128}}},
                       OffsetCase{2, {{0, 0}, {32, 32}}, {{0, 0, 200, 130}}},
                       OffsetCase{2, {{63, 0}, {-32, 63}}, {{10, 10, 70, 140}, {100, 0, 180, 60}}},
                       OffsetCase{3, {{32, 63}, {0, 0}, {-63, -32}}, {{0, 0, 200, 130}}},
