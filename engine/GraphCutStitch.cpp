@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 
 namespace {
@@ -20,13 +21,13 @@ inline float colourDistance(const std::uint8_t* p, const std::uint8_t* q, int ch
     return std::sqrt(float(sum));
 }
 
-inline void link(GraphNode* s, int direction, GraphNode* t, float capacity)
+inline void link(GraphNode* nodes, std::size_t s, int direction, std::size_t t, float capacity)
 {
-    s->arcs[direction] = {t, capacity};
-    t->arcs[(direction + 2) & 3] = {s, capacity};
+    nodes[s].arcs[direction] = {graphNodeRef(t), capacity};
+    nodes[t].arcs[(direction + 2) & 3] = {graphNodeRef(s), capacity};
 }
 
-inline void tie(GraphNode* n, std::uint32_t terminal)
+inline void tie(GraphNode* n, std::uint8_t terminal)
 {
     n->terminal = terminal;
     n->terminalCapacity = kInfiniteCapacity;
@@ -104,7 +105,8 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     };
     auto targetIndex = [&](int c, int r) { return std::size_t(y + r) * width + std::size_t(x + c); };
     const std::size_t gridCount = std::size_t(rw) * std::size_t(rh);
-    auto node = [&](int c, int r) { return &nodes[std::size_t(r) * rw + std::size_t(c)]; };
+    auto index = [&](int c, int r) { return std::size_t(r) * rw + std::size_t(c); };
+    auto node = [&](int c, int r) { return &nodes[index(c, r)]; };
 
     std::size_t seamBound = activeSeams;
     if (!boundByActiveSeams) {
@@ -116,6 +118,9 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
         }
     }
     const std::size_t needed = gridCount + seamBound;
+    // Nodes refer to each other by 32-bit references.
+    if (needed >= kGraphNodeLimit)
+        throw std::length_error("seam graph too large");
     if (nodes.size() < needed)
         nodes.resize(needed);
     std::fill(nodes.begin(), nodes.begin() + std::ptrdiff_t(needed), GraphNode{});
@@ -129,9 +134,9 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c) {
             if (r > 0)
-                link(node(c, r), ArcUp, node(c, r - 1), d(c, r) + d(c, r - 1));
+                link(nodes.data(), index(c, r), ArcUp, index(c, r - 1), d(c, r) + d(c, r - 1));
             if (c > 0)
-                link(node(c, r), ArcLeft, node(c - 1, r), d(c, r) + d(c - 1, r));
+                link(nodes.data(), index(c, r), ArcLeft, index(c - 1, r), d(c, r) + d(c - 1, r));
         }
 
     // Old seams become nodes between s and t, tied to the patch by the seam's own cost: a cut
@@ -139,12 +144,13 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     std::size_t seamNodes = 0;
     auto makeSeamNode = [&](int c, int r, int tc, int tr, int direction, const std::uint8_t* sColour,
                             const std::uint8_t* tColour) {
-        GraphNode* n = &nodes[gridCount + seamNodes++];
-        n->terminal = 2;
-        n->terminalCapacity =
+        const std::size_t n = gridCount + seamNodes++;
+        nodes[n].terminal = 2;
+        nodes[n].terminalCapacity =
             colourDistance(A(c, r), sColour, channels) + colourDistance(A(tc, tr), tColour, channels);
-        link(node(c, r), direction, n, d(c, r) + colourDistance(tColour, B(tc, tr), channels));
-        link(n, direction, node(tc, tr), colourDistance(sColour, B(c, r), channels) + d(tc, tr));
+        link(nodes.data(), index(c, r), direction, n, d(c, r) + colourDistance(tColour, B(tc, tr), channels));
+        link(nodes.data(), n, direction, index(tc, tr),
+             colourDistance(sColour, B(c, r), channels) + d(tc, tr));
     };
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c) {

@@ -216,12 +216,12 @@ TEST(PatchStitcher, OldSeamBecomesANodeTiedToThePatchByItsOwnCost)
     const GraphNode* s = &state.scratch.nodes[0];
     const GraphNode* t = &state.scratch.nodes[1];
     const GraphNode* n = &state.scratch.nodes[3];
-    EXPECT_EQ(n->arcs[ArcLeft].neighbour, s);
-    EXPECT_EQ(n->arcs[ArcRight].neighbour, t);
-    EXPECT_EQ(s->arcs[ArcRight].neighbour, n);
-    EXPECT_EQ(t->arcs[ArcLeft].neighbour, n);
-    EXPECT_EQ(n->arcs[ArcUp].neighbour, nullptr);
-    EXPECT_EQ(n->arcs[ArcDown].neighbour, nullptr);
+    EXPECT_EQ(n->arcs[ArcLeft].neighbour, graphNodeRef(0));
+    EXPECT_EQ(n->arcs[ArcRight].neighbour, graphNodeRef(1));
+    EXPECT_EQ(s->arcs[ArcRight].neighbour, graphNodeRef(3));
+    EXPECT_EQ(t->arcs[ArcLeft].neighbour, graphNodeRef(3));
+    EXPECT_EQ(n->arcs[ArcUp].neighbour, 0u);
+    EXPECT_EQ(n->arcs[ArcDown].neighbour, 0u);
     EXPECT_EQ(s->arcs[ArcRight].residual, 0.0f);
     EXPECT_EQ(n->arcs[ArcRight].residual, 4.0f);
     EXPECT_EQ(n->terminal, 0u);
@@ -278,8 +278,8 @@ TEST(PatchStitcher, OneRowRegionLinksOnlyAlongTheRowAndTiesEveryFilledPixel)
         EXPECT_EQ(f.target.at(x, 1), x < 3 ? kOld : kNew) << x;
     const StitchState& state = f.stitcher.state();
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcUp].neighbour, nullptr);
-        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcDown].neighbour, nullptr);
+        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcUp].neighbour, 0u);
+        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcDown].neighbour, 0u);
     }
     EXPECT_TRUE(f.seam(2, 1).rightFlag);
     EXPECT_EQ(state.activeSeams, 1u);
