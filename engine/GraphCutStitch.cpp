@@ -1,11 +1,16 @@
 #include "engine/GraphCutStitch.h"
 
+#include "frame/JobsPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,6 +44,32 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
     std::memcpy(to, from, std::size_t(bytes));
 }
 
+// Gives the whole pages inside the block back to the system, in pieces on the job pool: the
+// block's contents become unspecified. Small blocks are left alone.
+void discardPages(void* data, std::size_t bytes)
+{
+    constexpr std::size_t kPiece = std::size_t(8) << 20;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!data || bytes < 2 * kPiece || pageSize <= 0)
+        return;
+    const std::uintptr_t page = std::uintptr_t(pageSize);
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    const std::size_t piece = (kPiece + page - 1) / page * page;
+    const std::uint32_t pieces = std::uint32_t((end - begin + piece - 1) / piece);
+    Zenfa::JobsPool::parallelFor(
+        0, pieces,
+        [&](std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t k = from; k < to; ++k) {
+                const std::uintptr_t at = begin + std::uintptr_t(k) * piece;
+                // A failure only leaves the pages to the free.
+                ::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(piece, end - at),
+                          MADV_DONTNEED);
+            }
+        },
+        1, 0);
+}
+
 } // namespace
 
 // Records are cleared by the allocator.
@@ -63,6 +94,18 @@ void StitchState::reset(int w, int h)
     activeSeams = 0;
     scratch.usedNodes = 0;
     scratch.solved = false;
+}
+
+void StitchState::release()
+{
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    width = 0;
+    height = 0;
+    activeSeams = 0;
+    discardPages(seams.data.get(), count * sizeof(SeamRecord));
+    discardPages(filled.data.get(), count);
+    seams.data.reset();
+    filled.data.reset();
 }
 
 void StitchState::place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage,

@@ -48,6 +48,10 @@ class StitchState {
 public:
     // Forgets every placement: no pixel filled, no seam.
     void reset(int width, int height);
+    // Frees the mask and the records, leaving an empty state. A large target's records run to
+    // hundreds of megabytes, so their pages are handed back to the system on the job pool's
+    // threads first, and the free itself has little left to do.
+    void release();
     void place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage, int px, int py,
                int x, int y, int w, int h);
     // The same placement with the caller's scratch, for placements running at the same time on
@@ -91,6 +95,8 @@ public:
     void setPatchImage(const std::uint8_t* pixels, int width, int height, int bytesPerPixel);
     // Also starts a fresh state for this target.
     void setTargetImage(std::uint8_t* pixels, int width, int height, int bytesPerPixel);
+    // Ends the work on the target (see StitchState::release).
+    void releaseTarget() { m_state->release(); }
     // Lays the w x h rectangle of the patch at (px, py) onto the target at (x, y), clipped to
     // both images. Negative offsets or positions lay nothing.
     void placePatch(int px, int py, int x, int y, int w, int h);

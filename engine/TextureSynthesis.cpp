@@ -394,7 +394,9 @@ bool Synthesis::run()
     const int cols = (W2 - 1 - Kw) / Sx;
     if (rows < 0 || cols < 0)
         return true;
-    return layGrid(stitcher, rows, cols);
+    const bool laid = layGrid(stitcher, rows, cols);
+    stitcher.releaseTarget();
+    return laid;
 }
 
 // Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.

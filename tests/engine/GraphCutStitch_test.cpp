@@ -323,3 +323,29 @@ TEST(PatchStitcher, PlacementsWithOwnScratchMatchOrdinaryOnes)
             ASSERT_EQ(plain.filled(x, y), shared.filled(x, y));
         }
 }
+
+TEST(PatchStitcher, ReleasedTargetLaysNothingAndAFreshTargetStartsOver)
+{
+    // Large enough that the records' pages are handed back in pieces before the free.
+    for (int side : {64, 1400}) {
+        Fixture f(side, side, 8, 8);
+        f.stitcher.placePatch(0, 0, 0, 0, 8, 8);
+        f.stitcher.placePatch(0, 0, side - 8, side - 8, 8, 8);
+        f.stitcher.releaseTarget();
+        EXPECT_EQ(f.stitcher.state().width, 0);
+        EXPECT_EQ(f.stitcher.state().height, 0);
+        EXPECT_EQ(f.stitcher.state().activeSeams, 0u);
+        Image before = f.target;
+        f.stitcher.placePatch(0, 0, 4, 4, 8, 8);
+        EXPECT_EQ(f.target.bytes, before.bytes) << side;
+
+        // The same images as a fresh target: every record starts cleared again.
+        Image fresh(side, side);
+        f.stitcher.setTargetImage(fresh.bytes.data(), side, side, 4);
+        f.stitcher.placePatch(0, 0, side - 8, side - 8, 8, 8);
+        EXPECT_EQ(fresh.at(side - 1, side - 1), kNew);
+        EXPECT_EQ(fresh.at(side - 9, side - 9), (Pixel{0, 0, 0, 0}));
+        for (int i = 0; i < side * side; ++i)
+            ASSERT_EQ(f.stitcher.state().seams[std::size_t(i)].rightFlag, 0) << side << " " << i;
+    }
+}
