@@ -239,52 +239,58 @@ void mergeSelected(PixelPlane& result, const PixelPlane& written, const std::uin
     // Mask bytes of row y, indexed by x - rect.left.
     const auto maskRow = [&](int y) { return mask + std::size_t(y - rect.top) * stride; };
     const std::uint32_t across = pairs.front().to->tilesAcross();
-    for (int ty = area.top / side; ty * side < area.bottom; ++ty) {
-        for (int tx = area.left / side; tx * side < area.right; ++tx) {
-            const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
-            const IRect part = square.intersected(area);
-            bool any = false, all = true;
-            for (int y = part.top; y < part.bottom; ++y) {
-                const std::uint8_t* m = maskRow(y) + (part.left - rect.left);
-                const std::size_t n = std::size_t(part.width());
-                any = any || std::any_of(m, m + n, [](std::uint8_t v) { return v != 0; });
-                all = all && !std::memchr(m, 0, n);
-            }
-            if (!any)
-                continue;
-            const std::uint32_t tile = std::uint32_t(ty) * across + std::uint32_t(tx);
-            for (const Pair& pair : pairs) {
-                if (all && part == square) {
-                    pair.to->shareTile(tile, *pair.from, tile);
-                    continue;
-                }
-                const DataChannel::TileReadOnly reader(pair.from, tile);
-                const DataChannel::TileReadWrite writer(pair.to, tile);
-                if (!reader.isBound() || !writer.isBound())
-                    throw std::logic_error("merge outside the channel");
-                const std::size_t es = pair.to->elementSize();
-                const auto* src = static_cast<const std::uint8_t*>(reader.data());
-                auto* dst = static_cast<std::uint8_t*>(writer.data());
+    const int firstRow = area.top / side;
+    const int rowCount = (area.bottom - 1) / side - firstRow + 1;
+    // Each tile is merged on one thread; the channels bind tiles under their own locks.
+    const auto mergeRows = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+        for (int ty = firstRow + int(fromRow); ty < firstRow + int(toRow); ++ty) {
+            for (int tx = area.left / side; tx * side < area.right; ++tx) {
+                const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
+                const IRect part = square.intersected(area);
+                bool any = false, all = true;
                 for (int y = part.top; y < part.bottom; ++y) {
-                    const std::uint8_t* m = maskRow(y);
-                    const std::size_t rowStart = std::size_t(y - square.top) * side;
-                    const auto selected = [m, &rect](int x) { return m[x - rect.left] != 0; };
-                    int x = part.left;
-                    while (x < part.right) {
-                        while (x < part.right && !selected(x))
-                            ++x;
-                        const int start = x;
-                        while (x < part.right && selected(x))
-                            ++x;
-                        if (x > start) {
-                            const std::size_t at = (rowStart + std::size_t(start - square.left)) * es;
-                            std::memcpy(dst + at, src + at, std::size_t(x - start) * es);
+                    const std::uint8_t* m = maskRow(y) + (part.left - rect.left);
+                    const std::size_t n = std::size_t(part.width());
+                    any = any || std::any_of(m, m + n, [](std::uint8_t v) { return v != 0; });
+                    all = all && !std::memchr(m, 0, n);
+                }
+                if (!any)
+                    continue;
+                const std::uint32_t tile = std::uint32_t(ty) * across + std::uint32_t(tx);
+                for (const Pair& pair : pairs) {
+                    if (all && part == square) {
+                        pair.to->shareTile(tile, *pair.from, tile);
+                        continue;
+                    }
+                    const DataChannel::TileReadOnly reader(pair.from, tile);
+                    const DataChannel::TileReadWrite writer(pair.to, tile);
+                    if (!reader.isBound() || !writer.isBound())
+                        throw std::logic_error("merge outside the channel");
+                    const std::size_t es = pair.to->elementSize();
+                    const auto* src = static_cast<const std::uint8_t*>(reader.data());
+                    auto* dst = static_cast<std::uint8_t*>(writer.data());
+                    for (int y = part.top; y < part.bottom; ++y) {
+                        const std::uint8_t* m = maskRow(y);
+                        const std::size_t rowStart = std::size_t(y - square.top) * side;
+                        const auto selected = [m, &rect](int x) { return m[x - rect.left] != 0; };
+                        int x = part.left;
+                        while (x < part.right) {
+                            while (x < part.right && !selected(x))
+                                ++x;
+                            const int start = x;
+                            while (x < part.right && selected(x))
+                                ++x;
+                            if (x > start) {
+                                const std::size_t at = (rowStart + std::size_t(start - square.left)) * es;
+                                std::memcpy(dst + at, src + at, std::size_t(x - start) * es);
+                            }
                         }
                     }
                 }
             }
         }
-    }
+    };
+    Zenfa::JobsPool::parallelFor(0, std::uint32_t(rowCount), mergeRows, 1, 0);
 }
 
 } // namespace
