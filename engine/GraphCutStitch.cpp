@@ -166,20 +166,26 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
         throw std::length_error("seam graph too large");
     if (nodes.size() < needed)
         nodes.resize(needed);
-    std::fill(nodes.begin(), nodes.begin() + std::ptrdiff_t(needed), GraphNode{});
     m_pixelCost.resize(gridCount);
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c)
             m_pixelCost[std::size_t(r) * rw + c] = colourDistance(A(c, r), B(c, r), channels);
     auto d = [&](int c, int r) { return m_pixelCost[std::size_t(r) * rw + c]; };
 
-    // Grid links.
+    // Grid nodes with their links, each node written whole in one pass over the store; both ends
+    // of a link hold the same sum, the upper or left pixel's cost added to the other's.
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c) {
-            if (r > 0)
-                link(nodes.data(), index(c, r), ArcUp, index(c, r - 1), d(c, r) + d(c, r - 1));
+            GraphNode& n = nodes[index(c, r)];
+            n = GraphNode{};
             if (c > 0)
-                link(nodes.data(), index(c, r), ArcLeft, index(c - 1, r), d(c, r) + d(c - 1, r));
+                n.arcs[ArcLeft] = {graphNodeRef(index(c - 1, r)), d(c, r) + d(c - 1, r)};
+            if (r > 0)
+                n.arcs[ArcUp] = {graphNodeRef(index(c, r - 1)), d(c, r) + d(c, r - 1)};
+            if (c < rw - 1)
+                n.arcs[ArcRight] = {graphNodeRef(index(c + 1, r)), d(c + 1, r) + d(c, r)};
+            if (r < rh - 1)
+                n.arcs[ArcDown] = {graphNodeRef(index(c, r + 1)), d(c, r + 1) + d(c, r)};
         }
 
     // Old seams become nodes between s and t, tied to the patch by the seam's own cost: a cut
@@ -188,6 +194,7 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     auto makeSeamNode = [&](int c, int r, int tc, int tr, int direction, const std::uint8_t* sColour,
                             const std::uint8_t* tColour) {
         const std::size_t n = gridCount + seamNodes++;
+        nodes[n] = GraphNode{};
         nodes[n].terminal = 2;
         nodes[n].terminalCapacity =
             colourDistance(A(c, r), sColour, channels) + colourDistance(A(tc, tr), tColour, channels);

@@ -36,7 +36,8 @@ struct StitchImage {
 // The graph of one placement and the solver's queue. Placements that run at the same time, on
 // regions of one target that do not meet, each need their own.
 struct StitchScratch {
-    std::vector<GraphNode> nodes; // grid nodes row by row, then the seam nodes; only grows
+    std::vector<GraphNode> nodes; // grid nodes row by row, then the seam nodes; only grows, and
+                                  // only the last placement's usedNodes are meaningful
     std::size_t usedNodes = 0;    // nodes of the last placement's graph
     bool solved = false;          // the last placement ran the solver
     ActiveQueue queue;
