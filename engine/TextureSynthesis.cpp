@@ -39,39 +39,59 @@ std::vector<int> pyramidOffsets(int h, int levels)
     return offsets;
 }
 
+// Rows of the sample's pyramid a piece of the job pool takes at least; a patch's own pyramid,
+// built inside a job of the grid, stays on its thread.
+constexpr std::uint32_t kPyramidRowsPerJob = 32;
+
 // Fills the pyramid (w x 2h pixels of 4 floats) from the widened image, which it uses as
 // scratch: each reduction overwrites every other pixel of the current grid in place with the
-// mean of the four pixels under it, so the next level is read from the same buffer.
+// mean of the four pixels under it, so the next level is read from the same buffer. Every row
+// of a level is its own work, so the rows are cut over the job pool.
 void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std::vector<int>& offsets,
                   std::vector<float>& pyramid)
 {
     for (int L = 0; L <= levels; ++L) {
         const int f = 1 << L;
         const int lw = w / f, lh = h / f;
-        for (int y = 0; y < lh; ++y) {
-            float* to = &pyramid[(std::size_t(offsets[std::size_t(L)] + y) * w) * 4];
-            const float* from = &image[(std::size_t(y) * f * w) * 4];
-            for (int x = 0; x < lw; ++x)
-                std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
-        }
+        const auto copyRows = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+            for (int y = int(fromRow); y < int(toRow); ++y) {
+                float* to = &pyramid[(std::size_t(offsets[std::size_t(L)] + y) * w) * 4];
+                const float* from = &image[(std::size_t(y) * f * w) * 4];
+                for (int x = 0; x < lw; ++x)
+                    std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
+            }
+        };
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob, 0);
         if (L == levels)
             break;
-        for (std::int64_t y = 0; y + f < h; y += 2 * f)
-            for (std::int64_t x = 0; x + f < w; x += 2 * f) {
-                float* p00 = &image[(std::size_t(y) * w + std::size_t(x)) * 4];
-                const float* p10 = p00 + std::size_t(f) * 4;
-                const float* p01 = &image[(std::size_t(y + f) * w + std::size_t(x)) * 4];
-                const float* p11 = p01 + std::size_t(f) * 4;
-                for (int c = 0; c < 4; ++c)
-                    p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
-            }
+        // Row pairs k: the rows y = 2 f k and y + f, for y + f < h.
+        const std::int64_t pairs = h > f ? (std::int64_t(h) - f - 1) / (2 * f) + 1 : 0;
+        const auto reduceRows = [&](std::uint32_t fromPair, std::uint32_t toPair) {
+            for (std::int64_t y = std::int64_t(fromPair) * 2 * f; y < std::int64_t(toPair) * 2 * f;
+                 y += 2 * f)
+                for (std::int64_t x = 0; x + f < w; x += 2 * f) {
+                    float* p00 = &image[(std::size_t(y) * w + std::size_t(x)) * 4];
+                    const float* p10 = p00 + std::size_t(f) * 4;
+                    const float* p01 = &image[(std::size_t(y + f) * w + std::size_t(x)) * 4];
+                    const float* p11 = p01 + std::size_t(f) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
+                }
+        };
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2, 0);
     }
 }
 
-void widen(const std::uint8_t* bytes, std::size_t pixels, std::vector<float>& out)
+void widen(const std::uint8_t* bytes, int width, int height, std::vector<float>& out)
 {
-    for (std::size_t i = 0; i < pixels * 4; ++i)
-        out[i] = float(bytes[i]);
+    const std::size_t rowValues = std::size_t(width) * 4;
+    Zenfa::JobsPool::parallelFor(
+        0, std::uint32_t(height),
+        [&](std::uint32_t fromRow, std::uint32_t toRow) {
+            for (std::size_t i = fromRow * rowValues; i < toRow * rowValues; ++i)
+                out[i] = float(bytes[i]);
+        },
+        kPyramidRowsPerJob, 0);
 }
 
 // clamp(v, 0, hi) where a negative upper bound gives 0.
@@ -332,7 +352,7 @@ bool Synthesis::run()
 
     // 1. Widen the sample.
     std::vector<float> sampleCopy(std::size_t(W) * H * 4);
-    widen(m_texture, std::size_t(W) * H, sampleCopy);
+    widen(m_texture, W, H, sampleCopy);
     if (!report(1))
         return false;
 
