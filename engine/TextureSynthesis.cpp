@@ -39,17 +39,19 @@ std::vector<int> pyramidOffsets(int h, int levels)
     return offsets;
 }
 
-// Rows of the sample's pyramid a piece of the job pool takes at least; a patch's own pyramid,
-// built inside a job of the grid, stays on its thread.
+// Rows of the sample's pyramid a piece of the job pool takes at least.
 constexpr std::uint32_t kPyramidRowsPerJob = 32;
 
 // Fills the pyramid (w x 2h pixels of 4 floats) from the widened image, which it uses as
 // scratch: each reduction overwrites every other pixel of the current grid in place with the
 // mean of the four pixels under it, so the next level is read from the same buffer. Every row
-// of a level is its own work, so the rows are cut over the job pool.
+// of a level is its own work: with onPool, the rows are cut over the job pool. A patch's own
+// pyramid is built without: a thread of the grid that waited for pieces of its own could take
+// up another thread's piece of the grid, which waits for patches below it in the same stack.
 void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std::vector<int>& offsets,
-                  std::vector<float>& pyramid)
+                  std::vector<float>& pyramid, bool onPool)
 {
+    const std::uint32_t most = onPool ? 0 : 1;
     for (int L = 0; L <= levels; ++L) {
         const int f = 1 << L;
         const int lw = w / f, lh = h / f;
@@ -61,7 +63,7 @@ void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std
                     std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
             }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob, 0);
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob, most);
         if (L == levels)
             break;
         // Row pairs k: the rows y = 2 f k and y + f, for y + f < h.
@@ -78,7 +80,7 @@ void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std
                         p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
                 }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2, 0);
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2, most);
     }
 }
 
@@ -236,7 +238,7 @@ void Synthesis::readPatch(Lane& lane, int xo, int yo) const
                 to[k] = float(from[k]);
         }
     }
-    buildPyramid(patchCopy, Mw, Mh, m_levels, m_patchOffsets, lane.patchPyramid);
+    buildPyramid(patchCopy, Mw, Mh, m_levels, m_patchOffsets, lane.patchPyramid, false);
 }
 
 void Synthesis::coarseSearch(Lane& lane, bool left, bool top, int& bestX, int& bestY) const
@@ -359,7 +361,7 @@ bool Synthesis::run()
     // 2. The sample pyramid.
     m_sampleOffsets = pyramidOffsets(H, m_levels);
     m_samplePyramid.assign(std::size_t(W) * 2 * H * 4, 0.0f);
-    buildPyramid(sampleCopy, W, H, m_levels, m_sampleOffsets, m_samplePyramid);
+    buildPyramid(sampleCopy, W, H, m_levels, m_sampleOffsets, m_samplePyramid, true);
     std::vector<float>().swap(sampleCopy);
     if (!report(2))
         return false;
