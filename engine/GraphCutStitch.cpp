@@ -1,10 +1,16 @@
 #include "engine/GraphCutStitch.h"
 
+#include "frame/JobsPool.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,13 +26,13 @@ inline float colourDistance(const std::uint8_t* p, const std::uint8_t* q, int ch
     return std::sqrt(float(sum));
 }
 
-inline void link(GraphNode* s, int direction, GraphNode* t, float capacity)
+inline void link(GraphNode* nodes, std::size_t s, int direction, std::size_t t, float capacity)
 {
-    s->arcs[direction] = {t, capacity};
-    t->arcs[(direction + 2) & 3] = {s, capacity};
+    nodes[s].arcs[direction] = {graphNodeRef(t), capacity};
+    nodes[t].arcs[(direction + 2) & 3] = {graphNodeRef(s), capacity};
 }
 
-inline void tie(GraphNode* n, std::uint32_t terminal)
+inline void tie(GraphNode* n, std::uint8_t terminal)
 {
     n->terminal = terminal;
     n->terminalCapacity = kInfiniteCapacity;
@@ -36,6 +42,32 @@ inline void tie(GraphNode* n, std::uint32_t terminal)
 inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
 {
     std::memcpy(to, from, std::size_t(bytes));
+}
+
+// Gives the whole pages inside the block back to the system, in pieces on the job pool: the
+// block's contents become unspecified. Small blocks are left alone.
+void discardPages(void* data, std::size_t bytes)
+{
+    constexpr std::size_t kPiece = std::size_t(8) << 20;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!data || bytes < 2 * kPiece || pageSize <= 0)
+        return;
+    const std::uintptr_t page = std::uintptr_t(pageSize);
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    const std::size_t piece = (kPiece + page - 1) / page * page;
+    const std::uint32_t pieces = std::uint32_t((end - begin + piece - 1) / piece);
+    Zenfa::JobsPool::parallelFor(
+        0, pieces,
+        [&](std::uint32_t from, std::uint32_t to) {
+            for (std::uint32_t k = from; k < to; ++k) {
+                const std::uintptr_t at = begin + std::uintptr_t(k) * piece;
+                // A failure only leaves the pages to the free.
+                ::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(piece, end - at),
+                          MADV_DONTNEED);
+            }
+        },
+        1, 0);
 }
 
 } // namespace
@@ -62,6 +94,18 @@ void StitchState::reset(int w, int h)
     activeSeams = 0;
     scratch.usedNodes = 0;
     scratch.solved = false;
+}
+
+void StitchState::release()
+{
+    const std::size_t count = std::size_t(width) * std::size_t(height);
+    width = 0;
+    height = 0;
+    activeSeams = 0;
+    discardPages(seams.data.get(), count * sizeof(SeamRecord));
+    discardPages(filled.data.get(), count);
+    seams.data.reset();
+    filled.data.reset();
 }
 
 void StitchState::place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage,
@@ -104,7 +148,8 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     };
     auto targetIndex = [&](int c, int r) { return std::size_t(y + r) * width + std::size_t(x + c); };
     const std::size_t gridCount = std::size_t(rw) * std::size_t(rh);
-    auto node = [&](int c, int r) { return &nodes[std::size_t(r) * rw + std::size_t(c)]; };
+    auto index = [&](int c, int r) { return std::size_t(r) * rw + std::size_t(c); };
+    auto node = [&](int c, int r) { return &nodes[index(c, r)]; };
 
     std::size_t seamBound = activeSeams;
     if (!boundByActiveSeams) {
@@ -116,22 +161,31 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
         }
     }
     const std::size_t needed = gridCount + seamBound;
+    // Nodes refer to each other by 32-bit references.
+    if (needed >= kGraphNodeLimit)
+        throw std::length_error("seam graph too large");
     if (nodes.size() < needed)
         nodes.resize(needed);
-    std::fill(nodes.begin(), nodes.begin() + std::ptrdiff_t(needed), GraphNode{});
     m_pixelCost.resize(gridCount);
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c)
             m_pixelCost[std::size_t(r) * rw + c] = colourDistance(A(c, r), B(c, r), channels);
     auto d = [&](int c, int r) { return m_pixelCost[std::size_t(r) * rw + c]; };
 
-    // Grid links.
+    // Grid nodes with their links, each node written whole in one pass over the store; both ends
+    // of a link hold the same sum, the upper or left pixel's cost added to the other's.
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c) {
-            if (r > 0)
-                link(node(c, r), ArcUp, node(c, r - 1), d(c, r) + d(c, r - 1));
+            GraphNode& n = nodes[index(c, r)];
+            n = GraphNode{};
             if (c > 0)
-                link(node(c, r), ArcLeft, node(c - 1, r), d(c, r) + d(c - 1, r));
+                n.arcs[ArcLeft] = {graphNodeRef(index(c - 1, r)), d(c, r) + d(c - 1, r)};
+            if (r > 0)
+                n.arcs[ArcUp] = {graphNodeRef(index(c, r - 1)), d(c, r) + d(c, r - 1)};
+            if (c < rw - 1)
+                n.arcs[ArcRight] = {graphNodeRef(index(c + 1, r)), d(c + 1, r) + d(c, r)};
+            if (r < rh - 1)
+                n.arcs[ArcDown] = {graphNodeRef(index(c, r + 1)), d(c, r + 1) + d(c, r)};
         }
 
     // Old seams become nodes between s and t, tied to the patch by the seam's own cost: a cut
@@ -139,12 +193,14 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     std::size_t seamNodes = 0;
     auto makeSeamNode = [&](int c, int r, int tc, int tr, int direction, const std::uint8_t* sColour,
                             const std::uint8_t* tColour) {
-        GraphNode* n = &nodes[gridCount + seamNodes++];
-        n->terminal = 2;
-        n->terminalCapacity =
+        const std::size_t n = gridCount + seamNodes++;
+        nodes[n] = GraphNode{};
+        nodes[n].terminal = 2;
+        nodes[n].terminalCapacity =
             colourDistance(A(c, r), sColour, channels) + colourDistance(A(tc, tr), tColour, channels);
-        link(node(c, r), direction, n, d(c, r) + colourDistance(tColour, B(tc, tr), channels));
-        link(n, direction, node(tc, tr), colourDistance(sColour, B(c, r), channels) + d(tc, tr));
+        link(nodes.data(), index(c, r), direction, n, d(c, r) + colourDistance(tColour, B(tc, tr), channels));
+        link(nodes.data(), n, direction, index(tc, tr),
+             colourDistance(sColour, B(c, r), channels) + d(tc, tr));
     };
     for (int r = 0; r < rh; ++r)
         for (int c = 0; c < rw; ++c) {

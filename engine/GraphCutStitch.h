@@ -36,7 +36,8 @@ struct StitchImage {
 // The graph of one placement and the solver's queue. Placements that run at the same time, on
 // regions of one target that do not meet, each need their own.
 struct StitchScratch {
-    std::vector<GraphNode> nodes; // grid nodes row by row, then the seam nodes; only grows
+    std::vector<GraphNode> nodes; // grid nodes row by row, then the seam nodes; only grows, and
+                                  // only the last placement's usedNodes are meaningful
     std::size_t usedNodes = 0;    // nodes of the last placement's graph
     bool solved = false;          // the last placement ran the solver
     ActiveQueue queue;
@@ -48,6 +49,10 @@ class StitchState {
 public:
     // Forgets every placement: no pixel filled, no seam.
     void reset(int width, int height);
+    // Frees the mask and the records, leaving an empty state. A large target's records run to
+    // hundreds of megabytes, so their pages are handed back to the system on the job pool's
+    // threads first, and the free itself has little left to do.
+    void release();
     void place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage, int px, int py,
                int x, int y, int w, int h);
     // The same placement with the caller's scratch, for placements running at the same time on
@@ -91,6 +96,8 @@ public:
     void setPatchImage(const std::uint8_t* pixels, int width, int height, int bytesPerPixel);
     // Also starts a fresh state for this target.
     void setTargetImage(std::uint8_t* pixels, int width, int height, int bytesPerPixel);
+    // Ends the work on the target (see StitchState::release).
+    void releaseTarget() { m_state->release(); }
     // Lays the w x h rectangle of the patch at (px, py) onto the target at (x, y), clipped to
     // both images. Negative offsets or positions lay nothing.
     void placePatch(int px, int py, int x, int y, int w, int h);

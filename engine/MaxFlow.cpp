@@ -2,50 +2,47 @@
 
 #include <algorithm>
 
+static_assert(sizeof(GraphNode) == 64, "a node is meant to fill one cache line");
+
 namespace {
 
-inline int directionOf(const GraphNode* x, const GraphArc* arc)
+inline GraphNode* parentOf(const ActiveQueue& queue, const GraphNode* x)
 {
-    return int(arc - x->arcs);
-}
-
-inline GraphArc* reverseOf(const GraphNode* x, GraphArc* arc)
-{
-    return &arc->neighbour->arcs[(directionOf(x, arc) + 2) & 3];
-}
-
-inline GraphNode* parentOf(const GraphNode* x)
-{
-    return x->parentArc->neighbour;
+    return queue.at(x->parent);
 }
 
 // Following parent arcs from q ends at a root (and not at an orphan).
-bool reachesRoot(const GraphNode* q)
+bool reachesRoot(const ActiveQueue& queue, const GraphNode* q)
 {
     while (q->parentState == GraphNodeHasParent)
-        q = parentOf(q);
+        q = parentOf(queue, q);
     return q->parentState == GraphNodeRoot;
 }
 
 // Steps 1 and 2 of the adoption: true when x stays in its tree (as a root or under a new
 // parent); false when no parent qualified and x has been freed.
-bool attachOrFree(GraphNode* x)
+bool attachOrFree(const ActiveQueue& queue, GraphNode* x)
 {
+    x->parent = 0;
+    x->parentDirection = 0;
     if (x->terminal != 0) {
         x->parentState = GraphNodeRoot;
-        x->parentArc = nullptr;
         return true;
     }
     x->parentState = GraphNodeOrphan;
-    x->parentArc = nullptr;
-    for (GraphArc& arc : x->arcs) {
-        const GraphNode* q = arc.neighbour;
-        if (!q || !(arc.residual > 0) || q->tree != x->tree)
+    for (int d = 0; d < 4; ++d) {
+        const GraphArc& arc = x->arcs[d];
+        if (!arc.neighbour || !(arc.residual > 0))
+            continue;
+        const GraphNode* q = queue.at(arc.neighbour);
+        if (q->tree != x->tree)
             continue;
         // An orphaned x ends every walk that passes through it, so a walk that reaches a root
         // cannot lead through x.
-        if (q->parentState == GraphNodeRoot || (q->parentState == GraphNodeHasParent && reachesRoot(q))) {
-            x->parentArc = &arc;
+        if (q->parentState == GraphNodeRoot ||
+            (q->parentState == GraphNodeHasParent && reachesRoot(queue, q))) {
+            x->parent = arc.neighbour;
+            x->parentDirection = std::uint8_t(d);
             x->parentState = GraphNodeHasParent;
             return true;
         }
@@ -54,28 +51,28 @@ bool attachOrFree(GraphNode* x)
     return false;
 }
 
-inline bool isChildOf(const GraphNode* q, const GraphNode* x)
+inline bool isChildOf(const GraphNode* q, GraphNodeRef x)
 {
-    return q->parentState == GraphNodeHasParent && q->tree != 0 && parentOf(q) == x;
+    return q->parentState == GraphNodeHasParent && q->tree != 0 && q->parent == x;
 }
 
 // Pushes amount along the path through p's arc, then walks both halves to their roots.
 void augment(GraphNode* p, int direction, ActiveQueue& queue)
 {
     GraphArc* bridge = &p->arcs[direction];
-    GraphNode* q = bridge->neighbour;
+    GraphNode* q = queue.at(bridge->neighbour);
     GraphNode* s = p->tree == 1 ? p : q;
     GraphNode* t = p->tree == 1 ? q : p;
 
     float amount = bridge->residual;
     for (GraphNode* end : {s, t}) {
         GraphNode* x = end;
-        for (; x->parentState == GraphNodeHasParent; x = parentOf(x))
-            amount = std::min(amount, x->parentArc->residual);
+        for (; x->parentState == GraphNodeHasParent; x = parentOf(queue, x))
+            amount = std::min(amount, x->arcs[x->parentDirection].residual);
         amount = std::min(amount, x->terminalCapacity);
     }
 
-    if (pushFlow(p, bridge, amount)) {
+    if (pushFlow(queue, p, direction, amount)) {
         if (!s->active)
             queue.pushFront(s);
         if (!t->active)
@@ -84,8 +81,8 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
 
     for (GraphNode* x : {s, t}) {
         while (x->parentState == GraphNodeHasParent) {
-            GraphNode* y = parentOf(x);
-            if (pushFlow(x, x->parentArc, amount))
+            GraphNode* y = parentOf(queue, x);
+            if (pushFlow(queue, x, x->parentDirection, amount))
                 adoptOrphan(x, queue);
             x = y;
         }
@@ -104,37 +101,40 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
 
 void ActiveQueue::pushFront(GraphNode* n)
 {
+    const GraphNodeRef ref = refOf(n);
     n->active = 1;
     n->next = front;
-    front = n;
+    front = ref;
     if (!back)
-        back = n;
+        back = ref;
 }
 
 void ActiveQueue::pushBack(GraphNode* n)
 {
+    const GraphNodeRef ref = refOf(n);
     n->active = 1;
-    n->next = nullptr;
+    n->next = 0;
     if (back)
-        back->next = n;
+        at(back)->next = ref;
     else
-        front = n;
-    back = n;
+        front = ref;
+    back = ref;
 }
 
 GraphNode* ActiveQueue::popFront()
 {
-    GraphNode* n = front;
+    GraphNode* n = at(front);
     front = n->next;
     if (!front)
-        back = nullptr;
-    n->next = nullptr;
+        back = 0;
+    n->next = 0;
     return n;
 }
 
-bool pushFlow(GraphNode* x, GraphArc* arc, float amount)
+bool pushFlow(const ActiveQueue& queue, GraphNode* x, int direction, float amount)
 {
-    GraphArc* reverse = reverseOf(x, arc);
+    GraphArc* arc = &x->arcs[direction];
+    GraphArc* reverse = &queue.at(arc->neighbour)->arcs[(direction + 2) & 3];
     arc->residual -= amount;
     if (arc->residual <= 0) {
         arc->residual = 0;
@@ -147,13 +147,13 @@ bool pushFlow(GraphNode* x, GraphArc* arc, float amount)
 
 void adoptOrphan(GraphNode* x, ActiveQueue& queue)
 {
-    if (attachOrFree(x))
+    if (attachOrFree(queue, x))
         return;
     // The recursive form frees x, then for each neighbour in turn adopts it first when it is
     // x's child and afterwards queues it at the front. Each frame keeps the neighbour it is at.
     auto& stack = queue.adoptStack;
     stack.clear();
-    stack.push_back({x, 0});
+    stack.push_back({queue.refOf(x), 0});
     while (!stack.empty()) {
         ActiveQueue::AdoptFrame& frame = stack.back();
         if (frame.direction == 4) {
@@ -161,21 +161,22 @@ void adoptOrphan(GraphNode* x, ActiveQueue& queue)
             if (!stack.empty()) {
                 // The finished frame was the current neighbour of the one below.
                 ActiveQueue::AdoptFrame& caller = stack.back();
-                GraphNode* q = caller.node->arcs[caller.direction].neighbour;
+                GraphNode* q = queue.at(queue.at(caller.node)->arcs[caller.direction].neighbour);
                 if (!q->active)
                     queue.pushFront(q);
                 ++caller.direction;
             }
             continue;
         }
-        GraphNode* owner = frame.node;
-        GraphNode* q = owner->arcs[frame.direction].neighbour;
-        if (!q) {
+        const GraphNodeRef owner = frame.node;
+        const GraphNodeRef qRef = queue.at(owner)->arcs[frame.direction].neighbour;
+        if (!qRef) {
             ++frame.direction;
             continue;
         }
-        if (isChildOf(q, owner) && !attachOrFree(q)) {
-            stack.push_back({q, 0}); // invalidates frame
+        GraphNode* q = queue.at(qRef);
+        if (isChildOf(q, owner) && !attachOrFree(queue, q)) {
+            stack.push_back({qRef, 0}); // invalidates frame
             continue;
         }
         if (!q->active)
@@ -186,7 +187,8 @@ void adoptOrphan(GraphNode* x, ActiveQueue& queue)
 
 bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
 {
-    queue.front = queue.back = nullptr;
+    queue.nodes = nodes;
+    queue.front = queue.back = 0;
     bool anyTied = false;
     for (std::size_t i = 0; i < count; ++i) {
         GraphNode* n = &nodes[i];
@@ -194,7 +196,8 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
         if (n->terminal != 0) {
             n->tree = n->terminal == 1 ? 1 : 2;
             n->parentState = GraphNodeRoot;
-            n->parentArc = nullptr;
+            n->parent = 0;
+            n->parentDirection = 0;
             queue.pushFront(n);
             anyTied = true;
         }
@@ -211,14 +214,17 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
         if (p->tree == 0)
             continue;
         for (int d = 0; d < 4; ++d) {
-            GraphArc& arc = p->arcs[d];
-            GraphNode* q = arc.neighbour;
-            if (!q || !(arc.residual > 0) || q->tree == p->tree)
+            const GraphArc& arc = p->arcs[d];
+            if (!arc.neighbour || !(arc.residual > 0))
+                continue;
+            GraphNode* q = queue.at(arc.neighbour);
+            if (q->tree == p->tree)
                 continue;
             if (q->tree == 0) {
                 q->tree = p->tree;
                 q->parentState = GraphNodeHasParent;
-                q->parentArc = &q->arcs[(d + 2) & 3];
+                q->parent = queue.refOf(p);
+                q->parentDirection = std::uint8_t((d + 2) & 3);
                 if (!q->active)
                     queue.pushBack(q);
                 continue;

@@ -6,61 +6,89 @@
 // Unlike a textbook solver, the two directions of an arc always hold the same residual and a
 // push lowers both, and the order in which nodes are queued and arcs visited is fixed: the cut
 // chosen among equally cheap ones depends on it, so the stitched seams do too.
+//
+// Nodes refer to each other by 32-bit references into their store (GraphNodeRef), 0 meaning
+// none, so that a node fills one 64-byte cache line instead of the 104 bytes that pointers take;
+// a node keeps both its parent and the direction of the arc leading to it, so that a walk up a
+// tree loads one reference a step.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-struct GraphNode;
-
 // Arc directions, in visiting order; (d + 2) & 3 is the reverse direction.
 enum GraphDirection : int { ArcLeft = 0, ArcUp = 1, ArcRight = 2, ArcDown = 3 };
 
+// The byte offset of node index + 1 in its store (a node's address is one addition away); 0 is
+// no node.
+using GraphNodeRef = std::uint32_t;
+
 struct GraphArc {
-    GraphNode* neighbour; // null when there is none
+    GraphNodeRef neighbour; // 0 when there is none
     float residual;
 };
 
 // All zero is a free node without arcs or terminal link.
-struct GraphNode {
-    GraphArc arcs[4]; // left, up, right, down
-    GraphNode* next;  // following node in the active queue
+struct alignas(64) GraphNode {
+    GraphArc arcs[4];  // left, up, right, down
+    GraphNodeRef next; // following node in the active queue
     float terminalCapacity;
-    std::uint32_t terminal;    // 0 none, 1 old content (source), 2 patch (sink)
-    std::uint32_t tree;        // 0 free, 1 source tree, 2 sink tree
-    std::uint8_t infinite;     // the terminal link never saturates
-    std::uint8_t active;       // in the active queue
-    std::uint32_t parentState; // GraphNodeHasParent, GraphNodeOrphan or GraphNodeRoot
-    GraphArc* parentArc;       // the node's own arc leading to its parent
+    GraphNodeRef parent;          // with a parent: the neighbour the parent arc leads to
+    std::uint8_t terminal;        // 0 none, 1 old content (source), 2 patch (sink)
+    std::uint8_t tree;            // 0 free, 1 source tree, 2 sink tree
+    std::uint8_t infinite;        // the terminal link never saturates
+    std::uint8_t active;          // in the active queue
+    std::uint8_t parentState;     // GraphNodeHasParent, GraphNodeOrphan or GraphNodeRoot
+    std::uint8_t parentDirection; // with a parent: the node's own arc leading to it
 };
 
-enum : std::uint32_t { GraphNodeHasParent = 0, GraphNodeOrphan = 1, GraphNodeRoot = 2 };
+enum : std::uint8_t { GraphNodeHasParent = 0, GraphNodeOrphan = 1, GraphNodeRoot = 2 };
 
-// The active queue, threaded through GraphNode::next, with the scratch stack of adoptOrphan.
-// Keeping one alive across solves keeps the solver from allocating.
+// Stores hold fewer nodes than this.
+constexpr std::size_t kGraphNodeLimit = (std::size_t(1) << 32) / sizeof(GraphNode) - 1;
+
+// The reference of nodes[index], index < kGraphNodeLimit.
+inline GraphNodeRef graphNodeRef(std::size_t index)
+{
+    return GraphNodeRef((index + 1) * sizeof(GraphNode));
+}
+
+// The node ref refers to in the store nodes; ref is not 0.
+inline GraphNode* graphNodeAt(GraphNode* nodes, GraphNodeRef ref)
+{
+    return reinterpret_cast<GraphNode*>(reinterpret_cast<char*>(nodes) + ref) - 1;
+}
+
+// The active queue over one node store, threaded through GraphNode::next, with the scratch
+// stack of adoptOrphan. Keeping one alive across solves keeps the solver from allocating.
 struct ActiveQueue {
-    GraphNode* front = nullptr;
-    GraphNode* back = nullptr;
+    GraphNode* nodes = nullptr; // the store the references point into
+    GraphNodeRef front = 0;
+    GraphNodeRef back = 0;
 
     struct AdoptFrame {
-        GraphNode* node;
+        GraphNodeRef node;
         int direction; // the neighbour being handled
     };
     std::vector<AdoptFrame> adoptStack;
 
-    bool empty() const { return front == nullptr; }
+    GraphNode* at(GraphNodeRef ref) const { return graphNodeAt(nodes, ref); }
+    GraphNodeRef refOf(const GraphNode* n) const { return graphNodeRef(std::size_t(n - nodes)); }
+    bool empty() const { return front == 0; }
     void pushFront(GraphNode* n);
     void pushBack(GraphNode* n);
     GraphNode* popFront();
 };
 
 // Runs to completion and returns true; afterwards every node's tree is its label (0 for nodes
-// no tree reached). The scratch queue is reset first.
+// no tree reached). The scratch queue is reset first and bound to this store. count is below
+// kGraphNodeLimit.
 bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue);
 bool solveMaxFlow(GraphNode* nodes, std::size_t count);
 
-// Lowers the residual of x's arc by amount, on both directions; true when it is saturated.
-bool pushFlow(GraphNode* x, GraphArc* arc, float amount);
+// Lowers the residual of x's arc in the given direction by amount, on both directions; true when
+// it is saturated. The queue gives the store.
+bool pushFlow(const ActiveQueue& queue, GraphNode* x, int direction, float amount);
 
 // Re-attaches x, whose parent arc has saturated or whose terminal link is exhausted, to a
 // neighbour of its tree that still reaches a root, or frees it. A freed node's children are

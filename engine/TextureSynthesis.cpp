@@ -39,39 +39,61 @@ std::vector<int> pyramidOffsets(int h, int levels)
     return offsets;
 }
 
+// Rows of the sample's pyramid a piece of the job pool takes at least.
+constexpr std::uint32_t kPyramidRowsPerJob = 32;
+
 // Fills the pyramid (w x 2h pixels of 4 floats) from the widened image, which it uses as
 // scratch: each reduction overwrites every other pixel of the current grid in place with the
-// mean of the four pixels under it, so the next level is read from the same buffer.
+// mean of the four pixels under it, so the next level is read from the same buffer. Every row
+// of a level is its own work: with onPool, the rows are cut over the job pool. A patch's own
+// pyramid is built without: a thread of the grid that waited for pieces of its own could take
+// up another thread's piece of the grid, which waits for patches below it in the same stack.
 void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std::vector<int>& offsets,
-                  std::vector<float>& pyramid)
+                  std::vector<float>& pyramid, bool onPool)
 {
+    const std::uint32_t most = onPool ? 0 : 1;
     for (int L = 0; L <= levels; ++L) {
         const int f = 1 << L;
         const int lw = w / f, lh = h / f;
-        for (int y = 0; y < lh; ++y) {
-            float* to = &pyramid[(std::size_t(offsets[std::size_t(L)] + y) * w) * 4];
-            const float* from = &image[(std::size_t(y) * f * w) * 4];
-            for (int x = 0; x < lw; ++x)
-                std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
-        }
+        const auto copyRows = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+            for (int y = int(fromRow); y < int(toRow); ++y) {
+                float* to = &pyramid[(std::size_t(offsets[std::size_t(L)] + y) * w) * 4];
+                const float* from = &image[(std::size_t(y) * f * w) * 4];
+                for (int x = 0; x < lw; ++x)
+                    std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
+            }
+        };
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob, most);
         if (L == levels)
             break;
-        for (std::int64_t y = 0; y + f < h; y += 2 * f)
-            for (std::int64_t x = 0; x + f < w; x += 2 * f) {
-                float* p00 = &image[(std::size_t(y) * w + std::size_t(x)) * 4];
-                const float* p10 = p00 + std::size_t(f) * 4;
-                const float* p01 = &image[(std::size_t(y + f) * w + std::size_t(x)) * 4];
-                const float* p11 = p01 + std::size_t(f) * 4;
-                for (int c = 0; c < 4; ++c)
-                    p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
-            }
+        // Row pairs k: the rows y = 2 f k and y + f, for y + f < h.
+        const std::int64_t pairs = h > f ? (std::int64_t(h) - f - 1) / (2 * f) + 1 : 0;
+        const auto reduceRows = [&](std::uint32_t fromPair, std::uint32_t toPair) {
+            for (std::int64_t y = std::int64_t(fromPair) * 2 * f; y < std::int64_t(toPair) * 2 * f;
+                 y += 2 * f)
+                for (std::int64_t x = 0; x + f < w; x += 2 * f) {
+                    float* p00 = &image[(std::size_t(y) * w + std::size_t(x)) * 4];
+                    const float* p10 = p00 + std::size_t(f) * 4;
+                    const float* p01 = &image[(std::size_t(y + f) * w + std::size_t(x)) * 4];
+                    const float* p11 = p01 + std::size_t(f) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
+                }
+        };
+        Zenfa::JobsPool::parallelFor(0, std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2, most);
     }
 }
 
-void widen(const std::uint8_t* bytes, std::size_t pixels, std::vector<float>& out)
+void widen(const std::uint8_t* bytes, int width, int height, std::vector<float>& out)
 {
-    for (std::size_t i = 0; i < pixels * 4; ++i)
-        out[i] = float(bytes[i]);
+    const std::size_t rowValues = std::size_t(width) * 4;
+    Zenfa::JobsPool::parallelFor(
+        0, std::uint32_t(height),
+        [&](std::uint32_t fromRow, std::uint32_t toRow) {
+            for (std::size_t i = fromRow * rowValues; i < toRow * rowValues; ++i)
+                out[i] = float(bytes[i]);
+        },
+        kPyramidRowsPerJob, 0);
 }
 
 // clamp(v, 0, hi) where a negative upper bound gives 0.
@@ -216,7 +238,7 @@ void Synthesis::readPatch(Lane& lane, int xo, int yo) const
                 to[k] = float(from[k]);
         }
     }
-    buildPyramid(patchCopy, Mw, Mh, m_levels, m_patchOffsets, lane.patchPyramid);
+    buildPyramid(patchCopy, Mw, Mh, m_levels, m_patchOffsets, lane.patchPyramid, false);
 }
 
 void Synthesis::coarseSearch(Lane& lane, bool left, bool top, int& bestX, int& bestY) const
@@ -332,14 +354,14 @@ bool Synthesis::run()
 
     // 1. Widen the sample.
     std::vector<float> sampleCopy(std::size_t(W) * H * 4);
-    widen(m_texture, std::size_t(W) * H, sampleCopy);
+    widen(m_texture, W, H, sampleCopy);
     if (!report(1))
         return false;
 
     // 2. The sample pyramid.
     m_sampleOffsets = pyramidOffsets(H, m_levels);
     m_samplePyramid.assign(std::size_t(W) * 2 * H * 4, 0.0f);
-    buildPyramid(sampleCopy, W, H, m_levels, m_sampleOffsets, m_samplePyramid);
+    buildPyramid(sampleCopy, W, H, m_levels, m_sampleOffsets, m_samplePyramid, true);
     std::vector<float>().swap(sampleCopy);
     if (!report(2))
         return false;
@@ -394,7 +416,9 @@ bool Synthesis::run()
     const int cols = (W2 - 1 - Kw) / Sx;
     if (rows < 0 || cols < 0)
         return true;
-    return layGrid(stitcher, rows, cols);
+    const bool laid = layGrid(stitcher, rows, cols);
+    stitcher.releaseTarget();
+    return laid;
 }
 
 // Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.

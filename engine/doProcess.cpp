@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -239,52 +240,58 @@ void mergeSelected(PixelPlane& result, const PixelPlane& written, const std::uin
     // Mask bytes of row y, indexed by x - rect.left.
     const auto maskRow = [&](int y) { return mask + std::size_t(y - rect.top) * stride; };
     const std::uint32_t across = pairs.front().to->tilesAcross();
-    for (int ty = area.top / side; ty * side < area.bottom; ++ty) {
-        for (int tx = area.left / side; tx * side < area.right; ++tx) {
-            const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
-            const IRect part = square.intersected(area);
-            bool any = false, all = true;
-            for (int y = part.top; y < part.bottom; ++y) {
-                const std::uint8_t* m = maskRow(y) + (part.left - rect.left);
-                const std::size_t n = std::size_t(part.width());
-                any = any || std::any_of(m, m + n, [](std::uint8_t v) { return v != 0; });
-                all = all && !std::memchr(m, 0, n);
-            }
-            if (!any)
-                continue;
-            const std::uint32_t tile = std::uint32_t(ty) * across + std::uint32_t(tx);
-            for (const Pair& pair : pairs) {
-                if (all && part == square) {
-                    pair.to->shareTile(tile, *pair.from, tile);
-                    continue;
-                }
-                const DataChannel::TileReadOnly reader(pair.from, tile);
-                const DataChannel::TileReadWrite writer(pair.to, tile);
-                if (!reader.isBound() || !writer.isBound())
-                    throw std::logic_error("merge outside the channel");
-                const std::size_t es = pair.to->elementSize();
-                const auto* src = static_cast<const std::uint8_t*>(reader.data());
-                auto* dst = static_cast<std::uint8_t*>(writer.data());
+    const int firstRow = area.top / side;
+    const int rowCount = (area.bottom - 1) / side - firstRow + 1;
+    // Each tile is merged on one thread; the channels bind tiles under their own locks.
+    const auto mergeRows = [&](std::uint32_t fromRow, std::uint32_t toRow) {
+        for (int ty = firstRow + int(fromRow); ty < firstRow + int(toRow); ++ty) {
+            for (int tx = area.left / side; tx * side < area.right; ++tx) {
+                const IRect square(tx * side, ty * side, tx * side + side, ty * side + side);
+                const IRect part = square.intersected(area);
+                bool any = false, all = true;
                 for (int y = part.top; y < part.bottom; ++y) {
-                    const std::uint8_t* m = maskRow(y);
-                    const std::size_t rowStart = std::size_t(y - square.top) * side;
-                    const auto selected = [m, &rect](int x) { return m[x - rect.left] != 0; };
-                    int x = part.left;
-                    while (x < part.right) {
-                        while (x < part.right && !selected(x))
-                            ++x;
-                        const int start = x;
-                        while (x < part.right && selected(x))
-                            ++x;
-                        if (x > start) {
-                            const std::size_t at = (rowStart + std::size_t(start - square.left)) * es;
-                            std::memcpy(dst + at, src + at, std::size_t(x - start) * es);
+                    const std::uint8_t* m = maskRow(y) + (part.left - rect.left);
+                    const std::size_t n = std::size_t(part.width());
+                    any = any || std::any_of(m, m + n, [](std::uint8_t v) { return v != 0; });
+                    all = all && !std::memchr(m, 0, n);
+                }
+                if (!any)
+                    continue;
+                const std::uint32_t tile = std::uint32_t(ty) * across + std::uint32_t(tx);
+                for (const Pair& pair : pairs) {
+                    if (all && part == square) {
+                        pair.to->shareTile(tile, *pair.from, tile);
+                        continue;
+                    }
+                    const DataChannel::TileReadOnly reader(pair.from, tile);
+                    const DataChannel::TileReadWrite writer(pair.to, tile);
+                    if (!reader.isBound() || !writer.isBound())
+                        throw std::logic_error("merge outside the channel");
+                    const std::size_t es = pair.to->elementSize();
+                    const auto* src = static_cast<const std::uint8_t*>(reader.data());
+                    auto* dst = static_cast<std::uint8_t*>(writer.data());
+                    for (int y = part.top; y < part.bottom; ++y) {
+                        const std::uint8_t* m = maskRow(y);
+                        const std::size_t rowStart = std::size_t(y - square.top) * side;
+                        const auto selected = [m, &rect](int x) { return m[x - rect.left] != 0; };
+                        int x = part.left;
+                        while (x < part.right) {
+                            while (x < part.right && !selected(x))
+                                ++x;
+                            const int start = x;
+                            while (x < part.right && selected(x))
+                                ++x;
+                            if (x > start) {
+                                const std::size_t at = (rowStart + std::size_t(start - square.left)) * es;
+                                std::memcpy(dst + at, src + at, std::size_t(x - start) * es);
+                            }
                         }
                     }
                 }
             }
         }
-    }
+    };
+    Zenfa::JobsPool::parallelFor(0, std::uint32_t(rowCount), mergeRows, 1, 0);
 }
 
 } // namespace
@@ -850,31 +857,70 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
     const auto checkpoint = [progress]() { return Zenfa::DataStorage::progressStep(progress); };
 
     // The powers and the terms of the sums are the costly part and every pixel's own: they are
-    // made on the pool, and only the additions run serially, in pixel order, so that the sums are
-    // those of a single pass. The tone pass below reuses the same powers.
+    // made on the pool, band of rows by band, and only the additions run serially, in pixel
+    // order, so that the sums are those of a single pass. The additions follow the terms: the
+    // thread that finds the next bands' terms made adds them (one thread at a time, holding
+    // `adding`), while the others go on with later bands. The tone pass below reuses the same
+    // powers.
     const std::unique_ptr<float[]> power(new float[count]);
     const std::unique_ptr<float[]> term(new float[count]);
-    const auto terms = [&](std::uint32_t fromRow, std::uint32_t toRow) {
-        for (std::size_t i = std::size_t(fromRow) * std::size_t(width),
-                         end = std::size_t(toRow) * std::size_t(width);
-             i < end; ++i) {
+    const std::uint32_t bands = std::uint32_t((std::size_t(height) + kRowsPerJob - 1) / kRowsPerJob);
+    const std::unique_ptr<std::atomic<bool>[]> made(new std::atomic<bool>[bands]);
+    for (std::uint32_t b = 0; b < bands; ++b)
+        made[b].store(false, std::memory_order_relaxed);
+    const auto bandPixels = [&](std::uint32_t band, std::size_t& begin, std::size_t& end) {
+        begin = std::size_t(band) * kRowsPerJob * std::size_t(width);
+        end = std::min(std::size_t(band + 1) * kRowsPerJob, std::size_t(height)) * std::size_t(width);
+    };
+    double P = 0.0, S = 0.0;
+    std::uint32_t added = 0; // bands added to P and S; touched only by the holder of adding
+    std::atomic<bool> adding{false};
+    const auto addBand = [&](std::uint32_t band) {
+        std::size_t i, end;
+        bandPixels(band, i, end);
+        for (; i < end; ++i) {
             if (!mask[i])
                 continue;
-            const unsigned char* px = output + i * pixelSize;
-            const float Y = luminance(px[2], px[1], px[0]);
-            power[i] = std::pow(shade[i], colorPow);
-            term[i] = power[i] * Y;
+            P += double(term[i]);
+            S += shade[i];
         }
     };
+    // The made flags and adding are sequentially consistent: a thread that marks a band made and
+    // then finds adding held, and the holder that lets adding go and then looks at that band
+    // again, cannot both miss each other.
+    const auto addMade = [&]() {
+        while (!adding.exchange(true)) {
+            while (added < bands && made[added].load())
+                addBand(added++);
+            const std::uint32_t next = added;
+            adding.store(false);
+            if (next == bands || !made[next].load())
+                break;
+        }
+    };
+    const auto terms = [&](Zenfa::JobsPool::Claims& claims) {
+        std::uint32_t from, to;
+        while (claims.next(from, to))
+            for (std::uint32_t band = from; band < to; ++band) {
+                std::size_t i, end;
+                bandPixels(band, i, end);
+                for (; i < end; ++i) {
+                    if (!mask[i])
+                        continue;
+                    const unsigned char* px = output + i * pixelSize;
+                    const float Y = luminance(px[2], px[1], px[0]);
+                    power[i] = std::pow(shade[i], colorPow);
+                    term[i] = power[i] * Y;
+                }
+                made[band].store(true);
+                addMade();
+            }
+    };
     if (count > 0)
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(height), terms, kRowsPerJob, 0);
-    double P = 0.0, S = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!mask[i])
-            continue;
-        P += double(term[i]);
-        S += shade[i];
-    }
+        Zenfa::JobsPool::runClaimed(bands, 1, 1, terms);
+    // Every piece has ended: the bands left are added here.
+    while (added < bands)
+        addBand(added++);
     if (!checkpoint())
         return false;
     const double k = S / P;

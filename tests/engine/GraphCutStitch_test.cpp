@@ -216,12 +216,12 @@ TEST(PatchStitcher, OldSeamBecomesANodeTiedToThePatchByItsOwnCost)
     const GraphNode* s = &state.scratch.nodes[0];
     const GraphNode* t = &state.scratch.nodes[1];
     const GraphNode* n = &state.scratch.nodes[3];
-    EXPECT_EQ(n->arcs[ArcLeft].neighbour, s);
-    EXPECT_EQ(n->arcs[ArcRight].neighbour, t);
-    EXPECT_EQ(s->arcs[ArcRight].neighbour, n);
-    EXPECT_EQ(t->arcs[ArcLeft].neighbour, n);
-    EXPECT_EQ(n->arcs[ArcUp].neighbour, nullptr);
-    EXPECT_EQ(n->arcs[ArcDown].neighbour, nullptr);
+    EXPECT_EQ(n->arcs[ArcLeft].neighbour, graphNodeRef(0));
+    EXPECT_EQ(n->arcs[ArcRight].neighbour, graphNodeRef(1));
+    EXPECT_EQ(s->arcs[ArcRight].neighbour, graphNodeRef(3));
+    EXPECT_EQ(t->arcs[ArcLeft].neighbour, graphNodeRef(3));
+    EXPECT_EQ(n->arcs[ArcUp].neighbour, 0u);
+    EXPECT_EQ(n->arcs[ArcDown].neighbour, 0u);
     EXPECT_EQ(s->arcs[ArcRight].residual, 0.0f);
     EXPECT_EQ(n->arcs[ArcRight].residual, 4.0f);
     EXPECT_EQ(n->terminal, 0u);
@@ -278,8 +278,8 @@ TEST(PatchStitcher, OneRowRegionLinksOnlyAlongTheRowAndTiesEveryFilledPixel)
         EXPECT_EQ(f.target.at(x, 1), x < 3 ? kOld : kNew) << x;
     const StitchState& state = f.stitcher.state();
     for (std::size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcUp].neighbour, nullptr);
-        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcDown].neighbour, nullptr);
+        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcUp].neighbour, 0u);
+        EXPECT_EQ(state.scratch.nodes[i].arcs[ArcDown].neighbour, 0u);
     }
     EXPECT_TRUE(f.seam(2, 1).rightFlag);
     EXPECT_EQ(state.activeSeams, 1u);
@@ -322,4 +322,30 @@ TEST(PatchStitcher, PlacementsWithOwnScratchMatchOrdinaryOnes)
             ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << "," << y;
             ASSERT_EQ(plain.filled(x, y), shared.filled(x, y));
         }
+}
+
+TEST(PatchStitcher, ReleasedTargetLaysNothingAndAFreshTargetStartsOver)
+{
+    // Large enough that the records' pages are handed back in pieces before the free.
+    for (int side : {64, 1400}) {
+        Fixture f(side, side, 8, 8);
+        f.stitcher.placePatch(0, 0, 0, 0, 8, 8);
+        f.stitcher.placePatch(0, 0, side - 8, side - 8, 8, 8);
+        f.stitcher.releaseTarget();
+        EXPECT_EQ(f.stitcher.state().width, 0);
+        EXPECT_EQ(f.stitcher.state().height, 0);
+        EXPECT_EQ(f.stitcher.state().activeSeams, 0u);
+        Image before = f.target;
+        f.stitcher.placePatch(0, 0, 4, 4, 8, 8);
+        EXPECT_EQ(f.target.bytes, before.bytes) << side;
+
+        // The same images as a fresh target: every record starts cleared again.
+        Image fresh(side, side);
+        f.stitcher.setTargetImage(fresh.bytes.data(), side, side, 4);
+        f.stitcher.placePatch(0, 0, side - 8, side - 8, 8, 8);
+        EXPECT_EQ(fresh.at(side - 1, side - 1), kNew);
+        EXPECT_EQ(fresh.at(side - 9, side - 9), (Pixel{0, 0, 0, 0}));
+        for (int i = 0; i < side * side; ++i)
+            ASSERT_EQ(f.stitcher.state().seams[std::size_t(i)].rightFlag, 0) << side << " " << i;
+    }
 }

@@ -16,20 +16,25 @@ struct Grid {
     Grid(int width, int height) : w(width), h(height), nodes(std::size_t(width) * height, GraphNode{}) {}
     GraphNode* at(int x, int y) { return &nodes[std::size_t(y) * w + x]; }
     int index(const GraphNode* n) const { return int(n - nodes.data()); }
+    GraphNodeRef ref(int x, int y) const { return graphNodeRef(std::size_t(y) * w + x); }
+    int indexOf(GraphNodeRef r) const { return int(r / sizeof(GraphNode)) - 1; }
+    // A queue bound to this grid's store, as a solve leaves it.
+    ActiveQueue queue()
+    {
+        ActiveQueue q;
+        q.nodes = nodes.data();
+        return q;
+    }
 
     void linkRight(int x, int y, float capacity)
     {
-        GraphNode* s = at(x, y);
-        GraphNode* t = at(x + 1, y);
-        s->arcs[ArcRight] = {t, capacity};
-        t->arcs[ArcLeft] = {s, capacity};
+        at(x, y)->arcs[ArcRight] = {ref(x + 1, y), capacity};
+        at(x + 1, y)->arcs[ArcLeft] = {ref(x, y), capacity};
     }
     void linkDown(int x, int y, float capacity)
     {
-        GraphNode* s = at(x, y);
-        GraphNode* t = at(x, y + 1);
-        s->arcs[ArcDown] = {t, capacity};
-        t->arcs[ArcUp] = {s, capacity};
+        at(x, y)->arcs[ArcDown] = {ref(x, y + 1), capacity};
+        at(x, y + 1)->arcs[ArcUp] = {ref(x, y), capacity};
     }
     void tie(int x, int y, std::uint32_t terminal, float capacity = 1e30f, bool infinite = true)
     {
@@ -49,10 +54,22 @@ struct Grid {
 
 // ---- The recursive form, written from the algorithm as it reads, as the reference ----
 
-bool refReachesRoot(const GraphNode* q)
+// The neighbour of x in direction d, null when there is none.
+GraphNode* refNeighbour(const ActiveQueue& queue, const GraphNode* x, int d)
+{
+    const GraphNodeRef r = x->arcs[d].neighbour;
+    return r ? graphNodeAt(queue.nodes, r) : nullptr;
+}
+
+GraphNode* refParent(const ActiveQueue& queue, const GraphNode* x)
+{
+    return refNeighbour(queue, x, x->parentDirection);
+}
+
+bool refReachesRoot(const ActiveQueue& queue, const GraphNode* q)
 {
     while (q->parentState == GraphNodeHasParent)
-        q = q->parentArc->neighbour;
+        q = refParent(queue, q);
     return q->parentState == GraphNodeRoot;
 }
 
@@ -60,39 +77,38 @@ void refAdopt(GraphNode* x, ActiveQueue& queue)
 {
     if (x->terminal != 0) {
         x->parentState = GraphNodeRoot;
-        x->parentArc = nullptr;
         return;
     }
     x->parentState = GraphNodeOrphan;
-    x->parentArc = nullptr;
     for (int d = 0; d < 4; ++d) {
         GraphArc& a = x->arcs[d];
-        GraphNode* q = a.neighbour;
+        GraphNode* q = refNeighbour(queue, x, d);
         if (!q || a.residual <= 0 || q->tree != x->tree)
             continue;
         if (q->parentState == GraphNodeRoot ||
-            (q->parentState == GraphNodeHasParent && q->parentArc->neighbour != x && refReachesRoot(q))) {
-            x->parentArc = &a;
+            (q->parentState == GraphNodeHasParent && refParent(queue, q) != x && refReachesRoot(queue, q))) {
+            x->parentDirection = std::uint8_t(d);
+            x->parent = a.neighbour;
             x->parentState = GraphNodeHasParent;
             return;
         }
     }
     x->tree = 0;
     for (int d = 0; d < 4; ++d) {
-        GraphNode* q = x->arcs[d].neighbour;
+        GraphNode* q = refNeighbour(queue, x, d);
         if (!q)
             continue;
-        if (q->parentState == GraphNodeHasParent && q->tree != 0 && q->parentArc->neighbour == x)
+        if (q->parentState == GraphNodeHasParent && q->tree != 0 && refParent(queue, q) == x)
             refAdopt(q, queue);
         if (!q->active)
             queue.pushFront(q);
     }
 }
 
-bool refPush(GraphNode* x, int d, float amount)
+bool refPush(const ActiveQueue& queue, GraphNode* x, int d, float amount)
 {
     GraphArc& a = x->arcs[d];
-    GraphArc& b = a.neighbour->arcs[(d + 2) & 3];
+    GraphArc& b = refNeighbour(queue, x, d)->arcs[(d + 2) & 3];
     a.residual -= amount;
     if (a.residual <= 0) {
         a.residual = b.residual = 0;
@@ -104,18 +120,18 @@ bool refPush(GraphNode* x, int d, float amount)
 
 void refAugment(GraphNode* p, int d, ActiveQueue& queue)
 {
-    GraphNode* q = p->arcs[d].neighbour;
+    GraphNode* q = refNeighbour(queue, p, d);
     GraphNode* s = p->tree == 1 ? p : q;
     GraphNode* t = p->tree == 1 ? q : p;
     float amount = p->arcs[d].residual;
     for (GraphNode* x : {s, t}) {
         while (x->parentState == GraphNodeHasParent) {
-            amount = std::min(amount, x->parentArc->residual);
-            x = x->parentArc->neighbour;
+            amount = std::min(amount, x->arcs[x->parentDirection].residual);
+            x = refParent(queue, x);
         }
         amount = std::min(amount, x->terminalCapacity);
     }
-    if (refPush(p, d, amount)) {
+    if (refPush(queue, p, d, amount)) {
         if (!s->active)
             queue.pushFront(s);
         if (!t->active)
@@ -123,8 +139,8 @@ void refAugment(GraphNode* p, int d, ActiveQueue& queue)
     }
     for (GraphNode* x : {s, t}) {
         while (x->parentState == GraphNodeHasParent) {
-            GraphNode* y = x->parentArc->neighbour;
-            if (refPush(x, int(x->parentArc - x->arcs), amount))
+            GraphNode* y = refParent(queue, x);
+            if (refPush(queue, x, x->parentDirection, amount))
                 refAdopt(x, queue);
             x = y;
         }
@@ -142,13 +158,13 @@ void refAugment(GraphNode* p, int d, ActiveQueue& queue)
 void refSolve(std::vector<GraphNode>& nodes)
 {
     ActiveQueue queue;
+    queue.nodes = nodes.data();
     bool tied = false;
     for (GraphNode& n : nodes) {
         n.active = 0;
         if (n.terminal) {
             n.tree = n.terminal;
             n.parentState = GraphNodeRoot;
-            n.parentArc = nullptr;
             queue.pushFront(&n);
             tied = true;
         }
@@ -161,13 +177,14 @@ void refSolve(std::vector<GraphNode>& nodes)
         if (!p->tree)
             continue;
         for (int d = 0; d < 4; ++d) {
-            GraphNode* q = p->arcs[d].neighbour;
+            GraphNode* q = refNeighbour(queue, p, d);
             if (!q || p->arcs[d].residual <= 0 || q->tree == p->tree)
                 continue;
             if (!q->tree) {
                 q->tree = p->tree;
                 q->parentState = GraphNodeHasParent;
-                q->parentArc = &q->arcs[(d + 2) & 3];
+                q->parentDirection = std::uint8_t((d + 2) & 3);
+                q->parent = q->arcs[q->parentDirection].neighbour;
                 if (!q->active)
                     queue.pushBack(q);
             } else {
@@ -179,18 +196,20 @@ void refSolve(std::vector<GraphNode>& nodes)
     }
 }
 
-// Everything a solve or an adoption leaves in the nodes, with pointers as indices.
+// Everything a solve or an adoption leaves in the nodes; the parent direction only where there is
+// a parent.
 struct NodeState {
     std::uint32_t tree, terminal, parentState;
-    int parentDirection;
+    int parentDirection, parentIndex;
     float terminalCapacity;
     float residual[4];
     std::uint8_t active;
     bool operator==(const NodeState& o) const
     {
         return tree == o.tree && terminal == o.terminal && parentState == o.parentState &&
-               parentDirection == o.parentDirection && terminalCapacity == o.terminalCapacity &&
-               std::equal(residual, residual + 4, o.residual) && active == o.active;
+               parentDirection == o.parentDirection && parentIndex == o.parentIndex &&
+               terminalCapacity == o.terminalCapacity && std::equal(residual, residual + 4, o.residual) &&
+               active == o.active;
     }
 };
 
@@ -201,7 +220,8 @@ std::vector<NodeState> snapshot(const Grid& g)
         NodeState s{n.tree,
                     n.terminal,
                     n.parentState,
-                    n.parentArc ? int(n.parentArc - n.arcs) : -1,
+                    n.parentState == GraphNodeHasParent ? int(n.parentDirection) : -1,
+                    n.parentState == GraphNodeHasParent ? g.indexOf(n.parent) : -1,
                     n.terminalCapacity,
                     {},
                     n.active};
@@ -215,8 +235,8 @@ std::vector<NodeState> snapshot(const Grid& g)
 std::vector<int> queueOrder(const Grid& g, const ActiveQueue& queue)
 {
     std::vector<int> order;
-    for (const GraphNode* n = queue.front; n; n = n->next)
-        order.push_back(g.index(n));
+    for (GraphNodeRef r = queue.front; r; r = queue.at(r)->next)
+        order.push_back(g.index(queue.at(r)));
     return order;
 }
 
@@ -266,7 +286,9 @@ TEST(MaxFlow, SourceOnlyReachesWhatHasSpareCapacity)
     g.tie(0, 0, 1);
     EXPECT_TRUE(solveMaxFlow(g.nodes.data(), g.nodes.size()));
     EXPECT_EQ(g.labels(), (std::vector<std::uint32_t>{1, 1, 1, 0, 0}));
-    EXPECT_EQ(g.at(2, 0)->parentArc, &g.at(2, 0)->arcs[ArcLeft]);
+    EXPECT_EQ(g.at(2, 0)->parentState, GraphNodeHasParent);
+    EXPECT_EQ(g.at(2, 0)->parentDirection, ArcLeft);
+    EXPECT_EQ(g.at(2, 0)->parent, g.ref(1, 0));
 }
 
 TEST(MaxFlow, InfiniteRootsJoinedByOnePathPushTheWeakestResidual)
@@ -394,11 +416,13 @@ Grid comb(int w, int h)
             GraphNode* n = g.at(x, y);
             n->tree = 1;
             n->parentState = GraphNodeHasParent;
-            n->parentArc = y == 0 ? &n->arcs[ArcLeft] : &n->arcs[ArcUp];
+            n->parentDirection = y == 0 ? ArcLeft : ArcUp;
+            n->parent = n->arcs[n->parentDirection].neighbour;
         }
     g.tie(0, 0, 1);
     g.at(0, 0)->parentState = GraphNodeRoot;
-    g.at(0, 0)->parentArc = nullptr;
+    g.at(0, 0)->parentDirection = 0;
+    g.at(0, 0)->parent = 0;
     return g;
 }
 
@@ -422,7 +446,7 @@ TEST(MaxFlow, ExplicitStackAdoptionMatchesRecursionOnDeepTrees)
     for (const auto& shape : shapes) {
         Grid a = comb(shape[0], shape[1]);
         Grid b = comb(shape[0], shape[1]);
-        ActiveQueue qa, qb;
+        ActiveQueue qa = a.queue(), qb = b.queue();
         adoptCutComb(a, qa, false);
         adoptCutComb(b, qb, true);
         EXPECT_EQ(queueOrder(a, qa), queueOrder(b, qb)) << shape[0] << " x " << shape[1];
