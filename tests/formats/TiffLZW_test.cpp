@@ -274,6 +274,38 @@ TEST(TiffLZW, TheWidthStaysAtTwelveOnceTheTableIsFull)
     EXPECT_EQ(vftest::libtiffGrayBytes(block, 1567, 3, 5), expected);
 }
 
+TEST(TiffLZW, AFullTableKeepsItsEntriesInBothVariants)
+{
+    // Each code names the entry just being added, so entry k is k - 256 zero bytes and the table
+    // fills with strings up to 3839 bytes long (a first byte 0 gives the old variant's leading
+    // 00 01). Past that, codes of both kinds name entries while nothing may be added or
+    // overwritten.
+    std::vector<uint32_t> codes{0};
+    QByteArray expected(1, '\0');
+    for (uint32_t k = 258; k < 4096; ++k) {
+        codes.push_back(k);
+        expected += QByteArray(int(k - 256), '\0');
+    }
+    for (uint32_t k : {uint32_t('b'), 4095u, uint32_t('c'), 300u, 4095u, 259u}) {
+        codes.push_back(k);
+        expected += k < 256 ? QByteArray(1, char(k)) : QByteArray(int(k - 256), '\0');
+    }
+    for (bool oldStyle : {false, true}) {
+        SCOPED_TRACE(oldStyle);
+        const QByteArray block = packCodes(codes, oldStyle);
+        ASSERT_EQ(block.left(2) == bytesOf({0x00, 0x01}), oldStyle);
+        // Requests that hold the longest strings whole and that cut them, so that strings are
+        // copied from the request and walked back through the table.
+        for (const std::vector<int>& requests :
+             {std::vector<int>{}, std::vector<int>{4101}, std::vector<int>{1 << 20}}) {
+            EXPECT_EQ(decode(block, expected.size(), requests), expected);
+        }
+        if (!oldStyle) {
+            EXPECT_EQ(vftest::libtiffGrayBytes(block, uint32_t(expected.size()), 1, 5), expected);
+        }
+    }
+}
+
 // The codes of an encoded block, read back with the reader's width rule; Clear restarts it.
 std::vector<uint32_t> readCodes(const QByteArray& block)
 {

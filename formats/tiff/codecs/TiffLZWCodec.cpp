@@ -19,6 +19,38 @@ constexpr uint32_t MaxEntries = 4096;
 constexpr int32_t HashSize = 9001;
 constexpr int32_t EmptyKey = -1;
 
+constexpr uint32_t LengthShift = 32;
+constexpr uint32_t PrefixShift = 44;
+constexpr uint32_t LastShift = 56;
+
+uint32_t lengthOf(uint64_t entry)
+{
+    return uint32_t(entry >> LengthShift) & 0xFFF;
+}
+
+uint32_t prefixOf(uint64_t entry)
+{
+    return uint32_t(entry >> PrefixShift) & 0xFFF;
+}
+
+// The code width once `size` entries are in use, with the width growing `early` codes early.
+uint32_t widthFor(uint32_t size, uint32_t early)
+{
+    return std::min<uint32_t>(12, 32 - uint32_t(__builtin_clz(size + early)));
+}
+
+// The size at which the width next changes or, from 4096 on, one past it, where the full table
+// stops growing. Before the block's first Clear (size 0) nothing is added, and the limit is that
+// of a cleared table.
+uint32_t limitFor(uint32_t size, uint32_t early)
+{
+    size = std::max(size, FirstString);
+    if (size >= MaxEntries)
+        return MaxEntries + 1;
+    const uint32_t width = widthFor(size, early);
+    return width < 12 ? (1u << width) - early : MaxEntries;
+}
+
 // The decoder builds table entries as 64-bit words laid out little-endian.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the LZW table entries are little-endian words");
 
@@ -44,23 +76,16 @@ void TiffLZWCodec::Start()
     const uint8_t b1 = stored[m_stream->ReadUInt8()];
     m_stream->Skip(-2);
     m_oldStyle = b0 == 0x00 && b1 == 0x01;
-    m_earlyChange = m_oldStyle ? 0 : 1;
-    if (m_table.empty()) {
+    if (!m_tables) {
         // The bytes past a string's length stay zero in every entry: an entry is built from its
         // prefix's by setting one more byte.
-        m_table.assign(MaxEntries, Entry{});
-        m_last.assign(MaxEntries, 0);
-        for (uint32_t k = 0; k < FirstString; ++k) {
-            m_table[k].head[0] = uint8_t(k);
-            m_table[k].length = 1;
-            m_last[k] = uint8_t(k);
-        }
+        m_tables = std::make_unique<Tables>();
+        for (uint32_t k = 0; k < 256; ++k)
+            m_tables->entries[k] = k | uint64_t(1) << LengthShift | uint64_t(k) << LastShift;
     }
-    if (m_starts.empty())
-        m_starts.assign(MaxEntries, 0);
-    m_size = FirstString;
+    m_size = 0;
     m_blockOut = 0;
-    m_previousAt = 0;
+    m_startsBase = 0;
     m_pending = NoString;
     m_pendingCount = 0;
     m_previous = NoString;
@@ -69,20 +94,21 @@ void TiffLZWCodec::Start()
 // Characters [from, to) of the entry's string into out[0 .. to - from).
 void TiffLZWCodec::writeString(uint32_t entry, uint32_t from, uint32_t to, uint8_t* out) const
 {
-    uint32_t e = entry;
-    uint32_t index = m_table[e].length;
+    const uint64_t* const table = m_tables->entries;
+    uint64_t e = table[entry];
+    uint32_t index = lengthOf(e);
     while (index > to) {
-        e = m_table[e].prefix;
+        e = table[prefixOf(e)];
         --index;
     }
     // index is the length of e's string throughout.
     while (index > from) {
         if (index <= Inline) {
-            std::memcpy(out, m_table[e].head + from, index - from);
+            std::memcpy(out, reinterpret_cast<const uint8_t*>(&e) + from, index - from);
             return;
         }
-        out[index - 1 - from] = m_last[e];
-        e = m_table[e].prefix;
+        out[index - 1 - from] = uint8_t(e >> LastShift);
+        e = table[prefixOf(e)];
         --index;
     }
 }
@@ -97,9 +123,15 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
     }
     const uint32_t want = uint32_t(count);
     const uint64_t bufferStart = m_blockOut;
+    if (bufferStart - m_startsBase + want > 0x80000000u) {
+        // Every string so far begins before this request: their starts are set where they still
+        // read as older ones for the next 2^31 bytes.
+        m_startsBase = bufferStart;
+        std::fill(std::begin(m_tables->starts), std::end(m_tables->starts), 0x80000000u);
+    }
     uint32_t out = 0;
     if (m_pendingCount > 0) {
-        const uint32_t length = m_table[m_pending].length;
+        const uint32_t length = lengthOf(m_tables->entries[m_pending]);
         const uint32_t rest = length - m_pendingCount;
         if (rest > want) {
             writeString(m_pending, m_pendingCount, m_pendingCount + want, buffer);
@@ -111,8 +143,7 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
         m_pendingCount = 0;
         out = rest;
     }
-    out = m_oldStyle ? decodeCodes<true>(buffer, out, want, bufferStart)
-                     : decodeCodes<false>(buffer, out, want, bufferStart);
+    out = m_oldStyle ? decodeCodes<true>(buffer, out, want) : decodeCodes<false>(buffer, out, want);
     m_blockOut = bufferStart + want;
     if (out < want) {
         m_ended = true;
@@ -128,113 +159,138 @@ int64_t TiffLZWCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 //
 // A new entry's string is its prefix's string, as written, and one more byte, which is where its
 // next code begins: so the entry's bytes lie in the output from where its prefix's string was
-// written (m_starts, counted from the block's start). A string whose start lies in this request's
-// buffer is copied from there, forward, which also gives the string of the code just being added
-// (its last byte is its own first); older ones are walked back through the table.
+// written. A string whose start lies in this request's buffer is copied from there, forward,
+// which also gives the string of the code just being added (its last byte is its own first);
+// older ones are walked back through the table.
+//
+// The loop is laid out for the common code: one in the table whose string has at most Inline
+// bytes, with eight bytes of room left, written with one store of its entry. Everything else
+// (Clear, end of information, a code not in the table yet, longer strings and the request's
+// end) takes the longer road after it.
 template <bool OldStyle>
-uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want, uint64_t bufferStart)
+uint32_t TiffLZWCodec::decodeCodes(uint8_t* const buffer, uint32_t out, uint32_t want)
 {
-    Entry* const table = m_table.data();
-    uint8_t* const lastBytes = m_last.data();
-    uint64_t* const starts = m_starts.data();
-    uint64_t previousAt = m_previousAt;
+    // One base for both arrays, so that they take one register.
+    Tables& t = *m_tables;
+    uint64_t* const table = t.entries;
     uint32_t size = m_size;
     uint32_t width = m_codeWidth;
+    constexpr uint32_t Early = OldStyle ? 0 : 1;
+    uint32_t limit = limitFor(size, Early);
+    // New-style codes come most significant bit first: the bits not used yet are held at the top
+    // of `bits`. Old-style codes come least significant bit first, held at the bottom.
     uint64_t bits = m_bitBuffer;
     uint32_t held = m_bitCount;
     uint32_t previous = m_previous;
-    const uint32_t early = m_earlyChange;
     size_t ahead = 0;
     const uint8_t* in = inputAhead(ahead);
     const uint8_t* inEnd = in + ahead;
     const uint8_t* inStart = in;
-    // Bytes one at a time near the end of the read-ahead, refilling it through nextByte.
-    const auto byte = [&]() -> uint32_t {
-        if (in != inEnd)
-            return *in++;
-        skipInput(size_t(in - inStart));
-        const uint8_t b = nextByte();
-        size_t more = 0;
-        in = inputAhead(more);
-        inStart = in;
-        inEnd = in + more;
-        return b;
+    uint8_t* o = buffer + out;
+    uint8_t* const end = buffer + want;
+    // The last place with room for a whole entry's store, if any.
+    const uintptr_t lastWhole = want >= 8 ? reinterpret_cast<uintptr_t>(end) - 8 : 0;
+    // Output positions, counted as the starts are: a pointer's low 32 bits plus `bias`.
+    const uint32_t base = uint32_t(m_blockOut - m_startsBase);
+    const uint32_t bias = base - uint32_t(reinterpret_cast<uintptr_t>(buffer));
+    const auto position = [bias](const uint8_t* p) {
+        return uint32_t(reinterpret_cast<uintptr_t>(p)) + bias;
     };
     // Four bytes at once while the read-ahead has them, so that most codes need no load; the
-    // bits come out in the same order as byte by byte.
+    // bits come out in the same order as byte by byte. Near the end of the read-ahead, bytes one
+    // at a time through nextByte, which refills it or throws at the end of the data.
     const auto code = [&]() -> uint32_t {
-        const uint32_t mask = (1u << width) - 1;
         if (held < width) {
             if (inEnd - in >= 4) {
-                if constexpr (OldStyle)
-                    bits |= uint64_t(uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 |
-                                     uint32_t(in[3]) << 24)
-                            << held;
-                else
-                    bits = bits << 32 | (uint32_t(in[0]) << 24 | uint32_t(in[1]) << 16 |
-                                         uint32_t(in[2]) << 8 | uint32_t(in[3]));
+                uint32_t word;
+                std::memcpy(&word, in, 4);
                 in += 4;
+                if constexpr (OldStyle)
+                    bits |= uint64_t(word) << held;
+                else
+                    bits |= uint64_t(__builtin_bswap32(word)) << (32 - held);
                 held += 32;
             } else {
+                skipInput(size_t(in - inStart));
                 do {
+                    const uint64_t b = nextByte();
                     if constexpr (OldStyle)
-                        bits |= uint64_t(byte()) << held;
+                        bits |= b << held;
                     else
-                        bits = bits << 8 | byte();
+                        bits |= b << (56 - held);
                     held += 8;
                 } while (held < width);
+                size_t more = 0;
+                in = inStart = inputAhead(more);
+                inEnd = in + more;
             }
         }
         held -= width;
+        uint32_t c;
         if constexpr (OldStyle) {
-            const uint32_t c = uint32_t(bits) & mask;
+            c = uint32_t(bits) & ((1u << width) - 1);
             bits >>= width;
-            return c;
         } else {
-            return uint32_t(bits >> held) & mask;
+            c = uint32_t(bits >> (64 - width));
+            bits <<= width;
+        }
+        return c;
+    };
+    // The entry of the previous string and one more byte; 12-bit codes name 4096 entries, so a
+    // stream without Clear adds nothing past them (the store goes to the spare slot). The string
+    // of the code just read begins here, where the next entry's string will.
+    const auto addEntry = [&](uint8_t last) {
+        const uint64_t p = table[previous];
+        const uint32_t length = lengthOf(p);
+        // The bytes past the prefix's length are zero; one past Inline falls out of the low half.
+        const uint32_t head = uint32_t(p) | uint32_t(uint64_t(last) << (8 * std::min(length, Inline)));
+        table[size] = head | uint64_t(length + 1) << LengthShift | uint64_t(previous) << PrefixShift |
+                      uint64_t(last) << LastShift;
+        t.starts[++size] = position(o);
+        if (__builtin_expect(size == limit, 0)) {
+            if (size > MaxEntries) {
+                size = MaxEntries;
+            } else {
+                width = widthFor(size, Early);
+                limit = limitFor(size, Early);
+            }
         }
     };
-    const auto addEntry = [&](uint32_t prefix, uint8_t last) {
-        // 12-bit codes name 4096 entries; a stream without Clear adds nothing past them.
-        if (size >= MaxEntries)
-            return;
-        const uint32_t length = table[prefix].length;
-        // Built in a register and stored whole, so that loading the entry soon after takes the
-        // store as it is. The bytes past the prefix's length are zero.
-        uint64_t v;
-        std::memcpy(&v, &table[prefix], 8);
-        v &= 0xFFFFFFFFu;
-        if (length < Inline)
-            v |= uint64_t(last) << (8 * length);
-        v |= uint64_t(length + 1) << 32 | uint64_t(prefix) << 48;
-        std::memcpy(&table[size], &v, 8);
-        lastBytes[size] = last;
-        starts[size++] = previousAt;
-    };
-    const auto save = [&] {
-        skipInput(size_t(in - inStart));
-        inStart = in;
-        m_size = size;
-        m_codeWidth = width;
-        m_bitBuffer = bits;
-        m_bitCount = held;
-        m_previous = previous;
-        m_previousAt = previousAt;
-    };
-    while (out < want) {
-        uint32_t c = code();
+    // Set when the string of `previous` does not fit in the rest of the request.
+    bool cut = false;
+    while (o != end) {
+        uint32_t c;
+        uint64_t e;
+        uint32_t length;
+        // A whole entry's store leaves at least four bytes of room, so only the codes after this
+        // loop can fill the request.
+        for (;;) {
+            c = code();
+            e = table[c];
+            length = lengthOf(e);
+            if (!__builtin_expect(
+                    c < size && length - 1 < Inline && reinterpret_cast<uintptr_t>(o) <= lastWhole, 1))
+                break;
+            // The whole entry: the bytes past the string are written over by the strings after
+            // it, or by the zeros after end of information.
+            addEntry(uint8_t(e));
+            std::memcpy(o, &e, 8);
+            o += length;
+            previous = c;
+        }
         if (c == Clear) {
             do {
                 size = FirstString;
                 width = 9;
+                limit = limitFor(size, Early);
                 c = code();
             } while (c == Clear);
             if (c == EndOfInformation)
                 break;
             if (c > EndOfInformation)
                 ThrowReadError();
-            previousAt = bufferStart + out;
-            buffer[out++] = uint8_t(c);
+            t.starts[size] = position(o);
+            *o++ = uint8_t(c);
             previous = c;
             continue;
         }
@@ -242,66 +298,72 @@ uint32_t TiffLZWCodec::decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want,
             break;
         if (previous == NoString)
             ThrowReadError();
-        uint32_t current;
         if (c < size) {
-            current = c;
-            addEntry(previous, table[c].head[0]);
+            addEntry(uint8_t(e));
         } else {
-            // Not in the table yet: the previous string and its own first byte. With the table
-            // full no entry is added; the string is then that of the last entry.
-            addEntry(previous, table[previous].head[0]);
-            current = size - 1;
+            // Not in the table yet: the previous string and its own first byte. (With the table
+            // full every code is in it.)
+            addEntry(uint8_t(table[previous]));
+            c = size - 1;
+            e = table[c];
+            length = lengthOf(e);
         }
-        width = std::min<uint32_t>(12, 32 - uint32_t(__builtin_clz(size + early)));
-        previous = current;
-        previousAt = bufferStart + out;
-        const uint32_t length = table[current].length;
-        if (length <= Inline && want - out >= sizeof(Entry)) {
-            // The whole entry: the bytes past the string are written over by the strings after
-            // it, or by the zeros after end of information.
-            std::memcpy(buffer + out, &table[current], sizeof(Entry));
-            out += length;
-            continue;
-        }
-        if (c < 256) {
-            buffer[out++] = uint8_t(c);
-            continue;
-        }
-        if (length <= want - out) {
-            // Bounded once for the whole string.
-            uint8_t* const to = buffer + out;
-            if (starts[current] >= bufferStart) {
-                const uint8_t* from = buffer + (starts[current] - bufferStart);
-                const uint32_t rounded = (length + 7) & ~7u;
-                if (to - from >= 8 && rounded <= want - out) {
-                    // Eight bytes at a time; the bytes past the string are written over later.
-                    for (uint32_t k = 0; k < rounded; k += 8)
-                        std::memcpy(to + k, from + k, 8);
-                } else {
-                    for (uint32_t k = 0; k < length; ++k)
-                        to[k] = from[k];
-                }
-            } else {
-                // The string backwards from its last byte down to the prefix held inline.
-                uint8_t* p = to + length;
-                uint32_t e = current;
-                while (table[e].length > Inline) {
-                    *--p = lastBytes[e];
-                    e = table[e].prefix;
-                }
-                std::memcpy(to, table[e].head, table[e].length);
+        previous = c;
+        const uint32_t room = uint32_t(end - o);
+        if (length <= Inline) {
+            if (room >= 8)
+                std::memcpy(o, &e, 8);
+            else if (length <= room)
+                std::memcpy(o, &e, length);
+            else {
+                cut = true;
+                break;
             }
-            out += length;
+            o += length;
             continue;
         }
-        save();
-        writeString(current, 0, want - out, buffer + out);
-        m_pending = current;
-        m_pendingCount = want - out;
+        if (length > room) {
+            cut = true;
+            break;
+        }
+        // Bounded once for the whole string.
+        const uint32_t from = t.starts[c] - base;
+        if (from < uint32_t(o - buffer)) {
+            const uint8_t* source = buffer + from;
+            const uint32_t rounded = (length + 7) & ~7u;
+            if (o - source >= 8 && rounded <= room) {
+                // Eight bytes at a time; the bytes past the string are written over later.
+                for (uint32_t k = 0; k < rounded; k += 8)
+                    std::memcpy(o + k, source + k, 8);
+            } else {
+                for (uint32_t k = 0; k < length; ++k)
+                    o[k] = source[k];
+            }
+        } else {
+            // The string backwards from its last byte down to the prefix held inline.
+            uint8_t* p = o + length;
+            while (lengthOf(e) > Inline) {
+                *--p = uint8_t(e >> LastShift);
+                e = table[prefixOf(e)];
+            }
+            std::memcpy(o, &e, lengthOf(e));
+        }
+        o += length;
+    }
+    skipInput(size_t(in - inStart));
+    m_size = size;
+    m_codeWidth = width;
+    m_bitBuffer = bits;
+    m_bitCount = held;
+    m_previous = previous;
+    if (cut) {
+        const uint32_t room = uint32_t(end - o);
+        writeString(previous, 0, room, o);
+        m_pending = previous;
+        m_pendingCount = room;
         return want;
     }
-    save();
-    return out;
+    return uint32_t(o - buffer);
 }
 
 void TiffLZWCodec::clearHash()

@@ -18,6 +18,7 @@
 #include "formats/tiff/codecs/TiffCodec.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat::Codecs {
@@ -41,14 +42,16 @@ public:
     bool OldStyle() const { return m_oldStyle; }
 
 private:
-    // The string's first Inline bytes (zero past its length), its length and the entry of the
-    // string without its last byte (unused for single bytes); 8 bytes, loaded and stored whole,
-    // little-endian. The last byte of each string is kept apart, for the walks back through prefixes.
+    // An entry is one 64-bit word: the string's first Inline bytes (zero past its length) in the
+    // low half; above them its length (12 bits), the entry of the string without its last byte
+    // (12 bits, unused for single bytes) and its last byte. Clear and end of information have
+    // length 0, so that the test for a short string also sets them apart.
     static constexpr uint32_t Inline = 4;
-    struct alignas(8) Entry {
-        uint8_t head[Inline];
-        uint16_t length;
-        uint16_t prefix;
+    // The entries and where each one's string begins in the block's output, counted in 32 bits
+    // from m_startsBase. The slots past the last entry take the stores made while the table is full.
+    struct Tables {
+        uint64_t entries[4097];
+        uint32_t starts[4098];
     };
     struct Slot {
         int32_t key;
@@ -57,27 +60,23 @@ private:
 
     static constexpr uint32_t NoString = 0xFFFFFFFF;
 
-    template <bool OldStyle>
-    uint32_t decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want, uint64_t bufferStart);
+    template <bool OldStyle> uint32_t decodeCodes(uint8_t* buffer, uint32_t out, uint32_t want);
     void writeString(uint32_t entry, uint32_t from, uint32_t to, uint8_t* out) const;
     void writeCode(uint32_t code);
     void resetEncoder();
     void clearHash();
     void flushOutput();
 
-    // Decoder: the table has room for every entry, m_size of them in use.
-    std::vector<Entry> m_table;
-    std::vector<uint8_t> m_last;
+    // Decoder: m_size entries in use, or 0 before the block's first Clear. The string of the last
+    // code read begins at starts[m_size]; the starts are kept within 2^31 of the bytes output so
+    // far, so that an older string's start never looks like one in the request.
+    std::unique_ptr<Tables> m_tables;
     uint32_t m_size = 0;
-    // Where each entry's string begins in the block's output, the bytes output so far and where
-    // the previous code's string began.
-    std::vector<uint64_t> m_starts;
     uint64_t m_blockOut = 0;
-    uint64_t m_previousAt = 0;
+    uint64_t m_startsBase = 0;
     uint32_t m_pending = NoString;
     uint32_t m_pendingCount = 0;
     uint32_t m_previous = NoString;
-    uint32_t m_earlyChange = 1;
     bool m_oldStyle = false;
     bool m_ended = false;
 
