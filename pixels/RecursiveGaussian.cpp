@@ -241,40 +241,6 @@ template <int L> struct Sweeps {
     }
 };
 
-// Eight rows of bytes, interleaved sample by sample (16 columns per step by byte unpacking).
-void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* out)
-{
-    int i = 0;
-    for (; i + 16 <= width; i += 16) {
-        __m128i r[8];
-        for (int j = 0; j < 8; ++j)
-            r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
-        __m128i a[8], b[8];
-        for (int j = 0; j < 8; j += 2) {
-            a[j] = _mm_unpacklo_epi8(r[j], r[j + 1]);
-            a[j + 1] = _mm_unpackhi_epi8(r[j], r[j + 1]);
-        }
-        // a[0], a[2], a[4], a[6]: columns 0-7 of row pairs; a[1], a[3], ...: columns 8-15.
-        for (int h = 0; h < 2; ++h) {
-            b[4 * h + 0] = _mm_unpacklo_epi16(a[h], a[h + 2]);
-            b[4 * h + 1] = _mm_unpackhi_epi16(a[h], a[h + 2]);
-            b[4 * h + 2] = _mm_unpacklo_epi16(a[h + 4], a[h + 6]);
-            b[4 * h + 3] = _mm_unpackhi_epi16(a[h + 4], a[h + 6]);
-        }
-        // b[4h + 0]: rows 0-3 of columns 8h + 0..3; b[4h + 2]: rows 4-7 of the same.
-        for (int h = 0; h < 2; ++h)
-            for (int q = 0; q < 2; ++q) {
-                const __m128i lo = b[4 * h + q], hi = b[4 * h + q + 2];
-                std::uint8_t* o = out + std::size_t(i + 8 * h + 4 * q) * 8;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi32(lo, hi));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi32(lo, hi));
-            }
-    }
-    for (; i < width; ++i)
-        for (int j = 0; j < 8; ++j)
-            out[std::size_t(i) * 8 + std::size_t(j)] = rows[j][i];
-}
-
 // Four rows of bytes, interleaved sample by sample.
 void interleaveRows4(const std::uint8_t* const* rows, int width, std::uint8_t* out)
 {
@@ -311,6 +277,13 @@ struct Sse2Conversions {
         out = __builtin_convertvector(Floats4(*reinterpret_cast<const Floats4u*>(p)), Doubles4);
     }
     static void widen(__m128i v, Doubles4& out) { out = __builtin_convertvector(Ints4(v), Doubles4); }
+    static void widenBytes(const std::uint8_t* p, Doubles4& out)
+    {
+        std::int32_t four;
+        std::memcpy(&four, p, 4);
+        const __m128i zero = _mm_setzero_si128();
+        widen(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero), out);
+    }
     static void narrow(const Doubles4& v, float* p)
     {
         *reinterpret_cast<Floats4u*>(p) = __builtin_convertvector(v, Floats4);
@@ -330,6 +303,12 @@ struct AvxConversions {
     {
         out = Doubles4(_mm256_cvtepi32_pd(v));
     }
+    __attribute__((target("avx"))) static void widenBytes(const std::uint8_t* p, Doubles4& out)
+    {
+        std::int32_t four;
+        std::memcpy(&four, p, 4);
+        widen(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)), out);
+    }
     __attribute__((target("avx"))) static void narrow(const Doubles4& v, float* p)
     {
         _mm_storeu_ps(p, _mm256_cvtpd_ps(__m256d(v)));
@@ -345,8 +324,8 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
     const Sweeps<L> sweeps(k);
     const int n = std::max(width, height);
     std::vector<Lanes<L>> line(std::size_t(n) + std::size_t(p));
-    // Rows interleaved in groups of eight: group g holds the bytes of lines 8g .. 8g + 7; with L
-    // not a multiple of eight, a last group of four.
+    // Rows interleaved in groups of four: group g holds the bytes of lines 4g .. 4g + 3, one
+    // register's worth to a sample.
     std::vector<std::uint8_t> bytes(std::size_t(width) * L);
     std::vector<float> floats(std::size_t(n) * L);
 
@@ -357,29 +336,15 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         const std::uint8_t* rows[L];
         for (int j = 0; j < L; ++j)
             rows[j] = source + std::ptrdiff_t(y0 + std::min(j, count - 1)) * sourceStride;
-        const std::size_t group = std::size_t(width) * 8;
-        for (int g = 0; g < L / 8; ++g)
-            interleaveRows(rows + 8 * g, width, bytes.data() + g * group);
-        if (L % 8)
-            interleaveRows4(rows + L / 8 * 8, width, bytes.data() + L / 8 * group);
+        const std::size_t group = std::size_t(width) * 4;
+        for (int g = 0; g < L / 4; ++g)
+            interleaveRows4(rows + 4 * g, width, bytes.data() + g * group);
         const std::uint8_t* xb = bytes.data();
         sweeps.forward(
             [xb, group](int i) {
-                const __m128i zero = _mm_setzero_si128();
                 Lanes<L> x;
-                for (int g = 0; g < L / 8; ++g) {
-                    const __m128i b16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
-                                                              xb + g * group + std::size_t(i) * 8)),
-                                                          zero);
-                    Ops::widen(_mm_unpacklo_epi16(b16, zero), x.v[2 * g]);
-                    Ops::widen(_mm_unpackhi_epi16(b16, zero), x.v[2 * g + 1]);
-                }
-                if (L % 8) {
-                    std::int32_t four;
-                    std::memcpy(&four, xb + L / 8 * group + std::size_t(i) * 4, 4);
-                    const __m128i b16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
-                    Ops::widen(_mm_unpacklo_epi16(b16, zero), x.v[L / 4 - 1]);
-                }
+                for (int q = 0; q < L / 4; ++q)
+                    Ops::widenBytes(xb + q * group + std::size_t(i) * 4, x.v[q]);
                 return x;
             },
             width, p, line.data());
