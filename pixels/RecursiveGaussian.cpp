@@ -138,12 +138,20 @@ template <int L> struct Sweeps {
         }
     }
 
+    // Register j of a sample: held, or made by x(j, out) where it is needed, so that a sample being
+    // widened takes one register at a time.
+    static void lane(const Lanes<L>& x, int j, Doubles4& out) { out = x.v[j]; }
+    template <class Make> static void lane(const Make& x, int j, Doubles4& out) { x(j, out); }
+
     // One step of the recursion over every line: o, m, y are the states three, two and one
     // samples back; the new state takes the place of the oldest, o.
-    void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const Lanes<L>& x) const
+    template <class X> void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const X& x) const
     {
-        for (int j = 0; j < L / 4; ++j)
-            o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * x.v[j] + c1 * y.v[j];
+        for (int j = 0; j < L / 4; ++j) {
+            Doubles4 xj;
+            lane(x, j, xj);
+            o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * xj + c1 * y.v[j];
+        }
     }
 
     // count steps on from the states a, b, c (oldest first) with the samples sample(k), k = 0 ..
@@ -183,19 +191,28 @@ template <int L> struct Sweeps {
         }
     }
 
-    // Forward over the n samples that load(i) gives, on into the extension with sample n - 1
-    // repeated; w receives all n + p states.
+    // Forward over the n samples whose registers load(i, j, out) gives, on into the extension with
+    // sample n - 1 repeated; w receives all n + p states.
     template <class Load> void forward(const Load& load, int n, int p, Lanes<L>* w) const
     {
+        const auto whole = [&load](int i) {
+            Lanes<L> x;
+            for (int j = 0; j < L / 4; ++j)
+                load(i, j, x.v[j]);
+            return x;
+        };
         Lanes<L> a, b, c;
-        start(load(0), load(1), load(2), a, b, c);
+        start(whole(0), whole(1), whole(2), a, b, c);
         w[0] = a;
         w[1] = b;
         w[2] = c;
         run(
-            a, b, c, n - 3, [&](std::ptrdiff_t k) { return load(int(k + 3)); },
+            a, b, c, n - 3,
+            [&load](std::ptrdiff_t k) {
+                return [&load, i = int(k + 3)](int j, Doubles4& out) { load(i, j, out); };
+            },
             [w](std::ptrdiff_t k, const Lanes<L>& s) { w[k + 3] = s; });
-        const Lanes<L> last = load(n - 1);
+        const Lanes<L> last = whole(n - 1);
         run(
             a, b, c, p, [&last](std::ptrdiff_t) -> const Lanes<L>& { return last; },
             [w, n](std::ptrdiff_t k, const Lanes<L>& s) { w[n + k] = s; });
@@ -340,14 +357,9 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         for (int g = 0; g < L / 4; ++g)
             interleaveRows4(rows + 4 * g, width, bytes.data() + g * group);
         const std::uint8_t* xb = bytes.data();
-        sweeps.forward(
-            [xb, group](int i) {
-                Lanes<L> x;
-                for (int q = 0; q < L / 4; ++q)
-                    Ops::widenBytes(xb + q * group + std::size_t(i) * 4, x.v[q]);
-                return x;
-            },
-            width, p, line.data());
+        sweeps.forward([xb, group](int i, int j,
+                                   Doubles4& x) { Ops::widenBytes(xb + j * group + std::size_t(i) * 4, x); },
+                       width, p, line.data());
         float* f = floats.data();
         // Four samples (s: the first of them, at column i of its block) of lines h .. h + 3 into a
         // block of L columns, one transpose.
@@ -412,14 +424,8 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             base = edge.data();
         }
         sweeps.forward(
-            [base](int i) {
-                const float* r = base + std::size_t(i) * L;
-                Lanes<L> x;
-                for (int q = 0; q < L / 4; ++q)
-                    Ops::widen(r + 4 * q, x.v[q]);
-                return x;
-            },
-            height, p, line.data());
+            [base](int i, int j, Doubles4& x) { Ops::widen(base + std::size_t(i) * L + 4 * j, x); }, height,
+            p, line.data());
         std::uint8_t* out = destination + c0;
         const std::ptrdiff_t outStride = destinationStride;
         sweeps.backward(
