@@ -1,9 +1,9 @@
 // The tiled Gaussian blur of a channel against OpenCV GaussianBlur (replicated border) and, when
 // built with it, libvips gaussblur, on a 4000 x 3000 8-bit channel: a texture, and a selection-like
 // mask (large uniform areas with soft-edged shapes). Also the recursive blur of an 8-bit buffer at
-// sigma 1.5 on 1920 x 1080, on each of its roads, against the same. Everything runs on one
-// processor, as these blurs run on the caller's thread. The counter "Mpx/s" is megapixels per
-// second of wall time.
+// sigma 1.5 on 1920 x 1080, on each of its roads, against the same (and on 40 x 1080 and
+// 512 x 4000 on its vector roads). Everything runs on one processor, as these blurs run on the
+// caller's thread. The counter "Mpx/s" is megapixels per second of wall time.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
@@ -127,10 +127,11 @@ void BM_GaussianBlurChannel(benchmark::State& state)
     state.counters["sum"] = checksum(bytes);
 }
 
-// Argument: the road, 0 the widest vectors the processor has, 1 SSE2, 2 one line at a time.
+// Arguments: the road (0 the widest vectors the processor has, 1 SSE2, 2 one line at a time), the
+// width and the height.
 void BM_SeparableGaussianBlur(benchmark::State& state)
 {
-    const int w = 1920, h = 1080;
+    const int w = int(state.range(1)), h = int(state.range(2));
     const auto& in = pixels(0, w, h);
     std::vector<std::uint8_t> out(in.size());
     std::vector<float> work(in.size());
@@ -205,7 +206,17 @@ void small(benchmark::internal::Benchmark* b)
 } // namespace
 
 BENCHMARK(BM_GaussianBlurChannel)->Apply(sigmas);
-BENCHMARK(BM_SeparableGaussianBlur)->Arg(0)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+// The picture of a screen on every road; a narrow and a tall one on the vector roads.
+BENCHMARK(BM_SeparableGaussianBlur)
+    ->Args({0, 1920, 1080})
+    ->Args({1, 1920, 1080})
+    ->Args({2, 1920, 1080})
+    ->Args({0, 40, 1080})
+    ->Args({1, 40, 1080})
+    ->Args({0, 512, 4000})
+    ->Args({1, 512, 4000})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvGaussianBlur)->Apply(sigmas)->Apply(small);
 #endif

@@ -104,9 +104,10 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
 // The vector roads filter L lines together with the recursion's state held in registers: sample
 // i of a block is a Lanes, line j in lane j % 4 of v[j / 4]. The arithmetic is written in the
 // compiler's generic vectors, so that one source serves the SSE2 baseline (two lanes to a
-// register, eight lines) and, compiled again for AVX, four lanes to a register (sixteen lines, so
-// that a column block reads whole cache lines). Each line sees exactly the operations of
-// lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
+// register, eight lines) and, compiled again for AVX, four lanes to a register (twelve lines: three
+// registers to a state, so that the three states, the coefficients and a sample fit the sixteen
+// registers, and three chains in flight cover the latency of a step). Each line sees exactly the
+// operations of lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
 
 // Sixteen-byte alignment whatever a function is compiled for: without AVX the compiler would give a
 // 32-byte vector no more than that, with AVX 32 bytes, and the buffers serve both roads alike.
@@ -117,7 +118,7 @@ typedef std::int32_t Ints4 __attribute__((vector_size(16)));
 typedef float Floats4u __attribute__((vector_size(16), aligned(4), may_alias));
 
 template <int L> struct Lanes {
-    static_assert(L % 8 == 0, "lines come in groups of eight");
+    static_assert(L % 4 == 0, "lines come in groups of four");
     Doubles4 v[L / 4];
 };
 
@@ -137,12 +138,20 @@ template <int L> struct Sweeps {
         }
     }
 
+    // Register j of a sample: held, or made by x(j, out) where it is needed, so that a sample being
+    // widened takes one register at a time.
+    static void lane(const Lanes<L>& x, int j, Doubles4& out) { out = x.v[j]; }
+    template <class Make> static void lane(const Make& x, int j, Doubles4& out) { x(j, out); }
+
     // One step of the recursion over every line: o, m, y are the states three, two and one
     // samples back; the new state takes the place of the oldest, o.
-    void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const Lanes<L>& x) const
+    template <class X> void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const X& x) const
     {
-        for (int j = 0; j < L / 4; ++j)
-            o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * x.v[j] + c1 * y.v[j];
+        for (int j = 0; j < L / 4; ++j) {
+            Doubles4 xj;
+            lane(x, j, xj);
+            o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * xj + c1 * y.v[j];
+        }
     }
 
     // count steps on from the states a, b, c (oldest first) with the samples sample(k), k = 0 ..
@@ -182,27 +191,39 @@ template <int L> struct Sweeps {
         }
     }
 
-    // Forward over the n samples that load(i) gives, on into the extension with sample n - 1
-    // repeated; w receives all n + p states.
+    // Forward over the n samples whose registers load(i, j, out) gives, on into the extension with
+    // sample n - 1 repeated; w receives all n + p states.
     template <class Load> void forward(const Load& load, int n, int p, Lanes<L>* w) const
     {
+        const auto whole = [&load](int i) {
+            Lanes<L> x;
+            for (int j = 0; j < L / 4; ++j)
+                load(i, j, x.v[j]);
+            return x;
+        };
         Lanes<L> a, b, c;
-        start(load(0), load(1), load(2), a, b, c);
+        start(whole(0), whole(1), whole(2), a, b, c);
         w[0] = a;
         w[1] = b;
         w[2] = c;
         run(
-            a, b, c, n - 3, [&](std::ptrdiff_t k) { return load(int(k + 3)); },
+            a, b, c, n - 3,
+            [&load](std::ptrdiff_t k) {
+                return [&load, i = int(k + 3)](int j, Doubles4& out) { load(i, j, out); };
+            },
             [w](std::ptrdiff_t k, const Lanes<L>& s) { w[k + 3] = s; });
-        const Lanes<L> last = load(n - 1);
+        const Lanes<L> last = whole(n - 1);
         run(
             a, b, c, p, [&last](std::ptrdiff_t) -> const Lanes<L>& { return last; },
             [w, n](std::ptrdiff_t k, const Lanes<L>& s) { w[n + k] = s; });
     }
 
     // Backward from the end of the extension over the forward states in w; store(i, results)
-    // receives the results of the n samples, last first.
-    template <class Store> void backward(int n, int p, const Lanes<L>* w, const Store& store) const
+    // receives the results of the n samples, last first, and settle(lo, hi) hears after each
+    // stretch of them that the results of samples lo .. hi - 1 are all stored. Work that needs many
+    // registers belongs in settle: in store it would push the states out of their registers.
+    template <class Store, class Settle>
+    void backward(int n, int p, const Lanes<L>* w, const Store& store, const Settle& settle) const
     {
         const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
         Lanes<L> a, b, c;
@@ -218,44 +239,44 @@ template <int L> struct Sweeps {
         run(
             a, b, c, e - 3 - top, [w, e](std::ptrdiff_t k) -> const Lanes<L>& { return w[e - 3 - k]; },
             [](std::ptrdiff_t, const Lanes<L>&) {});
-        run(
-            a, b, c, top + 1, [w, top](std::ptrdiff_t k) -> const Lanes<L>& { return w[top - k]; },
-            [&store, top](std::ptrdiff_t k, const Lanes<L>& s) { store(int(top - k), s); });
+        int settled = n;
+        if (e - 2 < n) {
+            settle(int(e - 2), settled);
+            settled = int(e - 2);
+        }
+        // Stretches of a multiple of three steps, so that the states keep their places between them.
+        constexpr std::ptrdiff_t kStretch = 48;
+        for (std::ptrdiff_t k0 = 0; k0 <= top;) {
+            const std::ptrdiff_t from = top - k0, count = std::min(kStretch, from + 1);
+            run(
+                a, b, c, count, [w, from](std::ptrdiff_t k) -> const Lanes<L>& { return w[from - k]; },
+                [&store, from](std::ptrdiff_t k, const Lanes<L>& s) { store(int(from - k), s); });
+            k0 += count;
+            settle(int(top - k0 + 1), settled);
+            settled = int(top - k0 + 1);
+        }
     }
 };
 
-// Eight rows of bytes, interleaved sample by sample (16 columns per step by byte unpacking).
-void interleaveRows(const std::uint8_t* const* rows, int width, std::uint8_t* out)
+// Four rows of bytes, interleaved sample by sample.
+void interleaveRows4(const std::uint8_t* const* rows, int width, std::uint8_t* out)
 {
     int i = 0;
     for (; i + 16 <= width; i += 16) {
-        __m128i r[8];
-        for (int j = 0; j < 8; ++j)
+        __m128i r[4];
+        for (int j = 0; j < 4; ++j)
             r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
-        __m128i a[8], b[8];
-        for (int j = 0; j < 8; j += 2) {
-            a[j] = _mm_unpacklo_epi8(r[j], r[j + 1]);
-            a[j + 1] = _mm_unpackhi_epi8(r[j], r[j + 1]);
-        }
-        // a[0], a[2], a[4], a[6]: columns 0-7 of row pairs; a[1], a[3], ...: columns 8-15.
-        for (int h = 0; h < 2; ++h) {
-            b[4 * h + 0] = _mm_unpacklo_epi16(a[h], a[h + 2]);
-            b[4 * h + 1] = _mm_unpackhi_epi16(a[h], a[h + 2]);
-            b[4 * h + 2] = _mm_unpacklo_epi16(a[h + 4], a[h + 6]);
-            b[4 * h + 3] = _mm_unpackhi_epi16(a[h + 4], a[h + 6]);
-        }
-        // b[4h + 0]: rows 0-3 of columns 8h + 0..3; b[4h + 2]: rows 4-7 of the same.
-        for (int h = 0; h < 2; ++h)
-            for (int q = 0; q < 2; ++q) {
-                const __m128i lo = b[4 * h + q], hi = b[4 * h + q + 2];
-                std::uint8_t* o = out + std::size_t(i + 8 * h + 4 * q) * 8;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi32(lo, hi));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi32(lo, hi));
-            }
+        const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpackhi_epi8(r[0], r[1]);
+        const __m128i a2 = _mm_unpacklo_epi8(r[2], r[3]), a3 = _mm_unpackhi_epi8(r[2], r[3]);
+        std::uint8_t* o = out + std::size_t(i) * 4;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(a0, a2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), _mm_unpackhi_epi16(a0, a2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32), _mm_unpacklo_epi16(a1, a3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 48), _mm_unpackhi_epi16(a1, a3));
     }
     for (; i < width; ++i)
-        for (int j = 0; j < 8; ++j)
-            out[std::size_t(i) * 8 + std::size_t(j)] = rows[j][i];
+        for (int j = 0; j < 4; ++j)
+            out[std::size_t(i) * 4 + std::size_t(j)] = rows[j][i];
 }
 
 // Conversions of four lanes by the processor's own instructions, taken as one on AVX where the
@@ -273,6 +294,13 @@ struct Sse2Conversions {
         out = __builtin_convertvector(Floats4(*reinterpret_cast<const Floats4u*>(p)), Doubles4);
     }
     static void widen(__m128i v, Doubles4& out) { out = __builtin_convertvector(Ints4(v), Doubles4); }
+    static void widenBytes(const std::uint8_t* p, Doubles4& out)
+    {
+        std::int32_t four;
+        std::memcpy(&four, p, 4);
+        const __m128i zero = _mm_setzero_si128();
+        widen(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero), zero), out);
+    }
     static void narrow(const Doubles4& v, float* p)
     {
         *reinterpret_cast<Floats4u*>(p) = __builtin_convertvector(v, Floats4);
@@ -292,6 +320,12 @@ struct AvxConversions {
     {
         out = Doubles4(_mm256_cvtepi32_pd(v));
     }
+    __attribute__((target("avx"))) static void widenBytes(const std::uint8_t* p, Doubles4& out)
+    {
+        std::int32_t four;
+        std::memcpy(&four, p, 4);
+        widen(_mm_cvtepu8_epi32(_mm_cvtsi32_si128(four)), out);
+    }
     __attribute__((target("avx"))) static void narrow(const Doubles4& v, float* p)
     {
         _mm_storeu_ps(p, _mm256_cvtpd_ps(__m256d(v)));
@@ -307,7 +341,8 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
     const Sweeps<L> sweeps(k);
     const int n = std::max(width, height);
     std::vector<Lanes<L>> line(std::size_t(n) + std::size_t(p));
-    // Rows interleaved in groups of eight: group g holds the bytes of lines 8g .. 8g + 7.
+    // Rows interleaved in groups of four: group g holds the bytes of lines 4g .. 4g + 3, one
+    // register's worth to a sample.
     std::vector<std::uint8_t> bytes(std::size_t(width) * L);
     std::vector<float> floats(std::size_t(n) * L);
 
@@ -318,24 +353,13 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         const std::uint8_t* rows[L];
         for (int j = 0; j < L; ++j)
             rows[j] = source + std::ptrdiff_t(y0 + std::min(j, count - 1)) * sourceStride;
-        const std::size_t group = std::size_t(width) * 8;
-        for (int g = 0; g < L / 8; ++g)
-            interleaveRows(rows + 8 * g, width, bytes.data() + g * group);
+        const std::size_t group = std::size_t(width) * 4;
+        for (int g = 0; g < L / 4; ++g)
+            interleaveRows4(rows + 4 * g, width, bytes.data() + g * group);
         const std::uint8_t* xb = bytes.data();
-        sweeps.forward(
-            [xb, group](int i) {
-                const __m128i zero = _mm_setzero_si128();
-                Lanes<L> x;
-                for (int g = 0; g < L / 8; ++g) {
-                    const __m128i b16 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(
-                                                              xb + g * group + std::size_t(i) * 8)),
-                                                          zero);
-                    Ops::widen(_mm_unpacklo_epi16(b16, zero), x.v[2 * g]);
-                    Ops::widen(_mm_unpackhi_epi16(b16, zero), x.v[2 * g + 1]);
-                }
-                return x;
-            },
-            width, p, line.data());
+        sweeps.forward([xb, group](int i, int j,
+                                   Doubles4& x) { Ops::widenBytes(xb + j * group + std::size_t(i) * 4, x); },
+                       width, p, line.data());
         float* f = floats.data();
         // Four samples (s: the first of them, at column i of its block) of lines h .. h + 3 into a
         // block of L columns, one transpose.
@@ -349,20 +373,24 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             _mm_storeu_ps(o + 2 * L, r2);
             _mm_storeu_ps(o + 3 * L, r3);
         };
-        // A full block of lines goes into the full column blocks as the sweep completes each four
-        // samples, while they are still in the first-level cache.
+        // A full block of lines goes into the full column blocks after each stretch of the backward
+        // sweep, while the stretch is still in the first-level cache.
         const int fullEnd = count == L ? width / L * L : 0;
         float* const rowWork = work + std::size_t(y0) * L;
-        sweeps.backward(width, p, line.data(), [&](int i, const Lanes<L>& s) {
-            float* fi = f + std::size_t(i) * L;
-            for (int q = 0; q < L / 4; ++q)
-                Ops::narrow(s.v[q], fi + 4 * q);
-            if (i % 4 == 0 && i < fullEnd) {
-                float* block = rowWork + std::size_t(i / L * L) * height;
-                for (int h = 0; h < L; h += 4)
-                    scatter(fi + h, block, i % L, h);
-            }
-        });
+        sweeps.backward(
+            width, p, line.data(),
+            [f](int i, const Lanes<L>& s) {
+                float* fi = f + std::size_t(i) * L;
+                for (int q = 0; q < L / 4; ++q)
+                    Ops::narrow(s.v[q], fi + 4 * q);
+            },
+            [&](int lo, int hi) {
+                for (int i = (lo + 3) / 4 * 4; i < std::min(hi, fullEnd); i += 4) {
+                    float* block = rowWork + std::size_t(i / L * L) * height;
+                    for (int h = 0; h < L; h += 4)
+                        scatter(f + std::size_t(i) * L + h, block, i % L, h);
+                }
+            });
         // The rest: the columns of a narrower last block, all of a block of fewer lines.
         for (int c0 = fullEnd; c0 < width; c0 += L) {
             const int cw = std::min(L, width - c0);
@@ -396,35 +424,40 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             base = edge.data();
         }
         sweeps.forward(
-            [base](int i) {
-                const float* r = base + std::size_t(i) * L;
-                Lanes<L> x;
-                for (int q = 0; q < L / 4; ++q)
-                    Ops::widen(r + 4 * q, x.v[q]);
-                return x;
-            },
-            height, p, line.data());
+            [base](int i, int j, Doubles4& x) { Ops::widen(base + std::size_t(i) * L + 4 * j, x); }, height,
+            p, line.data());
         std::uint8_t* out = destination + c0;
         const std::ptrdiff_t outStride = destinationStride;
-        sweeps.backward(height, p, line.data(), [out, outStride, count](int i, const Lanes<L>& s) {
-            // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
-            // toByte, negative values, NaN and INT_MIN included.
-            __m128i w16[L / 8];
-            for (int g = 0; g < L / 8; ++g)
-                w16[g] =
-                    _mm_packs_epi32(Ops::truncate(s.v[2 * g] + 0.5), Ops::truncate(s.v[2 * g + 1] + 0.5));
-            const __m128i b = _mm_packus_epi16(w16[0], w16[L / 8 - 1]);
-            std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
-            if (L == 16 && count == L) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
-            } else if (L == 8 && count == L) {
-                _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
-            } else {
-                alignas(16) std::uint8_t bytes[16];
-                _mm_store_si128(reinterpret_cast<__m128i*>(bytes), b);
-                std::memcpy(o, bytes, std::size_t(count));
-            }
-        });
+        sweeps.backward(
+            height, p, line.data(),
+            [out, outStride, count](int i, const Lanes<L>& s) {
+                // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
+                // toByte, negative values, NaN and INT_MIN included.
+                constexpr int G = (L + 4) / 8;
+                __m128i w16[G];
+                for (int g = 0; g < G; ++g) {
+                    const __m128i lo = Ops::truncate(s.v[2 * g] + 0.5);
+                    // A last register alone is packed with itself.
+                    const int h = std::min(2 * g + 1, L / 4 - 1);
+                    w16[g] = _mm_packs_epi32(lo, h > 2 * g ? Ops::truncate(s.v[h] + 0.5) : lo);
+                }
+                const __m128i b = _mm_packus_epi16(w16[0], w16[G - 1]);
+                std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
+                if (L == 16 && count == L) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+                } else if (L == 12 && count == L) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+                    const std::int32_t four = _mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+                    std::memcpy(o + 8, &four, 4);
+                } else if (L == 8 && count == L) {
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+                } else {
+                    alignas(16) std::uint8_t bytes[16];
+                    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), b);
+                    std::memcpy(o, bytes, std::size_t(count));
+                }
+            },
+            [](int, int) {});
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
                 return;
@@ -446,7 +479,7 @@ __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k
                                                            float* work, std::int32_t p,
                                                            ProgressData* progress)
 {
-    blurBlocks<16, AvxConversions>(k, width, height, source, sourceStride, destination, destinationStride,
+    blurBlocks<12, AvxConversions>(k, width, height, source, sourceStride, destination, destinationStride,
                                    work, p, progress);
 }
 

@@ -285,9 +285,10 @@ TEST(RecursiveGaussian, OutputsArePinned)
 
 // The vector roads (SSE2, and AVX where the processor has it) filter blocks of lines together,
 // gather and scatter them, and round in vectors; the scalar road filters one line at a time. All
-// must give the same bytes: widths and heights off every block size, lines shorter than the
-// extension, strides, in place, and sigmas whose unstable coefficients give huge or NaN values
-// before the rounding.
+// must give the same bytes: widths and heights on and off every block size, rows of one and of
+// several stretches of the backward sweep (whole and cut short), lines shorter than the extension,
+// strides, in place, and sigmas whose unstable coefficients give huge or NaN values before the
+// rounding.
 TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
 {
     struct Case {
@@ -302,6 +303,9 @@ TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
                           {70, 45, 4.0f},
                           {9, 130, 3.3f},
                           {130, 11, 12.0f},
+                          {24, 36, 1.5f},
+                          {96, 13, 1.5f},
+                          {145, 25, 0.6f},
                           {4, 37, 40.0f},
                           {23, 5, 1e7f},
                           {12, 10, 1e30f},
