@@ -555,6 +555,30 @@ namespace {
 // beyond the tile row it computes, as the tiles' flags assume.
 constexpr int kMaxBandRadius = 63;
 
+// Positions a pass computes before the next takes its turn.
+constexpr int kPassStep = 16;
+
+// Zeroed floats on a cache-line boundary, so that no eight-lane read of a row of 64 lanes straddles
+// two lines.
+class AlignedFloats {
+public:
+    explicit AlignedFloats(std::size_t count)
+    {
+        void* mem = std::aligned_alloc(64, std::max<std::size_t>((count * sizeof(float) + 63) / 64, 1) * 64);
+        if (!mem)
+            throw std::bad_alloc();
+        std::memset(mem, 0, count * sizeof(float));
+        m_data.reset(static_cast<float*>(mem));
+    }
+    float* data() const { return m_data.get(); }
+
+private:
+    struct Free {
+        void operator()(float* f) const { std::free(f); }
+    };
+    std::unique_ptr<float[], Free> m_data;
+};
+
 // A window of rows of one column of 64 lanes: position pos lies at row(pos), a run of rows that
 // starts at position base.
 struct RowWindow {
@@ -598,9 +622,9 @@ public:
     // several tiles lets the delay move to the window's front only now and then.
     BandPasses(const BoxBlurParams& params, int positions, bool ownWindows)
         : p(params), r(params.radius), delayRows(2 * params.radius + 1), length(positions),
-          windowRows((ownWindows ? 8 * kSide : kSide) + 4 * params.radius + 2), own(ownWindows)
+          windowRows((ownWindows ? 8 * kSide : kSide) + 4 * params.radius + 2), own(ownWindows),
+          scratch(std::size_t(3) * windowRows * kSide)
     {
-        scratch.assign(std::size_t(3) * windowRows * kSide, 0.0f);
     }
 
     std::size_t delayFloats() const { return std::size_t(3) * delayRows * kSide; }
@@ -641,32 +665,42 @@ public:
         }
         if (input)
             win[0] = *input;
-        else
-            load(win[0], s == 0 ? 0 : std::int64_t(s) * kSide + 3 * r,
-                 std::min<std::int64_t>(std::int64_t(s + 1) * kSide + 3 * r, length));
+        // The passes take turns a few positions at a time, each as far as the rows it reads are
+        // ready (a pass reads r rows ahead of the position it computes), and the input is loaded
+        // just ahead of the first: the rows a pass writes are read again while they are still in
+        // the first-level cache. Each pass computes the same positions in the same order as over
+        // the whole tile, so its sums and results do not change.
+        std::int64_t next[3], stop[3];
+        int chunk[3] = {};
         for (int k = 0; k < 3; ++k) {
-            const std::int64_t e = std::min<std::int64_t>(end(s, k), length);
-            int chunk = 0;
-            for (std::int64_t pos = begin(s, k); pos < e; ++chunk) {
-                const int i = int(pos / kSide);
-                const std::int64_t chunkEnd = std::min<std::int64_t>(e, std::int64_t(i + 1) * kSide);
-                const int count = int(chunkEnd - pos);
-                if (col.skipped[std::size_t(i)]) {
-                    if (k < 2 && !col.unread[std::size_t(i)])
-                        for (std::int64_t q = pos; q < chunkEnd; ++q)
-                            std::fill_n(win[k + 1].row(q), lanes, col.values[std::size_t(i)]);
-                } else {
-                    if (!col.seeded[k]) {
-                        for (int l = 0; l < lanes; ++l)
-                            col.sums[k][l] = boxBlurSeed(win[k].row(pos), kSide, l, p, 0, int(length - pos));
-                        col.seeded[k] = true;
+            next[k] = begin(s, k);
+            stop[k] = std::min<std::int64_t>(end(s, k), length);
+        }
+        std::int64_t loaded = s == 0 ? 0 : std::int64_t(s) * kSide + 3 * r;
+        while (next[2] < stop[2]) {
+            for (int k = 0; k < 3; ++k) {
+                std::int64_t to;
+                if (k == 0)
+                    to = std::min(stop[0], next[0] + kPassStep);
+                else if (next[k - 1] >= stop[k - 1])
+                    to = stop[k];
+                else
+                    to = std::min(stop[k], next[k - 1] - r);
+                // The transposed pass computes four positions at a time: only its last step may
+                // end between them.
+                if (k == 2 && to < stop[2])
+                    to = next[2] + ((to - next[2]) & ~std::int64_t(3));
+                if (to <= next[k])
+                    continue;
+                if (k == 0 && !input) {
+                    const std::int64_t need = std::min<std::int64_t>(to + r, length);
+                    if (need > loaded) {
+                        load(win[0], loaded, need);
+                        loaded = need;
                     }
-                    const BoxBlurRows& q =
-                        rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count, win[k].base);
-                    float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
-                    boxBlurPassRowsAvx(win[k].rows, q, o, col.sums[k], p, count, lanes, kSide, k == 2);
                 }
-                pos = chunkEnd;
+                passRange(col, s, k, next[k], to, chunk[k], lanes, win, out);
+                next[k] = to;
             }
         }
         // The rows the next tile reads again: the last delayRows of each window.
@@ -698,6 +732,33 @@ private:
     // after it.
     std::int64_t begin(int s, int k) const { return s == 0 ? 0 : std::int64_t(s) * kSide + (2 - k) * r; }
     std::int64_t end(int s, int k) const { return std::int64_t(s + 1) * kSide + (2 - k) * r; }
+
+    // Pass k's positions from .. to - 1 of tile s, split where the tiles' flags change; chunk
+    // counts the calls of the pass in this tile.
+    void passRange(BandColumn& col, int s, int k, std::int64_t from, std::int64_t to, int& chunk, int lanes,
+                   const RowWindow win[3], float* out)
+    {
+        for (std::int64_t pos = from; pos < to; ++chunk) {
+            const int i = int(pos / kSide);
+            const std::int64_t chunkEnd = std::min<std::int64_t>(to, std::int64_t(i + 1) * kSide);
+            const int count = int(chunkEnd - pos);
+            if (col.skipped[std::size_t(i)]) {
+                if (k < 2 && !col.unread[std::size_t(i)])
+                    for (std::int64_t q = pos; q < chunkEnd; ++q)
+                        std::fill_n(win[k + 1].row(q), lanes, col.values[std::size_t(i)]);
+            } else {
+                if (!col.seeded[k]) {
+                    for (int l = 0; l < lanes; ++l)
+                        col.sums[k][l] = boxBlurSeed(win[k].row(pos), kSide, l, p, 0, int(length - pos));
+                    col.seeded[k] = true;
+                }
+                const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count);
+                float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
+                boxBlurPassRowsAvx(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
+            }
+            pos = chunkEnd;
+        }
+    }
     // Whether window k's delay matters in tile s: pass k computes a position there, or the
     // delay is longer than a tile, so that part of it is carried on.
     bool reads(const BandColumn& col, int s, int k) const
@@ -716,35 +777,36 @@ private:
         return std::min<std::int64_t>(std::max<std::int64_t>(pos, 0), length - 1);
     }
 
-    // The reads of n positions from pos in a window that starts at base. Every column of a band
-    // asks the same, and away from the band's ends every tile asks the same relative to its
-    // window, so the last table of each pass and chunk is kept.
-    const BoxBlurRows& rowsFor(int k, int chunk, std::int64_t pos, int n, std::int64_t base)
+    // The reads of n positions from pos, relative to pos's row. Every column of a band asks the
+    // same, and away from the band's ends every step of a pass asks the same, so the last table of
+    // each pass and call is kept.
+    const BoxBlurRows& rowsFor(int k, int chunk, std::int64_t pos, int n)
     {
-        Rows& c = rowsCache[k][std::min(chunk, 3)];
+        Rows& c = rowsCache[k][std::min(chunk, kCachedCalls - 1)];
         const bool clamped = pos - r - 1 < 0 || pos + n - 1 + r > length - 1;
-        const std::int64_t start = pos - base, at = clamped ? pos : -1;
-        if (c.n == n && c.start == start && c.at == at)
+        const std::int64_t at = clamped ? pos : -1;
+        if (c.n == n && c.at == at)
             return c.rows;
         for (int j = 0; j < n; ++j) {
             const std::int64_t x = pos + j;
-            c.rows.lo2[j] = (clampRow(x - r - 1) - base) * kSide;
-            c.rows.lo1[j] = (clampRow(x - r) - base) * kSide;
-            c.rows.hi1[j] = (clampRow(x + r - 1) - base) * kSide;
-            c.rows.hi2[j] = (clampRow(x + r) - base) * kSide;
+            c.rows.lo2[j] = (clampRow(x - r - 1) - pos) * kSide;
+            c.rows.lo1[j] = (clampRow(x - r) - pos) * kSide;
+            c.rows.hi1[j] = (clampRow(x + r - 1) - pos) * kSide;
+            c.rows.hi2[j] = (clampRow(x + r) - pos) * kSide;
         }
         c.n = n;
-        c.start = start;
         c.at = at;
         return c.rows;
     }
 
     struct Rows {
         int n = -1;
-        std::int64_t start = 0, at = 0;
+        std::int64_t at = 0;
         BoxBlurRows rows;
     };
-    Rows rowsCache[3][4];
+    // Calls of one pass in a tile: a step at a time, split at most twice by tile edges.
+    static constexpr int kCachedCalls = kSide / kPassStep + 4;
+    Rows rowsCache[3][kCachedCalls];
     const BoxBlurParams& p;
     const int r;
     const int delayRows;
@@ -752,7 +814,7 @@ private:
     const int windowRows;
     const bool own;
     std::int64_t ownBase[3] = {};
-    std::vector<float> scratch;
+    AlignedFloats scratch;
 };
 
 } // namespace
