@@ -625,6 +625,12 @@ public:
           windowRows((ownWindows ? 8 * kSide : kSide) + 4 * params.radius + 2), own(ownWindows),
           scratch(std::size_t(3) * windowRows * kSide)
     {
+        for (int j = 0; j < kSide; ++j) {
+            inner.lo2[j] = (j - r - 1) * std::int64_t(kSide);
+            inner.lo1[j] = (j - r) * std::int64_t(kSide);
+            inner.hi1[j] = (j + r - 1) * std::int64_t(kSide);
+            inner.hi2[j] = (j + r) * std::int64_t(kSide);
+        }
     }
 
     std::size_t delayFloats() const { return std::size_t(3) * delayRows * kSide; }
@@ -777,26 +783,31 @@ private:
         return std::min<std::int64_t>(std::max<std::int64_t>(pos, 0), length - 1);
     }
 
-    // The reads of n positions from pos, relative to pos's row. Every column of a band asks the
-    // same, and away from the band's ends every step of a pass asks the same, so the last table of
-    // each pass and call is kept.
+    // The reads of n positions from pos, relative to pos's row. Away from the band's ends every
+    // call reads the same table; near them, every column of a band asks the same, so the last
+    // table of each pass and call is kept.
     const BoxBlurRows& rowsFor(int k, int chunk, std::int64_t pos, int n)
     {
+        if (pos - r - 1 >= 0 && pos + n - 1 + r <= length - 1)
+            return inner;
         Rows& c = rowsCache[k][std::min(chunk, kCachedCalls - 1)];
-        const bool clamped = pos - r - 1 < 0 || pos + n - 1 + r > length - 1;
-        const std::int64_t at = clamped ? pos : -1;
-        if (c.n == n && c.at == at)
+        if (c.n == n && c.at == pos)
             return c.rows;
+        fillRows(c.rows, pos, n);
+        c.n = n;
+        c.at = pos;
+        return c.rows;
+    }
+
+    void fillRows(BoxBlurRows& rows, std::int64_t pos, int n) const
+    {
         for (int j = 0; j < n; ++j) {
             const std::int64_t x = pos + j;
-            c.rows.lo2[j] = (clampRow(x - r - 1) - pos) * kSide;
-            c.rows.lo1[j] = (clampRow(x - r) - pos) * kSide;
-            c.rows.hi1[j] = (clampRow(x + r - 1) - pos) * kSide;
-            c.rows.hi2[j] = (clampRow(x + r) - pos) * kSide;
+            rows.lo2[j] = (clampRow(x - r - 1) - pos) * kSide;
+            rows.lo1[j] = (clampRow(x - r) - pos) * kSide;
+            rows.hi1[j] = (clampRow(x + r - 1) - pos) * kSide;
+            rows.hi2[j] = (clampRow(x + r) - pos) * kSide;
         }
-        c.n = n;
-        c.at = at;
-        return c.rows;
     }
 
     struct Rows {
@@ -807,6 +818,7 @@ private:
     // Calls of one pass in a tile: a step at a time, split at most twice by tile edges.
     static constexpr int kCachedCalls = kSide / kPassStep + 4;
     Rows rowsCache[3][kCachedCalls];
+    BoxBlurRows inner; // the reads of positions 0 .. 63 from position 0, far from the ends
     const BoxBlurParams& p;
     const int r;
     const int delayRows;
