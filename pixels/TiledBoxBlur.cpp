@@ -84,7 +84,39 @@ __attribute__((target("avx2"))) int toElementsAvx2(const float* in, T* out, int 
 {
     const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f), minusHalf = _mm256_set1_ps(-0.5f);
     const __m256i top = _mm256_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm256_setzero_si256();
+    auto convert = [&](const float* at) {
+        const __m256 v = _mm256_loadu_ps(at);
+        const __m256 shift = _mm256_blendv_ps(minusHalf, half, _mm256_cmp_ps(v, zero, _CMP_GE_OS));
+        __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, shift));
+        if (clamp)
+            i = _mm256_min_epi32(_mm256_max_epi32(i, izero), top);
+        return i;
+    };
     int x = 0;
+    // Whole registers of elements: the packs work within each half of a register, so the
+    // results come out in groups, put back in order by one permutation.
+    if constexpr (std::is_same<T, std::uint8_t>::value) {
+        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        for (; x + 32 <= count; x += 32) {
+            const __m256i i0 = _mm256_and_si256(convert(in + x), byte);
+            const __m256i i1 = _mm256_and_si256(convert(in + x + 8), byte);
+            const __m256i i2 = _mm256_and_si256(convert(in + x + 16), byte);
+            const __m256i i3 = _mm256_and_si256(convert(in + x + 24), byte);
+            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(i0, i1), _mm256_packs_epi32(i2, i3));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                _mm256_permutevar8x32_epi32(bytes, order));
+        }
+    } else {
+        const __m256i word = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(0x8000);
+        for (; x + 16 <= count; x += 16) {
+            const __m256i i0 = _mm256_sub_epi32(_mm256_and_si256(convert(in + x), word), bias);
+            const __m256i i1 = _mm256_sub_epi32(_mm256_and_si256(convert(in + x + 8), word), bias);
+            const __m256i words = _mm256_xor_si256(_mm256_permute4x64_epi64(_mm256_packs_epi32(i0, i1), 0xD8),
+                                                   _mm256_set1_epi16(std::int16_t(-0x8000)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
+        }
+    }
     for (; x + 8 <= count; x += 8) {
         const __m256 v = _mm256_loadu_ps(in + x);
         // Ordered: NaN takes the -0.5, as in the four-lane form.
@@ -390,33 +422,32 @@ private:
                 continue;
             const std::size_t at =
                 std::size_t(r.left - bandLeft) + std::size_t(r.top - tileRow * kSide) * stride;
-            storeTile(tileR, r, c.bandB + at, c.bandA + at, static_cast<T*>(c.rawB) + at, stride,
-                      c.skippedTiles[i], c.tileValues[i]);
+            storeTile(tileR, r, c.bandB + at, c.bandA + at, stride, c.skippedTiles[i], c.tileValues[i]);
         }
     }
 
 public:
     // Stores target tile (tileCol, tileRow) from a 64 x 64 block of results in the target's
-    // orientation (row y at block + 64 y), or its one value when skipped; raw has room for a
-    // block of elements. Without a target mask only.
-    void storeBlock(int tileCol, int tileRow, float* block, T* raw, bool skipped, float v)
+    // orientation (row y at block + 64 y), or its one value when skipped. Without a target mask
+    // only.
+    void storeBlock(int tileCol, int tileRow, float* block, bool skipped, float v)
     {
         const IRect tileR(tileCol * kSide, tileRow * kSide, tileCol * kSide + kSide, tileRow * kSide + kSide);
         const IRect r = tileR.intersected(clip);
         if (r.isEmpty())
             return;
         const std::size_t at = std::size_t(r.left - tileR.left) + std::size_t(r.top - tileR.top) * kSide;
-        storeTile(tileR, r, block + at, nullptr, raw + at, kSide, skipped, v);
+        storeTile(tileR, r, block + at, nullptr, kSide, skipped, v);
     }
 
 private:
     // The part r of target tile tileR from band (rows stride apart), or the tile's one value v
     // when skipped; maskRoom takes the target mask's elements.
-    void storeTile(const IRect& tileR, const IRect& r, float* band, float* maskRoom, T* raw, int rowStride,
+    void storeTile(const IRect& tileR, const IRect& r, float* band, float* maskRoom, int rowStride,
                    bool skipped, float v)
     {
         if (!skipped) {
-            storeRect(r, band, maskRoom, raw, rowStride);
+            storeRect(r, band, maskRoom, rowStride);
             return;
         }
         const std::uint32_t tileNum =
@@ -425,7 +456,7 @@ private:
             if (!tgtMask->isTileUniform(tileNum)) {
                 for (int y = 0; y < r.height(); ++y)
                     std::fill_n(band + std::size_t(y) * rowStride, r.width(), v);
-                storeRect(r, band, maskRoom, raw, rowStride);
+                storeRect(r, band, maskRoom, rowStride);
                 return;
             }
             float m = 0.0f;
@@ -440,7 +471,7 @@ private:
             tgt.fillRect(r, &value);
     }
 
-    void storeRect(const IRect& r, float* band, float* maskRoom, T* raw, int rowStride)
+    void storeRect(const IRect& r, float* band, float* maskRoom, int rowStride)
     {
         const int w = r.width();
         const int h = r.height();
@@ -462,9 +493,20 @@ private:
                             toElement<float>(band[std::size_t(y) * rowStride + x], true);
             setData(tgt, r, band, unsigned(rowStride * sizeof(float)), 1);
         } else {
+            // Straight into the tile, bound as the channel's own writes bind it: fully checked,
+            // so that a tile that receives one value becomes shared, and fresh where every
+            // element inside the channel is written.
+            const IRect square(r.left - r.left % kSide, r.top - r.top % kSide,
+                               r.left - r.left % kSide + kSide, r.top - r.top % kSide + kSide);
+            DataChannel::TileReadWrite writer(
+                &tgt,
+                std::uint32_t(square.top / kSide) * tgt.tilesAcross() + std::uint32_t(square.left / kSide),
+                DataChannel::TileReadWrite::FullCheck,
+                r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
+                                                    : DataChannel::TileReadWrite::KeepContent);
+            T* d = writer.elements<T>() + (r.top - square.top) * kSide + (r.left - square.left);
             for (int y = 0; y < h; ++y)
-                toElements<T>(band + std::size_t(y) * rowStride, raw + std::size_t(y) * rowStride, w, clamp);
-            setData(tgt, r, raw, unsigned(rowStride * sizeof(T)), 1);
+                toElements<T>(band + std::size_t(y) * rowStride, d + std::size_t(y) * kSide, w, clamp);
         }
     }
 
@@ -953,8 +995,7 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
             float v = 0.0f;
             across->tile(
                 row, i, lanes, &input, [](const RowWindow&, std::int64_t, std::int64_t) {}, block.data(), v);
-            horizontal.storeBlock(tx0 + i, ty0 + s, block.data(), static_cast<T*>(context.rawB),
-                                  row.skipped[std::size_t(i)], v);
+            horizontal.storeBlock(tx0 + i, ty0 + s, block.data(), row.skipped[std::size_t(i)], v);
         }
     }
     return true;
