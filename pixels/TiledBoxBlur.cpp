@@ -77,87 +77,101 @@ template <class T> inline void storeLowBits(__m128i lo, __m128i hi, T* out)
     }
 }
 
-// The same conversion and packing as toElements below, eight floats to a register; returns the
-// elements done (all but the last count % 8).
-template <class T>
-__attribute__((target("avx2"))) int toElementsAvx2(const float* in, T* out, int count, bool clamp)
+// Eight floats rounded half away from zero to integers, clamped to 0 .. top with clamp; a function
+// of its own, not a lambda, so that every compiler gives it the target of its callers.
+__attribute__((target("avx2"), always_inline)) inline __m256i roundedAvx2(__m256 v, __m256i top, bool clamp)
 {
-    const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const __m256i top = _mm256_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm256_setzero_si256();
-    auto convert = [&](const float* at) {
-        const __m256 v = _mm256_loadu_ps(at);
-        const __m256 shift = _mm256_blendv_ps(minusHalf, half, _mm256_cmp_ps(v, zero, _CMP_GE_OS));
-        __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, shift));
-        if (clamp)
-            i = _mm256_min_epi32(_mm256_max_epi32(i, izero), top);
-        return i;
-    };
+    // Ordered: NaN takes the -0.5, as in the four-lane form.
+    const __m256 shift = _mm256_blendv_ps(_mm256_set1_ps(-0.5f), _mm256_set1_ps(0.5f),
+                                          _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GE_OS));
+    __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, shift));
+    if (clamp)
+        i = _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), top);
+    return i;
+}
+
+// The same conversion and packing as toElements below over rows of count elements, eight floats
+// to a register; returns the elements done in each row (all but the last count % 8).
+template <class T>
+__attribute__((target("avx2"))) int toElementsAvx2(const float* in, std::size_t inStride, T* out,
+                                                   std::size_t outStride, int count, int rows, bool clamp)
+{
+    const __m256i top = _mm256_set1_epi32(std::int32_t(fullScale<T>()));
     int x = 0;
-    // Whole registers of elements: the packs work within each half of a register, so the
-    // results come out in groups, put back in order by one permutation.
-    if constexpr (std::is_same<T, std::uint8_t>::value) {
-        const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-        const __m256i byte = _mm256_set1_epi32(0xFF);
-        for (; x + 32 <= count; x += 32) {
-            const __m256i i0 = _mm256_and_si256(convert(in + x), byte);
-            const __m256i i1 = _mm256_and_si256(convert(in + x + 8), byte);
-            const __m256i i2 = _mm256_and_si256(convert(in + x + 16), byte);
-            const __m256i i3 = _mm256_and_si256(convert(in + x + 24), byte);
-            const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(i0, i1), _mm256_packs_epi32(i2, i3));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                                _mm256_permutevar8x32_epi32(bytes, order));
+    for (int y = 0; y < rows; ++y, in += inStride, out += outStride) {
+        x = 0;
+        // Whole registers of elements: the packs work within each half of a register, so the
+        // results come out in groups, put back in order by one permutation.
+        if constexpr (std::is_same<T, std::uint8_t>::value) {
+            const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+            const __m256i byte = _mm256_set1_epi32(0xFF);
+            for (; x + 32 <= count; x += 32) {
+                __m256i i[4];
+                for (int k = 0; k < 4; ++k)
+                    i[k] = _mm256_and_si256(roundedAvx2(_mm256_loadu_ps(in + x + 8 * k), top, clamp), byte);
+                const __m256i bytes =
+                    _mm256_packus_epi16(_mm256_packs_epi32(i[0], i[1]), _mm256_packs_epi32(i[2], i[3]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                    _mm256_permutevar8x32_epi32(bytes, order));
+            }
+        } else {
+            const __m256i word = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(0x8000);
+            for (; x + 16 <= count; x += 16) {
+                __m256i i[2];
+                for (int k = 0; k < 2; ++k)
+                    i[k] = _mm256_sub_epi32(
+                        _mm256_and_si256(roundedAvx2(_mm256_loadu_ps(in + x + 8 * k), top, clamp), word),
+                        bias);
+                const __m256i words =
+                    _mm256_xor_si256(_mm256_permute4x64_epi64(_mm256_packs_epi32(i[0], i[1]), 0xD8),
+                                     _mm256_set1_epi16(std::int16_t(-0x8000)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
+            }
         }
-    } else {
-        const __m256i word = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(0x8000);
-        for (; x + 16 <= count; x += 16) {
-            const __m256i i0 = _mm256_sub_epi32(_mm256_and_si256(convert(in + x), word), bias);
-            const __m256i i1 = _mm256_sub_epi32(_mm256_and_si256(convert(in + x + 8), word), bias);
-            const __m256i words = _mm256_xor_si256(_mm256_permute4x64_epi64(_mm256_packs_epi32(i0, i1), 0xD8),
-                                                   _mm256_set1_epi16(std::int16_t(-0x8000)));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
+        for (; x + 8 <= count; x += 8) {
+            const __m256i i = roundedAvx2(_mm256_loadu_ps(in + x), top, clamp);
+            storeLowBits(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1), out + x);
         }
-    }
-    for (; x + 8 <= count; x += 8) {
-        const __m256 v = _mm256_loadu_ps(in + x);
-        // Ordered: NaN takes the -0.5, as in the four-lane form.
-        const __m256 shift = _mm256_blendv_ps(minusHalf, half, _mm256_cmp_ps(v, zero, _CMP_GE_OS));
-        __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, shift));
-        if (clamp)
-            i = _mm256_min_epi32(_mm256_max_epi32(i, izero), top);
-        storeLowBits(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1), out + x);
     }
     return x;
 }
 
-// toElement over a row, eight elements per step with the same conversion (the vector truncation
-// also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits are packed without
-// saturation: with the clamp they are already in range, without it the low bits are the result.
-template <class T> void toElements(const float* in, T* out, int count, bool clamp)
+// toElement over rows of count elements, eight elements per step with the same conversion (the
+// vector truncation also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits
+// are packed without saturation: with the clamp they are already in range, without it the low bits
+// are the result.
+template <class T>
+void toElements(const float* in, std::size_t inStride, T* out, std::size_t outStride, int count, int rows,
+                bool clamp)
 {
-    int x = 0;
-    if constexpr (!std::is_same<T, float>::value) {
+    int done = 0;
+    if constexpr (!std::is_same<T, float>::value)
         if (processorHasAvx2())
-            x = toElementsAvx2<T>(in, out, count, clamp);
-        const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
-        const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
-        auto convert = [&](const float* at) {
-            const __m128 v = _mm_loadu_ps(at);
-            const __m128 ge = _mm_cmpge_ps(v, zero);
-            const __m128 shift = _mm_or_ps(_mm_and_ps(ge, half), _mm_andnot_ps(ge, minusHalf));
-            __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, shift));
-            if (clamp) {
-                i = _mm_and_si128(i, _mm_cmpgt_epi32(i, izero));
-                const __m128i over = _mm_cmpgt_epi32(i, top);
-                i = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+            done = toElementsAvx2<T>(in, inStride, out, outStride, count, rows, clamp);
+    for (int y = 0; y < rows; ++y, in += inStride, out += outStride) {
+        int x = done;
+        if constexpr (!std::is_same<T, float>::value) {
+            const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+            const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
+            auto convert = [&](const float* at) {
+                const __m128 v = _mm_loadu_ps(at);
+                const __m128 ge = _mm_cmpge_ps(v, zero);
+                const __m128 shift = _mm_or_ps(_mm_and_ps(ge, half), _mm_andnot_ps(ge, minusHalf));
+                __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, shift));
+                if (clamp) {
+                    i = _mm_and_si128(i, _mm_cmpgt_epi32(i, izero));
+                    const __m128i over = _mm_cmpgt_epi32(i, top);
+                    i = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+                }
+                return i;
+            };
+            for (; x + 8 <= count; x += 8) {
+                storeLowBits(convert(in + x), convert(in + x + 4), out + x);
             }
-            return i;
-        };
-        for (; x + 8 <= count; x += 8) {
-            storeLowBits(convert(in + x), convert(in + x + 4), out + x);
         }
+        for (; x < count; ++x)
+            out[x] = toElement<T>(in[x], clamp);
     }
-    for (; x < count; ++x)
-        out[x] = toElement<T>(in[x], clamp);
 }
 
 template <class S> float uniformValue(const DataChannel& ch, std::uint32_t tile)
@@ -505,8 +519,7 @@ private:
                 r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
                                                     : DataChannel::TileReadWrite::KeepContent);
             T* d = writer.elements<T>() + (r.top - square.top) * kSide + (r.left - square.left);
-            for (int y = 0; y < h; ++y)
-                toElements<T>(band + std::size_t(y) * rowStride, d + std::size_t(y) * kSide, w, clamp);
+            toElements<T>(band, std::size_t(rowStride), d, kSide, w, h, clamp);
         }
     }
 
