@@ -610,9 +610,6 @@ namespace {
 // beyond the tile row it computes, as the tiles' flags assume.
 constexpr int kMaxBandRadius = 63;
 
-// Positions a pass computes before the next takes its turn.
-constexpr int kPassStep = 16;
-
 // Zeroed floats on a cache-line boundary, so that no eight-lane read of a row of 64 lanes straddles
 // two lines.
 class AlignedFloats {
@@ -726,44 +723,14 @@ public:
         }
         if (input)
             win[0] = *input;
-        // The passes take turns a few positions at a time, each as far as the rows it reads are
-        // ready (a pass reads r rows ahead of the position it computes), and the input is loaded
-        // just ahead of the first: the rows a pass writes are read again while they are still in
-        // the first-level cache. Each pass computes the same positions in the same order as over
-        // the whole tile, so its sums and results do not change.
-        std::int64_t next[3], stop[3];
-        int chunk[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            next[k] = begin(s, k);
-            stop[k] = std::min<std::int64_t>(end(s, k), length);
-        }
-        std::int64_t loaded = s == 0 ? 0 : std::int64_t(s) * kSide + 3 * r;
-        while (next[2] < stop[2]) {
-            for (int k = 0; k < 3; ++k) {
-                std::int64_t to;
-                if (k == 0)
-                    to = std::min(stop[0], next[0] + kPassStep);
-                else if (next[k - 1] >= stop[k - 1])
-                    to = stop[k];
-                else
-                    to = std::min(stop[k], next[k - 1] - r);
-                // The transposed pass computes four positions at a time: only its last step may
-                // end between them.
-                if (k == 2 && to < stop[2])
-                    to = next[2] + ((to - next[2]) & ~std::int64_t(3));
-                if (to <= next[k])
-                    continue;
-                if (k == 0 && !input) {
-                    const std::int64_t need = std::min<std::int64_t>(to + r, length);
-                    if (need > loaded) {
-                        load(win[0], loaded, need);
-                        loaded = need;
-                    }
-                }
-                passRange(col, s, k, next[k], to, chunk[k], lanes, win, out);
-                next[k] = to;
-            }
-        }
+        if (!input)
+            load(win[0], s == 0 ? 0 : std::int64_t(s) * kSide + 3 * r,
+                 std::min<std::int64_t>(std::int64_t(s + 1) * kSide + 3 * r, length));
+        // Each pass over its whole part of the tile before the next: passes taking turns a few
+        // positions at a time, so that the rows one writes are read again from the first-level
+        // cache, measured slower, the calls' own cost outweighing the cache's gain.
+        for (int k = 0; k < 3; ++k)
+            passRange(col, s, k, begin(s, k), std::min<std::int64_t>(end(s, k), length), lanes, win, out);
         // The rows the next tile reads again: the last delayRows of each window.
         if (!own && std::int64_t(s + 1) * kSide < length)
             for (int k = input ? 1 : 0; k < 3; ++k)
@@ -794,11 +761,11 @@ private:
     std::int64_t begin(int s, int k) const { return s == 0 ? 0 : std::int64_t(s) * kSide + (2 - k) * r; }
     std::int64_t end(int s, int k) const { return std::int64_t(s + 1) * kSide + (2 - k) * r; }
 
-    // Pass k's positions from .. to - 1 of tile s, split where the tiles' flags change; chunk
-    // counts the calls of the pass in this tile.
-    void passRange(BandColumn& col, int s, int k, std::int64_t from, std::int64_t to, int& chunk, int lanes,
+    // Pass k's positions from .. to - 1 of tile s, split where the tiles' flags change.
+    void passRange(BandColumn& col, int s, int k, std::int64_t from, std::int64_t to, int lanes,
                    const RowWindow win[3], float* out)
     {
+        int chunk = 0;
         for (std::int64_t pos = from; pos < to; ++chunk) {
             const int i = int(pos / kSide);
             const std::int64_t chunkEnd = std::min<std::int64_t>(to, std::int64_t(i + 1) * kSide);
@@ -870,8 +837,8 @@ private:
         std::int64_t at = 0;
         BoxBlurRows rows;
     };
-    // Calls of one pass in a tile: a step at a time, split at most twice by tile edges.
-    static constexpr int kCachedCalls = kSide / kPassStep + 4;
+    // Calls of one pass in a tile: split at most twice by tile edges.
+    static constexpr int kCachedCalls = 4;
     Rows rowsCache[3][kCachedCalls];
     BoxBlurRows inner; // the reads of positions 0 .. 63 from position 0, far from the ends
     const BoxBlurParams& p;
