@@ -606,6 +606,28 @@ void boxBlurTileColumns(const DataChannel& source, DataChannel& target, const Da
 
 namespace {
 
+// Rows of 64 elements as rows of 64 floats, eight to a register; returns the lanes done in each
+// row (all but the last lanes % 8). Every element converts exactly.
+template <class T>
+__attribute__((target("avx2"))) int widenRowsAvx2(const T* e, float* out, int rows, int lanes)
+{
+    const int done = lanes & ~7;
+    for (int q = 0; q < rows; ++q, e += kSide, out += kSide)
+        for (int l = 0; l < done; l += 8) {
+            __m256 v;
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                v = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(e + l))));
+            else if constexpr (std::is_same<T, std::uint16_t>::value)
+                v = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + l))));
+            else
+                v = _mm256_loadu_ps(e + l);
+            _mm256_storeu_ps(out + l, v);
+        }
+    return done;
+}
+
 // The vertical radius up to which boxBlurBands applies: a box of it reaches at most one tile row
 // beyond the tile row it computes, as the tiles' flags assume.
 constexpr int kMaxBandRadius = 63;
@@ -886,6 +908,7 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
                     v);
             },
             bands, params[1], vertical.delayFloats());
+    const bool wide = processorHasAvx2();
     auto load = [&](int c, int lanes, const RowWindow& win, std::int64_t from, std::int64_t to) {
         const BandColumn& col = columns[std::size_t(c)];
         for (std::int64_t pos = from; pos < to;) {
@@ -900,10 +923,14 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
                 const DataChannel::TileReadOnly tile(&source, std::uint32_t(ty0 + i) * source.tilesAcross() +
                                                                   std::uint32_t(tx0 + c));
                 const T* e = tile.elements<T>() + (pos - std::int64_t(i) * kSide) * kSide;
-                for (std::int64_t q = pos; q < chunkEnd; ++q, e += kSide) {
-                    float* row = win.row(q);
-                    for (int l = 0; l < lanes; ++l)
-                        row[l] = float(e[l]);
+                const int n = int(chunkEnd - pos);
+                int done = 0;
+                if (wide)
+                    done = widenRowsAvx2(e, win.row(pos), n, lanes);
+                for (int q = 0; q < n; ++q) {
+                    float* row = win.row(pos + q);
+                    for (int l = done; l < lanes; ++l)
+                        row[l] = float(e[q * kSide + l]);
                 }
             }
             pos = chunkEnd;
