@@ -161,26 +161,33 @@ void boxBlurPassSimd(const float* in, float* out, float* sums, const BoxBlurPara
 
 // Eight lanes to a register: the same operations in the same order as the four-lane form (AVX
 // brings no fused multiply-add, and FloatOrder.h forbids contraction). Each running sum is a chain
-// of dependent additions, so up to four groups of eight lanes (all eight of an untransposed tile)
-// run side by side through a tile's positions with their sums held in registers; the rows they
-// read stay in the first-level cache.
+// of dependent additions, so several groups of eight lanes run side by side through a tile's
+// positions with their sums held in registers: up to four (all eight of an untransposed tile),
+// and two where each holds four positions' results for their transposed stores.
 // A group of four lanes left over at the end runs on the four-lane form, so no lane past the next
 // multiple of 4 is written.
 namespace {
 
+// The four rows one position reads. The vector stores may alias anything, so rows held in
+// locals spare reading the table again for every group of lanes.
+struct RowPtrs {
+    const float *lo2, *lo1, *hi1, *hi2;
+};
+
+inline RowPtrs rowsAt(const float* in, const BoxBlurRows& q, int k)
+{
+    return RowPtrs{in + q.lo2[k], in + q.lo1[k], in + q.hi1[k], in + q.hi2[k]};
+}
+
 // One position's step of the running sums of eight lanes; a function of its own, not a lambda,
 // so that every compiler gives it the AVX target of its callers.
-__attribute__((target("avx"), always_inline)) inline __m256
-stepAvx(const float* in, const BoxBlurRows& q, int k, int l, __m256 a, __m256 b, __m256 s)
+__attribute__((target("avx"), always_inline)) inline __m256 stepAvx(const RowPtrs& q, int l, __m256 a,
+                                                                    __m256 b, __m256 s)
 {
-    s = _mm256_add_ps(
-        _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(in + q.hi2[k] + l), _mm256_loadu_ps(in + q.lo2[k] + l)),
-                      b),
-        s);
+    s = _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(q.hi2 + l), _mm256_loadu_ps(q.lo2 + l)), b),
+                      s);
     return _mm256_add_ps(
-        _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(in + q.hi1[k] + l), _mm256_loadu_ps(in + q.lo1[k] + l)),
-                      a),
-        s);
+        _mm256_mul_ps(_mm256_sub_ps(_mm256_loadu_ps(q.hi1 + l), _mm256_loadu_ps(q.lo1 + l)), a), s);
 }
 
 template <int G>
@@ -193,28 +200,34 @@ passGroupsAvx(const float* in, float* out, float* sums, const BoxBlurRows& q, __
         s[g] = _mm256_loadu_ps(sums + lane + 8 * g);
     if (!transpose) {
         for (int pos = begin; pos < end; ++pos) {
+            const RowPtrs rows = rowsAt(in, q, pos - begin);
             float* o = out + std::int64_t(pos) * outStride + lane;
             for (int g = 0; g < G; ++g) {
-                s[g] = stepAvx(in, q, pos - begin, lane + 8 * g, a, b, s[g]);
+                s[g] = stepAvx(rows, lane + 8 * g, a, b, s[g]);
                 _mm256_storeu_ps(o + 8 * g, s[g]);
             }
         }
     } else {
+        // Four positions of every group, a position at a time, then their transposed stores.
         for (int pos = begin; pos < posEnd; pos += 4) {
             const int k = pos - begin;
+            __m256 r[4][G];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const RowPtrs rows = rowsAt(in, q, k + j);
+#pragma GCC unroll 8
+                for (int g = 0; g < G; ++g)
+                    r[j][g] = stepAvx(rows, lane + 8 * g, a, b, j == 0 ? s[g] : r[j - 1][g]);
+            }
             for (int g = 0; g < G; ++g) {
-                const int l = lane + 8 * g;
-                const __m256 r0 = stepAvx(in, q, k, l, a, b, s[g]);
-                const __m256 r1 = stepAvx(in, q, k + 1, l, a, b, r0);
-                const __m256 r2 = stepAvx(in, q, k + 2, l, a, b, r1);
-                const __m256 r3 = stepAvx(in, q, k + 3, l, a, b, r2);
-                s[g] = r3;
-                float* o = out + std::int64_t(l) * outStride + pos;
-                storeTransposed(o, outStride, _mm256_castps256_ps128(r0), _mm256_castps256_ps128(r1),
-                                _mm256_castps256_ps128(r2), _mm256_castps256_ps128(r3));
-                storeTransposed(o + 4 * std::int64_t(outStride), outStride, _mm256_extractf128_ps(r0, 1),
-                                _mm256_extractf128_ps(r1, 1), _mm256_extractf128_ps(r2, 1),
-                                _mm256_extractf128_ps(r3, 1));
+                s[g] = r[3][g];
+                float* o = out + std::int64_t(lane + 8 * g) * outStride + pos;
+                storeTransposed(o, outStride, _mm256_castps256_ps128(r[0][g]),
+                                _mm256_castps256_ps128(r[1][g]), _mm256_castps256_ps128(r[2][g]),
+                                _mm256_castps256_ps128(r[3][g]));
+                storeTransposed(o + 4 * std::int64_t(outStride), outStride, _mm256_extractf128_ps(r[0][g], 1),
+                                _mm256_extractf128_ps(r[1][g], 1), _mm256_extractf128_ps(r[2][g], 1),
+                                _mm256_extractf128_ps(r[3][g], 1));
             }
         }
     }
@@ -236,6 +249,17 @@ __attribute__((target("avx"))) int laneGroupsAvx(const float* in, const BoxBlurR
     if (laneEnd == 64 && !transpose) {
         passGroupsAvx<8>(in, out, sums, q, a8, b8, 0, begin, end, posEnd, outStride, false);
         return 64;
+    }
+    // Transposing, each group holds four positions' results until their stores: two groups side
+    // by side fit the registers.
+    if (transpose) {
+        for (; l + 16 <= laneEnd; l += 16)
+            passGroupsAvx<2>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, true);
+        if (l < laneEnd) {
+            passGroupsAvx<1>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, true);
+            l += 8;
+        }
+        return l;
     }
     for (; l + 32 <= laneEnd; l += 32)
         passGroupsAvx<4>(in, out, sums, q, a8, b8, l, begin, end, posEnd, outStride, transpose);

@@ -77,55 +77,101 @@ template <class T> inline void storeLowBits(__m128i lo, __m128i hi, T* out)
     }
 }
 
-// The same conversion and packing as toElements below, eight floats to a register; returns the
-// elements done (all but the last count % 8).
-template <class T>
-__attribute__((target("avx2"))) int toElementsAvx2(const float* in, T* out, int count, bool clamp)
+// Eight floats rounded half away from zero to integers, clamped to 0 .. top with clamp; a function
+// of its own, not a lambda, so that every compiler gives it the target of its callers.
+__attribute__((target("avx2"), always_inline)) inline __m256i roundedAvx2(__m256 v, __m256i top, bool clamp)
 {
-    const __m256 zero = _mm256_setzero_ps(), half = _mm256_set1_ps(0.5f), minusHalf = _mm256_set1_ps(-0.5f);
-    const __m256i top = _mm256_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm256_setzero_si256();
+    // Ordered: NaN takes the -0.5, as in the four-lane form.
+    const __m256 shift = _mm256_blendv_ps(_mm256_set1_ps(-0.5f), _mm256_set1_ps(0.5f),
+                                          _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_GE_OS));
+    __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, shift));
+    if (clamp)
+        i = _mm256_min_epi32(_mm256_max_epi32(i, _mm256_setzero_si256()), top);
+    return i;
+}
+
+// The same conversion and packing as toElements below over rows of count elements, eight floats
+// to a register; returns the elements done in each row (all but the last count % 8).
+template <class T>
+__attribute__((target("avx2"))) int toElementsAvx2(const float* in, std::size_t inStride, T* out,
+                                                   std::size_t outStride, int count, int rows, bool clamp)
+{
+    const __m256i top = _mm256_set1_epi32(std::int32_t(fullScale<T>()));
     int x = 0;
-    for (; x + 8 <= count; x += 8) {
-        const __m256 v = _mm256_loadu_ps(in + x);
-        // Ordered: NaN takes the -0.5, as in the four-lane form.
-        const __m256 shift = _mm256_blendv_ps(minusHalf, half, _mm256_cmp_ps(v, zero, _CMP_GE_OS));
-        __m256i i = _mm256_cvttps_epi32(_mm256_add_ps(v, shift));
-        if (clamp)
-            i = _mm256_min_epi32(_mm256_max_epi32(i, izero), top);
-        storeLowBits(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1), out + x);
+    for (int y = 0; y < rows; ++y, in += inStride, out += outStride) {
+        x = 0;
+        // Whole registers of elements: the packs work within each half of a register, so the
+        // results come out in groups, put back in order by one permutation.
+        if constexpr (std::is_same<T, std::uint8_t>::value) {
+            const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+            const __m256i byte = _mm256_set1_epi32(0xFF);
+            for (; x + 32 <= count; x += 32) {
+                __m256i i[4];
+                for (int k = 0; k < 4; ++k)
+                    i[k] = _mm256_and_si256(roundedAvx2(_mm256_loadu_ps(in + x + 8 * k), top, clamp), byte);
+                const __m256i bytes =
+                    _mm256_packus_epi16(_mm256_packs_epi32(i[0], i[1]), _mm256_packs_epi32(i[2], i[3]));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                                    _mm256_permutevar8x32_epi32(bytes, order));
+            }
+        } else {
+            const __m256i word = _mm256_set1_epi32(0xFFFF), bias = _mm256_set1_epi32(0x8000);
+            for (; x + 16 <= count; x += 16) {
+                __m256i i[2];
+                for (int k = 0; k < 2; ++k)
+                    i[k] = _mm256_sub_epi32(
+                        _mm256_and_si256(roundedAvx2(_mm256_loadu_ps(in + x + 8 * k), top, clamp), word),
+                        bias);
+                const __m256i words =
+                    _mm256_xor_si256(_mm256_permute4x64_epi64(_mm256_packs_epi32(i[0], i[1]), 0xD8),
+                                     _mm256_set1_epi16(std::int16_t(-0x8000)));
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), words);
+            }
+        }
+        for (; x + 8 <= count; x += 8) {
+            const __m256i i = roundedAvx2(_mm256_loadu_ps(in + x), top, clamp);
+            storeLowBits(_mm256_castsi256_si128(i), _mm256_extracti128_si256(i, 1), out + x);
+        }
     }
     return x;
 }
 
-// toElement over a row, eight elements per step with the same conversion (the vector truncation
-// also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits are packed without
-// saturation: with the clamp they are already in range, without it the low bits are the result.
-template <class T> void toElements(const float* in, T* out, int count, bool clamp)
+// toElement over rows of count elements, eight elements per step with the same conversion (the
+// vector truncation also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits
+// are packed without saturation: with the clamp they are already in range, without it the low bits
+// are the result.
+template <class T>
+void toElements(const float* in, std::size_t inStride, T* out, std::size_t outStride, int count, int rows,
+                bool clamp)
 {
-    int x = 0;
-    if constexpr (!std::is_same<T, float>::value) {
+    int done = 0;
+    if constexpr (!std::is_same<T, float>::value)
         if (processorHasAvx2())
-            x = toElementsAvx2<T>(in, out, count, clamp);
-        const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
-        const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
-        auto convert = [&](const float* at) {
-            const __m128 v = _mm_loadu_ps(at);
-            const __m128 ge = _mm_cmpge_ps(v, zero);
-            const __m128 shift = _mm_or_ps(_mm_and_ps(ge, half), _mm_andnot_ps(ge, minusHalf));
-            __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, shift));
-            if (clamp) {
-                i = _mm_and_si128(i, _mm_cmpgt_epi32(i, izero));
-                const __m128i over = _mm_cmpgt_epi32(i, top);
-                i = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+            done = toElementsAvx2<T>(in, inStride, out, outStride, count, rows, clamp);
+    for (int y = 0; y < rows; ++y, in += inStride, out += outStride) {
+        int x = done;
+        if constexpr (!std::is_same<T, float>::value) {
+            const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+            const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
+            auto convert = [&](const float* at) {
+                const __m128 v = _mm_loadu_ps(at);
+                const __m128 ge = _mm_cmpge_ps(v, zero);
+                const __m128 shift = _mm_or_ps(_mm_and_ps(ge, half), _mm_andnot_ps(ge, minusHalf));
+                __m128i i = _mm_cvttps_epi32(_mm_add_ps(v, shift));
+                if (clamp) {
+                    i = _mm_and_si128(i, _mm_cmpgt_epi32(i, izero));
+                    const __m128i over = _mm_cmpgt_epi32(i, top);
+                    i = _mm_or_si128(_mm_and_si128(over, top), _mm_andnot_si128(over, i));
+                }
+                return i;
+            };
+            for (; x + 8 <= count; x += 8) {
+                storeLowBits(convert(in + x), convert(in + x + 4), out + x);
             }
-            return i;
-        };
-        for (; x + 8 <= count; x += 8) {
-            storeLowBits(convert(in + x), convert(in + x + 4), out + x);
         }
+        for (; x < count; ++x)
+            out[x] = toElement<T>(in[x], clamp);
     }
-    for (; x < count; ++x)
-        out[x] = toElement<T>(in[x], clamp);
 }
 
 template <class S> float uniformValue(const DataChannel& ch, std::uint32_t tile)
@@ -390,33 +436,32 @@ private:
                 continue;
             const std::size_t at =
                 std::size_t(r.left - bandLeft) + std::size_t(r.top - tileRow * kSide) * stride;
-            storeTile(tileR, r, c.bandB + at, c.bandA + at, static_cast<T*>(c.rawB) + at, stride,
-                      c.skippedTiles[i], c.tileValues[i]);
+            storeTile(tileR, r, c.bandB + at, c.bandA + at, stride, c.skippedTiles[i], c.tileValues[i]);
         }
     }
 
 public:
     // Stores target tile (tileCol, tileRow) from a 64 x 64 block of results in the target's
-    // orientation (row y at block + 64 y), or its one value when skipped; raw has room for a
-    // block of elements. Without a target mask only.
-    void storeBlock(int tileCol, int tileRow, float* block, T* raw, bool skipped, float v)
+    // orientation (row y at block + 64 y), or its one value when skipped. Without a target mask
+    // only.
+    void storeBlock(int tileCol, int tileRow, float* block, bool skipped, float v)
     {
         const IRect tileR(tileCol * kSide, tileRow * kSide, tileCol * kSide + kSide, tileRow * kSide + kSide);
         const IRect r = tileR.intersected(clip);
         if (r.isEmpty())
             return;
         const std::size_t at = std::size_t(r.left - tileR.left) + std::size_t(r.top - tileR.top) * kSide;
-        storeTile(tileR, r, block + at, nullptr, raw + at, kSide, skipped, v);
+        storeTile(tileR, r, block + at, nullptr, kSide, skipped, v);
     }
 
 private:
     // The part r of target tile tileR from band (rows stride apart), or the tile's one value v
     // when skipped; maskRoom takes the target mask's elements.
-    void storeTile(const IRect& tileR, const IRect& r, float* band, float* maskRoom, T* raw, int rowStride,
+    void storeTile(const IRect& tileR, const IRect& r, float* band, float* maskRoom, int rowStride,
                    bool skipped, float v)
     {
         if (!skipped) {
-            storeRect(r, band, maskRoom, raw, rowStride);
+            storeRect(r, band, maskRoom, rowStride);
             return;
         }
         const std::uint32_t tileNum =
@@ -425,7 +470,7 @@ private:
             if (!tgtMask->isTileUniform(tileNum)) {
                 for (int y = 0; y < r.height(); ++y)
                     std::fill_n(band + std::size_t(y) * rowStride, r.width(), v);
-                storeRect(r, band, maskRoom, raw, rowStride);
+                storeRect(r, band, maskRoom, rowStride);
                 return;
             }
             float m = 0.0f;
@@ -440,7 +485,7 @@ private:
             tgt.fillRect(r, &value);
     }
 
-    void storeRect(const IRect& r, float* band, float* maskRoom, T* raw, int rowStride)
+    void storeRect(const IRect& r, float* band, float* maskRoom, int rowStride)
     {
         const int w = r.width();
         const int h = r.height();
@@ -462,9 +507,19 @@ private:
                             toElement<float>(band[std::size_t(y) * rowStride + x], true);
             setData(tgt, r, band, unsigned(rowStride * sizeof(float)), 1);
         } else {
-            for (int y = 0; y < h; ++y)
-                toElements<T>(band + std::size_t(y) * rowStride, raw + std::size_t(y) * rowStride, w, clamp);
-            setData(tgt, r, raw, unsigned(rowStride * sizeof(T)), 1);
+            // Straight into the tile, bound as the channel's own writes bind it: fully checked,
+            // so that a tile that receives one value becomes shared, and fresh where every
+            // element inside the channel is written.
+            const IRect square(r.left - r.left % kSide, r.top - r.top % kSide,
+                               r.left - r.left % kSide + kSide, r.top - r.top % kSide + kSide);
+            DataChannel::TileReadWrite writer(
+                &tgt,
+                std::uint32_t(square.top / kSide) * tgt.tilesAcross() + std::uint32_t(square.left / kSide),
+                DataChannel::TileReadWrite::FullCheck,
+                r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
+                                                    : DataChannel::TileReadWrite::KeepContent);
+            T* d = writer.elements<T>() + (r.top - square.top) * kSide + (r.left - square.left);
+            toElements<T>(band, std::size_t(rowStride), d, kSide, w, h, clamp);
         }
     }
 
@@ -551,9 +606,52 @@ void boxBlurTileColumns(const DataChannel& source, DataChannel& target, const Da
 
 namespace {
 
+// Rows of 64 elements as rows of 64 floats, eight to a register; returns the lanes done in each
+// row (all but the last lanes % 8). Every element converts exactly.
+template <class T>
+__attribute__((target("avx2"))) int widenRowsAvx2(const T* e, float* out, int rows, int lanes)
+{
+    const int done = lanes & ~7;
+    for (int q = 0; q < rows; ++q, e += kSide, out += kSide)
+        for (int l = 0; l < done; l += 8) {
+            __m256 v;
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                v = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(e + l))));
+            else if constexpr (std::is_same<T, std::uint16_t>::value)
+                v = _mm256_cvtepi32_ps(
+                    _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(e + l))));
+            else
+                v = _mm256_loadu_ps(e + l);
+            _mm256_storeu_ps(out + l, v);
+        }
+    return done;
+}
+
 // The vertical radius up to which boxBlurBands applies: a box of it reaches at most one tile row
 // beyond the tile row it computes, as the tiles' flags assume.
 constexpr int kMaxBandRadius = 63;
+
+// Zeroed floats on a cache-line boundary, so that no eight-lane read of a row of 64 lanes straddles
+// two lines.
+class AlignedFloats {
+public:
+    explicit AlignedFloats(std::size_t count)
+    {
+        void* mem = std::aligned_alloc(64, std::max<std::size_t>((count * sizeof(float) + 63) / 64, 1) * 64);
+        if (!mem)
+            throw std::bad_alloc();
+        std::memset(mem, 0, count * sizeof(float));
+        m_data.reset(static_cast<float*>(mem));
+    }
+    float* data() const { return m_data.get(); }
+
+private:
+    struct Free {
+        void operator()(float* f) const { std::free(f); }
+    };
+    std::unique_ptr<float[], Free> m_data;
+};
 
 // A window of rows of one column of 64 lanes: position pos lies at row(pos), a run of rows that
 // starts at position base.
@@ -598,9 +696,15 @@ public:
     // several tiles lets the delay move to the window's front only now and then.
     BandPasses(const BoxBlurParams& params, int positions, bool ownWindows)
         : p(params), r(params.radius), delayRows(2 * params.radius + 1), length(positions),
-          windowRows((ownWindows ? 8 * kSide : kSide) + 4 * params.radius + 2), own(ownWindows)
+          windowRows((ownWindows ? 8 * kSide : kSide) + 4 * params.radius + 2), own(ownWindows),
+          scratch(std::size_t(3) * windowRows * kSide)
     {
-        scratch.assign(std::size_t(3) * windowRows * kSide, 0.0f);
+        for (int j = 0; j < kSide; ++j) {
+            inner.lo2[j] = (j - r - 1) * std::int64_t(kSide);
+            inner.lo1[j] = (j - r) * std::int64_t(kSide);
+            inner.hi1[j] = (j + r - 1) * std::int64_t(kSide);
+            inner.hi2[j] = (j + r) * std::int64_t(kSide);
+        }
     }
 
     std::size_t delayFloats() const { return std::size_t(3) * delayRows * kSide; }
@@ -641,34 +745,14 @@ public:
         }
         if (input)
             win[0] = *input;
-        else
+        if (!input)
             load(win[0], s == 0 ? 0 : std::int64_t(s) * kSide + 3 * r,
                  std::min<std::int64_t>(std::int64_t(s + 1) * kSide + 3 * r, length));
-        for (int k = 0; k < 3; ++k) {
-            const std::int64_t e = std::min<std::int64_t>(end(s, k), length);
-            int chunk = 0;
-            for (std::int64_t pos = begin(s, k); pos < e; ++chunk) {
-                const int i = int(pos / kSide);
-                const std::int64_t chunkEnd = std::min<std::int64_t>(e, std::int64_t(i + 1) * kSide);
-                const int count = int(chunkEnd - pos);
-                if (col.skipped[std::size_t(i)]) {
-                    if (k < 2 && !col.unread[std::size_t(i)])
-                        for (std::int64_t q = pos; q < chunkEnd; ++q)
-                            std::fill_n(win[k + 1].row(q), lanes, col.values[std::size_t(i)]);
-                } else {
-                    if (!col.seeded[k]) {
-                        for (int l = 0; l < lanes; ++l)
-                            col.sums[k][l] = boxBlurSeed(win[k].row(pos), kSide, l, p, 0, int(length - pos));
-                        col.seeded[k] = true;
-                    }
-                    const BoxBlurRows& q =
-                        rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count, win[k].base);
-                    float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
-                    boxBlurPassRowsAvx(win[k].rows, q, o, col.sums[k], p, count, lanes, kSide, k == 2);
-                }
-                pos = chunkEnd;
-            }
-        }
+        // Each pass over its whole part of the tile before the next: passes taking turns a few
+        // positions at a time, so that the rows one writes are read again from the first-level
+        // cache, measured slower, the calls' own cost outweighing the cache's gain.
+        for (int k = 0; k < 3; ++k)
+            passRange(col, s, k, begin(s, k), std::min<std::int64_t>(end(s, k), length), lanes, win, out);
         // The rows the next tile reads again: the last delayRows of each window.
         if (!own && std::int64_t(s + 1) * kSide < length)
             for (int k = input ? 1 : 0; k < 3; ++k)
@@ -698,6 +782,33 @@ private:
     // after it.
     std::int64_t begin(int s, int k) const { return s == 0 ? 0 : std::int64_t(s) * kSide + (2 - k) * r; }
     std::int64_t end(int s, int k) const { return std::int64_t(s + 1) * kSide + (2 - k) * r; }
+
+    // Pass k's positions from .. to - 1 of tile s, split where the tiles' flags change.
+    void passRange(BandColumn& col, int s, int k, std::int64_t from, std::int64_t to, int lanes,
+                   const RowWindow win[3], float* out)
+    {
+        int chunk = 0;
+        for (std::int64_t pos = from; pos < to; ++chunk) {
+            const int i = int(pos / kSide);
+            const std::int64_t chunkEnd = std::min<std::int64_t>(to, std::int64_t(i + 1) * kSide);
+            const int count = int(chunkEnd - pos);
+            if (col.skipped[std::size_t(i)]) {
+                if (k < 2 && !col.unread[std::size_t(i)])
+                    for (std::int64_t q = pos; q < chunkEnd; ++q)
+                        std::fill_n(win[k + 1].row(q), lanes, col.values[std::size_t(i)]);
+            } else {
+                if (!col.seeded[k]) {
+                    for (int l = 0; l < lanes; ++l)
+                        col.sums[k][l] = boxBlurSeed(win[k].row(pos), kSide, l, p, 0, int(length - pos));
+                    col.seeded[k] = true;
+                }
+                const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count);
+                float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
+                boxBlurPassRowsAvx(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
+            }
+            pos = chunkEnd;
+        }
+    }
     // Whether window k's delay matters in tile s: pass k computes a position there, or the
     // delay is longer than a tile, so that part of it is carried on.
     bool reads(const BandColumn& col, int s, int k) const
@@ -716,35 +827,42 @@ private:
         return std::min<std::int64_t>(std::max<std::int64_t>(pos, 0), length - 1);
     }
 
-    // The reads of n positions from pos in a window that starts at base. Every column of a band
-    // asks the same, and away from the band's ends every tile asks the same relative to its
-    // window, so the last table of each pass and chunk is kept.
-    const BoxBlurRows& rowsFor(int k, int chunk, std::int64_t pos, int n, std::int64_t base)
+    // The reads of n positions from pos, relative to pos's row. Away from the band's ends every
+    // call reads the same table; near them, every column of a band asks the same, so the last
+    // table of each pass and call is kept.
+    const BoxBlurRows& rowsFor(int k, int chunk, std::int64_t pos, int n)
     {
-        Rows& c = rowsCache[k][std::min(chunk, 3)];
-        const bool clamped = pos - r - 1 < 0 || pos + n - 1 + r > length - 1;
-        const std::int64_t start = pos - base, at = clamped ? pos : -1;
-        if (c.n == n && c.start == start && c.at == at)
+        if (pos - r - 1 >= 0 && pos + n - 1 + r <= length - 1)
+            return inner;
+        Rows& c = rowsCache[k][std::min(chunk, kCachedCalls - 1)];
+        if (c.n == n && c.at == pos)
             return c.rows;
+        fillRows(c.rows, pos, n);
+        c.n = n;
+        c.at = pos;
+        return c.rows;
+    }
+
+    void fillRows(BoxBlurRows& rows, std::int64_t pos, int n) const
+    {
         for (int j = 0; j < n; ++j) {
             const std::int64_t x = pos + j;
-            c.rows.lo2[j] = (clampRow(x - r - 1) - base) * kSide;
-            c.rows.lo1[j] = (clampRow(x - r) - base) * kSide;
-            c.rows.hi1[j] = (clampRow(x + r - 1) - base) * kSide;
-            c.rows.hi2[j] = (clampRow(x + r) - base) * kSide;
+            rows.lo2[j] = (clampRow(x - r - 1) - pos) * kSide;
+            rows.lo1[j] = (clampRow(x - r) - pos) * kSide;
+            rows.hi1[j] = (clampRow(x + r - 1) - pos) * kSide;
+            rows.hi2[j] = (clampRow(x + r) - pos) * kSide;
         }
-        c.n = n;
-        c.start = start;
-        c.at = at;
-        return c.rows;
     }
 
     struct Rows {
         int n = -1;
-        std::int64_t start = 0, at = 0;
+        std::int64_t at = 0;
         BoxBlurRows rows;
     };
-    Rows rowsCache[3][4];
+    // Calls of one pass in a tile: split at most twice by tile edges.
+    static constexpr int kCachedCalls = 4;
+    Rows rowsCache[3][kCachedCalls];
+    BoxBlurRows inner; // the reads of positions 0 .. 63 from position 0, far from the ends
     const BoxBlurParams& p;
     const int r;
     const int delayRows;
@@ -752,7 +870,7 @@ private:
     const int windowRows;
     const bool own;
     std::int64_t ownBase[3] = {};
-    std::vector<float> scratch;
+    AlignedFloats scratch;
 };
 
 } // namespace
@@ -790,6 +908,7 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
                     v);
             },
             bands, params[1], vertical.delayFloats());
+    const bool wide = processorHasAvx2();
     auto load = [&](int c, int lanes, const RowWindow& win, std::int64_t from, std::int64_t to) {
         const BandColumn& col = columns[std::size_t(c)];
         for (std::int64_t pos = from; pos < to;) {
@@ -804,10 +923,14 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
                 const DataChannel::TileReadOnly tile(&source, std::uint32_t(ty0 + i) * source.tilesAcross() +
                                                                   std::uint32_t(tx0 + c));
                 const T* e = tile.elements<T>() + (pos - std::int64_t(i) * kSide) * kSide;
-                for (std::int64_t q = pos; q < chunkEnd; ++q, e += kSide) {
-                    float* row = win.row(q);
-                    for (int l = 0; l < lanes; ++l)
-                        row[l] = float(e[l]);
+                const int n = int(chunkEnd - pos);
+                int done = 0;
+                if (wide)
+                    done = widenRowsAvx2(e, win.row(pos), n, lanes);
+                for (int q = 0; q < n; ++q) {
+                    float* row = win.row(pos + q);
+                    for (int l = done; l < lanes; ++l)
+                        row[l] = float(e[q * kSide + l]);
                 }
             }
             pos = chunkEnd;
@@ -879,8 +1002,7 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
             float v = 0.0f;
             across->tile(
                 row, i, lanes, &input, [](const RowWindow&, std::int64_t, std::int64_t) {}, block.data(), v);
-            horizontal.storeBlock(tx0 + i, ty0 + s, block.data(), static_cast<T*>(context.rawB),
-                                  row.skipped[std::size_t(i)], v);
+            horizontal.storeBlock(tx0 + i, ty0 + s, block.data(), row.skipped[std::size_t(i)], v);
         }
     }
     return true;

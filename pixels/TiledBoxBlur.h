@@ -34,7 +34,7 @@ public:
 
     float* bandA = nullptr;
     float* bandB = nullptr;
-    // Element arrays of the 8-bit and 16-bit readers and writers (room for 16-bit elements).
+    // Element arrays of the 8-bit and 16-bit readers and their masks (room for 16-bit elements).
     void* rawA = nullptr;
     void* rawB = nullptr;
     float* runningSums = nullptr;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -114,6 +115,56 @@ TEST(TiledBoxBlur, EightBitStoresKeepTheLowByteOrClamp)
     EXPECT_EQ(c[64], 255);
     EXPECT_EQ(w[128], 255);
     EXPECT_EQ(c[128], 0);
+}
+
+// Rows of many different values, so that the wide conversions must keep every element in its
+// place: the identity blur moves source row y to target column y, and each target row holds the
+// table's values in turn (a period that no register width divides). Halves and whole numbers
+// below 2^17, so that the running sums of the identity are exact.
+TEST(TiledBoxBlur, IntegerStoresKeepEveryElementInItsPlace)
+{
+    struct Case {
+        float value;
+        uint8_t wrap8, clamp8;
+        uint16_t wrap16, clamp16;
+    };
+    const Case cases[] = {
+        {0.0f, 0, 0, 0, 0},
+        {1.5f, 2, 2, 2, 2},
+        {254.5f, 255, 255, 255, 255},
+        {300.0f, 44, 255, 300, 300},
+        {-1.0f, 255, 0, 65535, 0},
+        {-0.5f, 255, 0, 65535, 0},
+        {-3.0f, 253, 0, 65533, 0},
+        {70000.0f, 112, 255, 4464, 65535},
+        {1000.5f, 233, 255, 1001, 1001},
+        {65535.5f, 0, 255, 0, 65535},
+        {7.5f, 8, 8, 8, 8},
+        {128.5f, 129, 129, 129, 129},
+        {255.0f, 255, 255, 255, 255},
+    };
+    const int n = int(std::size(cases));
+    const int length = 200;
+    DataChannel src(ISize(64, length), TypeFloat);
+    std::vector<float> v(size_t(64) * length);
+    for (int y = 0; y < length; ++y)
+        for (int x = 0; x < 64; ++x)
+            v[size_t(y) * 64 + x] = cases[(y + x) % n].value;
+    setData(src, src.rect(), v.data(), 64 * sizeof(float));
+    for (bool clamp : {false, true}) {
+        SCOPED_TRACE(clamp ? "clamp" : "wrap");
+        DataChannel t8(ISize(length, 64), TypeU8), t16(ISize(length, 64), TypeU16);
+        stage<float, uint8_t>(src, t8, nullptr, nullptr, 0.0f, clamp);
+        stage<float, uint16_t>(src, t16, nullptr, nullptr, 0.0f, clamp);
+        const std::vector<uint8_t> c8 = contents<uint8_t>(t8);
+        const std::vector<uint16_t> c16 = contents<uint16_t>(t16);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < length; ++x) {
+                const Case& c = cases[(x + y) % n];
+                ASSERT_EQ(c8[size_t(y) * length + x], clamp ? c.clamp8 : c.wrap8) << x << "," << y;
+                ASSERT_EQ(c16[size_t(y) * length + x], clamp ? c.clamp16 : c.wrap16) << x << "," << y;
+            }
+    }
 }
 
 TEST(TiledBoxBlur, FloatStoresClampOnlyWithTheFlag)
