@@ -23,6 +23,8 @@
 #include <opencv2/imgproc.hpp>
 #endif
 
+#include <sys/resource.h>
+
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -96,6 +98,13 @@ const PixelPlane& bayerMosaic()
     return mosaic;
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void rate(benchmark::State& state)
 {
     state.counters["Mpx/s"] =
@@ -111,6 +120,7 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& 
     // every iteration gives the same values, so the last plane's checksum stands for all, and
     // taking it after the loop keeps it out of the timing and out of profiles.
     std::optional<PixelPlane> plane;
+    const long faults = minorFaults();
     for (auto _ : state) {
         plane.emplace(mosaic);
         if (loops == BayerLoops::Vector)
@@ -119,6 +129,8 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& 
             DeMosaicBayerWith(*plane, pattern, nullptr, loops);
         benchmark::DoNotOptimize(&*plane);
     }
+    // Page faults per run: the pages of the fresh tiles that the writes copy into.
+    state.counters["faults"] = double(minorFaults() - faults) / double(state.iterations());
     rate(state);
     state.counters["plane_checksum"] = plane ? vfbench::planeChecksum(*plane) : 0.0;
 }

@@ -2,10 +2,13 @@
 
 #include "formats/RawCfaPattern.h"
 #include "formats/RawDeMosaicRows.h"
+#include "pixels/ChannelTile.h"
+#include "pixels/DataChannel.h"
 #include "pixels/DataConvert.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "pixels/TileMemory.h"
 
 #include <immintrin.h>
 
@@ -253,6 +256,33 @@ int typeOfColours(const PixelPlane& plane)
     return format.count() == 3 ? format.commonType() : 0;
 }
 
+// The kernel works in place, and its writes copy every red, green and blue tile that the plane
+// shares (a plane just copied from another, a channel held elsewhere too, the shared uniform
+// tiles): a large fill of fresh tiles, announced so that their pages are faulted in ahead, in
+// bulk and on huge pages where new memory is mapped, instead of page by page as the rows reach
+// them. A plane whose tiles are all its own writes into them and announces nothing.
+void announceCopiedTiles(const PixelPlane& plane)
+{
+    std::size_t count = 0;
+    uint32_t elementSize = 0;
+    for (uint32_t id = 2; id <= 4; ++id) {
+        const DataChannel* channel = plane.channel(id);
+        if (!channel)
+            continue;
+        elementSize = channel->elementSize();
+        if (channel->refCount() > 1) {
+            count += channel->tileCount();
+            continue;
+        }
+        for (uint32_t t = 0; t < channel->tileCount(); ++t) {
+            const ChannelTile* tile = channel->tileAt(t);
+            count += !tile || tile->refCount() > 1 ? 1 : 0;
+        }
+    }
+    if (count > 0)
+        reserveFreshTiles(count, elementSize);
+}
+
 } // namespace
 
 RgbFloatRows::RgbFloatRows(PixelPlane& plane)
@@ -403,6 +433,7 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
     int parity[8], colour[8];
     if (loops == BayerLoops::Lookup || plane.width() < 4 || !bayerRows(lookup, parity, colour))
         return false;
+    announceCopiedTiles(plane);
     if (loops == BayerLoops::Vector && processorHasAvx2()) {
         avx2::BayerPlanes kernel(plane, parity, colour, true);
         RunBayerPasses(kernel, plane.height(), progress);

@@ -644,6 +644,43 @@ TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
     }
 }
 
+// The kernel works in place on planes that share their tiles, whose writes copy the tiles first
+// (fresh tiles announced in bulk, more than a megabyte of them here): a copy of a whole plane, a
+// plane of its own channels that share their tiles with another, and one whose blue channel is
+// the shared zero tile, each give what the plane that owns its tiles gives, and the planes they
+// share with keep their values.
+TEST(RawDeMosaicBayer, PlanesSharingTheirTilesGiveTheOwnedPlanesValues)
+{
+    // 9 x 5 tiles of each colour.
+    const int w = 520, h = 300;
+    std::mt19937 random(61);
+    const PixelFormat words(RgbSet, -2);
+    for (int sharing = 0; sharing < 3; ++sharing) {
+        SCOPED_TRACE(sharing);
+        std::vector<uint16_t> samples(size_t(w) * h * 3);
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = sharing == 2 && i % 3 == 2 ? 0 : uint16_t(random());
+        PixelPlane owned(RgbSet, -2, ISize(w, h), nullptr), source(RgbSet, -2, ISize(w, h), nullptr);
+        tSetData<PixelPlane>(owned, IRect(0, 0, w, h), samples.data(), 0, words);
+        tSetData<PixelPlane>(source, IRect(0, 0, w, h), samples.data(), 0, words);
+        if (sharing == 2)
+            source.channelForWrite(4)->fillRect(IRect(0, 0, w, h), nullptr);
+        PixelPlane shared(source);
+        if (sharing > 0)
+            for (uint32_t id = 2; id <= 4; ++id)
+                shared.channelForWrite(id);
+        DeMosaicBayer(owned, bayerPattern(2), nullptr);
+        DeMosaicBayer(shared, bayerPattern(2), nullptr);
+        std::vector<uint16_t> expected(samples.size()), got(samples.size()), kept(samples.size());
+        tGetData<PixelPlane>(owned, IRect(0, 0, w, h), expected.data(), 0, words);
+        tGetData<PixelPlane>(shared, IRect(0, 0, w, h), got.data(), 0, words);
+        tGetData<PixelPlane>(source, IRect(0, 0, w, h), kept.data(), 0, words);
+        EXPECT_NE(expected, samples);
+        EXPECT_EQ(got, expected);
+        EXPECT_EQ(kept, samples);
+    }
+}
+
 // The four-float loops give the one-pixel loops' floats bit for bit, special values included, at
 // every length around the vector width.
 TEST(RawDeMosaicRows, VectorAndOnePixelLoopsAgree)
