@@ -63,8 +63,8 @@ public:
 
     int width = 0;
     int height = 0;
-    // Zero-filled storage from the system's allocator: a large target's records are cleared a page
-    // at a time where placements first touch them, instead of all at once by the reset.
+    // Zero-filled storage from the system's allocator, whose pages the reset faults in for writing
+    // on the job pool: placements at the same time then never change a page's mapping.
     template <typename T> struct ZeroedArray {
         struct Release {
             void operator()(T* p) const { std::free(p); }
