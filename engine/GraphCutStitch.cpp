@@ -44,40 +44,12 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
     std::memcpy(to, from, std::size_t(bytes));
 }
 
-// Gives the whole pages inside the block back to the system, in pieces on the job pool: the
-// block's contents become unspecified. Small blocks are left alone.
-void discardPages(void* data, std::size_t bytes)
-{
-    constexpr std::size_t kPiece = std::size_t(8) << 20;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (!data || bytes < 2 * kPiece || pageSize <= 0)
-        return;
-    const std::uintptr_t page = std::uintptr_t(pageSize);
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-    const std::size_t piece = (kPiece + page - 1) / page * page;
-    const std::uint32_t pieces = std::uint32_t((end - begin + piece - 1) / piece);
-    Zenfa::JobsPool::parallelFor(
-        0, pieces,
-        [&](std::uint32_t from, std::uint32_t to) {
-            for (std::uint32_t k = from; k < to; ++k) {
-                const std::uintptr_t at = begin + std::uintptr_t(k) * piece;
-                // A failure only leaves the pages to the free.
-                ::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(piece, end - at),
-                          MADV_DONTNEED);
-            }
-        },
-        1, 0);
-}
+constexpr std::size_t kPagePiece = std::size_t(8) << 20;
 
-// Faults the whole pages inside the zero-filled block in for writing, in pieces on the job pool.
-// Left to the placements, a page's first touch is a read that maps the shared zero page, and the
-// write that follows replaces it: a change of mapping that the system makes known to every other
-// processor running the process, interrupting the other placements each time.
-void populatePages(void* data, std::size_t bytes)
+// Calls body(at, length, pageSize) for the pieces, of kPagePiece bytes at most, of the whole pages
+// inside the block, on the job pool.
+template <class Body> void forPagePieces(void* data, std::size_t bytes, const Body& body)
 {
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-    constexpr std::size_t kPiece = std::size_t(8) << 20;
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (!data || pageSize <= 0)
         return;
@@ -86,33 +58,59 @@ void populatePages(void* data, std::size_t bytes)
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
     if (end <= begin)
         return;
-#ifdef MADV_HUGEPAGE
-    // The huge pages inside the block, asked for (the system may decline): the records of a
-    // placement lie on rows of the whole target's width, a page or more apart.
-    const std::uintptr_t hugeBegin = (begin + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t hugeEnd = end / kHugePage * kHugePage;
-    if (hugeEnd > hugeBegin)
-        ::madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
-#endif
-    const std::size_t piece = (kPiece + page - 1) / page * page;
+    const std::size_t piece = (kPagePiece + page - 1) / page * page;
     const std::uint32_t pieces = std::uint32_t((end - begin + piece - 1) / piece);
     Zenfa::JobsPool::parallelFor(
         0, pieces,
         [&](std::uint32_t from, std::uint32_t to) {
             for (std::uint32_t k = from; k < to; ++k) {
                 const std::uintptr_t at = begin + std::uintptr_t(k) * piece;
-                const std::size_t length = std::min<std::uintptr_t>(piece, end - at);
-#ifdef MADV_POPULATE_WRITE
-                if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) == 0)
-                    continue;
-#endif
-                // Without the call (or where it fails): a write of the zero each page holds.
-                auto* bytes = reinterpret_cast<volatile std::uint8_t*>(at);
-                for (std::size_t offset = 0; offset < length; offset += page)
-                    bytes[offset] = 0;
+                body(at, std::size_t(std::min<std::uintptr_t>(piece, end - at)), page);
             }
         },
         1, 0);
+}
+
+// Gives the whole pages inside the block back to the system, in pieces on the job pool: the
+// block's contents become unspecified. Small blocks are left alone.
+void discardPages(void* data, std::size_t bytes)
+{
+    if (bytes < 2 * kPagePiece)
+        return;
+    forPagePieces(data, bytes, [](std::uintptr_t at, std::size_t length, std::uintptr_t) {
+        // A failure only leaves the pages to the free.
+        ::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED);
+    });
+}
+
+// Faults the whole pages inside the zero-filled block in for writing, in pieces on the job pool.
+// Left to the placements, a page's first touch is a read that maps the shared zero page, and the
+// write that follows replaces it: a change of mapping that the system makes known to every other
+// processor running the process, interrupting the other placements each time.
+void populatePages(void* data, std::size_t bytes)
+{
+    if (!data)
+        return;
+#ifdef MADV_HUGEPAGE
+    // The huge pages inside the block, asked for (the system may decline): the records of a
+    // placement lie on rows of the whole target's width, a page or more apart.
+    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+    const std::uintptr_t hugeBegin =
+        (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t hugeEnd = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHugePage * kHugePage;
+    if (hugeEnd > hugeBegin)
+        ::madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+#endif
+    forPagePieces(data, bytes, [](std::uintptr_t at, std::size_t length, std::uintptr_t page) {
+#ifdef MADV_POPULATE_WRITE
+        if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) == 0)
+            return;
+#endif
+        // Without the call (or where it fails): a write of the zero each page holds.
+        auto* pages = reinterpret_cast<volatile std::uint8_t*>(at);
+        for (std::size_t offset = 0; offset < length; offset += page)
+            pages[offset] = 0;
+    });
 }
 
 } // namespace
