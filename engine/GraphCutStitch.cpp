@@ -44,28 +44,18 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
     std::memcpy(to, from, std::size_t(bytes));
 }
 
-constexpr std::size_t kPagePiece = std::size_t(8) << 20;
-
-// Calls body(at, length, pageSize) for the pieces, of kPagePiece bytes at most, of the whole pages
-// inside the block, on the job pool.
+// Calls body(at, length, pageSize) for the pieces of the whole pages inside the block, on the
+// job pool.
 template <class Body> void forPagePieces(void* data, std::size_t bytes, const Body& body)
 {
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (!data || pageSize <= 0)
-        return;
-    const std::uintptr_t page = std::uintptr_t(pageSize);
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-    if (end <= begin)
-        return;
-    const std::size_t piece = (kPagePiece + page - 1) / page * page;
-    const std::uint32_t pieces = std::uint32_t((end - begin + piece - 1) / piece);
+    const PagePieces pieces = PagePieces::of(data, bytes);
     Zenfa::JobsPool::parallelFor(
-        0, pieces,
+        0, pieces.count(),
         [&](std::uint32_t from, std::uint32_t to) {
             for (std::uint32_t k = from; k < to; ++k) {
-                const std::uintptr_t at = begin + std::uintptr_t(k) * piece;
-                body(at, std::size_t(std::min<std::uintptr_t>(piece, end - at)), page);
+                std::uintptr_t at = 0;
+                const std::size_t length = pieces.piece(k, at);
+                body(at, length, pieces.page);
             }
         },
         1, 0);
@@ -75,7 +65,7 @@ template <class Body> void forPagePieces(void* data, std::size_t bytes, const Bo
 // block's contents become unspecified. Small blocks are left alone.
 void discardPages(void* data, std::size_t bytes)
 {
-    if (bytes < 2 * kPagePiece)
+    if (bytes < 2 * PagePieces::kPieceBytes)
         return;
     forPagePieces(data, bytes, [](std::uintptr_t at, std::size_t length, std::uintptr_t) {
         // A failure only leaves the pages to the free.
@@ -83,37 +73,53 @@ void discardPages(void* data, std::size_t bytes)
     });
 }
 
-// Faults the whole pages inside the zero-filled block in for writing, in pieces on the job pool.
-// Left to the placements, a page's first touch is a read that maps the shared zero page, and the
-// write that follows replaces it: a change of mapping that the system makes known to every other
-// processor running the process, interrupting the other placements each time.
-void populatePages(void* data, std::size_t bytes)
+// Asks for huge pages inside the block (the system may decline): the records of a placement lie
+// on rows of the whole target's width, a page or more apart.
+void adviseHugePages(void* data, std::size_t bytes)
 {
-    if (!data)
-        return;
 #ifdef MADV_HUGEPAGE
-    // The huge pages inside the block, asked for (the system may decline): the records of a
-    // placement lie on rows of the whole target's width, a page or more apart.
     constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
-    const std::uintptr_t hugeBegin =
-        (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t hugeEnd = (reinterpret_cast<std::uintptr_t>(data) + bytes) / kHugePage * kHugePage;
-    if (hugeEnd > hugeBegin)
-        ::madvise(reinterpret_cast<void*>(hugeBegin), hugeEnd - hugeBegin, MADV_HUGEPAGE);
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t end = (at + bytes) / kHugePage * kHugePage;
+    if (data && end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
 #endif
-    forPagePieces(data, bytes, [](std::uintptr_t at, std::size_t length, std::uintptr_t page) {
-#ifdef MADV_POPULATE_WRITE
-        if (::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE) == 0)
-            return;
-#endif
-        // Without the call (or where it fails): a write of the zero each page holds.
-        auto* pages = reinterpret_cast<volatile std::uint8_t*>(at);
-        for (std::size_t offset = 0; offset < length; offset += page)
-            pages[offset] = 0;
-    });
 }
 
 } // namespace
+
+PagePieces PagePieces::of(const void* data, std::size_t bytes)
+{
+    PagePieces pieces;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!data || pageSize <= 0)
+        return pieces;
+    const std::uintptr_t page = std::uintptr_t(pageSize);
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    if (end <= begin)
+        return pieces;
+    pieces.begin = begin;
+    pieces.end = end;
+    pieces.page = page;
+    pieces.pieceBytes = (kPieceBytes + page - 1) / page * page;
+    return pieces;
+}
+
+std::uint32_t PagePieces::count() const
+{
+    return end > begin ? std::uint32_t((end - begin + pieceBytes - 1) / pieceBytes) : 0;
+}
+
+std::size_t PagePieces::piece(std::uint32_t k, std::uintptr_t& at) const
+{
+    at = begin + std::uintptr_t(k) * pieceBytes;
+    return std::size_t(std::min<std::uintptr_t>(pieceBytes, end - at));
+}
 
 // Records are cleared by the allocator.
 static_assert(std::is_trivial<SeamRecord>::value, "a zero-filled SeamRecord must be a valid one");
@@ -123,6 +129,7 @@ void StitchState::reset(int w, int h)
     // Empty until the new arrays exist, so that a failed allocation leaves no size without storage.
     width = 0;
     height = 0;
+    m_filledPages = m_seamPages = PagePieces();
     const std::size_t count = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
     filled.data.reset();
     seams.data.reset();
@@ -131,8 +138,11 @@ void StitchState::reset(int w, int h)
         seams.data.reset(static_cast<SeamRecord*>(std::calloc(count, sizeof(SeamRecord))));
         if (!filled.data || !seams.data)
             throw std::bad_alloc();
-        populatePages(filled.data.get(), count);
-        populatePages(seams.data.get(), count * sizeof(SeamRecord));
+        adviseHugePages(seams.data.get(), count * sizeof(SeamRecord));
+#ifdef MADV_POPULATE_WRITE
+        m_filledPages = PagePieces::of(filled.data.get(), count);
+        m_seamPages = PagePieces::of(seams.data.get(), count * sizeof(SeamRecord));
+#endif
     }
     width = w;
     height = h;
@@ -147,10 +157,35 @@ void StitchState::release()
     width = 0;
     height = 0;
     activeSeams = 0;
+    m_filledPages = m_seamPages = PagePieces();
     discardPages(seams.data.get(), count * sizeof(SeamRecord));
     discardPages(filled.data.get(), count);
     seams.data.reset();
     filled.data.reset();
+}
+
+std::uint32_t StitchState::prefaultPieces() const
+{
+    return m_filledPages.count() + m_seamPages.count();
+}
+
+void StitchState::prefault(std::uint32_t k)
+{
+#ifdef MADV_POPULATE_WRITE
+    // The mask first: every placement reads all of its region's mask, only some of its records.
+    const std::uint32_t filledPieces = m_filledPages.count();
+    const PagePieces& pieces = k < filledPieces ? m_filledPages : m_seamPages;
+    if (k >= filledPieces)
+        k -= filledPieces;
+    if (k >= pieces.count())
+        return;
+    std::uintptr_t at = 0;
+    const std::size_t length = pieces.piece(k, at);
+    // A failure leaves the pages to the placements' own faults.
+    ::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE);
+#else
+    (void)k;
+#endif
 }
 
 void StitchState::place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage,
