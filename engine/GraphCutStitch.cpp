@@ -92,6 +92,55 @@ void adviseHugePages(void* data, std::size_t bytes)
 
 } // namespace
 
+namespace {
+
+constexpr std::size_t kHugeNodeStore = std::size_t(1) << 20;
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
+std::size_t hugeSpan(std::size_t bytes)
+{
+    return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+}
+
+} // namespace
+
+void* allocateNodeStore(std::size_t bytes)
+{
+    static_assert(alignof(GraphNode) <= 64, "the ordinary road aligns to a cache line");
+    if (bytes < kHugeNodeStore)
+        return ::operator new(bytes, std::align_val_t(64));
+    const std::size_t span = hugeSpan(bytes);
+    if (span < bytes || span > std::size_t(-1) - kHugePageBytes)
+        throw std::bad_alloc();
+    // Mapped with a huge page's slack, so that the store can start on a huge-page boundary; the
+    // unused head and tail go back at once (address space only: never touched).
+    void* raw =
+        ::mmap(nullptr, span + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    if (aligned > start)
+        ::munmap(raw, aligned - start);
+    const std::uintptr_t tail = aligned + span;
+    if (start + span + kHugePageBytes > tail)
+        ::munmap(reinterpret_cast<void*>(tail), start + span + kHugePageBytes - tail);
+#ifdef MADV_HUGEPAGE
+    ::madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);
+#endif
+    return reinterpret_cast<void*>(aligned);
+}
+
+void freeNodeStore(void* p, std::size_t bytes) noexcept
+{
+    if (!p)
+        return;
+    if (bytes < kHugeNodeStore)
+        ::operator delete(p, std::align_val_t(64));
+    else
+        ::munmap(p, hugeSpan(bytes));
+}
+
 PagePieces PagePieces::of(const void* data, std::size_t bytes)
 {
     PagePieces pieces;
@@ -213,7 +262,7 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     const int rh = std::min({h, height - y, patch.height - py});
     if (rw < 1 || rh < 1)
         return 0;
-    std::vector<GraphNode>& nodes = work.nodes;
+    auto& nodes = work.nodes;
     std::vector<float>& m_pixelCost = work.pixelCost;
     std::ptrdiff_t seamDelta = 0;
 
