@@ -44,44 +44,48 @@ inline void copyPixel(std::uint8_t* to, const std::uint8_t* from, int bytes)
     std::memcpy(to, from, std::size_t(bytes));
 }
 
-// Calls body(at, length, pageSize) for the pieces of the whole pages inside the block, on the
-// job pool.
-template <class Body> void forPagePieces(void* data, std::size_t bytes, const Body& body)
+// Gives the whole pages inside the block back to the system, in pieces on the job pool: the
+// block's contents become unspecified. Small blocks are left alone.
+void discardPages(void* data, std::size_t bytes)
 {
-    const PagePieces pieces = PagePieces::of(data, bytes);
+    constexpr std::size_t kPiece = std::size_t(8) << 20;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!data || bytes < 2 * kPiece || pageSize <= 0)
+        return;
+    const std::uintptr_t page = std::uintptr_t(pageSize);
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
+    const std::size_t piece = (kPiece + page - 1) / page * page;
+    const std::uint32_t pieces = std::uint32_t((end - begin + piece - 1) / piece);
     Zenfa::JobsPool::parallelFor(
-        0, pieces.count(),
+        0, pieces,
         [&](std::uint32_t from, std::uint32_t to) {
             for (std::uint32_t k = from; k < to; ++k) {
-                std::uintptr_t at = 0;
-                const std::size_t length = pieces.piece(k, at);
-                body(at, length, pieces.page);
+                const std::uintptr_t at = begin + std::uintptr_t(k) * piece;
+                // A failure only leaves the pages to the free.
+                ::madvise(reinterpret_cast<void*>(at), std::min<std::uintptr_t>(piece, end - at),
+                          MADV_DONTNEED);
             }
         },
         1, 0);
 }
 
-// Gives the whole pages inside the block back to the system, in pieces on the job pool: the
-// block's contents become unspecified. Small blocks are left alone.
-void discardPages(void* data, std::size_t bytes)
-{
-    if (bytes < 2 * PagePieces::kPieceBytes)
-        return;
-    forPagePieces(data, bytes, [](std::uintptr_t at, std::size_t length, std::uintptr_t) {
-        // A failure only leaves the pages to the free.
-        ::madvise(reinterpret_cast<void*>(at), length, MADV_DONTNEED);
-    });
-}
+constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+// Node stores from this size on lie on huge pages.
+constexpr std::size_t kHugeNodeStore = std::size_t(1) << 20;
 
-// Asks for huge pages inside the block (the system may decline): the records of a placement lie
-// on rows of the whole target's width, a page or more apart.
+// Asks for huge pages inside the zero-filled block (the system may decline). A placement's first
+// touch of a zero-filled page is a read that maps the shared zero page, and the write that follows
+// replaces it: a change of mapping that the system makes known to every other processor running
+// the process, interrupting the other placements. On huge pages that happens once per 2 MB
+// instead of once per page; the records of a placement lie on rows of the whole target's width,
+// a page or more apart.
 void adviseHugePages(void* data, std::size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-    constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
     const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + kHugePage - 1) / kHugePage * kHugePage;
-    const std::uintptr_t end = (at + bytes) / kHugePage * kHugePage;
+    const std::uintptr_t begin = (at + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    const std::uintptr_t end = (at + bytes) / kHugePageBytes * kHugePageBytes;
     if (data && end > begin)
         ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #else
@@ -89,13 +93,6 @@ void adviseHugePages(void* data, std::size_t bytes)
     (void)bytes;
 #endif
 }
-
-} // namespace
-
-namespace {
-
-constexpr std::size_t kHugeNodeStore = std::size_t(1) << 20;
-constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 
 std::size_t hugeSpan(std::size_t bytes)
 {
@@ -141,35 +138,6 @@ void freeNodeStore(void* p, std::size_t bytes) noexcept
         ::munmap(p, hugeSpan(bytes));
 }
 
-PagePieces PagePieces::of(const void* data, std::size_t bytes)
-{
-    PagePieces pieces;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (!data || pageSize <= 0)
-        return pieces;
-    const std::uintptr_t page = std::uintptr_t(pageSize);
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) / page * page;
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + bytes) / page * page;
-    if (end <= begin)
-        return pieces;
-    pieces.begin = begin;
-    pieces.end = end;
-    pieces.page = page;
-    pieces.pieceBytes = (kPieceBytes + page - 1) / page * page;
-    return pieces;
-}
-
-std::uint32_t PagePieces::count() const
-{
-    return end > begin ? std::uint32_t((end - begin + pieceBytes - 1) / pieceBytes) : 0;
-}
-
-std::size_t PagePieces::piece(std::uint32_t k, std::uintptr_t& at) const
-{
-    at = begin + std::uintptr_t(k) * pieceBytes;
-    return std::size_t(std::min<std::uintptr_t>(pieceBytes, end - at));
-}
-
 // Records are cleared by the allocator.
 static_assert(std::is_trivial<SeamRecord>::value, "a zero-filled SeamRecord must be a valid one");
 
@@ -178,7 +146,6 @@ void StitchState::reset(int w, int h)
     // Empty until the new arrays exist, so that a failed allocation leaves no size without storage.
     width = 0;
     height = 0;
-    m_filledPages = m_seamPages = PagePieces();
     const std::size_t count = std::size_t(std::max(w, 0)) * std::size_t(std::max(h, 0));
     filled.data.reset();
     seams.data.reset();
@@ -187,11 +154,8 @@ void StitchState::reset(int w, int h)
         seams.data.reset(static_cast<SeamRecord*>(std::calloc(count, sizeof(SeamRecord))));
         if (!filled.data || !seams.data)
             throw std::bad_alloc();
+        adviseHugePages(filled.data.get(), count);
         adviseHugePages(seams.data.get(), count * sizeof(SeamRecord));
-#ifdef MADV_POPULATE_WRITE
-        m_filledPages = PagePieces::of(filled.data.get(), count);
-        m_seamPages = PagePieces::of(seams.data.get(), count * sizeof(SeamRecord));
-#endif
     }
     width = w;
     height = h;
@@ -206,35 +170,10 @@ void StitchState::release()
     width = 0;
     height = 0;
     activeSeams = 0;
-    m_filledPages = m_seamPages = PagePieces();
     discardPages(seams.data.get(), count * sizeof(SeamRecord));
     discardPages(filled.data.get(), count);
     seams.data.reset();
     filled.data.reset();
-}
-
-std::uint32_t StitchState::prefaultPieces() const
-{
-    return m_filledPages.count() + m_seamPages.count();
-}
-
-void StitchState::prefault(std::uint32_t k)
-{
-#ifdef MADV_POPULATE_WRITE
-    // The mask first: every placement reads all of its region's mask, only some of its records.
-    const std::uint32_t filledPieces = m_filledPages.count();
-    const PagePieces& pieces = k < filledPieces ? m_filledPages : m_seamPages;
-    if (k >= filledPieces)
-        k -= filledPieces;
-    if (k >= pieces.count())
-        return;
-    std::uintptr_t at = 0;
-    const std::size_t length = pieces.piece(k, at);
-    // A failure leaves the pages to the placements' own faults.
-    ::madvise(reinterpret_cast<void*>(at), length, MADV_POPULATE_WRITE);
-#else
-    (void)k;
-#endif
 }
 
 void StitchState::place(const StitchImage& patch, std::uint8_t* target, const StitchImage& targetImage,

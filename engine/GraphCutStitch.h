@@ -67,20 +67,6 @@ struct StitchScratch {
     std::vector<float> pixelCost; // |A(s) - B(s)| over the region
 };
 
-// A block's whole pages in pieces of at most kPieceBytes; empty (no piece) by default.
-struct PagePieces {
-    static constexpr std::size_t kPieceBytes = std::size_t(8) << 20;
-    static PagePieces of(const void* data, std::size_t bytes);
-    std::uint32_t count() const;
-    // The length of piece k (below count()), which starts at at.
-    std::size_t piece(std::uint32_t k, std::uintptr_t& at) const;
-
-    std::uintptr_t begin = 0;
-    std::uintptr_t end = 0;
-    std::uintptr_t page = 0;
-    std::size_t pieceBytes = 0;
-};
-
 // What the stitcher knows about one target image.
 class StitchState {
 public:
@@ -97,19 +83,12 @@ public:
     // activeSeams alone, returning the change it makes to it instead.
     std::ptrdiff_t placeShared(StitchScratch& scratch, const StitchImage& patch, std::uint8_t* target,
                                const StitchImage& targetImage, int px, int py, int x, int y, int w, int h);
-    // The pages of the mask and the records that the reset left to the first touch, in pieces.
-    // Placements fault a zero-filled page in twice: their first read maps the shared zero page and
-    // their first write replaces it, a change of mapping that interrupts every other thread of the
-    // process (to flush its address cache). A piece faulted in beforehand by prefault, for
-    // writing, is mapped once. prefault leaves every byte as it is, so it may run beside
-    // placements; 0 pieces where the system lacks the call.
-    std::uint32_t prefaultPieces() const;
-    void prefault(std::uint32_t piece);
 
     int width = 0;
     int height = 0;
     // Zero-filled storage from the system's allocator: a large target's records are cleared a page
-    // at a time where they are first touched, instead of all at once by the reset.
+    // at a time where placements first touch them, instead of all at once by the reset; on huge
+    // pages where the system gives them (see adviseHugePages in the source).
     template <typename T> struct ZeroedArray {
         struct Release {
             void operator()(T* p) const { std::free(p); }
@@ -124,7 +103,6 @@ public:
     StitchScratch scratch;            // the graph of the last placement made through place()
 
 private:
-    PagePieces m_filledPages, m_seamPages;
     // With boundByActiveSeams the node store is sized by activeSeams; otherwise by counting the
     // region's own seam flags, which placements at the same time may do.
     std::ptrdiff_t placeRegion(StitchScratch& scratch, bool boundByActiveSeams, const StitchImage& patch,
@@ -144,9 +122,6 @@ public:
     void setTargetImage(std::uint8_t* pixels, int width, int height, int bytesPerPixel);
     // Ends the work on the target (see StitchState::release).
     void releaseTarget() { m_state->release(); }
-    // See StitchState::prefaultPieces.
-    std::uint32_t targetPrefaultPieces() const { return m_state->prefaultPieces(); }
-    void prefaultTarget(std::uint32_t piece) { m_state->prefault(piece); }
     // Lays the w x h rectangle of the patch at (px, py) onto the target at (x, y), clipped to
     // both images. Negative offsets or positions lay nothing.
     void placePatch(int px, int py, int x, int y, int w, int h);

@@ -465,10 +465,6 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
     // between, and nextRow itself, can have a ready patch.
     int firstOpen = 0, nextRow = 0;
     std::int64_t reported = 0;
-    // A thread that finds no patch ready (while the wavefront widens at the start) faults in the
-    // next piece of the stitcher's records meanwhile; a single thread always has a patch ready.
-    const std::uint32_t prefaultPieces = threads > 1 ? stitcher.targetPrefaultPieces() : 0;
-    std::uint32_t prefaulted = 0;
     bool stop = false, cancelled = false;
     std::ptrdiff_t seamDelta = 0;
 
@@ -520,18 +516,9 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             std::unique_lock<std::mutex> held(lock);
             for (;;) {
                 int i = -1;
-                changed.wait(held, [&] {
-                    return stop || firstOpen > rows || (i = pick()) >= 0 || prefaulted < prefaultPieces;
-                });
-                if (stop || firstOpen > rows)
+                changed.wait(held, [&] { return stop || firstOpen > rows || (i = pick()) >= 0; });
+                if (stop || i < 0)
                     return;
-                if (i < 0) {
-                    const std::uint32_t piece = prefaulted++;
-                    held.unlock();
-                    stitcher.prefaultTarget(piece);
-                    held.lock();
-                    continue;
-                }
                 const int j = done[std::size_t(i)];
                 busy[std::size_t(i)] = 1;
                 nextRow = std::max(nextRow, i + 1);

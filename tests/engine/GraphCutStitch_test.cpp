@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include <sys/mman.h>
-
 namespace {
 
 using Pixel = std::array<std::uint8_t, 4>;
@@ -324,49 +322,6 @@ TEST(PatchStitcher, PlacementsWithOwnScratchMatchOrdinaryOnes)
             ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << x << "," << y;
             ASSERT_EQ(plain.filled(x, y), shared.filled(x, y));
         }
-}
-
-TEST(PatchStitcher, FaultingInTheRecordsBesidePlacementsChangesNothing)
-{
-    // Records of several pieces; the pieces are faulted in before, between and after placements
-    // all over the target, and again once everything is written.
-    const int side = 1100, pw = 40, ph = 40;
-    Fixture plain(side, side, pw, ph), prefaulted(side, side, pw, ph);
-    const std::uint32_t pieces = prefaulted.stitcher.targetPrefaultPieces();
-#ifdef MADV_POPULATE_WRITE
-    EXPECT_GT(pieces, 2u);
-#endif
-    prefaulted.stitcher.prefaultTarget(pieces + 3); // beyond the last piece: nothing
-    if (pieces > 0)
-        prefaulted.stitcher.prefaultTarget(0);
-    std::uint32_t seed = 77;
-    const auto next = [&seed]() {
-        seed = seed * 1664525u + 1013904223u;
-        return std::uint8_t(seed >> 24);
-    };
-    const int spots[][2] = {{0, 0},    {25, 0},   {0, 25},      {530, 540},  {555, 560},
-                            {1060, 0}, {0, 1060}, {1040, 1060}, {1060, 1050}};
-    std::uint32_t step = 0;
-    for (const auto& spot : spots) {
-        for (auto& b : plain.patch.bytes)
-            b = next() & 0xE0;
-        prefaulted.patch.bytes = plain.patch.bytes;
-        plain.stitcher.placePatch(0, 0, spot[0], spot[1], pw, ph);
-        prefaulted.stitcher.placePatch(0, 0, spot[0], spot[1], pw, ph);
-        if (pieces > 0)
-            prefaulted.stitcher.prefaultTarget(++step % pieces);
-    }
-    for (std::uint32_t k = 0; k < pieces; ++k)
-        prefaulted.stitcher.prefaultTarget(k);
-    EXPECT_GT(plain.stitcher.state().activeSeams, 0u);
-    EXPECT_EQ(plain.stitcher.state().activeSeams, prefaulted.stitcher.state().activeSeams);
-    ASSERT_EQ(plain.target.bytes, prefaulted.target.bytes);
-    const std::size_t count = std::size_t(side) * side;
-    EXPECT_EQ(std::memcmp(&plain.stitcher.state().seams[0], &prefaulted.stitcher.state().seams[0],
-                          count * sizeof(SeamRecord)),
-              0);
-    EXPECT_EQ(std::memcmp(&plain.stitcher.state().filled[0], &prefaulted.stitcher.state().filled[0], count),
-              0);
 }
 
 TEST(NodeStore, EveryByteOfAStoreIsUsableOnBothSidesOfTheHugePageThreshold)
