@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
 
 // The old seam between a pixel s and its right or lower neighbour t, with the colours that
@@ -33,13 +34,35 @@ struct StitchImage {
     int bytesPerPixel = 0;
 };
 
+// Storage of a large node store on huge pages where the system gives them: the solver's walks
+// over a store of megabytes otherwise miss the address cache on most steps. Small stores come
+// from the ordinary allocator.
+void* allocateNodeStore(std::size_t bytes);
+void freeNodeStore(void* p, std::size_t bytes) noexcept;
+
+template <typename T> struct NodeStoreAllocator {
+    using value_type = T;
+    NodeStoreAllocator() = default;
+    template <typename U> NodeStoreAllocator(const NodeStoreAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(allocateNodeStore(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { freeNodeStore(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const NodeStoreAllocator<U>&) const noexcept { return true; }
+    template <typename U> bool operator!=(const NodeStoreAllocator<U>&) const noexcept { return false; }
+};
+
 // The graph of one placement and the solver's queue. Placements that run at the same time, on
 // regions of one target that do not meet, each need their own.
 struct StitchScratch {
-    std::vector<GraphNode> nodes; // grid nodes row by row, then the seam nodes; only grows, and
-                                  // only the last placement's usedNodes are meaningful
-    std::size_t usedNodes = 0;    // nodes of the last placement's graph
-    bool solved = false;          // the last placement ran the solver
+    std::vector<GraphNode, NodeStoreAllocator<GraphNode>>
+        nodes;                 // grid nodes row by row, then the seam nodes; only grows, and
+                               // only the last placement's usedNodes are meaningful
+    std::size_t usedNodes = 0; // nodes of the last placement's graph
+    bool solved = false;       // the last placement ran the solver
     ActiveQueue queue;
     std::vector<float> pixelCost; // |A(s) - B(s)| over the region
 };
@@ -64,7 +87,8 @@ public:
     int width = 0;
     int height = 0;
     // Zero-filled storage from the system's allocator: a large target's records are cleared a page
-    // at a time where placements first touch them, instead of all at once by the reset.
+    // at a time where placements first touch them, instead of all at once by the reset; on huge
+    // pages where the system gives them (see adviseHugePages in the source).
     template <typename T> struct ZeroedArray {
         struct Release {
             void operator()(T* p) const { std::free(p); }

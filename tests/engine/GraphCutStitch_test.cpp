@@ -324,6 +324,27 @@ TEST(PatchStitcher, PlacementsWithOwnScratchMatchOrdinaryOnes)
         }
 }
 
+TEST(NodeStore, EveryByteOfAStoreIsUsableOnBothSidesOfTheHugePageThreshold)
+{
+    const std::size_t mib = std::size_t(1) << 20;
+    for (std::size_t bytes : {std::size_t(64), mib - 64, mib, 3 * mib + 64, 4 * mib}) {
+        auto* p = static_cast<std::uint8_t*>(allocateNodeStore(bytes));
+        ASSERT_NE(p, nullptr) << bytes;
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << bytes;
+        std::memset(p, 0xA5, bytes);
+        EXPECT_EQ(p[bytes - 1], 0xA5) << bytes;
+        freeNodeStore(p, bytes);
+    }
+    // A store that grows from the ordinary road onto huge pages keeps its nodes.
+    std::vector<GraphNode, NodeStoreAllocator<GraphNode>> nodes(100);
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        nodes[i].terminalCapacity = float(i);
+    nodes.resize(3 * mib / sizeof(GraphNode));
+    for (std::size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(nodes[i].terminalCapacity, float(i));
+    EXPECT_EQ(nodes.back().terminalCapacity, 0.0f);
+}
+
 TEST(PatchStitcher, ReleasedTargetLaysNothingAndAFreshTargetStartsOver)
 {
     // Large enough that the records' pages are handed back in pieces before the free.
