@@ -208,9 +208,10 @@ TEST(TiffPackBits, EveryDeviceGivesTheSameRowsAcrossTheReadAheadChunks)
                 out.truncate(at);
                 EXPECT_TRUE(out == rows.left(at));
                 // The block is used up: the next request meets the end of the data.
-                if (at == rows.size())
+                if (at == rows.size()) {
                     EXPECT_THROW(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()), 1),
                                  FileFormatError);
+                }
             }
         }
     }
