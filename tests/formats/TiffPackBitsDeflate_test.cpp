@@ -11,15 +11,18 @@
 #include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/PixelPlane.h"
 
-#include <gtest/gtest.h>
-
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -266,6 +269,50 @@ TEST(TiffDeflate, TwoBlocksEachAFreshStreamAndTheDeviceAfterEach)
         EXPECT_EQ(s.tiff->ReadUInt8(), uint8_t(block.offset ? 'm' : 't'));
         EXPECT_EQ(codec.DecodeUInt8(extra, 8), 0); // ended until the next Start
     }
+}
+
+// A device that cannot seek: the bytes read ahead past the stream's end are pushed back into it.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        const qint64 n = std::min<qint64>(size, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+TEST(TiffDeflate, ADeviceThatCannotSeekGetsTheUnusedInputBack)
+{
+    const QByteArray data = randomRows(5, 300, 7);
+    SequentialBytes device(zlibBlock(data) + QByteArray("tail"));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    TiffFileStruct tiff(&device);
+    tiff.ResetDirectoryFields(1);
+    tiff.ImageWidth = 30;
+    tiff.ImageLength = tiff.RowsPerStrip = 10;
+    tiff.BitsPerSample = 8;
+    tiff.SamplesPerPixel = 1;
+    TiffZipCodec codec(&tiff);
+    codec.Start();
+    QByteArray out(300, '\0');
+    for (int row = 0; row < 10; ++row)
+        ASSERT_EQ(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()) + row * 30, 30), 30);
+    EXPECT_EQ(out, data);
+    uint8_t extra[8];
+    EXPECT_EQ(codec.DecodeUInt8(extra, 8), 0);
+    EXPECT_EQ(codec.GetState(), TiffZipCodec::InflateEnded);
+    EXPECT_EQ(device.read(5), QByteArray("tail"));
 }
 
 TEST(TiffDeflate, FinishGivesTheUnusedInputBack)
