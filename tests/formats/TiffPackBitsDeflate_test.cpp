@@ -2,6 +2,7 @@
 // streams per block and the device left after a block, zlib's own failure texts, FillOrder left
 // alone, and the encoders' output read back by libtiff, by zlib and by the decoders.
 
+#include "support/SequentialBytes.h"
 #include "support/TiffCodecStream.h"
 #include "support/TiffFixtures.h"
 
@@ -272,31 +273,10 @@ TEST(TiffDeflate, TwoBlocksEachAFreshStreamAndTheDeviceAfterEach)
 }
 
 // A device that cannot seek: the bytes read ahead past the stream's end are pushed back into it.
-class SequentialBytes : public QIODevice {
-public:
-    explicit SequentialBytes(QByteArray bytes) : m_bytes(std::move(bytes)) {}
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 size) override
-    {
-        const qint64 n = std::min<qint64>(size, m_bytes.size() - m_at);
-        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-};
-
 TEST(TiffDeflate, ADeviceThatCannotSeekGetsTheUnusedInputBack)
 {
     const QByteArray data = randomRows(5, 300, 7);
-    SequentialBytes device(zlibBlock(data) + QByteArray("tail"));
-    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    vftest::SequentialBytes device(zlibBlock(data) + QByteArray("tail"));
     TiffFileStruct tiff(&device);
     tiff.ResetDirectoryFields(1);
     tiff.ImageWidth = 30;
