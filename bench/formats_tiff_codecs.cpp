@@ -1,11 +1,13 @@
 // The TIFF compression codecs block by block, against libtiff in the same run: decoding every
 // strip of a 24-megapixel 8-bit RGB file (6000 x 4000, 32 rows a strip) in LZW with and without
-// Predictor 2, Deflate and PackBits, and of a 10000 x 10000 bilevel file in T.4 (two-dimensional)
-// and T.6; and encoding the same RGB rows in LZW, PackBits and Deflate. Our side seeks to each
-// block, starts the codec there and asks for whole rows, as the sample readers do; libtiff's side
-// is TIFFReadEncodedStrip / TIFFWriteEncodedStrip with the same scheme (Deflate at zlib's default
-// level on both sides). The predictor is the sample readers' work, not the codec's, so our LZW
-// with Predictor 2 decodes the same stream kind libtiff then undoes the predictor on.
+// Predictor 2, Deflate and PackBits, PackBits also of bytes of three values at random (short
+// literals and runs: a header every 4 bytes instead of every 128), and of a 10000 x 10000 bilevel
+// file in T.4 (two-dimensional) and T.6; and encoding the same RGB rows in LZW, PackBits and
+// Deflate. Our side seeks to each block, starts the codec there and asks for whole rows, as the
+// sample readers do; libtiff's side is TIFFReadEncodedStrip / TIFFWriteEncodedStrip with the same
+// scheme (Deflate at zlib's default level on both sides). The predictor is the sample readers'
+// work, not the codec's, so our LZW with Predictor 2 decodes the same stream kind libtiff then
+// undoes the predictor on.
 //
 // Counters: "MB_s" uncompressed megabytes per second for ours, "libtiff_MB_s" for libtiff and
 // "vs_libtiff" (theirs over ours in time: above 1 means ahead). Times are process processor time.
@@ -43,9 +45,10 @@ namespace {
 constexpr uint32_t W = 6000, H = 4000, Rows = 32;
 constexpr uint32_t BilevelSide = 10000;
 
-enum Scheme { Lzw, LzwPredictor, Deflate, PackBits, G3, G4 };
+enum Scheme { Lzw, LzwPredictor, Deflate, PackBits, G3, G4, PackBitsShortRuns };
 
-const char* const kNames[] = {"lzw", "lzw_predictor2", "deflate", "packbits", "g3_2d", "g4"};
+const char* const kNames[] = {"lzw", "lzw_predictor2",     "deflate", "packbits", "g3_2d",
+                              "g4",  "packbits_short_runs"};
 
 QTemporaryDir& folder()
 {
@@ -56,6 +59,18 @@ QTemporaryDir& folder()
 const std::vector<uint8_t>& rgbRows()
 {
     static const std::vector<uint8_t> rows = vfbench::gradientNoiseRgb(W, H);
+    return rows;
+}
+
+const std::vector<uint8_t>& shortRunRows()
+{
+    static const std::vector<uint8_t> rows = [] {
+        std::vector<uint8_t> r(size_t(W) * H * 3);
+        std::mt19937 random(3);
+        for (uint8_t& b : r)
+            b = uint8_t(random() % 3);
+        return r;
+    }();
     return rows;
 }
 
@@ -93,6 +108,7 @@ uint16_t compressionOf(int scheme)
     case Deflate:
         return COMPRESSION_ADOBE_DEFLATE;
     case PackBits:
+    case PackBitsShortRuns:
         return COMPRESSION_PACKBITS;
     case G3:
         return COMPRESSION_CCITTFAX3;
@@ -121,7 +137,9 @@ double writeWithLibtiff(int scheme, const QString& path)
     if (scheme == G3)
         TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS, GROUP3OPT_2DENCODING);
     TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, bits ? height : Rows);
-    const std::vector<uint8_t>& rows = bits ? bilevelRows() : rgbRows();
+    const std::vector<uint8_t>& rows = bits                          ? bilevelRows()
+                                       : scheme == PackBitsShortRuns ? shortRunRows()
+                                                                     : rgbRows();
     const size_t rowBytes = bits ? BilevelSide / 8 : size_t(W) * 3;
     const uint32_t perStrip = bits ? height : Rows;
     // libtiff encodes in place (the predictor and fill order change the buffer), so each strip
@@ -241,6 +259,7 @@ double oursDecode(int scheme, const QByteArray& bytes, std::vector<uint8_t>* all
         codec = std::make_shared<Codecs::TiffZipCodec>(&stream);
         break;
     case PackBits:
+    case PackBitsShortRuns:
         codec = std::make_shared<Codecs::TiffPackBitsCodec>(&stream);
         break;
     case G3:
@@ -323,6 +342,7 @@ BENCHMARK(BM_Decode)
     ->Arg(PackBits)
     ->Arg(G3)
     ->Arg(G4)
+    ->Arg(PackBitsShortRuns)
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);

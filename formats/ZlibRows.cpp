@@ -3,6 +3,8 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
+#include <QIODevice>
+
 #include <cstring>
 
 namespace Zenfa::Document::FileFormat::Codecs {
@@ -10,6 +12,9 @@ namespace Zenfa::Document::FileFormat::Codecs {
 namespace {
 
 constexpr uInt BufferSize = 4096;
+// The input read at a time for a stream that gives back what zlib did not use: large, as giving
+// back is one seek (only a device that cannot seek takes the bytes back one at a time).
+constexpr uInt InputSize = 64 * 1024;
 
 } // namespace
 
@@ -53,6 +58,11 @@ void ZlibRows::failOpen()
 
 void ZlibRows::unreadInput()
 {
+    if (m_zip.avail_in > 0 && !m_stream->Device()->isSequential() &&
+        m_stream->Seek(m_stream->GetPos() - int64_t(m_zip.avail_in))) {
+        m_zip.avail_in = 0;
+        return;
+    }
     for (uInt i = m_zip.avail_in; i > 0; --i)
         m_stream->Unget(m_inputTable ? m_inputTable[m_zip.next_in[i - 1]] : m_zip.next_in[i - 1]);
     m_zip.avail_in = 0;
@@ -75,7 +85,10 @@ int64_t ZlibRows::Inflate(uint8_t* buffer, int32_t count)
     m_zip.avail_out = uInt(count);
     for (;;) {
         if (m_zip.avail_in == 0) {
-            const int64_t got = m_stream->ReadData(m_buffer.data(), BufferSize);
+            const uInt size = m_alone ? BufferSize : InputSize;
+            if (m_buffer.size() < size)
+                m_buffer.resize(size);
+            const int64_t got = m_stream->ReadData(m_buffer.data(), size);
             if (got < 0)
                 fail();
             if (m_inputTable)

@@ -1,8 +1,10 @@
 #pragma once
 // The zlib state machine that the TIFF, PSD and PNG zip codecs share: one zlib-wrapped stream
-// inflated or deflated through a 4096-byte buffer, row by row. When the stream ends, the bytes zlib
-// did not consume are pushed back into the device, so that it stands just after the compressed
-// data; a stream its device carries alone (ZlibAlone) ends otherwise, as said there.
+// inflated or deflated row by row, its input read 64 KiB at a time (4096 bytes for a stream alone)
+// and its output written through a 4096-byte buffer. When the stream ends, the bytes zlib did not
+// consume are given back (a seek back, or pushed back into a device that cannot seek), so that the
+// device stands just after the compressed data; a stream its device carries alone (ZlibAlone) ends
+// otherwise, as said there.
 // zlib's failures throw its own message, untranslated, or the owner's text when it leaves none.
 //
 // State: Idle until the first inflate or deflate; Finish returns to it, ending any zlib stream

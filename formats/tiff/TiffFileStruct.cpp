@@ -3,7 +3,10 @@
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"
 
+#include <QBuffer>
 #include <QString>
+
+#include <algorithm>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -51,6 +54,25 @@ TiffFileStruct::TiffFileStruct(QIODevice* device, uint32_t byteOrder)
 }
 
 TiffFileStruct::~TiffFileStruct() = default;
+
+bool TiffFileStruct::ReadInPlace(int64_t size, QByteArray& holder, const uint8_t*& data, int64_t& got)
+{
+    // A transaction or Text mode would make a read give other bytes than the buffer holds.
+    auto* buffer = qobject_cast<QBuffer*>(Device());
+    if (!buffer || !buffer->isReadable() || buffer->isTextModeEnabled() || buffer->isTransactionStarted())
+        return false;
+    const qint64 at = buffer->pos();
+    const QByteArray& bytes = buffer->data();
+    if (at < 0 || at > bytes.size())
+        return false;
+    const int64_t n = std::min<int64_t>(std::max<int64_t>(size, 0), bytes.size() - at);
+    if (n > 0 && !buffer->seek(at + n))
+        return false;
+    holder = bytes;
+    data = reinterpret_cast<const uint8_t*>(holder.constData()) + at;
+    got = n;
+    return true;
+}
 
 bool TiffFileStruct::ReadIFDs(const ContainerNodePtr& root)
 {

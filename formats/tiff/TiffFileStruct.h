@@ -50,6 +50,13 @@ public:
     // "/STD" from the current directory's fields and IFD0's texts; "/TMP/FileHints" "FileFormat".
     void ReadStdInfo(const ContainerNodePtr& root) const;
 
+    // ReadData without the copy, for a device whose bytes are in memory (a readable QBuffer
+    // opened without Text): data points at up to size bytes from the device's position, got is
+    // their number (0 at the end), and the device moves past them as a read would. holder shares
+    // the buffer's bytes, so that data stays valid whatever is later written to the buffer. False,
+    // with nothing changed, for any other device; the caller then reads into memory of its own.
+    bool ReadInPlace(int64_t size, QByteArray& holder, const uint8_t*& data, int64_t& got);
+
     uint32_t ImageWidth = 0;
     uint32_t ImageLength = 0;
     uint32_t Compression = 1;

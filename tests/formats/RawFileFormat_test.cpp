@@ -13,6 +13,7 @@
 #include "support/CriticalLogCapture.h"
 #include "support/DngFixtures.h"
 #include "support/QtApplication.h"
+#include "support/SequentialBytes.h"
 
 #include <libraw/libraw.h>
 
@@ -42,27 +43,7 @@ const Fixtures& fixtures()
 }
 
 using LogCapture = vftest::CriticalLogCapture;
-
-// A pipe-like device: sequential, whatever it holds.
-class SequentialBytes : public QIODevice {
-public:
-    explicit SequentialBytes(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 size) override
-    {
-        const qint64 n = std::min<qint64>(size, m_bytes.size() - m_at);
-        memcpy(data, m_bytes.constData() + m_at, size_t(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-};
+using vftest::SequentialBytes;
 
 } // namespace
 

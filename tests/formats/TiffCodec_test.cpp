@@ -17,10 +17,13 @@
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <typeinfo>
 #include <vector>
@@ -117,6 +120,71 @@ TEST(TiffCodec, FillOrderTwoReversesTheBitsOfEveryByte)
     TiffCodec shortCodec(shortStream.tiff.get());
     EXPECT_EQ(shortCodec.DecodeUInt8(out, 4), 1);
     EXPECT_EQ(out[0], 0x80);
+}
+
+// The read without a copy: the buffer's own bytes from the device's position, the device moved
+// past them as by a read, the bytes kept valid while the buffer changes; other devices refused.
+TEST(TiffFileStruct, ReadInPlaceMovesABufferAsAReadWould)
+{
+    QByteArray bytes("0123456789");
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    TiffFileStruct tiff(&buffer);
+    ASSERT_TRUE(tiff.Seek(3));
+    QByteArray holder;
+    const uint8_t* data = nullptr;
+    int64_t got = -1;
+    ASSERT_TRUE(tiff.ReadInPlace(4, holder, data, got));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data), int(got)), QByteArray("3456"));
+    EXPECT_EQ(buffer.pos(), 7);
+    // Writing over the buffer leaves the bytes given as they were.
+    ASSERT_TRUE(buffer.seek(0));
+    ASSERT_EQ(buffer.write("abcdefghij", 10), 10);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data), int(got)), QByteArray("3456"));
+    // Near and at the end: what is left, then nothing.
+    ASSERT_TRUE(buffer.seek(8));
+    ASSERT_TRUE(tiff.ReadInPlace(100, holder, data, got));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data), int(got)), QByteArray("ij"));
+    EXPECT_EQ(buffer.pos(), 10);
+    ASSERT_TRUE(tiff.ReadInPlace(100, holder, data, got));
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(buffer.pos(), 10);
+}
+
+TEST(TiffFileStruct, ReadInPlaceRefusesDevicesWhoseReadsDiffer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("bytes")));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_EQ(file.write("0123456789", 10), 10);
+    QByteArray textBytes("01\r\n2345");
+    QBuffer text(&textBytes);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly | QIODevice::Text));
+    QByteArray writeBytes("0123456789");
+    QBuffer writeOnly(&writeBytes);
+    ASSERT_TRUE(writeOnly.open(QIODevice::WriteOnly));
+    QByteArray pendingBytes("0123456789");
+    QBuffer pending(&pendingBytes);
+    ASSERT_TRUE(pending.open(QIODevice::ReadOnly));
+    for (QIODevice* device : std::initializer_list<QIODevice*>{&file, &text, &writeOnly, &pending})
+        ASSERT_TRUE(device->seek(2));
+    pending.startTransaction();
+    const struct {
+        const char* name;
+        QIODevice* device;
+    } cases[] = {{"file", &file}, {"text", &text}, {"write only", &writeOnly}, {"transaction", &pending}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffFileStruct tiff(c.device);
+        QByteArray holder;
+        const uint8_t* data = nullptr;
+        int64_t got = -1;
+        EXPECT_FALSE(tiff.ReadInPlace(4, holder, data, got));
+        EXPECT_EQ(c.device->pos(), 2);
+        EXPECT_EQ(got, -1);
+        EXPECT_TRUE(holder.isNull());
+    }
 }
 
 TEST(TiffCodec, RowGeometryFromTheDirectory)

@@ -2,6 +2,7 @@
 // streams per block and the device left after a block, zlib's own failure texts, FillOrder left
 // alone, and the encoders' output read back by libtiff, by zlib and by the decoders.
 
+#include "support/SequentialBytes.h"
 #include "support/TiffCodecStream.h"
 #include "support/TiffFixtures.h"
 
@@ -11,11 +12,18 @@
 #include "formats/tiff/codecs/TiffZipCodec.h"
 #include "pixels/PixelPlane.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -128,6 +136,91 @@ TEST(TiffPackBits, FillOrderIsNotApplied)
     }
 }
 
+// Whether a literal's bytes cross the offset in the block, its header standing before it.
+bool literalCrosses(const QByteArray& block, int offset)
+{
+    for (int at = 0; at < block.size();) {
+        const int n = int8_t(block[at]);
+        const int end = at + 1 + (n >= 0 ? n + 1 : n == -128 ? 0 : 1);
+        if (n >= 0 && at < offset && end > offset)
+            return true;
+        at = end;
+    }
+    return false;
+}
+
+// The same block from a buffer in memory, which the codec decodes in place, and from a file,
+// whose bytes it reads into chunks of its own; 8-bit, and 1-bit with FillOrder 2, whose stored
+// bytes are bit-reversed in the codec's memory. Literals cross the ends of the read-ahead chunks.
+TEST(TiffPackBits, EveryDeviceGivesTheSameRowsAcrossTheReadAheadChunks)
+{
+    constexpr int rowBytes = 1000;
+    std::mt19937 random(21);
+    QByteArray rows, block;
+    for (int r = 0; block.size() < 4 * int(TiffPackBitsCodec::ReadAheadChunk); ++r) {
+        QByteArray row;
+        while (row.size() < rowBytes) {
+            const int length = 1 + int(random() % 200);
+            if (r % 3 == 2 && random() % 2)
+                row += QByteArray(length, char(random()));
+            else
+                for (int k = 0; k < length; ++k)
+                    row += char(random());
+        }
+        row.truncate(rowBytes);
+        rows += row;
+        block += packBits(row);
+    }
+    for (int k = 1; k * TiffPackBitsCodec::ReadAheadChunk < block.size(); ++k)
+        ASSERT_TRUE(literalCrosses(block, k * int(TiffPackBitsCodec::ReadAheadChunk))) << k;
+    QByteArray reversed = block;
+    Codecs::TiffCodec::ReverseBitsInPlace(reinterpret_cast<uint8_t*>(reversed.data()), reversed.size());
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const bool oneBit : {false, true}) {
+        const QByteArray& stored = oneBit ? reversed : block;
+        const QString path = dir.filePath(oneBit ? QStringLiteral("one-bit") : QStringLiteral("eight-bit"));
+        QFile write(path);
+        ASSERT_TRUE(write.open(QIODevice::WriteOnly));
+        ASSERT_EQ(write.write(stored), stored.size());
+        write.close();
+        for (const bool inMemory : {true, false}) {
+            for (const int request : {rowBytes, 3 * rowBytes}) {
+                SCOPED_TRACE(testing::Message() << "one bit " << oneBit << ", in memory " << inMemory
+                                                << ", request " << request);
+                QByteArray bytes = stored;
+                QBuffer buffer(&bytes);
+                QFile file(path);
+                QIODevice& device = inMemory ? static_cast<QIODevice&>(buffer) : file;
+                ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+                TiffFileStruct tiff(&device);
+                tiff.ResetDirectoryFields(1);
+                tiff.ImageWidth = oneBit ? 8 * rowBytes : rowBytes;
+                tiff.ImageLength = tiff.RowsPerStrip = uint32_t(rows.size() / rowBytes);
+                tiff.BitsPerSample = oneBit ? 1 : 8;
+                tiff.SamplesPerPixel = 1;
+                tiff.FillOrder = oneBit ? 2 : 1;
+                TiffPackBitsCodec codec(&tiff);
+                ASSERT_EQ(codec.BytesPerRowValue(), uint32_t(rowBytes));
+                codec.Start();
+                QByteArray out(rows.size(), '\0');
+                int at = 0;
+                for (; at + request <= out.size(); at += request)
+                    ASSERT_EQ(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()) + at, request),
+                              request);
+                out.truncate(at);
+                EXPECT_TRUE(out == rows.left(at));
+                // The block is used up: the next request meets the end of the data.
+                if (at == rows.size()) {
+                    EXPECT_THROW(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()), 1),
+                                 FileFormatError);
+                }
+            }
+        }
+    }
+}
+
 QByteArray zlibBlock(const QByteArray& data, int level = Z_DEFAULT_COMPRESSION)
 {
     uLongf size = compressBound(uLong(data.size()));
@@ -177,6 +270,29 @@ TEST(TiffDeflate, TwoBlocksEachAFreshStreamAndTheDeviceAfterEach)
         EXPECT_EQ(s.tiff->ReadUInt8(), uint8_t(block.offset ? 'm' : 't'));
         EXPECT_EQ(codec.DecodeUInt8(extra, 8), 0); // ended until the next Start
     }
+}
+
+// A device that cannot seek: the bytes read ahead past the stream's end are pushed back into it.
+TEST(TiffDeflate, ADeviceThatCannotSeekGetsTheUnusedInputBack)
+{
+    const QByteArray data = randomRows(5, 300, 7);
+    vftest::SequentialBytes device(zlibBlock(data) + QByteArray("tail"));
+    TiffFileStruct tiff(&device);
+    tiff.ResetDirectoryFields(1);
+    tiff.ImageWidth = 30;
+    tiff.ImageLength = tiff.RowsPerStrip = 10;
+    tiff.BitsPerSample = 8;
+    tiff.SamplesPerPixel = 1;
+    TiffZipCodec codec(&tiff);
+    codec.Start();
+    QByteArray out(300, '\0');
+    for (int row = 0; row < 10; ++row)
+        ASSERT_EQ(codec.DecodeUInt8(reinterpret_cast<uint8_t*>(out.data()) + row * 30, 30), 30);
+    EXPECT_EQ(out, data);
+    uint8_t extra[8];
+    EXPECT_EQ(codec.DecodeUInt8(extra, 8), 0);
+    EXPECT_EQ(codec.GetState(), TiffZipCodec::InflateEnded);
+    EXPECT_EQ(device.read(5), QByteArray("tail"));
 }
 
 TEST(TiffDeflate, FinishGivesTheUnusedInputBack)

@@ -34,8 +34,6 @@ constexpr std::array<uint8_t, 256> makeIdentity()
     return table;
 }
 
-constexpr size_t InputChunk = 4096;
-
 constexpr std::array<uint8_t, 256> kReversal = makeReversal();
 constexpr std::array<uint8_t, 256> kIdentity = makeIdentity();
 
@@ -72,9 +70,17 @@ uint8_t TiffCodec::refillInput()
 
 int TiffCodec::refillInputOrEnd()
 {
-    if (Input.size() < InputChunk)
-        Input.resize(InputChunk);
-    const int64_t got = m_stream->ReadData(Input.data(), int64_t(InputChunk));
+    const uint8_t* data = nullptr;
+    int64_t got = 0;
+    // Bytes to be bit-reversed need memory of their own.
+    if (ReverseStoredBytes || !TiffStream()->ReadInPlace(ReadAheadChunk, Held, data, got)) {
+        if (Input.size() < size_t(ReadAheadChunk))
+            Input.resize(size_t(ReadAheadChunk));
+        got = m_stream->ReadData(Input.data(), ReadAheadChunk);
+        data = Input.data();
+        if (ReverseStoredBytes && got > 0)
+            ReverseBitsInPlace(Input.data(), got);
+    }
     if (got == 0) {
         dropInput();
         return -1;
@@ -83,11 +89,15 @@ int TiffCodec::refillInputOrEnd()
         dropInput();
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     }
-    if (ReverseStoredBytes)
-        ReverseBitsInPlace(Input.data(), got);
-    InputAt = 1;
-    InputEnd = size_t(got);
-    return Input[0];
+    InputAt = data + 1;
+    InputEnd = data + got;
+    return data[0];
+}
+
+void TiffCodec::dropInput()
+{
+    InputAt = InputEnd = nullptr;
+    Held.clear();
 }
 
 int64_t TiffCodec::inputPosition() const

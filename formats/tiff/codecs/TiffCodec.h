@@ -13,6 +13,8 @@
 
 #include "formats/BaseCodec.h"
 
+#include <QByteArray>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -55,6 +57,10 @@ public:
     // Reverses the bits of every byte in place through BitReversalTable.
     static void ReverseBitsInPlace(uint8_t* bytes, int64_t count);
 
+    // The bytes nextByte reads ahead at a time: enough that a refill (a device read, or a look
+    // into a buffer in memory) is rare against the bytes it brings.
+    static constexpr int64_t ReadAheadChunk = 64 * 1024;
+
     uint32_t BytesPerRowValue() const { return BytesPerRow; }
     uint32_t RowsPerBlockValue() const { return RowsPerBlock; }
 
@@ -77,20 +83,21 @@ protected:
     }
 
     // The next stored byte for the codecs that take their data a byte at a time. Bytes are read
-    // from the device in chunks, so after a decode the device may stand up to a chunk past the
+    // from the device in chunks (taken in place from a device in memory, see
+    // TiffFileStruct::ReadInPlace), so after a decode the device may stand up to a chunk past the
     // last byte used; inputPosition is where the codec stands. Start drops the chunk, since the
     // readers seek to every block before it. The end of the device throws "Read error!".
-    uint8_t nextByte() { return InputAt < InputEnd ? Input[InputAt++] : refillInput(); }
+    uint8_t nextByte() { return InputAt < InputEnd ? *InputAt++ : refillInput(); }
     // As nextByte, but -1 at the end of the device instead of "Read error!" (a failed read still
     // throws it).
-    int nextByteOrEnd() { return InputAt < InputEnd ? Input[InputAt++] : refillInputOrEnd(); }
+    int nextByteOrEnd() { return InputAt < InputEnd ? *InputAt++ : refillInputOrEnd(); }
     int64_t inputPosition() const;
-    void dropInput() { InputAt = InputEnd = 0; }
+    void dropInput();
     // The bytes read ahead and not used yet, without reading more; skipInput uses n of them.
     const uint8_t* inputAhead(size_t& available) const
     {
-        available = InputEnd - InputAt;
-        return Input.data() + InputAt;
+        available = size_t(InputEnd - InputAt);
+        return InputAt;
     }
     void skipInput(size_t n) { InputAt += n; }
     // FillOrder 2 on a 1-bit image: the compressing codecs that set ReverseStoredBytes from it
@@ -116,9 +123,11 @@ private:
     uint8_t refillInput();
     int refillInputOrEnd();
 
+    // The chunk read ahead, [InputAt, InputEnd): in Input, or in Held for a device in memory.
+    const uint8_t* InputAt = nullptr;
+    const uint8_t* InputEnd = nullptr;
     std::vector<uint8_t> Input;
-    size_t InputAt = 0;
-    size_t InputEnd = 0;
+    QByteArray Held;
 };
 
 } // namespace Codecs

@@ -9,12 +9,14 @@
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
-// Headers and run values come through nextByte, and literals are copied from the bytes read
-// ahead in as few pieces as the read-ahead chunks cut them into.
+// Decoded where the bytes were read ahead (in place for a device in memory); a header that
+// reaches past them takes its bytes through nextByte, and its literal from the read-ahead in as
+// few pieces as the chunks cut it into.
 int64_t TiffPackBitsCodec::DecodeUInt8(uint8_t* buffer, int32_t count)
 {
     return PackBitsDecode(
-        buffer, count, [this] { return nextByte(); },
+        buffer, count, [this](size_t& available) { return inputAhead(available); },
+        [this](size_t n) { skipInput(n); }, [this] { return nextByte(); },
         [this](uint8_t* out, int32_t n) {
             size_t literal = size_t(n);
             while (literal > 0) {

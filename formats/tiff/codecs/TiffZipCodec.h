@@ -1,8 +1,8 @@
 #pragma once
 // Deflate (Compression 8, and the older value 32946): one zlib-wrapped stream per strip or tile,
-// inflated and deflated by zlib through a 4096-byte buffer. When a block's stream ends, the bytes
-// zlib did not consume are pushed back into the device, so it stands just after the compressed
-// data. zlib's failures are thrown with zlib's own message, untranslated. FillOrder 2 is undone
+// inflated and deflated by zlib (ZlibRows: input read 64 KiB at a time, output written through a
+// 4096-byte buffer). When a block's stream ends, the bytes zlib did not consume are given back to
+// the device, so it stands just after the compressed data. zlib's failures are thrown with zlib's own message, untranslated. FillOrder 2 is undone
 // for 1-bit images only.
 //
 // State: Idle until the first decode or encode of a block; Start and Finish return to it, ending
