@@ -363,7 +363,7 @@ int Driver::runWholeTiles(const IRect& r, int32_t tx, int32_t ty)
 // slots, and the kernels then run over the pinned tiles as over plain memory; the pins are let go
 // together at the end of the run. Per tile, only what differs from tile to tile is looked at (its
 // records, once). Tiles that a shortcut settles, and tiles shared with another holder (whose
-// private copy is made outside any lock), take the per-tile road of processPiece.
+// private copy is made outside any lock), take the per-tile road of finishPiece and kernelPiece.
 void Driver::processRun(int32_t tx, int32_t ty, int n)
 {
     // What the run holds, let go of on every way out. The arrays are filled as far as the counts
@@ -402,8 +402,6 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     // them, and its uniform sources as bits.
     const void* data[kRun][kMaxSources];
     uint32_t uniform[kRun];
-    int32_t codes[kRun];
-    bool kernel[kRun];
     for (int i = 0; i < n; ++i) {
         uint32_t bits = 0;
         for (int k = 0; k < m_count; ++k) {
@@ -412,25 +410,29 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
             bits |= uint32_t(t->rawState() == ChannelTile::Uniform) << k;
         }
         uniform[i] = bits;
-        int32_t code = 0;
-        if (bits || m_always) {
-            const void* u[kMaxSources] = {};
-            for (int k = 0; k < m_count; ++k)
-                u[k] = bits >> k & 1 ? data[i][k] : nullptr;
-            code = askShortcut(u);
-        }
-        codes[i] = code;
-        kernel[i] = code == 0;
     }
+    // Every private tile is pinned, also one that a shortcut may settle: the shortcut is asked
+    // only right before the tile's own kernel call, since an operation may leave in its answer
+    // what its next call is to do.
+    bool all[kRun];
+    std::fill_n(all, n, true);
     pins.first = first;
-    m_dst->pinPrivateForWriting(first, n, kernel, pins.dstTiles);
+    m_dst->pinPrivateForWriting(first, n, all, pins.dstTiles);
     pins.writing = true;
 
     const ISize dims(kSide * kSide, 1);
     const size_t tileBytes = size_t(m_dst->elementSize()) * ChannelTile::kElements;
     for (int i = 0; i < n; ++i) {
         const uint32_t tile = first + uint32_t(i);
-        if (ChannelTile* t = pins.dstTiles[i]) {
+        const void* u[kMaxSources] = {};
+        int32_t code = 0;
+        if (uniform[i] || m_always) {
+            for (int k = 0; k < m_count; ++k)
+                u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
+            code = askShortcut(u);
+        }
+        ChannelTile* const t = pins.dstTiles[i];
+        if (t && code == 0) {
             uint8_t* const d = t->data();
             // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
             __builtin_prefetch(d, 1);
@@ -438,19 +440,21 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
             callKernel(d, data[i], dims, int32_t(tile));
             continue;
         }
+        if (t) {
+            // Settled otherwise: the tile goes back unwritten before its slot is changed.
+            pins.dstTiles[i] = nullptr;
+            m_dst->unpinWriting(tile, t);
+        }
         const IRect square(int32_t(tx + i) * kSide, ty * kSide, int32_t(tx + i) * kSide + kSide,
                            ty * kSide + kSide);
-        if (codes[i] == 0) {
+        if (code == 0) {
             kernelPiece(square, tile, data[i]);
             continue;
         }
-        const void* u[kMaxSources] = {};
         uint32_t srcTile[kMaxSources] = {};
-        for (int k = 0; k < m_count; ++k) {
-            u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
+        for (int k = 0; k < m_count; ++k)
             srcTile[k] = srcFirst[k] + uint32_t(i);
-        }
-        finishPiece(square, tile, data[i], u, srcTile, codes[i]);
+        finishPiece(square, tile, data[i], u, srcTile, code);
     }
 }
 

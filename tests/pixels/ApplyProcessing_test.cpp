@@ -440,12 +440,14 @@ public:
     int32_t checkShortcut(const void* u1, const void*) override
     {
         static constexpr int32_t kCodes[] = {0, -2, -1, 1, 2, 0};
+        events.push_back(-1);
         return u1 ? kCodes[*static_cast<const uint8_t*>(u1) % 6] : 0;
     }
     void processTile(void* d, const void* s1, const void* s2, const ISize& dims, int32_t tile) override
     {
         calls.push_back(dims);
         tiles.push_back(tile);
+        events.push_back(tile);
         auto* out = static_cast<uint8_t*>(d);
         const auto *a = static_cast<const uint8_t*>(s1), *b = static_cast<const uint8_t*>(s2);
         for (int y = 0; y < dims.height; ++y)
@@ -454,13 +456,17 @@ public:
     }
     std::vector<ISize> calls;
     std::vector<int32_t> tiles;
+    // Shortcut checks (-1) and kernel calls (the tile) in the order they came.
+    std::vector<int32_t> events;
 };
 
 // A wide region of whole tiles goes by runs of a tile row: the destination's tiles mix private
 // ones, ones shared with another channel and the shared zero tile; the sources mix uniform tiles
 // of every shortcut code with mixed ones; the rows are longer than a run, a second rectangle cuts
 // the rows and the last tile row, and the edge column is partial. Every element, every sharing
-// channel's elements, the kernel's calls and their order come out as tile by tile.
+// channel's elements, the kernel's calls and their order come out as tile by tile, and each
+// shortcut check comes right before its own tile's kernel call (an operation may keep state
+// between the two).
 TEST(Driver, RunsOfWholeTilesMatchTheTileByTileRule)
 {
     constexpr int kAcross = 37, W = 64 * kAcross + 20, H = 64 * 3;
@@ -502,7 +508,7 @@ TEST(Driver, RunsOfWholeTilesMatchTheTileByTileRule)
     applyProcessing(op, target, {&ca, {0, 0}}, {&cb, {-64, 64}});
 
     Plane<uint8_t> expected = start;
-    std::vector<int32_t> order;
+    std::vector<int32_t> order, events;
     // The walk: the region's rectangles clipped to where b reaches, in their order.
     RectList walked = target.region;
     walked.clipTo(IRect(0, 64, W, H));
@@ -515,8 +521,14 @@ TEST(Driver, RunsOfWholeTilesMatchTheTileByTileRule)
                 const uint8_t au = a.at(piece.left, piece.top);
                 const bool aUniform = (tx + ty) % 6 != 0;
                 const int32_t code = aUniform ? std::array<int32_t, 6>{0, -2, -1, 1, 2, 0}[au % 6] : 0;
-                if (code == 0 || code == -1)
+                // b's tile (tx + 1, ty - 1); its column 38 is the partial edge, never filled.
+                const bool bUniform = tx + 1 < kAcross + 1 && (tx + 1 + 2 * (ty - 1)) % 4 == 0;
+                if (aUniform || bUniform)
+                    events.push_back(-1);
+                if (code == 0 || code == -1) {
                     order.push_back(ty * int(dst.tilesAcross()) + tx);
+                    events.push_back(order.back());
+                }
                 for (int y = piece.top; y < piece.bottom; ++y)
                     for (int x = piece.left; x < piece.right; ++x) {
                         const int px = code == -1 ? piece.left : x, py = code == -1 ? piece.top : y;
@@ -531,6 +543,7 @@ TEST(Driver, RunsOfWholeTilesMatchTheTileByTileRule)
             ASSERT_EQ(got.at(x, y), expected.at(x, y)) << "at " << x << ", " << y;
     EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, init.v);
     EXPECT_EQ(op.tiles, order);
+    EXPECT_EQ(op.events, events);
     // Tile (13, 1): a uniform 2, one computed element; (15, 2): a uniform 5, the kernel.
     EXPECT_TRUE(dst.isTileUniform(1 * dst.tilesAcross() + 13));
     EXPECT_FALSE(dst.isTileUniform(2 * dst.tilesAcross() + 15));
