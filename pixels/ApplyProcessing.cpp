@@ -26,6 +26,8 @@ namespace {
 
 constexpr int kSide = DataChannel::TileSide;
 constexpr int kMaxSources = 5;
+// The most tiles of one tile row bound together (see Driver::processRun).
+constexpr int kRun = 16;
 
 int32_t floorDiv(int32_t v)
 {
@@ -178,6 +180,12 @@ private:
     void bindAhead(const IRect& r, int32_t tx, int32_t ty, SourceCache* set);
     void releaseSources();
     void processPiece(const IRect& p, uint32_t tile);
+    void finishPiece(const IRect& p, uint32_t tile, const void* const* s, const void* const* u,
+                     const uint32_t* srcTile, int32_t code);
+    void kernelPiece(const IRect& p, uint32_t tile, const void* const* s);
+    void fillOutside(const RectList& clipped, bool wasClipped);
+    int runWholeTiles(const IRect& r, int32_t tx, int32_t ty);
+    void processRun(int32_t tx, int32_t ty, int n);
     int32_t askShortcut(const void* const* u);
     void callKernel(void* dst, const void* const* s, const ISize& dims, int32_t tile);
     void fillPiece(uint32_t tile, const IRect& p, const void* value);
@@ -292,6 +300,25 @@ void Driver::run()
                                        storesThroughCache(total, elementBytes * ChannelTile::kElements));
     TileWalk walk{clipped.begin(), clipped.end()};
     bool more = walk.start();
+    // Runs of whole tiles need every source on the destination's tile grid, no source that the
+    // destination's tiles being written could change, and no progress record (a cancel stops after
+    // one tile, not after a run).
+    if (m_allAligned && !inPlace && !m_progress) {
+        while (more) {
+            const int n = runWholeTiles(*walk.rect, walk.tx, walk.ty);
+            if (n > 0) {
+                processRun(walk.tx, walk.ty, n);
+            } else {
+                m_cache = m_caches[0];
+                processTileOfRegion(*walk.rect, walk.tx, walk.ty);
+            }
+            for (int i = 0; i < std::max(n, 1) && more; ++i)
+                more = walk.advance();
+        }
+        releaseSources();
+        fillOutside(clipped, wasClipped);
+        return;
+    }
     for (int turn = 0; more; turn ^= 1) {
         const TileWalk current = walk;
         more = walk.advance();
@@ -302,16 +329,132 @@ void Driver::run()
             return;
     }
     releaseSources();
+    fillOutside(clipped, wasClipped);
+}
 
-    if (wasClipped && m_target.fillOutside) {
-        uint8_t value[16] = {};
-        const uint8_t fill = m_target.fillValue;
-        if (m_dst->type() == TypeU8 || !convertMemory(value, &fill, m_dst->type(), TypeU8, 1))
-            value[0] = fill;
-        RectList outside = m_target.region;
-        subtractRegion(outside, clipped);
-        for (const IRect& r : outside)
-            m_dst->fillRect(r, value);
+void Driver::fillOutside(const RectList& clipped, bool wasClipped)
+{
+    if (!wasClipped || !m_target.fillOutside)
+        return;
+    uint8_t value[16] = {};
+    const uint8_t fill = m_target.fillValue;
+    if (m_dst->type() == TypeU8 || !convertMemory(value, &fill, m_dst->type(), TypeU8, 1))
+        value[0] = fill;
+    RectList outside = m_target.region;
+    subtractRegion(outside, clipped);
+    for (const IRect& r : outside)
+        m_dst->fillRect(r, value);
+}
+
+// The number of tiles from (tx, ty) on, along the tile row, whose squares lie whole in r and in
+// the work rectangle (at most kRun): 0 when the tile at (tx, ty) is not one of them.
+int Driver::runWholeTiles(const IRect& r, int32_t tx, int32_t ty)
+{
+    const int64_t top = int64_t(ty) * kSide, left = int64_t(tx) * kSide;
+    if (top < std::max(r.top, m_work.top) || top + kSide > std::min(r.bottom, m_work.bottom) ||
+        left < std::max(r.left, m_work.left))
+        return 0;
+    const int64_t right = std::min(r.right, m_work.right);
+    return int(std::clamp<int64_t>((right - left) / kSide, 0, kRun));
+}
+
+// Whole tiles tx to tx + n - 1 of tile row ty, every source aligned and none the destination:
+// each channel's tiles of the run are pinned with one hold of its lock, in one pass over their
+// slots, and the kernels then run over the pinned tiles as over plain memory; the pins are let go
+// together at the end of the run. Per tile, only what differs from tile to tile is looked at (its
+// records, once). Tiles that a shortcut settles, and tiles shared with another holder (whose
+// private copy is made outside any lock), take the per-tile road of finishPiece and kernelPiece.
+void Driver::processRun(int32_t tx, int32_t ty, int n)
+{
+    // What the run holds, let go of on every way out. The arrays are filled as far as the counts
+    // say (left unset: clearing them costs more than the rest of a short run's set-up).
+    struct Pins {
+        DataChannel* dst;
+        int n;
+        int sources = 0;
+        bool writing = false;
+        uint32_t first = 0;
+        ChannelTile* src[kMaxSources][kRun];
+        ChannelTile* dstTiles[kRun];
+        Pins(DataChannel* d, int count) : dst(d), n(count) {}
+        ~Pins()
+        {
+            for (int k = 0; k < sources; ++k)
+                DataChannel::unpinReading(src[k], n);
+            if (writing)
+                for (int i = 0; i < n; ++i)
+                    if (dstTiles[i])
+                        dst->unpinWriting(first + uint32_t(i), dstTiles[i]);
+        }
+    } pins(m_dst, n);
+    uint32_t srcFirst[kMaxSources];
+    for (int k = 0; k < m_count; ++k) {
+        const ProcessingSource& src = *m_sources[k];
+        const DataChannel* ch = src.channel;
+        const uint32_t col = uint32_t(tx - floorDiv(src.origin.x)),
+                       row = uint32_t(ty - floorDiv(src.origin.y));
+        srcFirst[k] = row * ch->tilesAcross() + col;
+        ch->pinForReading(srcFirst[k], n, pins.src[k]);
+        pins.sources = k + 1;
+    }
+    const uint32_t first = uint32_t(ty) * m_dst->tilesAcross() + uint32_t(tx);
+    // One pass over the pinned records: each tile's element pointers, laid out as the kernel takes
+    // them, and its uniform sources as bits.
+    const void* data[kRun][kMaxSources];
+    uint32_t uniform[kRun];
+    for (int i = 0; i < n; ++i) {
+        uint32_t bits = 0;
+        for (int k = 0; k < m_count; ++k) {
+            const ChannelTile* t = pins.src[k][i];
+            data[i][k] = t->data();
+            bits |= uint32_t(t->rawState() == ChannelTile::Uniform) << k;
+        }
+        uniform[i] = bits;
+    }
+    // Every private tile is pinned, also one that a shortcut may settle: the shortcut is asked
+    // only right before the tile's own kernel call, since an operation may leave in its answer
+    // what its next call is to do.
+    bool all[kRun];
+    std::fill_n(all, n, true);
+    pins.first = first;
+    m_dst->pinPrivateForWriting(first, n, all, pins.dstTiles);
+    pins.writing = true;
+
+    const ISize dims(kSide * kSide, 1);
+    const size_t tileBytes = size_t(m_dst->elementSize()) * ChannelTile::kElements;
+    for (int i = 0; i < n; ++i) {
+        const uint32_t tile = first + uint32_t(i);
+        const void* u[kMaxSources] = {};
+        int32_t code = 0;
+        if (uniform[i] || m_always) {
+            for (int k = 0; k < m_count; ++k)
+                u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
+            code = askShortcut(u);
+        }
+        ChannelTile* const t = pins.dstTiles[i];
+        if (t && code == 0) {
+            uint8_t* const d = t->data();
+            // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
+            __builtin_prefetch(d, 1);
+            __builtin_prefetch(d + tileBytes - 64, 1);
+            callKernel(d, data[i], dims, int32_t(tile));
+            continue;
+        }
+        if (t) {
+            // Settled otherwise: the tile goes back unwritten before its slot is changed.
+            pins.dstTiles[i] = nullptr;
+            m_dst->unpinWriting(tile, t);
+        }
+        const IRect square(int32_t(tx + i) * kSide, ty * kSide, int32_t(tx + i) * kSide + kSide,
+                           ty * kSide + kSide);
+        if (code == 0) {
+            kernelPiece(square, tile, data[i]);
+            continue;
+        }
+        uint32_t srcTile[kMaxSources] = {};
+        for (int k = 0; k < m_count; ++k)
+            srcTile[k] = srcFirst[k] + uint32_t(i);
+        finishPiece(square, tile, data[i], u, srcTile, code);
     }
 }
 
@@ -416,8 +559,6 @@ void Driver::splitPiece(const IRect& t)
 
 void Driver::processPiece(const IRect& p, uint32_t tile)
 {
-    const int32_t w = p.width(), h = p.height();
-    const bool full = w == kSide && h == kSide;
     const void* s[kMaxSources] = {};
     const void* u[kMaxSources] = {};
     uint32_t srcTile[kMaxSources] = {};
@@ -449,6 +590,18 @@ void Driver::processPiece(const IRect& p, uint32_t tile)
     }
 
     const int32_t code = anyUniform || m_always ? askShortcut(u) : 0;
+    if (code == 0)
+        kernelPiece(p, tile, s);
+    else
+        finishPiece(p, tile, s, u, srcTile, code);
+}
+
+// The piece p of the destination tile, settled by the shortcut's code (not 0).
+void Driver::finishPiece(const IRect& p, uint32_t tile, const void* const* s, const void* const* u,
+                         const uint32_t* srcTile, int32_t code)
+{
+    const int32_t w = p.width(), h = p.height();
+    const bool full = w == kSide && h == kSide;
     if (code == -2)
         return;
     if (code == -1) {
@@ -490,7 +643,14 @@ void Driver::processPiece(const IRect& p, uint32_t tile)
             fillPiece(tile, p, value);
         return;
     }
+    kernelPiece(p, tile, s);
+}
 
+// The kernel over the piece p of the destination tile, through a writer bound to the tile.
+void Driver::kernelPiece(const IRect& p, uint32_t tile, const void* const* s)
+{
+    const int32_t w = p.width(), h = p.height();
+    const bool full = w == kSide && h == kSide;
     // A piece of whole tile rows goes to the kernel as one long row.
     const ISize dims = w == kSide ? ISize(kSide * h, 1) : ISize(w, h);
     // A source that is the destination was bound above, before the writer: it reads the tile as

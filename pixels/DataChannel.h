@@ -83,6 +83,19 @@ public:
     // tiles; channels of different sizes add the whole rectangle of this one.
     void diffRegion(const DataChannel& other, RectList& out) const;
 
+    // Pins for a loop over a run of consecutive tiles (numbers first to first + n - 1, all below
+    // tileCount()), with one hold of the spin lock for the whole run instead of one per tile:
+    // for the tile drivers, which bind a few tiles per 4096 elements.
+    // Pins every tile of the run for reading (states resolved as a reader's binding does).
+    void pinForReading(uint32_t first, int n, ChannelTile** out) const;
+    static void unpinReading(ChannelTile* const* tiles, int n) noexcept;
+    // Pins for writing the tiles of the run that are wanted and already private to this channel
+    // (no other holder, no edge tile): out[i] gets the tile, as a writer's binding would, or null
+    // where a writer must be bound instead (a shared tile needs its copy made outside the lock).
+    void pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out);
+    // Lets go of a tile pinned for writing with the writer's quick check, as a writer's release.
+    void unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept;
+
     // Sets the rectangle, clipped to the channel, to the value (null: the all-zero element).
     // Whole tiles take the shared tile of the value.
     void fillRect(const IRect& rect, const void* value);
@@ -100,6 +113,8 @@ private:
     // shared tile of the value (null: the all-zero element), with no writer bound.
     bool holdsUniformValue(const ChannelTile* tile, const void* value) const;
     bool isEdgeTile(uint32_t tileNum) const;
+    // The release of one writer of a tile of slot tileNum (see TileReadWrite).
+    void commitWriter(uint32_t tileNum, ChannelTile* tile, uint32_t checkMode);
     IRect tileRect(uint32_t tileNum) const;
 
     int m_type = -1;

@@ -47,6 +47,12 @@ bool quickLooksUniform(const uint8_t* d, uint32_t size)
     return true;
 }
 
+// Whether a channel of this size has no edge tiles (asked before the call that finds one).
+bool wholeTiles(const ISize& size)
+{
+    return ((size.width | size.height) & (ChannelTile::kSide - 1)) == 0;
+}
+
 } // namespace
 
 // ---- TileReadOnly ----
@@ -274,15 +280,19 @@ void DataChannel::TileReadWrite::commit()
         return;
     m_tile = nullptr;
     m_data = nullptr;
+    m_channel->commitWriter(m_tileNum, tile, m_checkMode);
+}
+
+void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode)
+{
     // Only the last of several writers bound to the tile examines it.
     if (tile->writerCount() != 1) {
         tile->unlock(1);
         return;
     }
-    DataChannel* ch = m_channel;
-    const uint32_t n = m_tileNum;
+    DataChannel* ch = this;
     const uint32_t size = ch->m_elementSize;
-    if (ch->isEdgeTile(n)) {
+    if (!wholeTiles(m_size) && ch->isEdgeTile(n)) {
         // The area beyond the channel's edge would make the tile look mixed forever.
         const IRect valid = ch->tileRect(n).intersected(ch->rect());
         if (!tile->isRectUniform(size, valid)) {
@@ -299,7 +309,7 @@ void DataChannel::TileReadWrite::commit()
             UniformTileRegistry::get(slot, size, value);
         return;
     }
-    if (m_checkMode == FullCheck) {
+    if (checkMode == TileReadWrite::FullCheck) {
         tile->setState(ChannelTile::Untested);
         if (!tile->testUniform(size)) {
             tile->unlock(1);
@@ -316,6 +326,55 @@ void DataChannel::TileReadWrite::commit()
     if (quickLooksUniform(tile->data(), size))
         tile->setState(ChannelTile::Untested);
     tile->unlock(1);
+}
+
+// ---- Runs of tiles ----
+
+void DataChannel::pinForReading(uint32_t first, int n, ChannelTile** out) const
+{
+    Guard guard(m_lock);
+    int i = 0;
+    try {
+        // Resolving may ask the registry for a shared tile, which may fail to allocate.
+        for (; i < n; ++i) {
+            ChannelTile* tile = resolveLocked(first + uint32_t(i));
+            tile->lock(0);
+            out[i] = tile;
+        }
+    } catch (...) {
+        unpinReading(out, i);
+        throw;
+    }
+}
+
+void DataChannel::unpinReading(ChannelTile* const* tiles, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        tiles[i]->unlock(0);
+}
+
+void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out)
+{
+    const bool whole = wholeTiles(m_size);
+    Guard guard(m_lock);
+    for (int i = 0; i < n; ++i) {
+        out[i] = nullptr;
+        const uint32_t num = first + uint32_t(i);
+        if (!wanted[i] || (!whole && isEdgeTile(num)))
+            continue;
+        // The test of a writer's binding: a tile nothing else references is written in place.
+        ChannelTile* tile = m_slots[num].get();
+        if (tile->isImmortal() || tile->refCount() >= 2)
+            continue;
+        tile->lock(1);
+        tile->setState(ChannelTile::Mixed);
+        out[i] = tile;
+    }
+}
+
+void DataChannel::unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept
+{
+    commitWriter(tileNum, tile, TileReadWrite::QuickCheck);
 }
 
 void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)

@@ -117,7 +117,8 @@ struct Halves {
     int columnRun[2] = {0, 0};
     std::vector<int32_t> columns, fitColumns, rowTaps, writtenRows, fitRows;
     std::vector<HalvesColumns> plans;
-    std::vector<DataChannel::TileReadOnly> tiles;
+    // The source tiles of the part in work, pinned (see halvesByTile).
+    std::vector<ChannelTile*> tiles;
     std::vector<uint8_t> scratch;
 };
 
@@ -290,17 +291,32 @@ private:
         // Unit u is group u % groups of band u / groups.
         const int units = bands * groups;
         m_halves.tiles.resize(size_t(units));
+        // Each band's runs of neighbouring tile columns are pinned with one hold of the source's
+        // lock, in one pass over their slots, and let go when the part is done: a part at a tenth
+        // reads a hundred source tiles, and binding them one by one cost a quarter of its time.
+        struct Unpin {
+            std::vector<ChannelTile*>& tiles;
+            int count = 0;
+            ~Unpin() { DataChannel::unpinReading(tiles.data(), count); }
+        } unpin{m_halves.tiles};
+        const uint32_t across = m_source->tilesAcross();
         for (int band = 0; band < bands; ++band)
-            for (int g = 0; g < groups; g += 16)
-                bindTiles(m_halves.tiles.data() + band * groups + g, bandRows[band], plan.tiles.data() + g,
-                          std::min(16, groups - g));
+            for (int g = 0; g < groups;) {
+                int end = g + 1;
+                while (end < groups && plan.tiles[size_t(end)] == plan.tiles[size_t(end - 1)] + 1)
+                    ++end;
+                m_source->pinForReading(uint32_t(bandRows[band]) * across + plan.tiles[size_t(g)], end - g,
+                                        m_halves.tiles.data() + band * groups + g);
+                unpin.count = band * groups + end;
+                g = end;
+            }
         // Band by band, each band's tiles left to right. Visiting them in memory order instead
         // (a pool hands its blocks out as they come) measured no faster at a half and slower at a
         // tenth, where sorting a hundred tiles per part costs more than it saves. The lines of the
         // tile two ahead are asked for: one ahead comes too late when a tile gives few rows.
         constexpr int kAhead = 2;
         for (int u = 1; u < std::min(kAhead, units); ++u) {
-            const char* e = reinterpret_cast<const char*>(m_halves.tiles[size_t(u)].data());
+            const char* e = reinterpret_cast<const char*>(m_halves.tiles[size_t(u)]->data());
             for (int r = first[u / groups]; r < first[u / groups + 1]; ++r) {
                 _mm_prefetch(e + lines[2 * r] * kSide, _MM_HINT_T0);
                 _mm_prefetch(e + lines[2 * r + 1] * kSide, _MM_HINT_T0);
@@ -311,11 +327,11 @@ private:
             QuarterAhead ahead{nullptr, nullptr, 0};
             if (u + kAhead < units) {
                 const int v = u + kAhead, next = v / groups;
-                ahead = {m_halves.tiles[size_t(v)].template elements<uint8_t>(), lines + 2 * first[next],
+                ahead = {m_halves.tiles[size_t(v)]->data(), lines + 2 * first[next],
                          first[next + 1] - first[next]};
             }
-            quarterTileRowsAvx2(m_halves.tiles[size_t(u)].template elements<uint8_t>(),
-                                lines + 2 * first[band], first[band + 1] - first[band], rows + first[band],
+            quarterTileRowsAvx2(m_halves.tiles[size_t(u)]->data(), lines + 2 * first[band],
+                                first[band + 1] - first[band], rows + first[band],
                                 plan.picks[size_t(u % groups)], ahead);
         }
         if (!plan.direct) {

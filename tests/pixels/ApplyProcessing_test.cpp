@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -428,6 +429,126 @@ TEST(Driver, AnOverwritingRunInPlaceKeepsWhatLiesOutsideItsRegionAndTheSharingCh
                 EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, p.v);
             }
         }
+}
+
+// u8 from two u8 sources: d = a + 2b + 1. A uniform tile of a settles its tile by its value:
+// 1 leaves the destination (-2), 2 gives one computed element (-1), 3 and 4 copy source 1 or 2.
+class CodeByValueOp : public BaseDataProcessing {
+public:
+    CodeByValueOp() : BaseDataProcessing(0.0f) {}
+    int32_t planeType(int32_t plane) const override { return plane <= 2 ? TypeU8 : 0; }
+    int32_t checkShortcut(const void* u1, const void*) override
+    {
+        static constexpr int32_t kCodes[] = {0, -2, -1, 1, 2, 0};
+        events.push_back(-1);
+        return u1 ? kCodes[*static_cast<const uint8_t*>(u1) % 6] : 0;
+    }
+    void processTile(void* d, const void* s1, const void* s2, const ISize& dims, int32_t tile) override
+    {
+        calls.push_back(dims);
+        tiles.push_back(tile);
+        events.push_back(tile);
+        auto* out = static_cast<uint8_t*>(d);
+        const auto *a = static_cast<const uint8_t*>(s1), *b = static_cast<const uint8_t*>(s2);
+        for (int y = 0; y < dims.height; ++y)
+            for (int x = 0; x < dims.width; ++x)
+                out[y * 64 + x] = uint8_t(a[y * 64 + x] + 2 * b[y * 64 + x] + 1);
+    }
+    std::vector<ISize> calls;
+    std::vector<int32_t> tiles;
+    // Shortcut checks (-1) and kernel calls (the tile) in the order they came.
+    std::vector<int32_t> events;
+};
+
+// A wide region of whole tiles goes by runs of a tile row: the destination's tiles mix private
+// ones, ones shared with another channel and the shared zero tile; the sources mix uniform tiles
+// of every shortcut code with mixed ones; the rows are longer than a run, a second rectangle cuts
+// the rows and the last tile row, and the edge column is partial. Every element, every sharing
+// channel's elements, the kernel's calls and their order come out as tile by tile, and each
+// shortcut check comes right before its own tile's kernel call (an operation may keep state
+// between the two).
+TEST(Driver, RunsOfWholeTilesMatchTheTileByTileRule)
+{
+    constexpr int kAcross = 37, W = 64 * kAcross + 20, H = 64 * 3;
+    const Plane<uint8_t> init = vftest::randomPlane<uint8_t>(W, H, 41);
+    Plane<uint8_t> a = vftest::randomPlane<uint8_t>(W, H, 42);
+    // b is read at (x + 64, y - 64): the destination's first tile row lies outside it.
+    Plane<uint8_t> b = vftest::randomPlane<uint8_t>(W + 64, H, 43);
+    auto fillTile = [](Plane<uint8_t>& p, int c, int r, uint8_t v) {
+        for (int y = r * 64; y < std::min(p.height, r * 64 + 64); ++y)
+            for (int x = c * 64; x < std::min(p.width, c * 64 + 64); ++x)
+                p.at(x, y) = v;
+    };
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c <= kAcross; ++c) {
+            if ((c + r) % 6 != 0)
+                fillTile(a, c, r, uint8_t((c + r) % 6));
+            if ((c + 2 * r) % 4 == 0)
+                fillTile(b, c, r, 9);
+        }
+    const DataChannel ca = vftest::makeChannel(a), cb = vftest::makeChannel(b);
+    DataChannel dst = vftest::makeChannel(init);
+    const DataChannel keep(dst);
+    for (uint32_t t = 0; t < dst.tileCount(); ++t) {
+        if (t % 3 == 0)
+            DataChannel::TileReadWrite own(&dst, t);
+        else if (t % 5 == 1) {
+            const int x = int(t % dst.tilesAcross()) * 64, y = int(t / dst.tilesAcross()) * 64;
+            dst.fillRect(IRect(x, y, x + 64, y + 64), nullptr);
+        }
+    }
+    Plane<uint8_t> start = vftest::readChannel<uint8_t>(dst);
+
+    ProcessingTarget target;
+    target.channel = &dst;
+    const IRect left(0, 0, 64 * 10, H), right(64 * 10, 0, W, H - 30);
+    target.region.unite(left);
+    target.region.unite(right);
+    CodeByValueOp op;
+    applyProcessing(op, target, {&ca, {0, 0}}, {&cb, {-64, 64}});
+
+    Plane<uint8_t> expected = start;
+    std::vector<int32_t> order, events;
+    // The walk: the region's rectangles clipped to where b reaches, in their order.
+    RectList walked = target.region;
+    walked.clipTo(IRect(0, 64, W, H));
+    for (const IRect& r : walked)
+        for (int ty = r.top / 64; ty * 64 < r.bottom; ++ty)
+            for (int tx = r.left / 64; tx * 64 < r.right; ++tx) {
+                const IRect piece = IRect(tx * 64, ty * 64, tx * 64 + 64, ty * 64 + 64).intersected(r);
+                if (piece.isEmpty())
+                    continue;
+                const uint8_t au = a.at(piece.left, piece.top);
+                const bool aUniform = (tx + ty) % 6 != 0;
+                const int32_t code = aUniform ? std::array<int32_t, 6>{0, -2, -1, 1, 2, 0}[au % 6] : 0;
+                // b's tile (tx + 1, ty - 1); its column 38 is the partial edge, never filled.
+                const bool bUniform = tx + 1 < kAcross + 1 && (tx + 1 + 2 * (ty - 1)) % 4 == 0;
+                if (aUniform || bUniform)
+                    events.push_back(-1);
+                if (code == 0 || code == -1) {
+                    order.push_back(ty * int(dst.tilesAcross()) + tx);
+                    events.push_back(order.back());
+                }
+                for (int y = piece.top; y < piece.bottom; ++y)
+                    for (int x = piece.left; x < piece.right; ++x) {
+                        const int px = code == -1 ? piece.left : x, py = code == -1 ? piece.top : y;
+                        const uint8_t av = a.at(px, py), bv = b.at(px + 64, py - 64);
+                        uint8_t& e = expected.at(x, y);
+                        e = code == -2 ? e : code == 1 ? av : code == 2 ? bv : uint8_t(av + 2 * bv + 1);
+                    }
+            }
+    const Plane<uint8_t> got = vftest::readChannel<uint8_t>(dst);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(got.at(x, y), expected.at(x, y)) << "at " << x << ", " << y;
+    EXPECT_EQ(vftest::readChannel<uint8_t>(keep).v, init.v);
+    EXPECT_EQ(op.tiles, order);
+    EXPECT_EQ(op.events, events);
+    // Tile (13, 1): a uniform 2, one computed element; (15, 2): a uniform 5, the kernel.
+    EXPECT_TRUE(dst.isTileUniform(1 * dst.tilesAcross() + 13));
+    EXPECT_FALSE(dst.isTileUniform(2 * dst.tilesAcross() + 15));
+    // Tile (9, 1): a uniform 4 is settled by b's mixed tile (10, 0): the destination shares it.
+    EXPECT_EQ(dst.tileAt(1 * dst.tilesAcross() + 9), cb.tileAt(10));
 }
 
 TEST(Driver, CodeKNamingTheDestinationItselfInPlaceKeepsIt)

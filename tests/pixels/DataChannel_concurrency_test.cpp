@@ -3,8 +3,10 @@
 // ThreadSanitizer (scripts/tsan.sh).
 
 #include "frame/JobsPool.h"
+#include "pixels/ApplyProcessing.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataProcessing_invert.h"
 #include "pixels/DataTypes.h"
 #include "support/ChannelOracle.h"
 
@@ -345,4 +347,49 @@ TEST(DataChannelConcurrency, ZeroTileReadersNextToItsWritersAndHolders)
     EXPECT_EQ(zero->readerCount(), 0u);
     EXPECT_EQ(zero->refCount(), refsBefore);
     EXPECT_EQ(ChannelOracle::contents(blank), std::vector<uint8_t>(256 * 256, 0));
+}
+
+// Two tile drivers read one source by runs of tiles while a third thread swaps the source's tiles
+// between those of two other channels, and while the first driver's destination is copied: every
+// destination tile comes out as the inverse of one whole tile of either channel.
+TEST(DataChannelConcurrency, DriversPinningRunsNextToSlotSwapsAndCopies)
+{
+    const ISize size(64 * 20, 128);
+    const DataChannel first = patterned(size, 3), second = patterned(size, 77);
+    DataChannel source(first), a(size, TypeU8), b(size, TypeU8);
+    auto drive = [&source](DataChannel& dst, std::vector<DataChannel>* copies) {
+        const auto op = makeInvertProcessing(-1, -1);
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(dst.rect());
+        for (int round = 0; round < 30; ++round) {
+            applyProcessing(*op, target, {&source, {0, 0}});
+            // Every other round, so that the next run finds its tiles shared and the one after
+            // finds them private.
+            if (copies && round % 2 == 0)
+                copies->push_back(DataChannel(dst));
+        }
+    };
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (int round = 0; !done.load(); ++round)
+            for (uint32_t n = 0; n < source.tileCount(); ++n)
+                source.shareTile(n, (round + n) % 2 ? second : first, n);
+    });
+    std::vector<DataChannel> copies;
+    runTogether([&] { drive(a, &copies); }, [&] { drive(b, nullptr); });
+    done = true;
+    swapper.join();
+    copies.push_back(b);
+    for (const DataChannel& ch : copies)
+        for (uint32_t n = 0; n < ch.tileCount(); ++n) {
+            DataChannel::TileReadOnly got(&ch, n), one(&first, n), two(&second, n);
+            bool matchesOne = true, matchesTwo = true;
+            for (int i = 0; i < 4096; ++i) {
+                const uint8_t v = got.elements<uint8_t>()[i];
+                matchesOne = matchesOne && v == uint8_t(255 - one.elements<uint8_t>()[i]);
+                matchesTwo = matchesTwo && v == uint8_t(255 - two.elements<uint8_t>()[i]);
+            }
+            ASSERT_TRUE(matchesOne || matchesTwo) << "tile " << n;
+        }
 }

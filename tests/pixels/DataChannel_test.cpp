@@ -650,8 +650,9 @@ TEST(DataChannel, OverwritingWriterLeavesSharersAndEdgesAlone)
     ch.fillRect(ch.rect(), &five);
     DataChannel other(ch);
     for (uint32_t n = 0; n < ch.tileCount(); ++n) {
-        const IRect inside = IRect(int(n % 2) * 64, int(n / 2) * 64, int(n % 2) * 64 + 64, int(n / 2) * 64 + 64)
-                                 .intersected(ch.rect());
+        const IRect inside =
+            IRect(int(n % 2) * 64, int(n / 2) * 64, int(n % 2) * 64 + 64, int(n / 2) * 64 + 64)
+                .intersected(ch.rect());
         W w(&ch, n, W::QuickCheck, W::OverwriteContent);
         ASSERT_TRUE(w.isBound());
         for (int y = inside.top; y < inside.bottom; ++y)
@@ -663,7 +664,8 @@ TEST(DataChannel, OverwritingWriterLeavesSharersAndEdgesAlone)
     uint8_t v = 0;
     EXPECT_TRUE(other.isUniform(&v));
     EXPECT_EQ(v, 5);
-    EXPECT_EQ(vftest::ChannelOracle::contents(ch), vftest::ChannelOracle::contents(gradientChannel(ch.size())));
+    EXPECT_EQ(vftest::ChannelOracle::contents(ch),
+              vftest::ChannelOracle::contents(gradientChannel(ch.size())));
     // Beyond the right edge of tile 1 and the bottom edge of tile 2: the shared tile's value.
     DataChannel::TileReadOnly right(&ch, 1), bottom(&ch, 2);
     EXPECT_EQ(right.elements<uint8_t>()[10 * 64 + 40], 5);
@@ -673,4 +675,69 @@ TEST(DataChannel, OverwritingWriterLeavesSharersAndEdgesAlone)
     const uint8_t before = vftest::ChannelOracle::contents(ch)[7];
     W again(&ch, 0, W::QuickCheck, W::OverwriteContent);
     EXPECT_EQ(again.elements<uint8_t>()[7], before);
+}
+
+// A run of four tiles: private, shared with another channel, the shared zero tile, and a private
+// edge tile. Only the private inner tile is pinned for writing, and only where wanted; reading
+// pins count a reader on every tile but the immortal zero tile, and resolve an untested tile.
+TEST(DataChannelRuns, PinsForWritingOnlyPrivateInnerTilesAndCountEveryReader)
+{
+    std::vector<uint8_t> bytes(200 * 64);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = uint8_t(i * 13 + 5);
+    DataChannel ch(ISize(200, 64), TypeU8);
+    setData(ch, ch.rect(), bytes.data(), 200);
+    const DataChannel sharer(ch);
+    {
+        DataChannel::TileReadWrite own(&ch, 0);
+    }
+    {
+        DataChannel::TileReadWrite own(&ch, 3);
+    }
+    ch.fillRect(IRect(128, 0, 192, 64), nullptr);
+    ChannelTile* const tiles[4] = {ch.tileAt(0), ch.tileAt(1), ch.tileAt(2), ch.tileAt(3)};
+    ASSERT_TRUE(tiles[2]->isImmortal());
+
+    for (const bool wantFirst : {true, false}) {
+        SCOPED_TRACE(wantFirst ? "all wanted" : "first not wanted");
+        const bool wanted[4] = {wantFirst, true, true, true};
+        ChannelTile* out[4] = {tiles[0], tiles[0], tiles[0], tiles[0]};
+        ch.pinPrivateForWriting(0, 4, wanted, out);
+        EXPECT_EQ(out[0], wantFirst ? tiles[0] : nullptr);
+        EXPECT_EQ(out[1], nullptr);
+        EXPECT_EQ(out[2], nullptr);
+        EXPECT_EQ(out[3], nullptr);
+        EXPECT_EQ(tiles[0]->writerCount(), wantFirst ? 1u : 0u);
+        if (out[0])
+            ch.unpinWriting(0, out[0]);
+        EXPECT_EQ(tiles[0]->writerCount(), 0u);
+    }
+
+    // Tile 0 written with one value throughout: the writer's quick check leaves it untested, and
+    // pinning it for reading resolves it into the shared tile of the value.
+    {
+        const bool wanted[1] = {true};
+        ChannelTile* out[1] = {};
+        ch.pinPrivateForWriting(0, 1, wanted, out);
+        ASSERT_EQ(out[0], tiles[0]);
+        std::memset(out[0]->data(), 7, ChannelTile::kElements);
+        ch.unpinWriting(0, out[0]);
+    }
+    ChannelTile* read[4] = {};
+    ch.pinForReading(0, 4, read);
+    EXPECT_TRUE(read[0]->isRegistered());
+    EXPECT_EQ(read[0]->rawState(), uint32_t(ChannelTile::Uniform));
+    EXPECT_EQ(read[0], ch.tileAt(0));
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(read[i], tiles[i]);
+    const uint32_t before0 = read[0]->readerCount();
+    EXPECT_GE(before0, 1u);
+    EXPECT_EQ(read[1]->readerCount(), 1u);
+    EXPECT_EQ(read[2]->readerCount(), 0u);
+    EXPECT_EQ(read[3]->readerCount(), 1u);
+    DataChannel::unpinReading(read, 4);
+    EXPECT_EQ(read[0]->readerCount(), before0 - 1);
+    EXPECT_EQ(read[1]->readerCount(), 0u);
+    EXPECT_EQ(read[3]->readerCount(), 0u);
+    EXPECT_EQ(vftest::ChannelOracle::contents(sharer), bytes);
 }
