@@ -1,5 +1,6 @@
 #include "engine/GraphCutStitch.h"
 
+#include "frame/HugePages.h"
 #include "frame/JobsPool.h"
 
 #include <algorithm>
@@ -70,33 +71,13 @@ void discardPages(void* data, std::size_t bytes)
         1, 0);
 }
 
-constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
 // Node stores from this size on lie on huge pages.
 constexpr std::size_t kHugeNodeStore = std::size_t(1) << 20;
 
-// Asks for huge pages inside the zero-filled block (the system may decline). A placement's first
-// touch of a zero-filled page is a read that maps the shared zero page, and the write that follows
-// replaces it: a change of mapping that the system makes known to every other processor running
-// the process, interrupting the other placements. On huge pages that happens once per 2 MB
-// instead of once per page; the records of a placement lie on rows of the whole target's width,
-// a page or more apart.
-void adviseHugePages(void* data, std::size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    const std::uintptr_t end = (at + bytes) / kHugePageBytes * kHugePageBytes;
-    if (data && end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
+// A store on huge pages takes whole ones.
 std::size_t hugeSpan(std::size_t bytes)
 {
-    return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    return (bytes + Zenfa::kHugePageBytes - 1) / Zenfa::kHugePageBytes * Zenfa::kHugePageBytes;
 }
 
 } // namespace
@@ -107,25 +88,10 @@ void* allocateNodeStore(std::size_t bytes)
     if (bytes < kHugeNodeStore)
         return ::operator new(bytes, std::align_val_t(64));
     const std::size_t span = hugeSpan(bytes);
-    if (span < bytes || span > std::size_t(-1) - kHugePageBytes)
+    void* p = span < bytes ? nullptr : Zenfa::mapHugeAligned(span);
+    if (!p)
         throw std::bad_alloc();
-    // Mapped with a huge page's slack, so that the store can start on a huge-page boundary; the
-    // unused head and tail go back at once (address space only: never touched).
-    void* raw =
-        ::mmap(nullptr, span + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        throw std::bad_alloc();
-    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(raw);
-    const std::uintptr_t aligned = (start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-    if (aligned > start)
-        ::munmap(raw, aligned - start);
-    const std::uintptr_t tail = aligned + span;
-    if (start + span + kHugePageBytes > tail)
-        ::munmap(reinterpret_cast<void*>(tail), start + span + kHugePageBytes - tail);
-#ifdef MADV_HUGEPAGE
-    ::madvise(reinterpret_cast<void*>(aligned), span, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<void*>(aligned);
+    return p;
 }
 
 void freeNodeStore(void* p, std::size_t bytes) noexcept
@@ -135,7 +101,7 @@ void freeNodeStore(void* p, std::size_t bytes) noexcept
     if (bytes < kHugeNodeStore)
         ::operator delete(p, std::align_val_t(64));
     else
-        ::munmap(p, hugeSpan(bytes));
+        Zenfa::unmapHugeAligned(p, hugeSpan(bytes));
 }
 
 // Records are cleared by the allocator.
@@ -154,8 +120,13 @@ void StitchState::reset(int w, int h)
         seams.data.reset(static_cast<SeamRecord*>(std::calloc(count, sizeof(SeamRecord))));
         if (!filled.data || !seams.data)
             throw std::bad_alloc();
-        adviseHugePages(filled.data.get(), count);
-        adviseHugePages(seams.data.get(), count * sizeof(SeamRecord));
+        // A placement's first touch of a zero-filled page is a read that maps the shared zero
+        // page, and the write that follows replaces it: a change of mapping that the system makes
+        // known to every other processor running the process, interrupting the other placements.
+        // On huge pages that happens once per 2 MB instead of once per page; the records of a
+        // placement lie on rows of the whole target's width, a page or more apart.
+        Zenfa::adviseHugePages(filled.data.get(), count);
+        Zenfa::adviseHugePages(seams.data.get(), count * sizeof(SeamRecord));
     }
     width = w;
     height = h;

@@ -88,7 +88,7 @@ public:
     int height = 0;
     // Zero-filled storage from the system's allocator: a large target's records are cleared a page
     // at a time where placements first touch them, instead of all at once by the reset; on huge
-    // pages where the system gives them (see adviseHugePages in the source).
+    // pages where the system gives them (see reset in the source).
     template <typename T> struct ZeroedArray {
         struct Release {
             void operator()(T* p) const { std::free(p); }

@@ -1,5 +1,6 @@
 #include "pixels/TileMemory.h"
 
+#include "frame/HugePages.h"
 #include "frame/JobsPool.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ namespace {
 constexpr uint32_t kPooledSizes = 16;
 constexpr size_t kTileElements = 64 * 64;
 constexpr size_t kPage = 4096;
-constexpr size_t kHugePage = size_t(2) << 20;
 // A new mapping when a pool runs dry without a hint.
 constexpr size_t kSlabBytes = size_t(1) << 20;
 // What a thread keeps of one size, in bytes; half of it moves at a time.
@@ -114,30 +114,6 @@ Pool& pool()
     return *p;
 }
 
-// Maps a hinted fill's blocks on a huge-page boundary, the mapping asked for huge pages (the
-// system may decline; the blocks work either way). A walk over a large fill's tiles, one page
-// each, otherwise misses the address cache on every tile: the first pyramid level of a 6000 x
-// 4000 plane whose tiles lie on huge pages takes 7.6 ms instead of 8.7. Null when the system
-// refuses the mapping.
-void* mapHugeAligned(size_t total)
-{
-    const size_t span = total + kHugePage - kPage;
-    void* raw = ::mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED)
-        return nullptr;
-    const auto start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
-    // The unused head and tail of the span go back (address space only: never touched).
-    if (aligned > start)
-        ::munmap(raw, aligned - start);
-    if (start + span > aligned + total)
-        ::munmap(reinterpret_cast<void*>(aligned + total), start + span - aligned - total);
-#ifdef MADV_HUGEPAGE
-    ::madvise(reinterpret_cast<void*>(aligned), total, MADV_HUGEPAGE);
-#endif
-    return reinterpret_cast<void*>(aligned);
-}
-
 // Maps count blocks of the size; faults the pages in unless lazy (a hinted fill, whose pages the
 // hint faults in itself). Null when the system refuses.
 uint8_t* mapBlocks(size_t count, size_t bytes, bool lazy)
@@ -145,7 +121,10 @@ uint8_t* mapBlocks(size_t count, size_t bytes, bool lazy)
     const size_t stride = bytes + kGuard;
     const size_t total = (count * stride + kGuard + kPage - 1) & ~(kPage - 1);
     void* p = nullptr;
-    if (lazy && total >= kHugePage) {
+    if (lazy && total >= kHugePageBytes) {
+        // On a huge-page boundary, asked for huge pages: a walk over a large fill's tiles, one
+        // page each, otherwise misses the address cache on every tile (the first pyramid level
+        // of a 6000 x 4000 plane on huge pages takes 7.6 ms instead of 8.7).
         p = mapHugeAligned(total);
         if (!p)
             return nullptr;
