@@ -119,8 +119,12 @@ template <class T> void BM_ResolvePlaneTiles(benchmark::State& state)
 #if defined(VF_HAVE_VIPS)
 template <class T> void BM_VipsFlatten(benchmark::State& state)
 {
-    static const bool started = (VIPS_INIT("bench") == 0, vips_concurrency_set(1), true);
-    (void)started;
+    static const bool started = VIPS_INIT("bench") == 0;
+    if (!started) {
+        state.SkipWithError("vips did not start");
+        return;
+    }
+    vips_concurrency_set(1);
     const std::vector<T>& data = interleaved<T>(int(state.range(0)));
     const VipsBandFormat format = sizeof(T) == 1 ? VIPS_FORMAT_UCHAR : VIPS_FORMAT_USHORT;
     const double full = double(fullOf<T>());
