@@ -19,7 +19,8 @@ constexpr uInt InputSize = 64 * 1024;
 } // namespace
 
 ZlibRows::ZlibRows(BaseReadWrite* stream, QString emptyMessage, const uint8_t* inputTable)
-    : m_stream(stream), m_emptyMessage(std::move(emptyMessage)), m_inputTable(inputTable), m_buffer(BufferSize, 0)
+    : m_stream(stream), m_emptyMessage(std::move(emptyMessage)), m_inputTable(inputTable),
+      m_buffer(BufferSize, 0)
 {
 }
 

@@ -164,7 +164,8 @@ void pushShared(uint32_t c, uint8_t* const* blocks, size_t count)
     {
         std::lock_guard<std::mutex> guard(sc.lock);
         sc.resident.insert(sc.resident.end(), blocks, blocks + count);
-        const size_t now = p.residentBytes.fetch_add(count * bytes, std::memory_order_relaxed) + count * bytes;
+        const size_t now =
+            p.residentBytes.fetch_add(count * bytes, std::memory_order_relaxed) + count * bytes;
         const size_t budget = kRetainBytes + p.hintedBytes.load(std::memory_order_relaxed);
         if (kGuard == 0 && now > budget) {
             const size_t n = std::min(sc.resident.size(), (now - budget + bytes - 1) / bytes);
@@ -369,9 +370,10 @@ void reserveFreshTiles(std::size_t count, uint32_t elementSize)
             [&](uint32_t from, uint32_t to) {
                 for (uint32_t k = from; k < to; ++k) {
                     const size_t b0 = k * perPiece, b1 = std::min(missing, b0 + perPiece);
-                    const auto begin = reinterpret_cast<uintptr_t>(first + b0 * stride) & ~uintptr_t(kPage - 1);
-                    const auto end =
-                        (reinterpret_cast<uintptr_t>(first + b1 * stride) + kPage - 1) & ~uintptr_t(kPage - 1);
+                    const auto begin =
+                        reinterpret_cast<uintptr_t>(first + b0 * stride) & ~uintptr_t(kPage - 1);
+                    const auto end = (reinterpret_cast<uintptr_t>(first + b1 * stride) + kPage - 1) &
+                                     ~uintptr_t(kPage - 1);
                     populate(reinterpret_cast<void*>(begin), end - begin);
                 }
             },

@@ -18,8 +18,9 @@ bool fits(int32_t count, int width)
 }
 
 // The host-order samples in file order, in scratch.
-template <class T> const uint8_t* toFileOrder(const BaseReadWrite* stream, const T* buffer, int32_t count,
-                                              std::vector<T>& scratch)
+template <class T>
+const uint8_t* toFileOrder(const BaseReadWrite* stream, const T* buffer, int32_t count,
+                           std::vector<T>& scratch)
 {
     scratch.assign(buffer, buffer + count);
     if (!stream->IsLittleEndian())

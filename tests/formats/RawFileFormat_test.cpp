@@ -1,12 +1,12 @@
 // The camera RAW format: probing, image information and embedded thumbnails, checked against
 // LibRaw's own programs on DNG fixtures written by tests/support/make_dng.py.
 
+#include "document/MetaData.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatLibRaw.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/RawThumbnail.h"
-#include "document/MetaData.h"
 #include "pixels/PixelPlane.h"
 #include "support/CancelAtStep.h"
 #include "support/ChildProcess.h"
@@ -91,7 +91,8 @@ TEST(RawFileFormat, PlaneLoadRefusesWhatTheProbeRefuses)
         std::function<std::unique_ptr<QIODevice>()> device;
         const char* error;
     } cases[] = {
-        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); }, "Bad File Format"},
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); },
+         "Bad File Format"},
         {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
          "File is sequential!"},
         {"null device", [] { return std::unique_ptr<QIODevice>(); }, "before"},
@@ -105,7 +106,8 @@ TEST(RawFileFormat, PlaneLoadRefusesWhatTheProbeRefuses)
         Zenfa::Document::MetaData::ptr_t metadata;
         QImage preview;
         EXPECT_FALSE(format.LoadPlane(device.get(), plane, profile, metadata, &preview, nullptr)) << c.what;
-        EXPECT_EQ(format.GetLastError(), c.error == std::string("before") ? QStringLiteral("before") : FileFormatText(c.error))
+        EXPECT_EQ(format.GetLastError(),
+                  c.error == std::string("before") ? QStringLiteral("before") : FileFormatText(c.error))
             << c.what;
         EXPECT_EQ(plane.width(), 0) << c.what;
         EXPECT_FALSE(profile) << c.what;
@@ -138,8 +140,8 @@ TEST(RawFileFormat, MetadataLoadFailuresLeaveTheMetadataAlone)
         const char* line;  // the one log line's start; null: none
     } cases[] = {
         {"null device", [] { return std::unique_ptr<QIODevice>(); }, nullptr, nullptr},
-        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); }, "Bad File Format",
-         nullptr},
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); },
+         "Bad File Format", nullptr},
         {"0 bytes",
          [] {
              auto b = std::make_unique<QBuffer>();

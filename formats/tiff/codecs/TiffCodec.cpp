@@ -147,10 +147,10 @@ int64_t TiffCodec::decodeTyped(void* buffer, int32_t count, int size)
     return values;
 }
 
-#define VF_TIFF_DECODE(Name, Type, Width)                                                              \
-    int64_t TiffCodec::Decode##Name(Type* buffer, int32_t count)                                       \
-    {                                                                                                  \
-        return decodeTyped(buffer, count, Width);                                                      \
+#define VF_TIFF_DECODE(Name, Type, Width)                                                                    \
+    int64_t TiffCodec::Decode##Name(Type* buffer, int32_t count)                                             \
+    {                                                                                                        \
+        return decodeTyped(buffer, count, Width);                                                            \
     }
 VF_CODEC_DECODE_SLOTS(VF_TIFF_DECODE)
 #undef VF_TIFF_DECODE
@@ -168,10 +168,10 @@ template <class T> int64_t TiffCodec::encodeTyped(const void* buffer, int32_t co
     return EncodeUInt8(reinterpret_cast<const uint8_t*>(scratch.data()), bytes);
 }
 
-#define VF_TIFF_ENCODE(Name, Type, Width)                                                              \
-    int64_t TiffCodec::Encode##Name(const Type* buffer, int32_t count)                                 \
-    {                                                                                                  \
-        return encodeTyped(buffer, count, scratchFor<Width>());                                        \
+#define VF_TIFF_ENCODE(Name, Type, Width)                                                                    \
+    int64_t TiffCodec::Encode##Name(const Type* buffer, int32_t count)                                       \
+    {                                                                                                        \
+        return encodeTyped(buffer, count, scratchFor<Width>());                                              \
     }
 VF_CODEC_ENCODE_SLOTS(VF_TIFF_ENCODE)
 #undef VF_TIFF_ENCODE
