@@ -25,6 +25,7 @@
 #include "pixels/InterpolatedRescale.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/TileMemory.h"
 
 #include <benchmark/benchmark.h>
 #if defined(VF_HAVE_OPENCV)
@@ -84,6 +85,10 @@ const Picture& picture()
                 v[std::size_t(y) * kWidth + x] = e;
                 p->interleaved[(std::size_t(y) * kWidth + x) * 4 + std::size_t(c)] = e;
             }
+        // The tile memory asked for before the fill, as the host's transfer of a document does,
+        // so that the planes lie on huge pages as a document's do.
+        const DataChannel* channel = p->plane.channel(kRgba[c]);
+        reserveFreshTiles(channel->tileCount(), channel->elementSize());
         setData(*p->plane.channelForWrite(kRgba[c]), IRect(0, 0, kWidth, kHeight), v.data(),
                 unsigned(kWidth));
     }
