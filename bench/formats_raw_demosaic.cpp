@@ -37,18 +37,27 @@ namespace {
 constexpr int kWidth = 6000, kHeight = 4000;
 constexpr size_t kCount = size_t(kWidth) * kHeight;
 
-// A smooth ramp with noise, as one value per site in BGGR order.
+// The same number of pixels in rows of 1,000: the rows that one output row's passes touch then fit
+// in a core's second-level cache (512 KB here), which at 6,000 pixels they do not; the two times
+// side by side show what the rows' cache level costs the kernel.
+constexpr int kNarrowWidth = 1000, kNarrowHeight = int(kCount / size_t(kNarrowWidth));
+
+// A smooth ramp with noise, as one value per site in BGGR order, in rows of the given width; the
+// ramp down the picture rises as on the wide rows, a step per 6,000 pixels.
+std::vector<uint16_t> sitesOf(int width)
+{
+    std::vector<uint16_t> s(kCount);
+    uint32_t noise = 1;
+    for (size_t i = 0; i < kCount; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        s[i] = uint16_t(2048 + (i % size_t(width)) * 9 + (i / size_t(kWidth)) * 3 + (noise >> 22));
+    }
+    return s;
+}
+
 const std::vector<uint16_t>& sites()
 {
-    static const std::vector<uint16_t> v = [] {
-        std::vector<uint16_t> s(kCount);
-        uint32_t noise = 1;
-        for (size_t i = 0; i < kCount; ++i) {
-            noise = noise * 1664525u + 1013904223u;
-            s[i] = uint16_t(2048 + (i % size_t(kWidth)) * 9 + (i / size_t(kWidth)) * 3 + (noise >> 22));
-        }
-        return s;
-    }();
+    static const std::vector<uint16_t> v = sitesOf(kWidth);
     return v;
 }
 
@@ -78,17 +87,18 @@ QByteArray rowPhases()
 
 // The sites as a 16-bit RGB plane, each value in the channel of its colour in the pattern, as the
 // sensor reader leaves it.
-PixelPlane mosaicOf(const QByteArray& pattern)
+PixelPlane mosaicOf(const QByteArray& pattern, int width = kWidth, int height = kHeight)
 {
     std::vector<uint16_t> rgb(kCount * 3, 0);
-    const std::vector<uint16_t>& s = sites();
+    const std::vector<uint16_t> narrow = width == kWidth ? std::vector<uint16_t>() : sitesOf(width);
+    const std::vector<uint16_t>& s = width == kWidth ? sites() : narrow;
     for (size_t i = 0; i < kCount; ++i) {
-        const size_t x = i % size_t(kWidth), y = i / size_t(kWidth);
+        const size_t x = i % size_t(width), y = i / size_t(width);
         rgb[i * 3 + size_t(pattern[int((y % 8) * 2 + x % 2)])] = s[i];
     }
     const PixelFormat format(RgbSet, -2);
-    PixelPlane plane(format, ISize(kWidth, kHeight), nullptr);
-    tSetData<PixelPlane>(plane, IRect(0, 0, kWidth, kHeight), rgb.data(), 0, format);
+    PixelPlane plane(format, ISize(width, height), nullptr);
+    tSetData<PixelPlane>(plane, IRect(0, 0, width, height), rgb.data(), 0, format);
     return plane;
 }
 
@@ -111,10 +121,9 @@ void rate(benchmark::State& state)
         benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& pattern = bggr())
+void demosaicBayerOn(benchmark::State& state, const PixelPlane& mosaic, BayerLoops loops,
+                     const QByteArray& pattern)
 {
-    static const PixelPlane rowPhasesMosaic = mosaicOf(rowPhases());
-    const PixelPlane& mosaic = pattern == bggr() ? bayerMosaic() : rowPhasesMosaic;
     vfbench::SingleProcessor one{true};
     // Each iteration's plane is dropped when the next one is made, inside the timing as before;
     // every iteration gives the same values, so the last plane's checksum stands for all, and
@@ -133,6 +142,12 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& 
     state.counters["faults"] = double(minorFaults() - faults) / double(state.iterations());
     rate(state);
     state.counters["plane_checksum"] = plane ? vfbench::planeChecksum(*plane) : 0.0;
+}
+
+void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& pattern = bggr())
+{
+    static const PixelPlane rowPhasesMosaic = mosaicOf(rowPhases());
+    demosaicBayerOn(state, pattern == bggr() ? bayerMosaic() : rowPhasesMosaic, loops, pattern);
 }
 
 // What the kernel on colour planes pays before computing anything: each row read once as float
@@ -176,6 +191,12 @@ void BM_DeMosaicBayerRowPhases(benchmark::State& state)
     demosaicBayer(state, BayerLoops::Vector, rowPhases());
 }
 
+void BM_DeMosaicBayerNarrowRows(benchmark::State& state)
+{
+    static const PixelPlane mosaic = mosaicOf(bggr(), kNarrowWidth, kNarrowHeight);
+    demosaicBayerOn(state, mosaic, BayerLoops::Vector, bggr());
+}
+
 #if defined(VF_HAVE_OPENCV)
 void demosaicOpenCv(benchmark::State& state, int depth, int code)
 {
@@ -214,6 +235,7 @@ BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerSse2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerRowPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerNarrowRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
