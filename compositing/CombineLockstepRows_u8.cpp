@@ -68,11 +68,18 @@ __attribute__((target("avx2"))) void lockstepPiece(const ISize& dims, int count,
             }
             if (alphaDst) {
                 const size_t i = row + size_t(x);
-                if constexpr (unionInCoverage)
-                    for (int32_t s = 0; s < steps; ++s)
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(alphaDst + i + 32 * size_t(s)),
-                                            unions[s]);
-                else
+                if constexpr (unionInCoverage) {
+                    // A whole chunk by a count the compiler knows: a loop of unknown length over the
+                    // array becomes a string copy, slow to start for a few hundred bytes.
+                    if (steps == kChunk / 32)
+                        for (int32_t s = 0; s < kChunk / 32; ++s)
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(alphaDst + i + 32 * size_t(s)),
+                                                unions[s]);
+                    else
+                        for (int32_t s = 0; s < steps; ++s)
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(alphaDst + i + 32 * size_t(s)),
+                                                unions[s]);
+                } else
                     alphaRows(steps * 32, alphaDst + i, a1 + i, alpha.a2 + i, alphaOpacity);
             }
             x += steps * 32;
