@@ -165,9 +165,16 @@ void BM_combineRgba8(benchmark::State& state)
             owned ? PixelPlane(RgbAlphaSet, TypeU8, ISize(kSide, kSide), PixelPlane::ProfilePtr())
                   : PixelPlane(backdrop);
         if (owned)
-            for (size_t i = 0; i < 4; ++i)
-                setData(*target.channelForWrite(ids[i]), IRect(0, 0, kSide, kSide), bytes[i].data(),
-                        unsigned(kSide), 1);
+            for (size_t i = 0; i < 4; ++i) {
+                DataChannel& ch = *target.channelForWrite(ids[i]);
+                setData(ch, IRect(0, 0, kSide, kSide), bytes[i].data(), unsigned(kSide), 1);
+                // The fill leaves tiles whose first and last bytes agree (every tile of an opaque
+                // alpha plane) for their first reader to scan, which would be the combine, on
+                // every round; the copied case's shared backdrop tiles are settled once, in its
+                // first round. Settled here, outside the timing, so both cases start alike.
+                for (uint32_t t = 0; t < ch.tileCount(); ++t)
+                    (void)ch.isTileUniform(t);
+            }
         return target;
     };
     // Page faults taken inside the timing: on a copied target each written tile is a fresh one,

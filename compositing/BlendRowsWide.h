@@ -134,8 +134,24 @@ VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const P
         c.weight = integerWeightsWide(a, b);
 }
 
+// floatTo8 of 32 values in the half-wise order: x x 255 rounded with ties to even, saturated to 16
+// bits, its low byte.
+VF_BLEND_AVX2_STEP __m256i floatTo8Wide(const Wide& x)
+{
+    const __m256 scale = _mm256_set1_ps(255.0f);
+    const __m256i lowByte = _mm256_set1_epi16(0xFF);
+    __m256i w[4];
+    for (int g = 0; g < 4; ++g)
+        w[g] = _mm256_cvtps_epi32(_mm256_mul_ps(x.v[g], scale));
+    return _mm256_packus_epi16(_mm256_and_si256(_mm256_packs_epi32(w[0], w[1]), lowByte),
+                               _mm256_and_si256(_mm256_packs_epi32(w[2], w[3]), lowByte));
+}
+
+// With unionBytes, the 32 bytes of Ao as the alpha step's rows store them (their union of Ab and
+// As in the same order of operations) go there too.
 template <class Alpha>
-VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const Alpha& alpha, size_t i)
+VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const Alpha& alpha, size_t i,
+                                     __m256i* unionBytes = nullptr)
 {
     const Wide ab = unitWide(loadWide(a1 + i));
     Wide as;
@@ -158,6 +174,8 @@ VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const A
     c.none = _mm256_packs_epi16(_mm256_packs_epi32(zero32[0], zero32[1]),
                                 _mm256_packs_epi32(zero32[2], zero32[3]));
     c.bits = uint32_t(_mm256_movemask_epi8(c.none));
+    if (unionBytes)
+        *unionBytes = floatTo8Wide(ao);
     if (c.bits != 0xFFFFFFFFu)
         for (int g = 0; g < 4; ++g)
             c.weight.v[g] = _mm256_div_ps(as.v[g], ao.v[g]);

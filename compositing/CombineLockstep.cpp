@@ -266,10 +266,17 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                     pendingAlpha.add(alphaPiece);
                     continue;
                 }
+                // Where both steps work on one piece, the rows run the alpha step beside the colours.
+                bool alphaDone = false;
                 if (!colourPiece.isEmpty()) {
                     const IRect& p = colourPiece;
                     const size_t at = inTile(p.left, p.top);
                     const ISize dims = dimsOf(p);
+                    uint8_t* alphaDst = nullptr;
+                    if (alphaPiece == p) {
+                        alphaWriter.switchTo(tile, content(p));
+                        alphaDst = alphaWriter.elements<uint8_t>() + at;
+                    }
                     for (int c = 0; c < colours.count; ++c) {
                         // Bound before the writer: the backdrop is read as it was.
                         x1Readers[c].switchTo(tile);
@@ -281,8 +288,10 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                     }
                     const uint8_t* a1 = a1Reader.elements<uint8_t>() + at;
                     const uint8_t* a2 = a2Reader.elements<uint8_t>() + at;
-                    if (!Simd::blendPlanesInLockstep(dims, colours.count, dst, x1, x2, a1, a2, fullOpacity,
-                                                     limited))
+                    if (Simd::blendPlanesInLockstep(dims, colours.count, dst, x1, x2, a1, a2, fullOpacity,
+                                                    limited, alphaDst))
+                        alphaDone = alphaDst != nullptr;
+                    else
                         for (int c = 0; c < colours.count; ++c) {
                             blend.kernelMode = fullOpacity ? 2 : 0;
                             blendOp->processTile(dst[c], x1[c], a1, x2[c], a2, dims, int32_t(tile));
@@ -292,7 +301,7 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                         x1Readers[c].switchTo(DataChannel::NoTile);
                     }
                 }
-                if (!alphaPiece.isEmpty()) {
+                if (!alphaPiece.isEmpty() && !alphaDone) {
                     const IRect& p = alphaPiece;
                     const size_t at = inTile(p.left, p.top);
                     alphaWriter.switchTo(tile, content(p));
@@ -300,8 +309,8 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                     alphaOp->processTile(alphaWriter.elements<uint8_t>() + at,
                                          a1Reader.elements<uint8_t>() + at, a2Reader.elements<uint8_t>() + at,
                                          dimsOf(p), int32_t(tile));
-                    alphaWriter.switchTo(DataChannel::NoTile);
                 }
+                alphaWriter.switchTo(DataChannel::NoTile);
             }
         }
     }

@@ -18,10 +18,12 @@ namespace Zenfa::DataStorage::Simd {
 // blendFullOpacityRows) gives that plane alone. dims as the tile driver hands a piece (rows 64
 // elements apart). False, with nothing written, where the 32-element road is not taken (a
 // processor without AVX2, the test switch of the 8-bit members, a width the vector rows do not
-// take): the caller then runs each plane's own kernel.
+// take): the caller then runs each plane's own kernel. With alphaDst (which may be a1) the alpha
+// step runs too, byte for byte the alpha-blend rows at opacity (the full-opacity rows where it is 1)
+// over the same piece.
 bool blendPlanesInLockstep(const ISize& dims, int count, uint8_t* const* dst, const uint8_t* const* x1,
                            const uint8_t* const* x2, const uint8_t* a1, const uint8_t* a2, bool fullOpacity,
-                           float opacity);
+                           float opacity, uint8_t* alphaDst = nullptr);
 
 } // namespace Zenfa::DataStorage::Simd
 

@@ -260,10 +260,22 @@ TEST(CombineLockstep, RowsGiveEachPlaneTheBytesOfItsOwnRows)
             b[c] = mine[c].data();
             l[c] = x2[c].data();
         }
-        ASSERT_TRUE(
-            Simd::blendPlanesInLockstep(dims, 3, dst, b, l, a1.data(), a2.data(), fullOpacity, opacity));
+        // The alpha step beside the colours: in place over the backdrop alpha on odd rounds, as on an
+        // owned target, into a plane of its own on even ones, as on a copied one. Its opacity may be
+        // below 1 where the colours' quantises to full.
+        const float alphaOpacity = fullOpacity && round % 8 == 4 ? 0.999f : opacity;
+        std::vector<uint8_t> alphaTheirs = a1, alphaMine = a1, a1Kept = a1;
+        if (alphaOpacity == 1.0f)
+            Simd::alphaBlendFullOpacityRows<-1, -1, -1>(dims, alphaTheirs.data(), a1.data(), a2.data());
+        else
+            Simd::alphaBlendRows<-1, -1, -1>(dims, alphaTheirs.data(), a1.data(), a2.data(), alphaOpacity);
+        const bool inPlace = round % 2 == 1;
+        const uint8_t* backdropAlpha = inPlace ? alphaMine.data() : a1Kept.data();
+        ASSERT_TRUE(Simd::blendPlanesInLockstep(dims, 3, dst, b, l, backdropAlpha, a2.data(), fullOpacity,
+                                                alphaOpacity, alphaMine.data()));
         for (int c = 0; c < 3; ++c)
             ASSERT_EQ(mine[c], theirs[c]) << "round " << round << ", plane " << c;
+        ASSERT_EQ(alphaMine, alphaTheirs) << "round " << round << ", alpha";
     }
 }
 
