@@ -151,7 +151,7 @@ void BM_UploadQOpenGLTexture(benchmark::State& state)
     std::size_t next = 0;
     for (auto _ : state) {
         std::memcpy(client.data(), source.data(), source.size());
-        tiles[next]->setData(pixelFormat, type, client.data(), &options);
+        tiles[next]->setData(pixelFormat, type, static_cast<const void*>(client.data()), &options);
         next = (next + 1) % tiles.size();
     }
     gl()->glFinish();

@@ -29,11 +29,15 @@ public:
     void release() const noexcept
     {
         if (m_refCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete this;
+            destroy(this);
     }
     std::int32_t refCount() const noexcept { return m_refCount.load(std::memory_order_acquire); }
 
 private:
+    // Out of line, so that where a handle's release is inlined the compiler does not guess a
+    // destructor for the object (and warn of a base freed at its offset in the guessed type).
+    [[gnu::noinline]] static void destroy(const RefCounted* p) noexcept { delete p; }
+
     mutable typename LockingStrategy::Counter m_refCount{0};
 };
 
