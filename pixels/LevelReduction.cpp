@@ -185,18 +185,14 @@ boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const u
     for (int y = 0; y < kSide; y += 2, d += kSide) {
         if constexpr (writeAhead)
             __builtin_prefetch(nextDst + y / 2 * kSide, 1, 3);
-        // Two rows of each next tile per row pair: the whole tile by the last pair. Asked for as
-        // data used once: each source line is read by this pair only, and lines fetched so do not
-        // push the outer caches' content out when they leave, so that the level just written
-        // stays there for the next level's reads (the benchmark's 6000 x 4000 image: the first
-        // level 8.1 ms against 8.7, all levels 10.6 against 11.8).
+        // Two rows of each next tile per row pair: the whole tile by the last pair.
         if (next0) {
-            _mm_prefetch(reinterpret_cast<const char*>(next0 + y * kSide), _MM_HINT_NTA);
-            _mm_prefetch(reinterpret_cast<const char*>(next0 + (y + 1) * kSide), _MM_HINT_NTA);
+            _mm_prefetch(reinterpret_cast<const char*>(next0 + y * kSide), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next0 + (y + 1) * kSide), _MM_HINT_T0);
         }
         if (next1) {
-            _mm_prefetch(reinterpret_cast<const char*>(next1 + y * kSide), _MM_HINT_NTA);
-            _mm_prefetch(reinterpret_cast<const char*>(next1 + (y + 1) * kSide), _MM_HINT_NTA);
+            _mm_prefetch(reinterpret_cast<const char*>(next1 + y * kSide), _MM_HINT_T0);
+            _mm_prefetch(reinterpret_cast<const char*>(next1 + (y + 1) * kSide), _MM_HINT_T0);
         }
         const uint8_t* a = left + y * kSide;
         const uint8_t* b = right + y * kSide;
