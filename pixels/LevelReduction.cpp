@@ -166,16 +166,15 @@ __attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t*
 }
 
 // Two source tiles side by side, both wholly inside the reduced rectangle, into 32 destination
-// rows of 64 samples, each destination line written whole at once. Stored through the cache:
-// streaming the lines out spares the processor reading the lines it replaces (the first level
-// of the benchmark's 6000 x 4000 image: 7.8 ms against 8.9) but makes the next level wait for
-// memory (all levels: 12.3 ms against 11.5). next0 and next1 (or null): the two tiles reduced
-// after these, asked for ahead. With writeAhead the 32 destination lines of the pair after these
-// (nextDst) are asked for too, with intent to write, one per row pair: a store to a line that is
-// not in the cache waits for the line to be read first, and the destination tiles are separate
-// pages, which the processor's own prefetching does not run into (the first level of the
-// benchmark's image: 7.9 ms against 8.5, all levels 10.3 against 11.1).
-template <bool writeAhead>
+// rows of 64 samples, each destination line written whole at once. next0 and next1 (or null):
+// the two tiles reduced after these, asked for ahead. With writeAhead the 32 destination lines of
+// the pair after these (nextDst) are asked for too, with intent to write, one per row pair: a
+// store to a line that is not in the cache waits for the line to be read first, and the
+// destination tiles are separate pages, which the processor's own prefetching does not run into
+// (the first level of the benchmark's image: 7.9 ms against 8.5, all levels 10.3 against 11.1).
+// With stream the lines go straight to memory instead (see kStreamedBytes), which spares reading
+// the lines they replace; a store fence must follow before the destination is read elsewhere.
+template <bool writeAhead, bool stream = false>
 __attribute__((target("ssse3"), always_inline)) inline void
 boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
                   const uint8_t* next1, uint8_t* nextDst)
@@ -183,7 +182,7 @@ boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const u
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i quarter = _mm_set1_epi16(1 << 13);
     for (int y = 0; y < kSide; y += 2, d += kSide) {
-        if constexpr (writeAhead)
+        if constexpr (writeAhead && !stream)
             __builtin_prefetch(nextDst + y / 2 * kSide, 1, 3);
         // Two rows of each next tile per row pair: the whole tile by the last pair.
         if (next0) {
@@ -199,8 +198,12 @@ boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const u
         const __m128i out[4] = {
             boxSixteenU8(a, a + kSide, ones, quarter), boxSixteenU8(a + 32, a + kSide + 32, ones, quarter),
             boxSixteenU8(b, b + kSide, ones, quarter), boxSixteenU8(b + 32, b + kSide + 32, ones, quarter)};
-        for (int k = 0; k < 4; ++k)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
+        for (int k = 0; k < 4; ++k) {
+            if constexpr (stream)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
+            else
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
+        }
     }
 }
 
@@ -216,6 +219,13 @@ __attribute__((target("ssse3,prfchw"))) void boxTilePairU8Prefetchw(const uint8_
                                                                     const uint8_t* next1, uint8_t* nextDst)
 {
     boxTilePairU8Body<true>(left, right, d, next0, next1, nextDst);
+}
+
+__attribute__((target("ssse3"))) void boxTilePairU8Stream(const uint8_t* left, const uint8_t* right,
+                                                          uint8_t* d, const uint8_t* next0,
+                                                          const uint8_t* next1)
+{
+    boxTilePairU8Body<false, true>(left, right, d, next0, next1, nullptr);
 }
 
 // Every second byte of a row (the top-right sample of a block, the right one of a pair).
@@ -327,19 +337,45 @@ template <class T> void prefetchRows(const T* tile, int row, int rows)
 #endif
 }
 
+// An 8-bit destination channel of at least this many bytes has its paired tiles streamed to
+// memory. Its level is read back from memory by the next one anyway: the benchmark's 6000 x 4000
+// image writes 24 MB of level 1 in four channels of 6 MB before level 2 reads the first, and
+// streamed the first level takes 7.6 ms against 8.6, all levels 10.9 against 11.6 (and 10.6
+// against 11.3 with the four channels asked for together). A smaller channel (level 2, 1.5 MB a
+// channel) is still in the caches when the level after it reads it: streamed from 1 MiB on, all
+// levels took 11.1 ms against 10.5.
+constexpr size_t kStreamedBytes = size_t(4) << 20;
+
+// Ends the streamed stores of a reduction, on every way out, so that they are ordered before
+// whatever tells another thread that the destination is written.
+struct StoreFence {
+    bool streamed = false;
+    ~StoreFence()
+    {
+#if defined(__SSE2__)
+        if (streamed)
+            _mm_sfence();
+#endif
+    }
+};
+
 #if defined(__SSE2__)
 constexpr bool kPairRoadBuilt = true;
 void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                   const uint8_t* next1, uint8_t* nextDst)
+                   const uint8_t* next1, uint8_t* nextDst, bool stream)
 {
-    if (nextDst && processorHasPrefetchw())
+    if (stream)
+        boxTilePairU8Stream(left, right, d, next0, next1);
+    else if (nextDst && processorHasPrefetchw())
         boxTilePairU8Prefetchw(left, right, d, next0, next1, nextDst);
     else
         boxTilePairU8Ssse3(left, right, d, next0, next1);
 }
 #else
 constexpr bool kPairRoadBuilt = false;
-void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*) {}
+void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, bool)
+{
+}
 #endif
 
 template <class T, template <class> class Blocks>
@@ -379,6 +415,9 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     const IRect dr = progress ? IRect() : halvedRect(sr);
     const IRect destinationArea = destination->rect();
     const int width = col1 - col0;
+    const StoreFence fence{pairRoad &&
+                           size_t(destination->tileCount()) * ChannelTile::kElements >= kStreamedBytes};
+    const bool stream = fence.streamed;
     for (int dy = row0 / 2; dy <= (row1 - 1) / 2; ++dy) {
         for (int dx = dx0; dx < dx1; ++dx) {
             const IRect dt = IRect(dx * kSide, dy * kSide, dx * kSide + kSide, dy * kSide + kSide)
@@ -419,7 +458,7 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
                                                           (so.y / 2 - dso.y) * kSide
                                                     : nullptr;
                     boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3),
-                                  nextDst);
+                                  nextDst, stream);
                     i += 2;
                     continue;
                 }

@@ -114,6 +114,43 @@ TEST(LevelReduction, PartsOfAnEightBitChannelKeepTheRestOfTheDestination)
     }
 }
 
+// An 8-bit destination of 4 MiB and more (33 x 33 tiles here) is written past the caches: the
+// whole channel, and a part of it inside a destination whose other content must stay, with
+// uniform source tiles beside the paired ones and odd edges, against the block rule.
+TEST(LevelReduction, LargeEightBitDestinationsMatchTheBlockRule)
+{
+    std::mt19937 rng(5);
+    const int w = 4100, h = 4097;
+    DataChannel src(ISize(w, h), TypeU8);
+    vftest::randomize(rng, src);
+    const uint8_t a = 3, b = 250;
+    src.fillRect(IRect(128, 0, 192, 64), &a);
+    src.fillRect(IRect(1984, 2048, 2112, 2112), &b);
+    const auto bytes = vftest::contents(&src);
+    const auto whole = vftest::reduceReference(TypeU8, bytes, w, h, true);
+    const ISize half((w + 1) / 2, (h + 1) / 2);
+    ASSERT_GE(size_t(DataChannel(half, TypeU8).tileCount()) * ChannelTile::kElements, size_t(4) << 20);
+
+    DataChannel all(half, TypeU8);
+    ASSERT_TRUE(reduceBox(&all, &src, all.rect(), src.rect(), nullptr));
+    EXPECT_EQ(vftest::contents(&all), whole);
+
+    DataChannel part(half, TypeU8);
+    const uint8_t marker = 9;
+    part.fillRect(part.rect(), &marker);
+    const IRect sr(130, 64, 3970, 4000);
+    const IRect dr = halvedRect(sr);
+    ASSERT_TRUE(reduceBox(&part, &src, dr, sr, nullptr));
+    const auto got = vftest::contents(&part);
+    int wrong = 0;
+    for (int y = 0; y < half.height; ++y)
+        for (int x = 0; x < half.width; ++x) {
+            const size_t at = size_t(y) * size_t(half.width) + size_t(x);
+            wrong += got[at] != (dr.contains(IPoint(x, y)) ? whole[at] : marker);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(LevelReduction, FiveByThreeBlocksAndARefusedDestination)
 {
     auto src = channelOf<uint8_t>(TypeU8, 5, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
