@@ -1113,9 +1113,8 @@ TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
         grab = next;
         return settled;
     });
-    // Written to the build folder for a look; text may differ by a few levels where the glyphs are
-    // antialiased, hence the tolerance.
-    grab.save(QStringLiteral("PluginUI-ModernGray-1.png"));
+    // Text may differ by a few levels where the glyphs are antialiased, hence the tolerance; a
+    // mismatch keeps the grab in the failure folder.
     EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1.png"), 48));
 }
 
