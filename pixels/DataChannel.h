@@ -95,6 +95,40 @@ public:
     void pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out);
     // Lets go of a tile pinned for writing with the writer's quick check, as a writer's release.
     void unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept;
+    // Pins the run for reading as pinForReading does, but with one hold on the channel for the
+    // whole run in place of a reader count on each tile: until the matching unpinRunForReading,
+    // every tile the channel's slots let go of (a slot swapped, shared over, copied on write, or
+    // the whole grid exchanged) is kept by the channel, so that no tile of the run can be freed
+    // while it is read. Two atomic operations per run instead of two per tile. The channel must
+    // outlive the pin; the tiles' reader counts leave the run out.
+    void pinRunForReading(uint32_t first, int n, ChannelTile** out) const;
+    void unpinRunForReading() const noexcept;
+
+    // A run of tiles pinned for writing with one hold on the channel (see pinRunForWriting).
+    struct WriteRun {
+        static constexpr int kMost = 32;
+        uint32_t first = 0;
+        int n = 0;
+        // Tile i of the run, or null where a writer must be bound instead; set for i below n.
+        ChannelTile* tiles[kMost];
+        // Bit i: tile i carries a writer count for the run (a writer met it meanwhile).
+        uint32_t counted = 0;
+        // Bit i: tile i has left the run (unpinRunTile).
+        uint32_t left = 0;
+        WriteRun* next = nullptr;
+    };
+    // Pins for writing, as pinPrivateForWriting does, the wanted tiles of the run (n at most
+    // WriteRun::kMost) that are private to this channel and have no writer bound, with one hold
+    // on the channel for the whole run in place of a writer count on each tile. A writer that
+    // binds one of them meanwhile, or an exchange of the channel's grid, first gives the tile the
+    // run's writer count, so that only the last writer examines it, as with per-tile counts; the
+    // tiles stay alive as a reading run's do. The run record must stay in place until
+    // unpinRunForWriting, and the channel must outlive the pin.
+    void pinRunForWriting(uint32_t first, int n, const bool* wanted, WriteRun& run);
+    // Lets go of tile i of the run (not null) before the run ends, as a writer's release would.
+    void unpinRunTile(WriteRun& run, int i) noexcept;
+    // Lets go of the run's remaining tiles, each as a writer's release would.
+    void unpinRunForWriting(WriteRun& run) noexcept;
 
     // Sets the rectangle, clipped to the channel, to the value (null: the all-zero element).
     // Whole tiles take the shared tile of the value.
@@ -113,6 +147,19 @@ private:
     // shared tile of the value (null: the all-zero element), with no writer bound.
     bool holdsUniformValue(const ChannelTile* tile, const void* value) const;
     bool isEdgeTile(uint32_t tileNum) const;
+    // With the spin lock held, before a writer count is taken on the tile of slot tileNum: a
+    // run pinned for writing that holds the tile gets its own count on it first.
+    void countRunWritersLocked(uint32_t tileNum, ChannelTile* tile);
+    // With the spin lock held: the last writer's release of tile i of the run, whose tile no
+    // writer but the run has bound.
+    void examineRunTileLocked(const WriteRun& run, int i);
+    // With the spin lock held, before a slot lets go of its tile: while a run is pinned for
+    // reading, the channel keeps the tile until the last such run ends.
+    void parkLocked(const TileRef& slot) const
+    {
+        if (m_runReaders != 0 && slot)
+            m_parked.push_back(slot);
+    }
     // The release of one writer of a tile of slot tileNum (see TileReadWrite).
     void commitWriter(uint32_t tileNum, ChannelTile* tile, uint32_t checkMode);
     IRect tileRect(uint32_t tileNum) const;
@@ -129,10 +176,14 @@ private:
     // tile), and takes the lock once instead of twice. Read before the lock is taken and written
     // only when it changes, so it stays with the fields read on every access.
     std::atomic<bool> m_overwriteFindsShared{false};
-    // On a cache line of its own (the last field, and the class's alignment pads the line out):
+    // On a cache line of its own (the last fields, and the class's alignment pads the line out):
     // threads binding tiles bounce it between processors, and the fields above are read on every
-    // access.
+    // access. The pinned runs and the tiles kept for them share the line: they are only touched
+    // with the lock held. A run pinned for writing counts among the runs pinned for reading.
     alignas(64) mutable Zenfa::SpinLock m_lock;
+    mutable uint32_t m_runReaders = 0;
+    mutable std::vector<TileRef> m_parked;
+    WriteRun* m_writeRuns = nullptr;
 };
 
 // Pins one tile of a channel for reading. Elements lie at data + (y * 64 + x) * element size.

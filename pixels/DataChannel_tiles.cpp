@@ -5,6 +5,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/UniformTileRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -241,10 +242,12 @@ void DataChannel::TileReadWrite::bind(Content content)
                 // the lock is let go (fresh holds it after the swap).
                 fresh->lock(1);
                 fresh->setState(ChannelTile::Mixed);
+                ch->parkLocked(slot);
                 slot.swap(fresh);
                 m_tile = slot.get();
                 m_data = m_tile->data();
             } else if (!oldShared) {
+                ch->countRunWritersLocked(m_tileNum, old);
                 old->lock(1);
                 old->setState(ChannelTile::Mixed);
                 m_tile = old;
@@ -305,8 +308,10 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
         TileRef& slot = ch->m_slots[n];
         const bool inSlot = slot.get() == tile;
         tile->unlock(1);
-        if (inSlot)
+        if (inSlot) {
+            ch->parkLocked(slot);
             UniformTileRegistry::get(slot, size, value);
+        }
         return;
     }
     if (checkMode == TileReadWrite::FullCheck) {
@@ -319,8 +324,10 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
         TileRef& slot = ch->m_slots[n];
         const bool inSlot = slot.get() == tile;
         tile->unlock(1);
-        if (inSlot)
+        if (inSlot) {
+            ch->parkLocked(slot);
             UniformTileRegistry::replace(slot, size);
+        }
         return;
     }
     if (quickLooksUniform(tile->data(), size))
@@ -353,6 +360,25 @@ void DataChannel::unpinReading(ChannelTile* const* tiles, int n) noexcept
         tiles[i]->unlock(0);
 }
 
+void DataChannel::pinRunForReading(uint32_t first, int n, ChannelTile** out) const
+{
+    Guard guard(m_lock);
+    // Resolving may ask the registry for a shared tile, which may fail to allocate: the run counts
+    // only once every tile is resolved.
+    for (int i = 0; i < n; ++i)
+        out[i] = resolveLocked(first + uint32_t(i));
+    ++m_runReaders;
+}
+
+void DataChannel::unpinRunForReading() const noexcept
+{
+    // The kept tiles go after the lock is let go: freeing them is no slot work.
+    std::vector<TileRef> parked;
+    Guard guard(m_lock);
+    if (--m_runReaders == 0)
+        parked.swap(m_parked);
+}
+
 void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out)
 {
     const bool whole = wholeTiles(m_size);
@@ -366,10 +392,105 @@ void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted
         ChannelTile* tile = m_slots[num].get();
         if (tile->isImmortal() || tile->refCount() >= 2)
             continue;
+        countRunWritersLocked(num, tile);
         tile->lock(1);
         tile->setState(ChannelTile::Mixed);
         out[i] = tile;
     }
+}
+
+void DataChannel::countRunWritersLocked(uint32_t tileNum, ChannelTile* tile)
+{
+    for (WriteRun* run = m_writeRuns; run; run = run->next) {
+        const uint32_t i = tileNum - run->first;
+        if (i >= uint32_t(run->n) || run->tiles[i] != tile)
+            continue;
+        const uint32_t bit = uint32_t(1) << i;
+        if ((run->counted | run->left) & bit)
+            continue;
+        tile->lock(1);
+        run->counted |= bit;
+    }
+}
+
+void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, WriteRun& run)
+{
+    run.first = first;
+    run.n = std::clamp(n, 0, WriteRun::kMost);
+    run.counted = 0;
+    run.left = 0;
+    const bool whole = wholeTiles(m_size);
+    Guard guard(m_lock);
+    for (int i = 0; i < run.n; ++i) {
+        run.tiles[i] = nullptr;
+        const uint32_t num = first + uint32_t(i);
+        if (!wanted[i] || (!whole && isEdgeTile(num)))
+            continue;
+        // A tile with a writer bound, or held by another run, takes the writer's road: its count
+        // then tells the last writer.
+        ChannelTile* tile = m_slots[num].get();
+        if (tile->isImmortal() || tile->refCount() >= 2 || tile->writerCount() != 0)
+            continue;
+        bool inRun = false;
+        for (const WriteRun* other = m_writeRuns; other && !inRun; other = other->next) {
+            const uint32_t j = num - other->first;
+            inRun = j < uint32_t(other->n) && other->tiles[j] == tile && !(other->left >> j & 1);
+        }
+        if (inRun)
+            continue;
+        tile->setState(ChannelTile::Mixed);
+        run.tiles[i] = tile;
+    }
+    run.next = m_writeRuns;
+    m_writeRuns = &run;
+    ++m_runReaders;
+}
+
+void DataChannel::examineRunTileLocked(const WriteRun& run, int i)
+{
+    // No other writer can be bound (its binding would have counted the run): the tile is read
+    // under the lock, so that none binds while it is.
+    ChannelTile* tile = run.tiles[i];
+    if (quickLooksUniform(tile->data(), m_elementSize))
+        tile->setState(ChannelTile::Untested);
+}
+
+void DataChannel::unpinRunTile(WriteRun& run, int i) noexcept
+{
+    const uint32_t bit = uint32_t(1) << i;
+    bool counted;
+    {
+        Guard guard(m_lock);
+        counted = (run.counted & bit) != 0;
+        if (!counted)
+            examineRunTileLocked(run, i);
+        run.left |= bit;
+    }
+    if (counted)
+        commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
+}
+
+void DataChannel::unpinRunForWriting(WriteRun& run) noexcept
+{
+    std::vector<TileRef> parked;
+    uint32_t counted;
+    {
+        Guard guard(m_lock);
+        WriteRun** link = &m_writeRuns;
+        while (*link != &run)
+            link = &(*link)->next;
+        *link = run.next;
+        counted = run.counted & ~run.left;
+        for (int i = 0; i < run.n; ++i)
+            if (run.tiles[i] && !((run.counted | run.left) >> i & 1))
+                examineRunTileLocked(run, i);
+        if (--m_runReaders == 0)
+            parked.swap(m_parked);
+    }
+    // Tiles that met another writer: the last of the writers examines them.
+    for (int i = 0; i < run.n; ++i)
+        if (counted >> i & 1)
+            commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
 }
 
 void DataChannel::unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept
