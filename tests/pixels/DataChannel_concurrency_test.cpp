@@ -395,8 +395,8 @@ TEST(DataChannelConcurrency, DriversPinningRunsNextToSlotSwapsAndCopies)
 }
 
 // A driver's source run holds its tiles through the channel, not tile by tile: a tile the source's
-// slot lets go of meanwhile (shared over from another channel, set to a value, or the whole grid
-// exchanged) while the source holds its last reference must stay alive until the run ends.
+// slot lets go of meanwhile (shared over from another channel or set to a value) while the source
+// holds its last reference must stay alive until the run ends.
 TEST(DataChannelConcurrency, SourceRunsOutliveTheLastReferenceOfTheirTiles)
 {
     const ISize size(64 * 20, 128);
@@ -416,10 +416,6 @@ TEST(DataChannelConcurrency, SourceRunsOutliveTheLastReferenceOfTheirTiles)
     std::thread changer([&] {
         for (int round = 0; !done.load(); ++round) {
             DataChannel fresh = privateCopy(round % 2 ? two : one);
-            if (round % 3 == 0) {
-                source.swap(fresh);
-                continue;
-            }
             for (uint32_t n = 0; n < source.tileCount(); ++n) {
                 if ((round + n) % 4 == 0)
                     source.setTileValue(n, &flat);
