@@ -374,18 +374,18 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
         int sources = 0;
         bool writing = false;
         const DataChannel* srcChannels[kMaxSources];
-        ChannelTile* src[kMaxSources][kRun];
-        DataChannel::WriteRun run;
+        DataChannel::PinnedRun src[kMaxSources];
+        DataChannel::PinnedRun run;
         explicit Pins(DataChannel* d) : dst(d) {}
         ~Pins()
         {
             for (int k = 0; k < sources; ++k)
-                srcChannels[k]->unpinRunForReading();
+                srcChannels[k]->unpinRunForReading(src[k]);
             if (writing)
                 dst->unpinRunForWriting(run);
         }
     } pins(m_dst);
-    static_assert(kRun <= DataChannel::WriteRun::kMost);
+    static_assert(kRun <= DataChannel::PinnedRun::kMost);
     uint32_t srcFirst[kMaxSources];
     for (int k = 0; k < m_count; ++k) {
         const ProcessingSource& src = *m_sources[k];
@@ -405,7 +405,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     for (int i = 0; i < n; ++i) {
         uint32_t bits = 0;
         for (int k = 0; k < m_count; ++k) {
-            const ChannelTile* t = pins.src[k][i];
+            const ChannelTile* t = pins.src[k].tiles[i];
             data[i][k] = t->data();
             bits |= uint32_t(t->rawState() == ChannelTile::Uniform) << k;
         }

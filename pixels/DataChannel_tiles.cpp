@@ -242,7 +242,7 @@ void DataChannel::TileReadWrite::bind(Content content)
                 // the lock is let go (fresh holds it after the swap).
                 fresh->lock(1);
                 fresh->setState(ChannelTile::Mixed);
-                ch->parkLocked(slot);
+                ch->keepLocked(m_tileNum);
                 slot.swap(fresh);
                 m_tile = slot.get();
                 m_data = m_tile->data();
@@ -309,7 +309,7 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
         const bool inSlot = slot.get() == tile;
         tile->unlock(1);
         if (inSlot) {
-            ch->parkLocked(slot);
+            ch->keepLocked(n);
             UniformTileRegistry::get(slot, size, value);
         }
         return;
@@ -325,7 +325,7 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
         const bool inSlot = slot.get() == tile;
         tile->unlock(1);
         if (inSlot) {
-            ch->parkLocked(slot);
+            ch->keepLocked(n);
             UniformTileRegistry::replace(slot, size);
         }
         return;
@@ -360,23 +360,39 @@ void DataChannel::unpinReading(ChannelTile* const* tiles, int n) noexcept
         tiles[i]->unlock(0);
 }
 
-void DataChannel::pinRunForReading(uint32_t first, int n, ChannelTile** out) const
+void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
 {
+    run.first = first;
+    run.n = std::clamp(n, 0, PinnedRun::kMost);
+    run.counted = 0;
+    run.left = 0;
+    run.writing = false;
     Guard guard(m_lock);
-    // Resolving may ask the registry for a shared tile, which may fail to allocate: the run counts
-    // only once every tile is resolved.
-    for (int i = 0; i < n; ++i)
-        out[i] = resolveLocked(first + uint32_t(i));
-    ++m_runReaders;
+    // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
+    // listed only once every tile is resolved.
+    for (int i = 0; i < run.n; ++i)
+        run.tiles[i] = resolveLocked(first + uint32_t(i));
+    run.next = m_runs;
+    m_runs = &run;
 }
 
-void DataChannel::unpinRunForReading() const noexcept
+void DataChannel::unlinkRunLocked(const PinnedRun& run) const
 {
+    PinnedRun** link = &m_runs;
+    while (*link != &run)
+        link = &(*link)->next;
+    *link = run.next;
+}
+
+void DataChannel::unpinRunForReading(PinnedRun& run) const noexcept
+{
+    {
+        Guard guard(m_lock);
+        unlinkRunLocked(run);
+    }
     // The kept tiles go after the lock is let go: freeing them is no slot work.
-    std::vector<TileRef> parked;
-    Guard guard(m_lock);
-    if (--m_runReaders == 0)
-        parked.swap(m_parked);
+    for (int i = 0; i < run.n; ++i)
+        run.kept[i].reset();
 }
 
 void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out)
@@ -399,11 +415,16 @@ void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted
     }
 }
 
+void DataChannel::unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept
+{
+    commitWriter(tileNum, tile, TileReadWrite::QuickCheck);
+}
+
 void DataChannel::countRunWritersLocked(uint32_t tileNum, ChannelTile* tile)
 {
-    for (WriteRun* run = m_writeRuns; run; run = run->next) {
+    for (PinnedRun* run = m_runs; run; run = run->next) {
         const uint32_t i = tileNum - run->first;
-        if (i >= uint32_t(run->n) || run->tiles[i] != tile)
+        if (!run->writing || i >= uint32_t(run->n) || run->tiles[i] != tile)
             continue;
         const uint32_t bit = uint32_t(1) << i;
         if ((run->counted | run->left) & bit)
@@ -413,12 +434,13 @@ void DataChannel::countRunWritersLocked(uint32_t tileNum, ChannelTile* tile)
     }
 }
 
-void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, WriteRun& run)
+void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, PinnedRun& run)
 {
     run.first = first;
-    run.n = std::clamp(n, 0, WriteRun::kMost);
+    run.n = std::clamp(n, 0, PinnedRun::kMost);
     run.counted = 0;
     run.left = 0;
+    run.writing = true;
     const bool whole = wholeTiles(m_size);
     Guard guard(m_lock);
     for (int i = 0; i < run.n; ++i) {
@@ -432,21 +454,21 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Wr
         if (tile->isImmortal() || tile->refCount() >= 2 || tile->writerCount() != 0)
             continue;
         bool inRun = false;
-        for (const WriteRun* other = m_writeRuns; other && !inRun; other = other->next) {
+        for (const PinnedRun* other = m_runs; other && !inRun; other = other->next) {
             const uint32_t j = num - other->first;
-            inRun = j < uint32_t(other->n) && other->tiles[j] == tile && !(other->left >> j & 1);
+            inRun = other->writing && j < uint32_t(other->n) && other->tiles[j] == tile &&
+                    !(other->left >> j & 1);
         }
         if (inRun)
             continue;
         tile->setState(ChannelTile::Mixed);
         run.tiles[i] = tile;
     }
-    run.next = m_writeRuns;
-    m_writeRuns = &run;
-    ++m_runReaders;
+    run.next = m_runs;
+    m_runs = &run;
 }
 
-void DataChannel::examineRunTileLocked(const WriteRun& run, int i)
+void DataChannel::examineRunTileLocked(const PinnedRun& run, int i)
 {
     // No other writer can be bound (its binding would have counted the run): the tile is read
     // under the lock, so that none binds while it is.
@@ -455,7 +477,7 @@ void DataChannel::examineRunTileLocked(const WriteRun& run, int i)
         tile->setState(ChannelTile::Untested);
 }
 
-void DataChannel::unpinRunTile(WriteRun& run, int i) noexcept
+void DataChannel::unpinRunTile(PinnedRun& run, int i) noexcept
 {
     const uint32_t bit = uint32_t(1) << i;
     bool counted;
@@ -470,32 +492,24 @@ void DataChannel::unpinRunTile(WriteRun& run, int i) noexcept
         commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
 }
 
-void DataChannel::unpinRunForWriting(WriteRun& run) noexcept
+void DataChannel::unpinRunForWriting(PinnedRun& run) noexcept
 {
-    std::vector<TileRef> parked;
     uint32_t counted;
     {
         Guard guard(m_lock);
-        WriteRun** link = &m_writeRuns;
-        while (*link != &run)
-            link = &(*link)->next;
-        *link = run.next;
+        unlinkRunLocked(run);
         counted = run.counted & ~run.left;
         for (int i = 0; i < run.n; ++i)
             if (run.tiles[i] && !((run.counted | run.left) >> i & 1))
                 examineRunTileLocked(run, i);
-        if (--m_runReaders == 0)
-            parked.swap(m_parked);
     }
-    // Tiles that met another writer: the last of the writers examines them.
-    for (int i = 0; i < run.n; ++i)
+    // Tiles that met another writer: the last of the writers examines them. The kept tiles go
+    // after that.
+    for (int i = 0; i < run.n; ++i) {
         if (counted >> i & 1)
             commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
-}
-
-void DataChannel::unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept
-{
-    commitWriter(tileNum, tile, TileReadWrite::QuickCheck);
+        run.kept[i].reset();
+    }
 }
 
 void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)

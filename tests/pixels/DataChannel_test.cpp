@@ -753,7 +753,7 @@ TEST(DataChannelRuns, WriteRunsHandTheLastExaminationToTheLastWriter)
     {
         DataChannel::TileReadWrite bound(&ch, 2);
         const bool wanted[4] = {true, true, true, true};
-        DataChannel::WriteRun run;
+        DataChannel::PinnedRun run;
         ch.pinRunForWriting(0, 4, wanted, run);
         EXPECT_EQ(run.tiles[0], tiles[0]);
         EXPECT_EQ(run.tiles[1], tiles[1]);
@@ -761,7 +761,7 @@ TEST(DataChannelRuns, WriteRunsHandTheLastExaminationToTheLastWriter)
         EXPECT_EQ(run.tiles[3], nullptr) << "shared with another channel";
         EXPECT_EQ(tiles[0]->writerCount(), 0u);
         // A second run over the same tiles leaves them to the writer's road.
-        DataChannel::WriteRun second;
+        DataChannel::PinnedRun second;
         ch.pinRunForWriting(0, 2, wanted, second);
         EXPECT_EQ(second.tiles[0], nullptr);
         EXPECT_EQ(second.tiles[1], nullptr);
@@ -790,7 +790,7 @@ TEST(DataChannelRuns, WriteRunsHandTheLastExaminationToTheLastWriter)
     DataChannel other = gradientChannel(ISize(64 * 2, 64));
     ChannelTile* const mine[2] = {other.tileAt(0), other.tileAt(1)};
     const bool wanted[2] = {true, true};
-    DataChannel::WriteRun run;
+    DataChannel::PinnedRun run;
     other.pinRunForWriting(0, 2, wanted, run);
     std::memset(mine[0]->data(), 3, ChannelTile::kElements);
     other.unpinRunTile(run, 0);
@@ -801,38 +801,41 @@ TEST(DataChannelRuns, WriteRunsHandTheLastExaminationToTheLastWriter)
     EXPECT_FALSE(other.isTileUniform(1));
 }
 
-// While a run is pinned, the tiles its channel lets go of stay alive: the channel keeps a
-// reference until the last run ends. Across an exchange of grids the written tiles carry a writer
-// count, so that the other channel's writers count the run.
+// While a run is pinned, the tiles of the run that its channel lets go of stay alive: the run
+// keeps a reference until it ends, and only to its own tiles. Across an exchange of grids the
+// written tiles carry a writer count, so that the other channel's writers count the run.
 TEST(DataChannelRuns, PinnedRunsKeepTheTilesTheirChannelLetsGo)
 {
     DataChannel ch = gradientChannel(ISize(64 * 3, 64));
     ChannelTile* const tiles[3] = {ch.tileAt(0), ch.tileAt(1), ch.tileAt(2)};
-    ChannelTile* read[3] = {};
-    ch.pinRunForReading(0, 3, read);
-    ch.pinRunForReading(0, 1, read);
-    EXPECT_EQ(read[0], tiles[0]);
+    DataChannel::PinnedRun read, first;
+    ch.pinRunForReading(0, 2, read);
+    ch.pinRunForReading(0, 1, first);
+    EXPECT_EQ(read.tiles[0], tiles[0]);
+    EXPECT_EQ(read.tiles[1], tiles[1]);
     EXPECT_EQ(tiles[0]->readerCount(), 0u) << "the run is held by the channel";
     const uint8_t seven = 7;
     ch.setTileValue(0, &seven);
     DataChannel sharer(gradientChannel(ISize(64 * 3, 64)));
     ch.shareTile(1, sharer, 1);
-    EXPECT_EQ(tiles[0]->refCount(), 1u);
+    ch.shareTile(1, sharer, 0);
+    EXPECT_EQ(tiles[0]->refCount(), 2u) << "kept by both runs";
     EXPECT_EQ(tiles[1]->refCount(), 1u);
-    ch.unpinRunForReading();
-    EXPECT_EQ(tiles[0]->refCount(), 1u) << "another run is still pinned";
+    EXPECT_EQ(sharer.tileAt(1)->refCount(), 1u) << "not a tile of the runs";
+    ch.unpinRunForReading(read);
+    EXPECT_EQ(tiles[0]->refCount(), 1u) << "the other run still keeps it";
     EXPECT_EQ(tiles[0]->data()[64 * 3 + 1], uint8_t(1 + 9));
+    ch.unpinRunForReading(first);
 
     const bool wanted[1] = {true};
-    DataChannel::WriteRun run;
+    DataChannel::PinnedRun run;
     ch.pinRunForWriting(2, 1, wanted, run);
     ASSERT_EQ(run.tiles[0], tiles[2]);
     DataChannel swapped(ISize(64 * 3, 64), TypeU8);
     ch.swap(swapped);
     EXPECT_EQ(tiles[2]->writerCount(), 1u);
     EXPECT_EQ(swapped.tileAt(2), tiles[2]);
-    EXPECT_GE(tiles[2]->refCount(), 2u) << "kept for the runs";
-    ch.unpinRunForReading();
+    EXPECT_EQ(tiles[2]->refCount(), 2u) << "kept for the run";
     ch.unpinRunForWriting(run);
     EXPECT_EQ(tiles[2]->writerCount(), 0u);
     EXPECT_EQ(tiles[2]->refCount(), 1u);
