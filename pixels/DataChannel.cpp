@@ -145,8 +145,10 @@ void DataChannel::swap(DataChannel& other)
                 ChannelTile* tile = run->tiles[i];
                 if (!tile || (run->left >> i & 1))
                     continue;
-                if (!run->kept[i])
-                    run->kept[i].assign(tile);
+                if (!(run->kept >> i & 1)) {
+                    tile->addRef();
+                    run->kept |= uint32_t(1) << i;
+                }
                 if (run->writing)
                     ch->countRunWritersLocked(run->first + uint32_t(i), tile);
             }

@@ -105,9 +105,9 @@ public:
         // Tile i of the run; for writing, null where a writer must be bound instead. Set for i
         // below n.
         ChannelTile* tiles[kMost];
-        // A reference the run took on tile i when the slot let go of it while the run was pinned
-        // (or the channel's grid was exchanged), so that the tile outlives the run.
-        TileRef kept[kMost];
+        // Bit i: the run took a reference on tile i when the slot let go of it while the run was
+        // pinned (or the channel's grid was exchanged), so that the tile outlives the run.
+        uint32_t kept = 0;
         // Runs pinned for writing. Bit i of counted: tile i carries a writer count for the run
         // (a writer met it meanwhile); of left: tile i has left the run (unpinRunTile).
         uint32_t counted = 0;
@@ -163,13 +163,17 @@ private:
     {
         for (PinnedRun* run = m_runs; run; run = run->next) {
             const uint32_t i = tileNum - run->first;
-            if (i < uint32_t(run->n) && run->tiles[i] == m_slots[tileNum].get() && !run->kept[i] &&
-                !(run->left >> i & 1))
-                run->kept[i].assign(run->tiles[i]);
+            if (i < uint32_t(run->n) && run->tiles[i] == m_slots[tileNum].get() &&
+                !((run->kept | run->left) >> i & 1)) {
+                run->tiles[i]->addRef();
+                run->kept |= uint32_t(1) << i;
+            }
         }
     }
     // With the spin lock held (unpinRunForReading and unpinRunForWriting): unlinks the run.
     void unlinkRunLocked(const PinnedRun& run) const;
+    // After the run is unlinked, outside the lock: lets go of the references it kept.
+    static void releaseKept(PinnedRun& run) noexcept;
     // The release of one writer of a tile of slot tileNum (see TileReadWrite).
     void commitWriter(uint32_t tileNum, ChannelTile* tile, uint32_t checkMode);
     IRect tileRect(uint32_t tileNum) const;

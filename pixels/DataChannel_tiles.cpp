@@ -366,6 +366,7 @@ void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
     run.n = std::clamp(n, 0, PinnedRun::kMost);
     run.counted = 0;
     run.left = 0;
+    run.kept = 0;
     run.writing = false;
     Guard guard(m_lock);
     // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
@@ -390,9 +391,15 @@ void DataChannel::unpinRunForReading(PinnedRun& run) const noexcept
         Guard guard(m_lock);
         unlinkRunLocked(run);
     }
-    // The kept tiles go after the lock is let go: freeing them is no slot work.
-    for (int i = 0; i < run.n; ++i)
-        run.kept[i].reset();
+    releaseKept(run);
+}
+
+void DataChannel::releaseKept(PinnedRun& run) noexcept
+{
+    // Freeing a tile is no slot work: it is done after the lock is let go.
+    for (uint32_t bits = run.kept; bits != 0; bits &= bits - 1)
+        run.tiles[__builtin_ctz(bits)]->release();
+    run.kept = 0;
 }
 
 void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out)
@@ -440,6 +447,7 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
     run.n = std::clamp(n, 0, PinnedRun::kMost);
     run.counted = 0;
     run.left = 0;
+    run.kept = 0;
     run.writing = true;
     const bool whole = wholeTiles(m_size);
     Guard guard(m_lock);
@@ -505,11 +513,11 @@ void DataChannel::unpinRunForWriting(PinnedRun& run) noexcept
     }
     // Tiles that met another writer: the last of the writers examines them. The kept tiles go
     // after that.
-    for (int i = 0; i < run.n; ++i) {
-        if (counted >> i & 1)
-            commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
-        run.kept[i].reset();
+    for (uint32_t bits = counted; bits != 0; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
     }
+    releaseKept(run);
 }
 
 void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)
