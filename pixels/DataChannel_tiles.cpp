@@ -48,6 +48,17 @@ bool quickLooksUniform(const uint8_t* d, uint32_t size)
     return true;
 }
 
+// A run record's fields before its tiles are pinned.
+void startRun(DataChannel::PinnedRun& run, uint32_t first, int n, bool writing)
+{
+    run.first = first;
+    run.n = std::clamp(n, 0, DataChannel::PinnedRun::kMost);
+    run.counted = 0;
+    run.left = 0;
+    run.kept = 0;
+    run.writing = writing;
+}
+
 // Whether a channel of this size has no edge tiles (asked before the call that finds one).
 bool wholeTiles(const ISize& size)
 {
@@ -362,12 +373,7 @@ void DataChannel::unpinReading(ChannelTile* const* tiles, int n) noexcept
 
 void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
 {
-    run.first = first;
-    run.n = std::clamp(n, 0, PinnedRun::kMost);
-    run.counted = 0;
-    run.left = 0;
-    run.kept = 0;
-    run.writing = false;
+    startRun(run, first, n, false);
     Guard guard(m_lock);
     // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
     // listed only once every tile is resolved.
@@ -443,12 +449,7 @@ void DataChannel::countRunWritersLocked(uint32_t tileNum, ChannelTile* tile)
 
 void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, PinnedRun& run)
 {
-    run.first = first;
-    run.n = std::clamp(n, 0, PinnedRun::kMost);
-    run.counted = 0;
-    run.left = 0;
-    run.kept = 0;
-    run.writing = true;
+    startRun(run, first, n, true);
     const bool whole = wholeTiles(m_size);
     Guard guard(m_lock);
     for (int i = 0; i < run.n; ++i) {
