@@ -360,33 +360,32 @@ int Driver::runWholeTiles(const IRect& r, int32_t tx, int32_t ty)
 
 // Whole tiles tx to tx + n - 1 of tile row ty, every source aligned and none the destination:
 // each channel's tiles of the run are pinned with one hold of its lock, in one pass over their
-// slots, and the kernels then run over the pinned tiles as over plain memory; the pins are let go
-// together at the end of the run. Per tile, only what differs from tile to tile is looked at (its
-// records, once). Tiles that a shortcut settles, and tiles shared with another holder (whose
-// private copy is made outside any lock), take the per-tile road of finishPiece and kernelPiece.
+// slots, as one hold on the channel for the whole run (not a count on each tile), and the kernels
+// then run over the pinned tiles as over plain memory; the pins are let go together at the end of
+// the run. Per tile, only what differs from tile to tile is looked at (its records, once). Tiles
+// that a shortcut settles, and tiles shared with another holder (whose private copy is made
+// outside any lock), take the per-tile road of finishPiece and kernelPiece.
 void Driver::processRun(int32_t tx, int32_t ty, int n)
 {
     // What the run holds, let go of on every way out. The arrays are filled as far as the counts
     // say (left unset: clearing them costs more than the rest of a short run's set-up).
     struct Pins {
         DataChannel* dst;
-        int n;
         int sources = 0;
         bool writing = false;
-        uint32_t first = 0;
-        ChannelTile* src[kMaxSources][kRun];
-        ChannelTile* dstTiles[kRun];
-        Pins(DataChannel* d, int count) : dst(d), n(count) {}
+        const DataChannel* srcChannels[kMaxSources];
+        DataChannel::PinnedRun src[kMaxSources];
+        DataChannel::PinnedRun run;
+        explicit Pins(DataChannel* d) : dst(d) {}
         ~Pins()
         {
             for (int k = 0; k < sources; ++k)
-                DataChannel::unpinReading(src[k], n);
+                srcChannels[k]->unpinRunForReading(src[k]);
             if (writing)
-                for (int i = 0; i < n; ++i)
-                    if (dstTiles[i])
-                        dst->unpinWriting(first + uint32_t(i), dstTiles[i]);
+                dst->unpinRunForWriting(run);
         }
-    } pins(m_dst, n);
+    } pins(m_dst);
+    static_assert(kRun <= DataChannel::PinnedRun::kMost);
     uint32_t srcFirst[kMaxSources];
     for (int k = 0; k < m_count; ++k) {
         const ProcessingSource& src = *m_sources[k];
@@ -394,7 +393,8 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
         const uint32_t col = uint32_t(tx - floorDiv(src.origin.x)),
                        row = uint32_t(ty - floorDiv(src.origin.y));
         srcFirst[k] = row * ch->tilesAcross() + col;
-        ch->pinForReading(srcFirst[k], n, pins.src[k]);
+        ch->pinRunForReading(srcFirst[k], n, pins.src[k]);
+        pins.srcChannels[k] = ch;
         pins.sources = k + 1;
     }
     const uint32_t first = uint32_t(ty) * m_dst->tilesAcross() + uint32_t(tx);
@@ -405,7 +405,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     for (int i = 0; i < n; ++i) {
         uint32_t bits = 0;
         for (int k = 0; k < m_count; ++k) {
-            const ChannelTile* t = pins.src[k][i];
+            const ChannelTile* t = pins.src[k].tiles[i];
             data[i][k] = t->data();
             bits |= uint32_t(t->rawState() == ChannelTile::Uniform) << k;
         }
@@ -416,8 +416,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     // what its next call is to do.
     bool all[kRun];
     std::fill_n(all, n, true);
-    pins.first = first;
-    m_dst->pinPrivateForWriting(first, n, all, pins.dstTiles);
+    m_dst->pinRunForWriting(first, n, all, pins.run);
     pins.writing = true;
 
     const ISize dims(kSide * kSide, 1);
@@ -431,7 +430,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
                 u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
             code = askShortcut(u);
         }
-        ChannelTile* const t = pins.dstTiles[i];
+        ChannelTile* const t = pins.run.tiles[i];
         if (t && code == 0) {
             uint8_t* const d = t->data();
             // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
@@ -442,8 +441,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
         }
         if (t) {
             // Settled otherwise: the tile goes back unwritten before its slot is changed.
-            pins.dstTiles[i] = nullptr;
-            m_dst->unpinWriting(tile, t);
+            m_dst->unpinRunTile(pins.run, i);
         }
         const IRect square(int32_t(tx + i) * kSide, ty * kSide, int32_t(tx + i) * kSide + kSide,
                            ty * kSide + kSide);

@@ -136,6 +136,22 @@ void DataChannel::swap(DataChannel& other)
     if (this == &other)
         return;
     SpinLockPair locks(m_lock, other.m_lock);
+    // The runs pinned on either channel keep the tiles of its grid as it was, and a run pinned for
+    // writing gives each of its tiles a writer count of its own: the tiles leave with the grid,
+    // and the other channel's writers must count the run.
+    for (DataChannel* ch : {this, &other})
+        for (PinnedRun* run = ch->m_runs; run; run = run->next)
+            for (int i = 0; i < run->n; ++i) {
+                ChannelTile* tile = run->tiles[i];
+                if (!tile || (run->left >> i & 1))
+                    continue;
+                if (!(run->kept >> i & 1)) {
+                    tile->addRef();
+                    run->kept |= uint32_t(1) << i;
+                }
+                if (run->writing)
+                    ch->countRunWritersLocked(run->first + uint32_t(i), tile);
+            }
     std::swap(m_type, other.m_type);
     std::swap(m_elementSize, other.m_elementSize);
     std::swap(m_size, other.m_size);
@@ -181,8 +197,10 @@ ChannelTile* DataChannel::resolveLocked(uint32_t tileNum) const
 {
     TileRef& slot = m_slots[tileNum];
     // Asked at every binding: only an untested tile needs the call that resolves it.
-    if (slot->rawState() == ChannelTile::Untested && slot->state() == ChannelTile::FoundUniform)
+    if (slot->rawState() == ChannelTile::Untested && slot->state() == ChannelTile::FoundUniform) {
+        keepLocked(tileNum);
         UniformTileRegistry::replace(slot, m_elementSize);
+    }
     return slot.get();
 }
 
@@ -213,6 +231,7 @@ void DataChannel::setTileValue(uint32_t tileNum, const void* value)
     // mutex and lookup and the reference swap.
     if (holdsUniformValue(slot.get(), value))
         return;
+    keepLocked(tileNum);
     UniformTileRegistry::get(slot, m_elementSize, value);
 }
 
@@ -232,6 +251,7 @@ void DataChannel::shareTile(uint32_t dstTileNum, const DataChannel& source, uint
 {
     SpinLockPair locks(m_lock, source.m_lock);
     source.resolveLocked(srcTileNum);
+    keepLocked(dstTileNum);
     m_slots[dstTileNum] = source.m_slots[srcTileNum];
 }
 

@@ -95,6 +95,44 @@ public:
     void pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out);
     // Lets go of a tile pinned for writing with the writer's quick check, as a writer's release.
     void unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept;
+    // A run of consecutive tiles pinned with one hold on the channel instead of a count on each
+    // tile (see pinRunForReading and pinRunForWriting). The record is the caller's; it must stay
+    // in place while pinned (the channel lists it), and the channel must outlive the pin.
+    struct PinnedRun {
+        static constexpr int kMost = 16;
+        uint32_t first = 0;
+        int n = 0;
+        // Tile i of the run; for writing, null where a writer must be bound instead. Set for i
+        // below n.
+        ChannelTile* tiles[kMost];
+        // Bit i: the run took a reference on tile i when the slot let go of it while the run was
+        // pinned (or the channel's grid was exchanged), so that the tile outlives the run.
+        uint32_t kept = 0;
+        // Runs pinned for writing. Bit i of counted: tile i carries a writer count for the run
+        // (a writer met it meanwhile); of left: tile i has left the run (unpinRunTile).
+        uint32_t counted = 0;
+        uint32_t left = 0;
+        bool writing = false;
+        PinnedRun* next = nullptr;
+    };
+    // Pins the run for reading as pinForReading does (n at most PinnedRun::kMost), but as one
+    // hold on the channel: a tile of the run that a slot lets go of meanwhile (swapped, shared
+    // over, copied on write, or the whole grid exchanged) gets a reference kept in the run until
+    // unpinRunForReading, so that it cannot be freed while it is read. Two atomic operations per
+    // run instead of two per tile; the tiles' reader counts leave the run out.
+    void pinRunForReading(uint32_t first, int n, PinnedRun& run) const;
+    void unpinRunForReading(PinnedRun& run) const noexcept;
+    // Pins for writing, as pinPrivateForWriting does, the wanted tiles of the run (n at most
+    // PinnedRun::kMost) that are private to this channel and have no writer bound, as one hold
+    // on the channel in place of a writer count on each tile. A writer that binds one of them
+    // meanwhile, or an exchange of the channel's grid, first gives the tile the run's writer
+    // count, so that only the last writer examines it, as with per-tile counts; the tiles stay
+    // alive as a reading run's do.
+    void pinRunForWriting(uint32_t first, int n, const bool* wanted, PinnedRun& run);
+    // Lets go of tile i of the run (not null) before the run ends, as a writer's release would.
+    void unpinRunTile(PinnedRun& run, int i) noexcept;
+    // Lets go of the run's remaining tiles, each as a writer's release would.
+    void unpinRunForWriting(PinnedRun& run) noexcept;
 
     // Sets the rectangle, clipped to the channel, to the value (null: the all-zero element).
     // Whole tiles take the shared tile of the value.
@@ -113,6 +151,29 @@ private:
     // shared tile of the value (null: the all-zero element), with no writer bound.
     bool holdsUniformValue(const ChannelTile* tile, const void* value) const;
     bool isEdgeTile(uint32_t tileNum) const;
+    // With the spin lock held, before a writer count is taken on the tile of slot tileNum: a
+    // run pinned for writing that holds the tile gets its own count on it first.
+    void countRunWritersLocked(uint32_t tileNum, ChannelTile* tile);
+    // With the spin lock held: the last writer's release of tile i of the run, whose tile no
+    // writer but the run has bound.
+    void examineRunTileLocked(const PinnedRun& run, int i);
+    // With the spin lock held, before slot tileNum lets go of its tile: every pinned run that
+    // still uses the tile keeps a reference to it.
+    void keepLocked(uint32_t tileNum) const
+    {
+        for (PinnedRun* run = m_runs; run; run = run->next) {
+            const uint32_t i = tileNum - run->first;
+            if (i < uint32_t(run->n) && run->tiles[i] == m_slots[tileNum].get() &&
+                !((run->kept | run->left) >> i & 1)) {
+                run->tiles[i]->addRef();
+                run->kept |= uint32_t(1) << i;
+            }
+        }
+    }
+    // With the spin lock held (unpinRunForReading and unpinRunForWriting): unlinks the run.
+    void unlinkRunLocked(const PinnedRun& run) const;
+    // After the run is unlinked, outside the lock: lets go of the references it kept.
+    static void releaseKept(PinnedRun& run) noexcept;
     // The release of one writer of a tile of slot tileNum (see TileReadWrite).
     void commitWriter(uint32_t tileNum, ChannelTile* tile, uint32_t checkMode);
     IRect tileRect(uint32_t tileNum) const;
@@ -129,10 +190,11 @@ private:
     // tile), and takes the lock once instead of twice. Read before the lock is taken and written
     // only when it changes, so it stays with the fields read on every access.
     std::atomic<bool> m_overwriteFindsShared{false};
-    // On a cache line of its own (the last field, and the class's alignment pads the line out):
+    // On a cache line of its own (the last fields, and the class's alignment pads the line out):
     // threads binding tiles bounce it between processors, and the fields above are read on every
-    // access.
+    // access. The list of pinned runs shares the line: it is only touched with the lock held.
     alignas(64) mutable Zenfa::SpinLock m_lock;
+    mutable PinnedRun* m_runs = nullptr;
 };
 
 // Pins one tile of a channel for reading. Elements lie at data + (y * 64 + x) * element size.

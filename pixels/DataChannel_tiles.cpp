@@ -5,6 +5,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/UniformTileRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -45,6 +46,17 @@ bool quickLooksUniform(const uint8_t* d, uint32_t size)
             std::memcmp(last + size_t(i) * size, last, size) != 0)
             return false;
     return true;
+}
+
+// A run record's fields before its tiles are pinned.
+void startRun(DataChannel::PinnedRun& run, uint32_t first, int n, bool writing)
+{
+    run.first = first;
+    run.n = std::clamp(n, 0, DataChannel::PinnedRun::kMost);
+    run.counted = 0;
+    run.left = 0;
+    run.kept = 0;
+    run.writing = writing;
 }
 
 // Whether a channel of this size has no edge tiles (asked before the call that finds one).
@@ -241,10 +253,12 @@ void DataChannel::TileReadWrite::bind(Content content)
                 // the lock is let go (fresh holds it after the swap).
                 fresh->lock(1);
                 fresh->setState(ChannelTile::Mixed);
+                ch->keepLocked(m_tileNum);
                 slot.swap(fresh);
                 m_tile = slot.get();
                 m_data = m_tile->data();
             } else if (!oldShared) {
+                ch->countRunWritersLocked(m_tileNum, old);
                 old->lock(1);
                 old->setState(ChannelTile::Mixed);
                 m_tile = old;
@@ -305,8 +319,10 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
         TileRef& slot = ch->m_slots[n];
         const bool inSlot = slot.get() == tile;
         tile->unlock(1);
-        if (inSlot)
+        if (inSlot) {
+            ch->keepLocked(n);
             UniformTileRegistry::get(slot, size, value);
+        }
         return;
     }
     if (checkMode == TileReadWrite::FullCheck) {
@@ -319,8 +335,10 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
         TileRef& slot = ch->m_slots[n];
         const bool inSlot = slot.get() == tile;
         tile->unlock(1);
-        if (inSlot)
+        if (inSlot) {
+            ch->keepLocked(n);
             UniformTileRegistry::replace(slot, size);
+        }
         return;
     }
     if (quickLooksUniform(tile->data(), size))
@@ -353,6 +371,43 @@ void DataChannel::unpinReading(ChannelTile* const* tiles, int n) noexcept
         tiles[i]->unlock(0);
 }
 
+void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
+{
+    startRun(run, first, n, false);
+    Guard guard(m_lock);
+    // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
+    // listed only once every tile is resolved.
+    for (int i = 0; i < run.n; ++i)
+        run.tiles[i] = resolveLocked(first + uint32_t(i));
+    run.next = m_runs;
+    m_runs = &run;
+}
+
+void DataChannel::unlinkRunLocked(const PinnedRun& run) const
+{
+    PinnedRun** link = &m_runs;
+    while (*link != &run)
+        link = &(*link)->next;
+    *link = run.next;
+}
+
+void DataChannel::unpinRunForReading(PinnedRun& run) const noexcept
+{
+    {
+        Guard guard(m_lock);
+        unlinkRunLocked(run);
+    }
+    releaseKept(run);
+}
+
+void DataChannel::releaseKept(PinnedRun& run) noexcept
+{
+    // Freeing a tile is no slot work: it is done after the lock is let go.
+    for (uint32_t bits = run.kept; bits != 0; bits &= bits - 1)
+        run.tiles[__builtin_ctz(bits)]->release();
+    run.kept = 0;
+}
+
 void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out)
 {
     const bool whole = wholeTiles(m_size);
@@ -366,6 +421,7 @@ void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted
         ChannelTile* tile = m_slots[num].get();
         if (tile->isImmortal() || tile->refCount() >= 2)
             continue;
+        countRunWritersLocked(num, tile);
         tile->lock(1);
         tile->setState(ChannelTile::Mixed);
         out[i] = tile;
@@ -375,6 +431,94 @@ void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted
 void DataChannel::unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept
 {
     commitWriter(tileNum, tile, TileReadWrite::QuickCheck);
+}
+
+void DataChannel::countRunWritersLocked(uint32_t tileNum, ChannelTile* tile)
+{
+    for (PinnedRun* run = m_runs; run; run = run->next) {
+        const uint32_t i = tileNum - run->first;
+        if (!run->writing || i >= uint32_t(run->n) || run->tiles[i] != tile)
+            continue;
+        const uint32_t bit = uint32_t(1) << i;
+        if ((run->counted | run->left) & bit)
+            continue;
+        tile->lock(1);
+        run->counted |= bit;
+    }
+}
+
+void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, PinnedRun& run)
+{
+    startRun(run, first, n, true);
+    const bool whole = wholeTiles(m_size);
+    Guard guard(m_lock);
+    for (int i = 0; i < run.n; ++i) {
+        run.tiles[i] = nullptr;
+        const uint32_t num = first + uint32_t(i);
+        if (!wanted[i] || (!whole && isEdgeTile(num)))
+            continue;
+        // A tile with a writer bound, or held by another run, takes the writer's road: its count
+        // then tells the last writer.
+        ChannelTile* tile = m_slots[num].get();
+        if (tile->isImmortal() || tile->refCount() >= 2 || tile->writerCount() != 0)
+            continue;
+        bool inRun = false;
+        for (const PinnedRun* other = m_runs; other && !inRun; other = other->next) {
+            const uint32_t j = num - other->first;
+            inRun = other->writing && j < uint32_t(other->n) && other->tiles[j] == tile &&
+                    !(other->left >> j & 1);
+        }
+        if (inRun)
+            continue;
+        tile->setState(ChannelTile::Mixed);
+        run.tiles[i] = tile;
+    }
+    run.next = m_runs;
+    m_runs = &run;
+}
+
+void DataChannel::examineRunTileLocked(const PinnedRun& run, int i)
+{
+    // No other writer can be bound (its binding would have counted the run): the tile is read
+    // under the lock, so that none binds while it is.
+    ChannelTile* tile = run.tiles[i];
+    if (quickLooksUniform(tile->data(), m_elementSize))
+        tile->setState(ChannelTile::Untested);
+}
+
+void DataChannel::unpinRunTile(PinnedRun& run, int i) noexcept
+{
+    const uint32_t bit = uint32_t(1) << i;
+    bool counted;
+    {
+        Guard guard(m_lock);
+        counted = (run.counted & bit) != 0;
+        if (!counted)
+            examineRunTileLocked(run, i);
+        run.left |= bit;
+    }
+    if (counted)
+        commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
+}
+
+void DataChannel::unpinRunForWriting(PinnedRun& run) noexcept
+{
+    uint32_t counted;
+    {
+        Guard guard(m_lock);
+        unlinkRunLocked(run);
+        counted = run.counted & ~run.left;
+        for (int i = 0; i < run.n; ++i)
+            if (run.tiles[i] && !((run.counted | run.left) >> i & 1))
+                examineRunTileLocked(run, i);
+    }
+    // Tiles that met another writer: the last of the writers examines them. The kept tiles go
+    // after that.
+    for (uint32_t bits = counted; bits != 0; bits &= bits - 1) {
+        const int i = __builtin_ctz(bits);
+        commitWriter(run.first + uint32_t(i), run.tiles[i], TileReadWrite::QuickCheck);
+    }
+    releaseKept(run);
 }
 
 void DataChannel::TileReadWrite::switchTo(uint32_t tileNum)

@@ -393,3 +393,99 @@ TEST(DataChannelConcurrency, DriversPinningRunsNextToSlotSwapsAndCopies)
             ASSERT_TRUE(matchesOne || matchesTwo) << "tile " << n;
         }
 }
+
+// A driver's source run holds its tiles through the channel, not tile by tile: a tile the source's
+// slot lets go of meanwhile (shared over from another channel or set to a value) while the source
+// holds its last reference must stay alive until the run ends.
+TEST(DataChannelConcurrency, SourceRunsOutliveTheLastReferenceOfTheirTiles)
+{
+    const ISize size(64 * 20, 128);
+    const DataChannel first = patterned(size, 3), second = patterned(size, 77);
+    std::vector<uint8_t> one(size_t(size.width) * size.height), two(one.size());
+    getData(first, first.rect(), one.data(), unsigned(size.width));
+    getData(second, second.rect(), two.data(), unsigned(size.width));
+    // A channel whose tiles nothing else references.
+    auto privateCopy = [&](const std::vector<uint8_t>& data) {
+        DataChannel ch(size, TypeU8);
+        setData(ch, ch.rect(), data.data(), unsigned(size.width));
+        return ch;
+    };
+    DataChannel source = privateCopy(one);
+    const uint8_t flat = 0x55;
+    std::atomic<bool> done{false};
+    std::thread changer([&] {
+        for (int round = 0; !done.load(); ++round) {
+            DataChannel fresh = privateCopy(round % 2 ? two : one);
+            for (uint32_t n = 0; n < source.tileCount(); ++n) {
+                if ((round + n) % 4 == 0)
+                    source.setTileValue(n, &flat);
+                else
+                    source.shareTile(n, fresh, n);
+            }
+        }
+    });
+    auto drive = [&](DataChannel& dst) {
+        const auto op = makeInvertProcessing(-1, -1);
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(dst.rect());
+        for (int round = 0; round < 40; ++round)
+            applyProcessing(*op, target, {&source, {0, 0}});
+    };
+    DataChannel a(size, TypeU8), b(size, TypeU8);
+    runTogether([&] { drive(a); }, [&] { drive(b); });
+    done = true;
+    changer.join();
+    for (const DataChannel* ch : {&a, &b}) {
+        std::vector<uint8_t> got(one.size());
+        getData(*ch, ch->rect(), got.data(), unsigned(size.width));
+        for (uint32_t n = 0; n < ch->tileCount(); ++n) {
+            const int x0 = int(n % ch->tilesAcross()) * 64, y0 = int(n / ch->tilesAcross()) * 64;
+            bool matchesOne = true, matchesTwo = true, matchesFlat = true;
+            for (int y = y0; y < y0 + 64; ++y)
+                for (int x = x0; x < x0 + 64; ++x) {
+                    const size_t i = size_t(y) * size.width + x;
+                    matchesOne = matchesOne && got[i] == uint8_t(255 - one[i]);
+                    matchesTwo = matchesTwo && got[i] == uint8_t(255 - two[i]);
+                    matchesFlat = matchesFlat && got[i] == uint8_t(255 - flat);
+                }
+            ASSERT_TRUE(matchesOne || matchesTwo || matchesFlat) << "tile " << n;
+        }
+    }
+}
+
+// A driver's destination run next to copies of the destination and slots set to a value: the
+// tiles the destination lets go of meanwhile stay alive until the run ends, and a run's tile that a
+// copy shares meanwhile is written where the run pinned it. The last round, alone, gives the exact
+// result.
+TEST(DataChannelConcurrency, DestinationRunsNextToCopiesAndValueFills)
+{
+    const ISize size(64 * 20, 128);
+    const DataChannel source = patterned(size, 11);
+    DataChannel dst(size, TypeU8);
+    const auto op = makeInvertProcessing(-1, -1);
+    ProcessingTarget target;
+    target.channel = &dst;
+    target.region.unite(dst.rect());
+    std::atomic<bool> done{false};
+    std::thread meddler([&] {
+        const uint8_t v = 200;
+        for (int round = 0; !done.load(); ++round) {
+            const DataChannel snapshot(dst);
+            for (uint32_t n = 0; n < dst.tileCount(); ++n)
+                if ((round + n) % 5 == 0)
+                    dst.setTileValue(n, &v);
+        }
+    });
+    for (int round = 0; round < 40; ++round)
+        applyProcessing(*op, target, {&source, {0, 0}});
+    done = true;
+    meddler.join();
+    applyProcessing(*op, target, {&source, {0, 0}});
+    std::vector<uint8_t> want(size_t(size.width) * size.height), got(want.size());
+    getData(source, source.rect(), want.data(), unsigned(size.width));
+    for (uint8_t& w : want)
+        w = uint8_t(255 - w);
+    getData(dst, dst.rect(), got.data(), unsigned(size.width));
+    EXPECT_EQ(got, want);
+}

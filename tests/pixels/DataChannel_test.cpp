@@ -741,3 +741,102 @@ TEST(DataChannelRuns, PinsForWritingOnlyPrivateInnerTilesAndCountEveryReader)
     EXPECT_EQ(read[3]->readerCount(), 0u);
     EXPECT_EQ(vftest::ChannelOracle::contents(sharer), bytes);
 }
+
+// A run pinned for writing counts no writer on its tiles until a writer meets one of them: that
+// writer then leaves the examination to the run, and the run's end examines every tile it wrote.
+TEST(DataChannelRuns, WriteRunsHandTheLastExaminationToTheLastWriter)
+{
+    DataChannel ch = gradientChannel(ISize(64 * 4, 64));
+    const DataChannel sharer(gradientChannel(ISize(64 * 4, 64)));
+    ch.shareTile(3, sharer, 3);
+    ChannelTile* const tiles[4] = {ch.tileAt(0), ch.tileAt(1), ch.tileAt(2), ch.tileAt(3)};
+    {
+        DataChannel::TileReadWrite bound(&ch, 2);
+        const bool wanted[4] = {true, true, true, true};
+        DataChannel::PinnedRun run;
+        ch.pinRunForWriting(0, 4, wanted, run);
+        EXPECT_EQ(run.tiles[0], tiles[0]);
+        EXPECT_EQ(run.tiles[1], tiles[1]);
+        EXPECT_EQ(run.tiles[2], nullptr) << "a writer is bound";
+        EXPECT_EQ(run.tiles[3], nullptr) << "shared with another channel";
+        EXPECT_EQ(tiles[0]->writerCount(), 0u);
+        // A second run over the same tiles leaves them to the writer's road.
+        DataChannel::PinnedRun second;
+        ch.pinRunForWriting(0, 2, wanted, second);
+        EXPECT_EQ(second.tiles[0], nullptr);
+        EXPECT_EQ(second.tiles[1], nullptr);
+        ch.unpinRunForWriting(second);
+
+        std::memset(tiles[0]->data(), 7, ChannelTile::kElements);
+        std::memset(tiles[1]->data(), 9, ChannelTile::kElements);
+        {
+            DataChannel::TileReadWrite meets(&ch, 0);
+            EXPECT_EQ(meets.tile(), tiles[0]);
+            EXPECT_EQ(tiles[0]->writerCount(), 2u);
+        }
+        // Not the last writer: the tile stays mixed for as long as the run writes it.
+        EXPECT_EQ(tiles[0]->writerCount(), 1u);
+        EXPECT_EQ(tiles[0]->rawState(), uint32_t(ChannelTile::Mixed));
+        ch.unpinRunForWriting(run);
+        EXPECT_EQ(tiles[0]->writerCount(), 0u);
+        EXPECT_EQ(tiles[1]->writerCount(), 0u);
+    }
+    for (uint32_t n : {0u, 1u})
+        EXPECT_TRUE(ch.isTileUniform(n)) << "tile " << n;
+    EXPECT_FALSE(ch.isTileUniform(2));
+    EXPECT_FALSE(ch.isTileUniform(3));
+
+    // A tile that leaves the run early is examined then; the rest at the run's end.
+    DataChannel other = gradientChannel(ISize(64 * 2, 64));
+    ChannelTile* const mine[2] = {other.tileAt(0), other.tileAt(1)};
+    const bool wanted[2] = {true, true};
+    DataChannel::PinnedRun run;
+    other.pinRunForWriting(0, 2, wanted, run);
+    std::memset(mine[0]->data(), 3, ChannelTile::kElements);
+    other.unpinRunTile(run, 0);
+    EXPECT_EQ(mine[0]->rawState(), uint32_t(ChannelTile::Untested));
+    other.setTileValue(0, nullptr);
+    EXPECT_EQ(mine[1]->rawState(), uint32_t(ChannelTile::Mixed));
+    other.unpinRunForWriting(run);
+    EXPECT_FALSE(other.isTileUniform(1));
+}
+
+// While a run is pinned, the tiles of the run that its channel lets go of stay alive: the run
+// keeps a reference until it ends, and only to its own tiles. Across an exchange of grids the
+// written tiles carry a writer count, so that the other channel's writers count the run.
+TEST(DataChannelRuns, PinnedRunsKeepTheTilesTheirChannelLetsGo)
+{
+    DataChannel ch = gradientChannel(ISize(64 * 3, 64));
+    ChannelTile* const tiles[3] = {ch.tileAt(0), ch.tileAt(1), ch.tileAt(2)};
+    DataChannel::PinnedRun read, first;
+    ch.pinRunForReading(0, 2, read);
+    ch.pinRunForReading(0, 1, first);
+    EXPECT_EQ(read.tiles[0], tiles[0]);
+    EXPECT_EQ(read.tiles[1], tiles[1]);
+    EXPECT_EQ(tiles[0]->readerCount(), 0u) << "the run is held by the channel";
+    const uint8_t seven = 7;
+    ch.setTileValue(0, &seven);
+    DataChannel sharer(gradientChannel(ISize(64 * 3, 64)));
+    ch.shareTile(1, sharer, 1);
+    ch.shareTile(1, sharer, 0);
+    EXPECT_EQ(tiles[0]->refCount(), 2u) << "kept by both runs";
+    EXPECT_EQ(tiles[1]->refCount(), 1u);
+    EXPECT_EQ(sharer.tileAt(1)->refCount(), 1u) << "not a tile of the runs";
+    ch.unpinRunForReading(read);
+    EXPECT_EQ(tiles[0]->refCount(), 1u) << "the other run still keeps it";
+    EXPECT_EQ(tiles[0]->data()[64 * 3 + 1], uint8_t(1 + 9));
+    ch.unpinRunForReading(first);
+
+    const bool wanted[1] = {true};
+    DataChannel::PinnedRun run;
+    ch.pinRunForWriting(2, 1, wanted, run);
+    ASSERT_EQ(run.tiles[0], tiles[2]);
+    DataChannel swapped(ISize(64 * 3, 64), TypeU8);
+    ch.swap(swapped);
+    EXPECT_EQ(tiles[2]->writerCount(), 1u);
+    EXPECT_EQ(swapped.tileAt(2), tiles[2]);
+    EXPECT_EQ(tiles[2]->refCount(), 2u) << "kept for the run";
+    ch.unpinRunForWriting(run);
+    EXPECT_EQ(tiles[2]->writerCount(), 0u);
+    EXPECT_EQ(tiles[2]->refCount(), 1u);
+}
