@@ -117,8 +117,10 @@ struct Halves {
     int columnRun[2] = {0, 0};
     std::vector<int32_t> columns, fitColumns, rowTaps, writtenRows, fitRows;
     std::vector<HalvesColumns> plans;
-    // The source tiles of the part in work, pinned (see halvesByTile).
+    // The source tiles of the part in work, pinned by the runs (see halvesByTile). The runs are
+    // sized before any is pinned: the source lists them, so they must not move while pinned.
     std::vector<ChannelTile*> tiles;
+    std::vector<DataChannel::PinnedRun> runs;
     std::vector<uint8_t> scratch;
 };
 
@@ -290,24 +292,38 @@ private:
 
         // Unit u is group u % groups of band u / groups.
         const int units = bands * groups;
+        // Each band's runs of neighbouring tile columns (split at PinnedRun::kMost) are pinned as
+        // one hold on the source each, in one pass over their slots, and let go when the part is
+        // done: a part at a tenth reads a hundred source tiles, and binding them one by one cost a
+        // quarter of its time, and a count on each of them in and out a seventh. A run holds at
+        // least one tile, so there are at most as many runs as units.
         m_halves.tiles.resize(size_t(units));
-        // Each band's runs of neighbouring tile columns are pinned with one hold of the source's
-        // lock, in one pass over their slots, and let go when the part is done: a part at a tenth
-        // reads a hundred source tiles, and binding them one by one cost a quarter of its time.
+        if (m_halves.runs.size() < size_t(units))
+            m_halves.runs.resize(size_t(units));
         struct Unpin {
-            std::vector<ChannelTile*>& tiles;
+            const DataChannel* source;
+            DataChannel::PinnedRun* runs;
             int count = 0;
-            ~Unpin() { DataChannel::unpinReading(tiles.data(), count); }
-        } unpin{m_halves.tiles};
+            // Last pinned first: the source lists its runs newest first, so each unlink is at
+            // the head.
+            ~Unpin()
+            {
+                while (count > 0)
+                    source->unpinRunForReading(runs[--count]);
+            }
+        } unpin{m_source, m_halves.runs.data()};
         const uint32_t across = m_source->tilesAcross();
         for (int band = 0; band < bands; ++band)
             for (int g = 0; g < groups;) {
                 int end = g + 1;
-                while (end < groups && plan.tiles[size_t(end)] == plan.tiles[size_t(end - 1)] + 1)
+                while (end < groups && end - g < DataChannel::PinnedRun::kMost &&
+                       plan.tiles[size_t(end)] == plan.tiles[size_t(end - 1)] + 1)
                     ++end;
-                m_source->pinForReading(uint32_t(bandRows[band]) * across + plan.tiles[size_t(g)], end - g,
-                                        m_halves.tiles.data() + band * groups + g);
-                unpin.count = band * groups + end;
+                DataChannel::PinnedRun& run = m_halves.runs[size_t(unpin.count)];
+                m_source->pinRunForReading(uint32_t(bandRows[band]) * across + plan.tiles[size_t(g)], end - g,
+                                           run);
+                ++unpin.count;
+                std::copy_n(run.tiles, end - g, m_halves.tiles.data() + band * groups + g);
                 g = end;
             }
         // Band by band, each band's tiles left to right. Visiting them in memory order instead
