@@ -83,21 +83,11 @@ public:
     // tiles; channels of different sizes add the whole rectangle of this one.
     void diffRegion(const DataChannel& other, RectList& out) const;
 
-    // Pins for a loop over a run of consecutive tiles (numbers first to first + n - 1, all below
-    // tileCount()), with one hold of the spin lock for the whole run instead of one per tile:
-    // for the tile drivers, which bind a few tiles per 4096 elements.
-    // Pins every tile of the run for reading (states resolved as a reader's binding does).
-    void pinForReading(uint32_t first, int n, ChannelTile** out) const;
-    static void unpinReading(ChannelTile* const* tiles, int n) noexcept;
-    // Pins for writing the tiles of the run that are wanted and already private to this channel
-    // (no other holder, no edge tile): out[i] gets the tile, as a writer's binding would, or null
-    // where a writer must be bound instead (a shared tile needs its copy made outside the lock).
-    void pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out);
-    // Lets go of a tile pinned for writing with the writer's quick check, as a writer's release.
-    void unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept;
-    // A run of consecutive tiles pinned with one hold on the channel instead of a count on each
-    // tile (see pinRunForReading and pinRunForWriting). The record is the caller's; it must stay
-    // in place while pinned (the channel lists it), and the channel must outlive the pin.
+    // A run of consecutive tiles (numbers first to first + n - 1, all below tileCount()) pinned
+    // for a loop over them with one hold on the channel, instead of a count on each tile and a
+    // hold of the spin lock per tile: for the tile drivers, which bind a few tiles per 4096
+    // elements (see pinRunForReading and pinRunForWriting). The record is the caller's; it must
+    // stay in place while pinned (the channel lists it), and the channel must outlive the pin.
     struct PinnedRun {
         static constexpr int kMost = 16;
         uint32_t first = 0;
@@ -115,19 +105,21 @@ public:
         bool writing = false;
         PinnedRun* next = nullptr;
     };
-    // Pins the run for reading as pinForReading does (n at most PinnedRun::kMost), but as one
-    // hold on the channel: a tile of the run that a slot lets go of meanwhile (swapped, shared
-    // over, copied on write, or the whole grid exchanged) gets a reference kept in the run until
-    // unpinRunForReading, so that it cannot be freed while it is read. Two atomic operations per
-    // run instead of two per tile; the tiles' reader counts leave the run out.
+    // Pins every tile of the run for reading (n at most PinnedRun::kMost; states resolved as a
+    // reader's binding does) as one hold on the channel: a tile of the run that a slot lets go of
+    // meanwhile (swapped, shared over, copied on write, or the whole grid exchanged) gets a
+    // reference kept in the run until unpinRunForReading, so that it cannot be freed while it is
+    // read. Two atomic operations per run instead of two per tile; the tiles' reader counts leave
+    // the run out.
     void pinRunForReading(uint32_t first, int n, PinnedRun& run) const;
     void unpinRunForReading(PinnedRun& run) const noexcept;
-    // Pins for writing, as pinPrivateForWriting does, the wanted tiles of the run (n at most
-    // PinnedRun::kMost) that are private to this channel and have no writer bound, as one hold
-    // on the channel in place of a writer count on each tile. A writer that binds one of them
-    // meanwhile, or an exchange of the channel's grid, first gives the tile the run's writer
-    // count, so that only the last writer examines it, as with per-tile counts; the tiles stay
-    // alive as a reading run's do.
+    // Pins for writing the wanted tiles of the run (n at most PinnedRun::kMost) that are private
+    // to this channel (no other holder, no edge tile) and have no writer bound, as one hold on
+    // the channel in place of a writer count on each tile; the others stay null in the run, where
+    // a writer must be bound instead (a shared tile needs its copy made outside the lock). A
+    // writer that binds one of them meanwhile, or an exchange of the channel's grid, first gives
+    // the tile the run's writer count, so that only the last writer examines it, as with per-tile
+    // counts; the tiles stay alive as a reading run's do.
     void pinRunForWriting(uint32_t first, int n, const bool* wanted, PinnedRun& run);
     // Lets go of tile i of the run (not null) before the run ends, as a writer's release would.
     void unpinRunTile(PinnedRun& run, int i) noexcept;

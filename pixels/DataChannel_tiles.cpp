@@ -348,29 +348,6 @@ void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode
 
 // ---- Runs of tiles ----
 
-void DataChannel::pinForReading(uint32_t first, int n, ChannelTile** out) const
-{
-    Guard guard(m_lock);
-    int i = 0;
-    try {
-        // Resolving may ask the registry for a shared tile, which may fail to allocate.
-        for (; i < n; ++i) {
-            ChannelTile* tile = resolveLocked(first + uint32_t(i));
-            tile->lock(0);
-            out[i] = tile;
-        }
-    } catch (...) {
-        unpinReading(out, i);
-        throw;
-    }
-}
-
-void DataChannel::unpinReading(ChannelTile* const* tiles, int n) noexcept
-{
-    for (int i = 0; i < n; ++i)
-        tiles[i]->unlock(0);
-}
-
 void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
 {
     startRun(run, first, n, false);
@@ -406,31 +383,6 @@ void DataChannel::releaseKept(PinnedRun& run) noexcept
     for (uint32_t bits = run.kept; bits != 0; bits &= bits - 1)
         run.tiles[__builtin_ctz(bits)]->release();
     run.kept = 0;
-}
-
-void DataChannel::pinPrivateForWriting(uint32_t first, int n, const bool* wanted, ChannelTile** out)
-{
-    const bool whole = wholeTiles(m_size);
-    Guard guard(m_lock);
-    for (int i = 0; i < n; ++i) {
-        out[i] = nullptr;
-        const uint32_t num = first + uint32_t(i);
-        if (!wanted[i] || (!whole && isEdgeTile(num)))
-            continue;
-        // The test of a writer's binding: a tile nothing else references is written in place.
-        ChannelTile* tile = m_slots[num].get();
-        if (tile->isImmortal() || tile->refCount() >= 2)
-            continue;
-        countRunWritersLocked(num, tile);
-        tile->lock(1);
-        tile->setState(ChannelTile::Mixed);
-        out[i] = tile;
-    }
-}
-
-void DataChannel::unpinWriting(uint32_t tileNum, ChannelTile* tile) noexcept
-{
-    commitWriter(tileNum, tile, TileReadWrite::QuickCheck);
 }
 
 void DataChannel::countRunWritersLocked(uint32_t tileNum, ChannelTile* tile)

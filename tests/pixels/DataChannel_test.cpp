@@ -678,9 +678,9 @@ TEST(DataChannel, OverwritingWriterLeavesSharersAndEdgesAlone)
 }
 
 // A run of four tiles: private, shared with another channel, the shared zero tile, and a private
-// edge tile. Only the private inner tile is pinned for writing, and only where wanted; reading
-// pins count a reader on every tile but the immortal zero tile, and resolve an untested tile.
-TEST(DataChannelRuns, PinsForWritingOnlyPrivateInnerTilesAndCountEveryReader)
+// edge tile. Only the private inner tile is pinned for writing, and only where wanted; a reading
+// run takes every tile, resolving an untested one as a reader's binding does.
+TEST(DataChannelRuns, PinsForWritingOnlyPrivateInnerTilesAndResolvesWhatItReads)
 {
     std::vector<uint8_t> bytes(200 * 64);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -701,44 +701,34 @@ TEST(DataChannelRuns, PinsForWritingOnlyPrivateInnerTilesAndCountEveryReader)
     for (const bool wantFirst : {true, false}) {
         SCOPED_TRACE(wantFirst ? "all wanted" : "first not wanted");
         const bool wanted[4] = {wantFirst, true, true, true};
-        ChannelTile* out[4] = {tiles[0], tiles[0], tiles[0], tiles[0]};
-        ch.pinPrivateForWriting(0, 4, wanted, out);
-        EXPECT_EQ(out[0], wantFirst ? tiles[0] : nullptr);
-        EXPECT_EQ(out[1], nullptr);
-        EXPECT_EQ(out[2], nullptr);
-        EXPECT_EQ(out[3], nullptr);
-        EXPECT_EQ(tiles[0]->writerCount(), wantFirst ? 1u : 0u);
-        if (out[0])
-            ch.unpinWriting(0, out[0]);
+        DataChannel::PinnedRun run;
+        ch.pinRunForWriting(0, 4, wanted, run);
+        EXPECT_EQ(run.tiles[0], wantFirst ? tiles[0] : nullptr);
+        EXPECT_EQ(run.tiles[1], nullptr) << "shared with another channel";
+        EXPECT_EQ(run.tiles[2], nullptr) << "the shared zero tile";
+        EXPECT_EQ(run.tiles[3], nullptr) << "an edge tile";
+        ch.unpinRunForWriting(run);
         EXPECT_EQ(tiles[0]->writerCount(), 0u);
     }
 
-    // Tile 0 written with one value throughout: the writer's quick check leaves it untested, and
-    // pinning it for reading resolves it into the shared tile of the value.
+    // Tile 0 written with one value throughout: the run's end leaves it untested, and a reading
+    // run resolves it into the shared tile of the value.
     {
         const bool wanted[1] = {true};
-        ChannelTile* out[1] = {};
-        ch.pinPrivateForWriting(0, 1, wanted, out);
-        ASSERT_EQ(out[0], tiles[0]);
-        std::memset(out[0]->data(), 7, ChannelTile::kElements);
-        ch.unpinWriting(0, out[0]);
+        DataChannel::PinnedRun run;
+        ch.pinRunForWriting(0, 1, wanted, run);
+        ASSERT_EQ(run.tiles[0], tiles[0]);
+        std::memset(run.tiles[0]->data(), 7, ChannelTile::kElements);
+        ch.unpinRunForWriting(run);
     }
-    ChannelTile* read[4] = {};
-    ch.pinForReading(0, 4, read);
-    EXPECT_TRUE(read[0]->isRegistered());
-    EXPECT_EQ(read[0]->rawState(), uint32_t(ChannelTile::Uniform));
-    EXPECT_EQ(read[0], ch.tileAt(0));
+    DataChannel::PinnedRun read;
+    ch.pinRunForReading(0, 4, read);
+    EXPECT_TRUE(read.tiles[0]->isRegistered());
+    EXPECT_EQ(read.tiles[0]->rawState(), uint32_t(ChannelTile::Uniform));
+    EXPECT_EQ(read.tiles[0], ch.tileAt(0));
     for (int i = 1; i < 4; ++i)
-        EXPECT_EQ(read[i], tiles[i]);
-    const uint32_t before0 = read[0]->readerCount();
-    EXPECT_GE(before0, 1u);
-    EXPECT_EQ(read[1]->readerCount(), 1u);
-    EXPECT_EQ(read[2]->readerCount(), 0u);
-    EXPECT_EQ(read[3]->readerCount(), 1u);
-    DataChannel::unpinReading(read, 4);
-    EXPECT_EQ(read[0]->readerCount(), before0 - 1);
-    EXPECT_EQ(read[1]->readerCount(), 0u);
-    EXPECT_EQ(read[3]->readerCount(), 0u);
+        EXPECT_EQ(read.tiles[i], tiles[i]);
+    ch.unpinRunForReading(read);
     EXPECT_EQ(vftest::ChannelOracle::contents(sharer), bytes);
 }
 
