@@ -151,20 +151,22 @@ void demosaicBayer(benchmark::State& state, BayerLoops loops, const QByteArray& 
 }
 
 // What the kernel on colour planes pays before computing anything: each row read once as float
-// rows of each colour and written back, through the same whole-row moves, on a fresh copy of the
-// mosaic.
+// rows of each colour split by column parity and written back, through the same whole-row moves,
+// on a fresh copy of the mosaic.
 void BM_BayerRowMovesAlone(benchmark::State& state)
 {
     const PixelPlane& mosaic = bayerMosaic();
+    constexpr int kHalf = kWidth / 2;
     std::vector<float> row(size_t(kWidth) * 3);
-    float* const channels[3] = {row.data(), row.data() + kWidth, row.data() + 2 * kWidth};
+    float* const even[3] = {row.data(), row.data() + kWidth, row.data() + 2 * kWidth};
+    float* const odd[3] = {even[0] + kHalf, even[1] + kHalf, even[2] + kHalf};
     vfbench::SingleProcessor one{true};
     for (auto _ : state) {
         PixelPlane plane(mosaic);
         RgbFloatRows rows(plane);
         for (int y = 0; y < kHeight; ++y) {
-            rows.read(y, channels);
-            rows.write(y, channels);
+            rows.read(y, even, odd);
+            rows.write(y, even, odd);
         }
         benchmark::DoNotOptimize(&plane);
     }

@@ -33,15 +33,6 @@ struct One {
     void store(float* p) const { *p = v; }
     static Mask loadMask(const uint32_t* p) { return *p != 0; }
     static void storeMask(uint32_t* p, Mask m) { *p = m ? ~0u : 0u; }
-    // Pixels 2j and 2j + 1 from entry j of the two halves; the second only when there is one.
-    static void storeMaskPair(uint32_t* p, Mask even, Mask odd, bool hasOdd)
-    {
-        storeMask(p, even);
-        if (hasOdd)
-            storeMask(p + 1, odd);
-    }
-    // Whether pixel x has the column parity `parity`.
-    static Mask parityAt(int x, int parity) { return (x & 1) == parity; }
     friend One operator+(One a, One b) { return {a.v + b.v}; }
     friend One operator-(One a, One b) { return {a.v - b.v}; }
     friend One operator*(One a, One b) { return {a.v * b.v}; }
@@ -52,102 +43,52 @@ struct One {
     friend One choose(Mask m, One a, One b) { return m ? a : b; }
 };
 
-// Four floats in an SSE2 register: four neighbouring pixels, or with `kSpread` four pixels two
-// apart (the sites of one colour in a row), gathered from and merged back into eight floats.
-template <bool kSpread> struct Lanes {
+// Four floats in an SSE2 register: four neighbouring entries of a row.
+struct Four {
     __m128 v;
     using Mask = __m128;
     static constexpr int kWidth = 4;
-    static Lanes load(const float* p)
-    {
-        if constexpr (kSpread)
-            return {_mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(2, 0, 2, 0))};
-        else
-            return {_mm_loadu_ps(p)};
-    }
-    static Lanes all(float f) { return {_mm_set1_ps(f)}; }
-    void store(float* p) const
-    {
-        if constexpr (kSpread) {
-            // Pixels 1, 3, 5 and 7 are written back as they are.
-            const __m128 between =
-                _mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), _MM_SHUFFLE(3, 1, 3, 1));
-            _mm_storeu_ps(p, _mm_unpacklo_ps(v, between));
-            _mm_storeu_ps(p + 4, _mm_unpackhi_ps(v, between));
-        } else {
-            _mm_storeu_ps(p, v);
-        }
-    }
-    static Mask loadMask(const uint32_t* p) { return load(reinterpret_cast<const float*>(p)).v; }
-    static void storeMask(uint32_t* p, Mask m) { Lanes{m}.store(reinterpret_cast<float*>(p)); }
-    // Eight pixels from four entries of the two halves.
-    static void storeMaskPair(uint32_t* p, Mask even, Mask odd, bool)
-    {
-        _mm_storeu_ps(reinterpret_cast<float*>(p), _mm_unpacklo_ps(even, odd));
-        _mm_storeu_ps(reinterpret_cast<float*>(p) + 4, _mm_unpackhi_ps(even, odd));
-    }
-    // x is a multiple of four, lanes 0 and 2 at even columns; spread lanes are all of the parity.
-    static Mask parityAt(int, int parity)
-    {
-        if (kSpread)
-            return _mm_castsi128_ps(_mm_set1_epi32(-1));
-        return parity ? _mm_castsi128_ps(_mm_setr_epi32(0, -1, 0, -1))
-                      : _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
-    }
-    friend Lanes operator+(Lanes a, Lanes b) { return {_mm_add_ps(a.v, b.v)}; }
-    friend Lanes operator-(Lanes a, Lanes b) { return {_mm_sub_ps(a.v, b.v)}; }
-    friend Lanes operator*(Lanes a, Lanes b) { return {_mm_mul_ps(a.v, b.v)}; }
-    friend Lanes operator/(Lanes a, Lanes b) { return {_mm_div_ps(a.v, b.v)}; }
-    friend Lanes magnitude(Lanes a)
-    {
-        return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))};
-    }
+    static Four load(const float* p) { return {_mm_loadu_ps(p)}; }
+    static Four all(float f) { return {_mm_set1_ps(f)}; }
+    void store(float* p) const { _mm_storeu_ps(p, v); }
+    static Mask loadMask(const uint32_t* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); }
+    static void storeMask(uint32_t* p, Mask m) { _mm_storeu_ps(reinterpret_cast<float*>(p), m); }
+    friend Four operator+(Four a, Four b) { return {_mm_add_ps(a.v, b.v)}; }
+    friend Four operator-(Four a, Four b) { return {_mm_sub_ps(a.v, b.v)}; }
+    friend Four operator*(Four a, Four b) { return {_mm_mul_ps(a.v, b.v)}; }
+    friend Four operator/(Four a, Four b) { return {_mm_div_ps(a.v, b.v)}; }
+    friend Four magnitude(Four a) { return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))}; }
     // max(0, a) as std::max gives it: 0 unless a > 0.
-    friend Lanes atLeastZero(Lanes a) { return {_mm_max_ps(a.v, _mm_setzero_ps())}; }
-    friend Mask greater(Lanes a, Lanes b) { return _mm_cmpgt_ps(a.v, b.v); }
-    friend Lanes choose(Mask m, Lanes a, Lanes b)
+    friend Four atLeastZero(Four a) { return {_mm_max_ps(a.v, _mm_setzero_ps())}; }
+    friend Mask greater(Four a, Four b) { return _mm_cmpgt_ps(a.v, b.v); }
+    friend Four choose(Mask m, Four a, Four b)
     {
         return {_mm_or_ps(_mm_and_ps(m, a.v), _mm_andnot_ps(m, b.v))};
     }
 };
-using Four = Lanes<false>;
-using Spread = Lanes<true>;
-
-// Rows of W + 4 floats (pixel x at index x + 2) in a ring of a power-of-two number of rows indexed
-// by the image row, rows above the image at negative numbers. Zero-filled.
-class Rows {
-public:
-    Rows(int width, int rows)
-        : m_stride(size_t(width) + 4), m_mask(rows - 1), m_data(m_stride * size_t(rows), 0.0f)
-    {
-    }
-    float* operator()(int r) { return m_data.data() + size_t(r & m_mask) * m_stride + 2; }
-    void copy(int to, int from) { std::memcpy((*this)(to)-2, (*this)(from)-2, sizeof(float) * m_stride); }
-
-private:
-    size_t m_stride;
-    int m_mask;
-    std::vector<float> m_data;
-};
 
 // A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
-// 2j + 1, with four entries beside each half; in a ring like Rows. Zero-filled.
-class Halves {
+// 2j + 1, with four entries beside each half; in a ring of a power-of-two number of rows indexed
+// by the image row, rows above the image at negative numbers. Zero-filled.
+template <class T> class HalvesOf {
 public:
-    Halves(int width, int rows)
-        : m_half(size_t(width + 1) / 2 + 8), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), 0.0f)
+    HalvesOf(int width, int rows)
+        : m_half(size_t(width + 1) / 2 + 8), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
     {
     }
-    float* operator()(int r, int q)
+    T* operator()(int r, int q) { return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4; }
+    // Both halves with the entries beside them.
+    void copy(int to, int from)
     {
-        return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4;
+        std::memcpy((*this)(to, 0) - 4, (*this)(from, 0) - 4, sizeof(T) * 2 * m_half);
     }
 
 private:
     size_t m_half;
     int m_mask;
-    std::vector<float> m_data;
+    std::vector<T> m_data;
 };
+using Halves = HalvesOf<float>;
 
 // The non-green parity and colour of each pattern row, when every row alternates green with red or
 // blue. Neighbouring rows may have any phases: each row takes its own.
@@ -164,9 +105,98 @@ bool bayerRows(const CfaPattern2x8& lookup, int parity[8], int colour[8])
 
 constexpr float kWeight = 255.0f * 0.5f;
 
+// x x 65535 + 0.5 truncated, 0x80000000 out of range as the scalar rule's cvttss; the samples
+// keep its low 16 bits.
+inline __m128i truncated(__m128 x)
+{
+    return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(x, _mm_set1_ps(65535.0f)), _mm_set1_ps(0.5f)));
+}
+
+// The samples as 32-bit pairs: the even sample in the low 16 bits, the odd one in the high.
+// Samples i to n, eight at a time; returns where the loop ended.
+int u16ToFloatHalvesFour(const uint16_t* in, float* even, float* odd, int i, int n)
+{
+    const __m128 scale = _mm_set1_ps(1.0f / 65535.0f);
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_ps(even + i / 2, _mm_mul_ps(_mm_cvtepi32_ps(_mm_and_si128(v, low)), scale));
+        _mm_storeu_ps(odd + i / 2, _mm_mul_ps(_mm_cvtepi32_ps(_mm_srli_epi32(v, 16)), scale));
+    }
+    return i;
+}
+
+int floatHalvesToU16Four(const float* even, const float* odd, uint16_t* out, int i, int n)
+{
+    const __m128i low = _mm_set1_epi32(0xFFFF);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i e = _mm_and_si128(truncated(_mm_loadu_ps(even + i / 2)), low);
+        const __m128i o = _mm_slli_epi32(truncated(_mm_loadu_ps(odd + i / 2)), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_or_si128(e, o));
+    }
+    return i;
+}
+
+VF_DEMOSAIC_AVX2_BEGIN
+
+inline __m256i truncatedWide(__m256 x)
+{
+    return _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(x, _mm256_set1_ps(65535.0f)), _mm256_set1_ps(0.5f)));
+}
+
+// Sixteen at a time.
+int u16ToFloatHalvesWide(const uint16_t* in, float* even, float* odd, int i, int n)
+{
+    const __m256 scale = _mm256_set1_ps(1.0f / 65535.0f);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_ps(even + i / 2, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_and_si256(v, low)), scale));
+        _mm256_storeu_ps(odd + i / 2, _mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(v, 16)), scale));
+    }
+    return i;
+}
+
+int floatHalvesToU16Wide(const float* even, const float* odd, uint16_t* out, int i, int n)
+{
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i e = _mm256_and_si256(truncatedWide(_mm256_loadu_ps(even + i / 2)), low);
+        const __m256i o = _mm256_slli_epi32(truncatedWide(_mm256_loadu_ps(odd + i / 2)), 16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_or_si256(e, o));
+    }
+    return i;
+}
+
+VF_DEMOSAIC_AVX2_END
+
+// Pixel x of a row of w pixels `step` floats apart to entry x / 2 of the half of its parity, and
+// back.
+void split(const float* row, int step, float* even, float* odd, int w)
+{
+    for (int x = 0; x < w; x += 2)
+        even[x / 2] = row[size_t(x) * size_t(step)];
+    for (int x = 1; x < w; x += 2)
+        odd[x / 2] = row[size_t(x) * size_t(step)];
+}
+
+void merge(const float* even, const float* odd, float* row, int step, int w)
+{
+    for (int x = 0; x < w; x += 2)
+        row[size_t(x) * size_t(step)] = even[x / 2];
+    for (int x = 1; x < w; x += 2)
+        row[size_t(x) * size_t(step)] = odd[x / 2];
+}
+
+bool wideHalves()
+{
+    static const bool avx2 = processorHasAvx2();
+    return avx2;
+}
+
 namespace sse2 {
 using Wide = Four;
-using WideSpread = Spread;
 #include "formats/RawDeMosaicBayerPlanes.h"
 } // namespace sse2
 
@@ -178,53 +208,19 @@ VF_DEMOSAIC_AVX2_BEGIN
 #define VF_AVX2 __attribute__((target("avx2")))
 namespace avx2 {
 
-// Eight floats: eight neighbouring pixels, or with `kSpread` eight pixels two apart, gathered from
-// and merged back into fifteen floats. Every operation works lane by lane, so the spread lanes may
-// take the pixels in any order all loads and stores share: lanes 0, 2, 4 and 6 hold pixels 0, 2, 4
-// and 6, lanes 1, 3, 5 and 7 pixels 8, 10, 12 and 14, which two loads and a blend give without
-// moving a float across lanes.
-template <bool kSpread> struct Lanes8 {
+// Eight floats: eight neighbouring entries of a row.
+struct Lanes8 {
     __m256 v;
     using Mask = __m256;
     static constexpr int kWidth = 8;
-    VF_AVX2 static Lanes8 load(const float* p)
-    {
-        if constexpr (kSpread)
-            return {_mm256_blend_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 7), 0xAA)};
-        else
-            return {_mm256_loadu_ps(p)};
-    }
+    VF_AVX2 static Lanes8 load(const float* p) { return {_mm256_loadu_ps(p)}; }
     VF_AVX2 static Lanes8 all(float f) { return {_mm256_set1_ps(f)}; }
-    VF_AVX2 void store(float* p) const
+    VF_AVX2 void store(float* p) const { _mm256_storeu_ps(p, v); }
+    VF_AVX2 static Mask loadMask(const uint32_t* p)
     {
-        if constexpr (kSpread) {
-            // The pixels between are written back as they are; both loads come before the stores,
-            // which overlap at pixel 7.
-            const __m256 low = _mm256_loadu_ps(p), high = _mm256_loadu_ps(p + 7);
-            _mm256_storeu_ps(p, _mm256_blend_ps(low, v, 0x55));
-            _mm256_storeu_ps(p + 7, _mm256_blend_ps(high, v, 0xAA));
-        } else {
-            _mm256_storeu_ps(p, v);
-        }
+        return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
     }
-    VF_AVX2 static Mask loadMask(const uint32_t* p) { return load(reinterpret_cast<const float*>(p)).v; }
-    VF_AVX2 static void storeMask(uint32_t* p, Mask m) { Lanes8{m}.store(reinterpret_cast<float*>(p)); }
-    // Sixteen pixels from eight entries of the two halves; the interleave works within each
-    // 128-bit half, whose pairs of four pixels are put back in order.
-    VF_AVX2 static void storeMaskPair(uint32_t* p, Mask even, Mask odd, bool)
-    {
-        const __m256 low = _mm256_unpacklo_ps(even, odd), high = _mm256_unpackhi_ps(even, odd);
-        _mm256_storeu_ps(reinterpret_cast<float*>(p), _mm256_permute2f128_ps(low, high, 0x20));
-        _mm256_storeu_ps(reinterpret_cast<float*>(p) + 8, _mm256_permute2f128_ps(low, high, 0x31));
-    }
-    // x is even, so the even lanes are at even columns; spread lanes are all of the parity.
-    VF_AVX2 static Mask parityAt(int, int parity)
-    {
-        if (kSpread)
-            return _mm256_castsi256_ps(_mm256_set1_epi32(-1));
-        return parity ? _mm256_castsi256_ps(_mm256_setr_epi32(0, -1, 0, -1, 0, -1, 0, -1))
-                      : _mm256_castsi256_ps(_mm256_setr_epi32(-1, 0, -1, 0, -1, 0, -1, 0));
-    }
+    VF_AVX2 static void storeMask(uint32_t* p, Mask m) { _mm256_storeu_ps(reinterpret_cast<float*>(p), m); }
     VF_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) { return {_mm256_add_ps(a.v, b.v)}; }
     VF_AVX2 friend Lanes8 operator-(Lanes8 a, Lanes8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
     VF_AVX2 friend Lanes8 operator*(Lanes8 a, Lanes8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
@@ -238,8 +234,7 @@ template <bool kSpread> struct Lanes8 {
     VF_AVX2 friend Mask greater(Lanes8 a, Lanes8 b) { return _mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ); }
     VF_AVX2 friend Lanes8 choose(Mask m, Lanes8 a, Lanes8 b) { return {_mm256_blendv_ps(b.v, a.v, m)}; }
 };
-using Wide = Lanes8<false>;
-using WideSpread = Lanes8<true>;
+using Wide = Lanes8;
 #include "formats/RawDeMosaicBayerPlanes.h"
 
 } // namespace avx2
@@ -339,6 +334,39 @@ void RgbFloatRows::flush()
     }
 }
 
+void RgbFloatRows::fetch(int y, const uint8_t* rows[3])
+{
+    int i = y - m_readFrom;
+    if (i < 0 || i >= m_readCount || (y >= m_staleFrom && y < m_staleTo)) {
+        m_readFrom = y;
+        m_readCount = std::min(kBand, m_h - y);
+        m_staleFrom = m_staleTo = 0;
+        const IRect band(0, y, m_w, y + m_readCount);
+        for (int k = 0; k < 3; ++k)
+            tGetData<PixelPlane>(m_plane, band, at(m_read, k, 0), uint32_t(m_rowBytes), channelFormat(k));
+        i = 0;
+    }
+    // A row written but not yet in the plane is read as written.
+    const int j = y - m_writtenFrom;
+    const bool held = j >= 0 && j < m_writtenCount && m_held[size_t(j)];
+    for (int k = 0; k < 3; ++k)
+        rows[k] = held ? at(m_written, k, j) : at(m_read, k, i);
+}
+
+void RgbFloatRows::place(int y, uint8_t* rows[3])
+{
+    int i = y - m_writtenFrom;
+    if (i < 0 || i >= m_writtenCount) {
+        flush();
+        m_writtenFrom = y;
+        m_writtenCount = std::min(kBand, m_h - y);
+        i = 0;
+    }
+    m_held[size_t(i)] = true;
+    for (int k = 0; k < 3; ++k)
+        rows[k] = at(m_written, k, i);
+}
+
 void RgbFloatRows::read(int y, float* const channels[3])
 {
     if (m_kind == Kind::Other) {
@@ -349,25 +377,13 @@ void RgbFloatRows::read(int y, float* const channels[3])
                 channels[k][x] = p[x * 3 + k];
         return;
     }
-    int i = y - m_readFrom;
-    if (i < 0 || i >= m_readCount || (y >= m_staleFrom && y < m_staleTo)) {
-        m_readFrom = y;
-        m_readCount = std::min(kBand, m_h - y);
-        m_staleFrom = m_staleTo = 0;
-        const IRect rows(0, y, m_w, y + m_readCount);
-        for (int k = 0; k < 3; ++k)
-            tGetData<PixelPlane>(m_plane, rows, at(m_read, k, 0), uint32_t(m_rowBytes), channelFormat(k));
-        i = 0;
-    }
-    // A row written but not yet in the plane is read as written.
-    const int j = y - m_writtenFrom;
-    const bool held = j >= 0 && j < m_writtenCount && m_held[size_t(j)];
+    const uint8_t* rows[3];
+    fetch(y, rows);
     for (int k = 0; k < 3; ++k) {
-        const uint8_t* row = held ? at(m_written, k, j) : at(m_read, k, i);
         if (m_kind == Kind::Words)
-            U16ToFloatRow(reinterpret_cast<const uint16_t*>(row), channels[k], m_w);
+            U16ToFloatRow(reinterpret_cast<const uint16_t*>(rows[k]), channels[k], m_w);
         else
-            std::memcpy(channels[k], row, m_rowBytes);
+            std::memcpy(channels[k], rows[k], m_rowBytes);
     }
 }
 
@@ -381,20 +397,51 @@ void RgbFloatRows::write(int y, const float* const channels[3])
         write(y, p);
         return;
     }
-    int i = y - m_writtenFrom;
-    if (i < 0 || i >= m_writtenCount) {
-        flush();
-        m_writtenFrom = y;
-        m_writtenCount = std::min(kBand, m_h - y);
-        i = 0;
-    }
-    m_held[size_t(i)] = true;
+    uint8_t* rows[3];
+    place(y, rows);
     for (int k = 0; k < 3; ++k) {
-        uint8_t* row = at(m_written, k, i);
         if (m_kind == Kind::Words)
-            FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(row), m_w);
+            FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(rows[k]), m_w);
         else
-            std::memcpy(row, channels[k], m_rowBytes);
+            std::memcpy(rows[k], channels[k], m_rowBytes);
+    }
+}
+
+void RgbFloatRows::read(int y, float* const even[3], float* const odd[3])
+{
+    if (m_kind == Kind::Other) {
+        read(y, m_values.data());
+        for (int k = 0; k < 3; ++k)
+            split(m_values.data() + k, 3, even[k], odd[k], m_w);
+        return;
+    }
+    const uint8_t* rows[3];
+    fetch(y, rows);
+    for (int k = 0; k < 3; ++k) {
+        if (m_kind == Kind::Words) {
+            U16ToFloatHalves(reinterpret_cast<const uint16_t*>(rows[k]), even[k], odd[k], m_w);
+        } else {
+            split(reinterpret_cast<const float*>(rows[k]), 1, even[k], odd[k], m_w);
+        }
+    }
+}
+
+void RgbFloatRows::write(int y, const float* const even[3], const float* const odd[3])
+{
+    if (m_kind == Kind::Other) {
+        for (int k = 0; k < 3; ++k)
+            merge(even[k], odd[k], m_values.data() + k, 3, m_w);
+        write(y, m_values.data());
+        return;
+    }
+    uint8_t* rows[3];
+    place(y, rows);
+    for (int k = 0; k < 3; ++k) {
+        if (m_kind == Kind::Words) {
+            FloatHalvesToU16(even[k], odd[k], reinterpret_cast<uint16_t*>(rows[k]), m_w);
+        } else {
+            merge(even[k], odd[k], reinterpret_cast<float*>(rows[k]), 1, m_w);
+        }
     }
 }
 
@@ -424,6 +471,38 @@ void RgbFloatRows::write(int y, const float* triples)
         for (int k = 0; k < 3; ++k)
             channels[k][x] = triples[x * 3 + k];
     write(y, channels);
+}
+
+void U16ToFloatHalves(const uint16_t* in, float* even, float* odd, int n, bool vector)
+{
+    int i = 0;
+    if (vector) {
+        if (wideHalves())
+            i = u16ToFloatHalvesWide(in, even, odd, i, n);
+        i = u16ToFloatHalvesFour(in, even, odd, i, n);
+    }
+    for (; i + 2 <= n; i += 2) {
+        even[i / 2] = ScalarConvert::u16ToFloat(in[i]);
+        odd[i / 2] = ScalarConvert::u16ToFloat(in[i + 1]);
+    }
+    if (i < n)
+        even[i / 2] = ScalarConvert::u16ToFloat(in[i]);
+}
+
+void FloatHalvesToU16(const float* even, const float* odd, uint16_t* out, int n, bool vector)
+{
+    int i = 0;
+    if (vector) {
+        if (wideHalves())
+            i = floatHalvesToU16Wide(even, odd, out, i, n);
+        i = floatHalvesToU16Four(even, odd, out, i, n);
+    }
+    for (; i + 2 <= n; i += 2) {
+        out[i] = ScalarConvert::scalarFloatTo16(even[i / 2]);
+        out[i + 1] = ScalarConvert::scalarFloatTo16(odd[i / 2]);
+    }
+    if (i < n)
+        out[i] = ScalarConvert::scalarFloatTo16(even[i / 2]);
 }
 
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,

@@ -45,10 +45,19 @@ public:
     // Rows of each channel apart: w floats each for red, green and blue.
     void read(int y, float* const channels[3]);
     void write(int y, const float* const channels[3]);
+    // Rows of each channel split by column parity: (w + 1) / 2 floats of the pixels at even x and
+    // w / 2 of those at odd x, for red, green and blue.
+    void read(int y, float* const even[3], float* const odd[3]);
+    void write(int y, const float* const even[3], const float* const odd[3]);
 
 private:
     enum class Kind { Words, Floats, Other };
     PixelFormat channelFormat(int k) const;
+    // The band rows that hold row y's channels, the read band fetched from the plane when it does
+    // not hold the row as last written.
+    void fetch(int y, const uint8_t* rows[3]);
+    // The band rows that take row y's channels, the written band flushed when it cannot.
+    void place(int y, uint8_t* rows[3]);
     // Channel k of band row i.
     uint8_t* at(std::vector<uint8_t>& band, int k, int i) const
     {
@@ -69,6 +78,12 @@ private:
     std::vector<bool> m_held;
     int m_writtenFrom = 0, m_writtenCount = 0;
 };
+
+// Row conversions of the plane's 16-bit samples to and from floats, by the rules of U16ToFloatRow
+// and FloatToU16Row, with the floats split by column parity: sample 2j is entry j of `even` and
+// sample 2j + 1 entry j of `odd`. n samples. With AVX2 where the processor has it and `vector`.
+void U16ToFloatHalves(const uint16_t* in, float* even, float* odd, int n, bool vector = true);
+void FloatHalvesToU16(const float* even, const float* odd, uint16_t* out, int n, bool vector = true);
 
 // DeMosaicBayer in the given form (the plane forms fall back to Lookup where they do not
 // apply). The plane has at least 8 rows and a usable pattern.

@@ -1,21 +1,20 @@
 // The Bayer kernel on colour planes, included by RawDeMosaicBayer.cpp once for each vector road:
-// inside a namespace that names the vector types `Wide` (neighbouring pixels) and `WideSpread`
-// (the sites of one colour in a row), after One, Four, Rows, edges and kWeight. Every road runs the
-// same operations in the same order, so all give the same floats.
+// inside a namespace that names the vector type `Wide`, after One, Four, Halves, edges and
+// kWeight. Every road runs the same operations in the same order, so all give the same floats.
 
-// The kernel on planes: the sensor values, each colour and each component of the two difference
-// planes in rows of their own, so that every neighbour is a contiguous load. Passes 1 to 4 and the
-// row sums work on rows split by column parity and compute only the halves their formulas fill;
-// the later passes compute at every pixel, or at the sites of one colour, and keep the result
-// where the pixel's colour calls for it.
+// The kernel on planes: each colour and each component of the two difference planes in rows of
+// their own, split by column parity (Halves), so that every neighbour a pass reads is a contiguous
+// load and each pass computes only the half its formula fills. The rows move in and out of the
+// plane as halves too; only the 16-bit (or float) rows of the plane interleave them.
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
-        : m_rows(plane), m_w(plane.width()), m_vector(vector),
-          m_s(m_w, kInput), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}},
-          m_sh(m_w, kInput), m_dh{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}},
+        : m_rows(plane), m_w(plane.width()),
+          m_vector(vector), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
+                                                                                   {m_w, kDifferences},
+                                                                                   {m_w, kDifferences}},
           m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
-          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(size_t(kRing) * size_t(m_w + 4), 0u)
+          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing)
     {
         std::copy(parity, parity + 8, m_parity);
         std::copy(colour, colour + 8, m_colour);
@@ -23,25 +22,25 @@ public:
 
     void read(int r)
     {
-        float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
-        m_rows.read(r, c);
-        for (float* row : c)
-            margins(row);
-        sites(r);
+        float* const even[3] = {m_c[0](r, 0), m_c[1](r, 0), m_c[2](r, 0)};
+        float* const odd[3] = {m_c[0](r, 1), m_c[1](r, 1), m_c[2](r, 1)};
+        m_rows.read(r, even, odd);
+        for (Halves& c : m_c)
+            margins(c, r);
     }
     // A copied row keeps its colours, and its sensor values are those of its own row's phase,
     // which need not be the phase of the row it copies.
     void copyRow(int to, int from)
     {
-        for (Rows& c : m_c)
+        for (Halves& c : m_c)
             c.copy(to, from);
-        sites(to);
     }
     void flush() { m_rows.flush(); }
     void write(int y)
     {
-        const float* const c[3] = {m_c[0](y), m_c[1](y), m_c[2](y)};
-        m_rows.write(y, c);
+        const float* const even[3] = {m_c[0](y, 0), m_c[1](y, 0), m_c[2](y, 0)};
+        const float* const odd[3] = {m_c[0](y, 1), m_c[1](y, 1), m_c[2](y, 1)};
+        m_rows.write(y, even, odd);
     }
 
     // Whole rows, as start-up and the first output row run them, each followed by its row's
@@ -72,18 +71,18 @@ public:
     void pass6(int r)
     {
         pass6(r, 0, m_w);
-        margins(m_c[1](r));
+        margins(m_c[1], r);
     }
     void pass7(int r)
     {
         pass7(r, 0, m_w);
-        margins(m_c[2 - colourOf(r)](r));
+        margins(m_c[2 - colourOf(r)], r);
     }
     void pass8(int y)
     {
         pass8(y, 0, m_w);
-        margins(m_c[0](y));
-        margins(m_c[2](y));
+        margins(m_c[0], y);
+        margins(m_c[2], y);
     }
 
     // The passes of output row y. From row 1 on they run in strips of columns (whole rows up to
@@ -119,9 +118,9 @@ public:
                 sumsAndDirections(y, doneB, endB);
                 pass6(y + 2, doneB, endB);
                 if (doneB == 0)
-                    leftMargins(m_c[1](y + 2));
+                    leftMargins(m_c[1], y + 2);
                 if (endB == m_w)
-                    rightMargins(m_c[1](y + 2));
+                    rightMargins(m_c[1], y + 2);
                 doneB = endB;
             }
             const int endC = doneB == m_w ? m_w : std::max(doneC, doneB - 2);
@@ -131,9 +130,9 @@ public:
                 doneC = endC;
             }
         }
-        margins(m_c[2 - colourOf(y + 1)](y + 1));
-        margins(m_c[0](y));
-        margins(m_c[2](y));
+        margins(m_c[2 - colourOf(y + 1)], y + 1);
+        margins(m_c[0], y);
+        margins(m_c[2], y);
     }
 
     // Passes 1 to 4 and the row sums work on rows split by column parity (Halves): a pass that
@@ -147,8 +146,8 @@ public:
     auto pass1Body(int r)
     {
         const int p = parityOf(r);
-        const float *s = m_sh(r, p), *left = m_sh(r, 1 - p) + p - 1, *up = m_sh(r - 1, p),
-                    *down = m_sh(r + 1, p);
+        const float *s = sites(r, p), *left = sites(r, 1 - p) + p - 1, *up = sites(r - 1, p),
+                    *down = sites(r + 1, p);
         float *h1 = m_dh[1](r, p), *v1 = m_dv[1](r, p);
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
@@ -294,16 +293,14 @@ public:
                                 {m_rh(r - 1, 1), m_rh(r, 1), m_rh(r + 1, 1)}};
         const float* v[2][3] = {{m_rv(r - 1, 0), m_rv(r, 0), m_rv(r + 1, 0)},
                                 {m_rv(r - 1, 1), m_rv(r, 1), m_rv(r + 1, 1)}};
-        uint32_t* dir = direction(r);
+        uint32_t* dir[2] = {m_dir(r, 0), m_dir(r, 1)};
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            typename V::Mask m[2];
-            for (int q = 0; q < 2; ++q) {
+            for (int q = 0; q < (odd ? 2 : 1); ++q) {
                 const V sh = (V::load(h[q][0] + j) + V::load(h[q][1] + j)) + V::load(h[q][2] + j);
                 const V sv = (V::load(v[q][0] + j) + V::load(v[q][1] + j)) + V::load(v[q][2] + j);
-                m[q] = greater(sv, sh);
+                V::storeMask(dir[q] + j, greater(sv, sh));
             }
-            V::storeMaskPair(dir + 2 * j, m[0], m[1], odd);
         };
     }
     void directions(int r, int from, int to) { sweepHalves(from, to, directionsBody(r)); }
@@ -337,106 +334,119 @@ public:
         });
     }
 
-    // Green at the non-green pixels along their direction.
-    void pass6(int r, int from, int to)
+    // Green at the non-green pixels along their direction: half p of row r. Along the row the
+    // green neighbours are entries j and j + 1 of the other half.
+    auto pass6Body(int r)
     {
-        const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1), *up2 = m_s(r - 2), *down2 = m_s(r + 2);
-        float* green = m_c[1](r);
-        const uint32_t* dir = direction(r);
-        const int parity = parityOf(r);
-        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
+        const int p = parityOf(r);
+        const float *s = sites(r, p), *beside = sites(r, 1 - p) + p - 1, *up = sites(r - 1, p),
+                    *down = sites(r + 1, p), *up2 = sites(r - 2, p), *down2 = sites(r + 2, p);
+        float* green = m_c[1](r, p);
+        const uint32_t* dir = m_dir(r, p);
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            const V here = V::load(s + x);
-            const auto [g1, g2, c1, c2] = line<V>(V::loadMask(dir + x), s, up, down, up2, down2, x);
+            if (!odd && p == 1)
+                return;
+            const V here = V::load(s + j);
+            const auto [g1, g2, c1, c2] = line<V>(V::loadMask(dir + j), beside, s, up, down, up2, down2, j);
             const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
             const V e1 = g1 - (here + c1) * half;
             const V e2 = g2 - (here + c2) * half;
             const V across = magnitude(g1 - g2);
             const V w1 = one / ((across + magnitude(c1 - here)) * full * half + one);
             const V w2 = one / ((across + magnitude(c2 - here)) * full * half + one);
-            const V value = atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2));
-            choose(V::parityAt(x, parity), value, V::load(green + x)).store(green + x);
-        });
+            atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).store(green + j);
+        };
     }
+    void pass6(int r, int from, int to) { sweepHalves(from, to, pass6Body(r)); }
 
-    // The opposite colour at the non-green pixels from their four diagonal neighbours.
-    void pass7(int r, int from, int to)
+    // The opposite colour at the non-green pixels (half p of row r) from their four diagonal
+    // neighbours, entries j and j + 1 of the other half of the rows above and below.
+    auto pass7Body(int r)
     {
         const int o = 2 - colourOf(r);
-        const float *s = m_s(r), *up = m_s(r - 1), *down = m_s(r + 1), *up2 = m_s(r - 2), *down2 = m_s(r + 2);
-        const float *green = m_c[1](r), *greenUp = m_c[1](r - 1), *greenDown = m_c[1](r + 1);
-        float* out = m_c[o](r);
-        const int parity = parityOf(r);
-        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
+        const int p = parityOf(r), g = 1 - p;
+        const float *s = sites(r, p), *up = sites(r - 1, g) + p - 1, *down = sites(r + 1, g) + p - 1,
+                    *up2 = sites(r - 2, p), *down2 = sites(r + 2, p);
+        const float *green = m_c[1](r, p), *greenUp = m_c[1](r - 1, g) + p - 1,
+                    *greenDown = m_c[1](r + 1, g) + p - 1;
+        float* out = m_c[o](r, p);
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
+            if (!odd && p == 1)
+                return;
             const V weight = V::all(kWeight), one = V::all(1.0f);
-            const V here = V::load(s + x);
-            const V ul = V::load(up + x - 1), ur = V::load(up + x + 1);
-            const V dl = V::load(down + x - 1), dr = V::load(down + x + 1);
-            const V dUL = ul - V::load(greenUp + x - 1), dUR = ur - V::load(greenUp + x + 1);
-            const V dDL = dl - V::load(greenDown + x - 1), dDR = dr - V::load(greenDown + x + 1);
+            const V here = V::load(s + j);
+            const V ul = V::load(up + j), ur = V::load(up + j + 1);
+            const V dl = V::load(down + j), dr = V::load(down + j + 1);
+            const V dUL = ul - V::load(greenUp + j), dUR = ur - V::load(greenUp + j + 1);
+            const V dDL = dl - V::load(greenDown + j), dDR = dr - V::load(greenDown + j + 1);
             const V across1 = magnitude(dl - ur);
             const V across2 = magnitude(ul - dr);
-            const V wDL = one / ((across1 + magnitude(V::load(down2 + x - 2) - here)) * weight + one);
-            const V wUR = one / ((across1 + magnitude(V::load(up2 + x + 2) - here)) * weight + one);
-            const V wUL = one / ((across2 + magnitude(V::load(up2 + x - 2) - here)) * weight + one);
-            const V wDR = one / ((across2 + magnitude(V::load(down2 + x + 2) - here)) * weight + one);
-            const V value = atLeastZero(V::load(green + x) + (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) /
-                                                                 (wDL + wUR + wUL + wDR));
-            choose(V::parityAt(x, parity), value, V::load(out + x)).store(out + x);
-        });
+            const V wDL = one / ((across1 + magnitude(V::load(down2 + j - 1) - here)) * weight + one);
+            const V wUR = one / ((across1 + magnitude(V::load(up2 + j + 1) - here)) * weight + one);
+            const V wUL = one / ((across2 + magnitude(V::load(up2 + j - 1) - here)) * weight + one);
+            const V wDR = one / ((across2 + magnitude(V::load(down2 + j + 1) - here)) * weight + one);
+            atLeastZero(V::load(green + j) +
+                        (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) / (wDL + wUR + wUL + wDR))
+                .store(out + j);
+        };
     }
+    void pass7(int r, int from, int to) { sweepHalves(from, to, pass7Body(r)); }
 
-    // Red and blue at the green pixels from their two neighbours along the direction.
-    void pass8(int y, int from, int to)
+    // Red and blue at the green pixels (half g of row y) from their two neighbours along the
+    // direction.
+    auto pass8Body(int y)
     {
         const int c = colourOf(y);
         const int o = 2 - c;
-        const float *s = m_s(y), *up = m_s(y - 1), *down = m_s(y + 1), *up2 = m_s(y - 2), *down2 = m_s(y + 2);
-        const float *green = m_c[1](y), *greenUp = m_c[1](y - 1), *greenDown = m_c[1](y + 1);
-        const float *cUp = m_c[c](y - 1), *cDown = m_c[c](y + 1);
-        float *outC = m_c[c](y), *outO = m_c[o](y);
-        const uint32_t* dir = direction(y);
-        const int parity = 1 - parityOf(y);
-        sweepSites(parity, from, to, [&]([[maybe_unused]] auto zero, int x) {
+        const int p = parityOf(y), g = 1 - p;
+        const float *s = sites(y, g), *beside = sites(y, p) + g - 1, *up = sites(y - 1, g),
+                    *down = sites(y + 1, g), *up2 = sites(y - 2, g), *down2 = sites(y + 2, g);
+        const float *green = m_c[1](y, p) + g - 1, *greenUp = m_c[1](y - 1, g), *greenDown = m_c[1](y + 1, g);
+        // The second colour of the neighbours, which the opposite-colour pass filled in.
+        const float *oBeside = m_c[o](y, p) + g - 1, *cUp = m_c[c](y - 1, g), *cDown = m_c[c](y + 1, g);
+        float *outC = m_c[c](y, g), *outO = m_c[o](y, g);
+        const uint32_t* dir = m_dir(y, g);
+        return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
+            if (!odd && g == 1)
+                return;
             const V weight = V::all(kWeight), one = V::all(1.0f);
-            const auto horizontal = V::loadMask(dir + x);
-            const V here = V::load(s + x);
-            const auto [sn1, sn2, f1, f2] = line<V>(horizontal, s, up, down, up2, down2, x);
-            const V gn1 = choose(horizontal, V::load(green + x - 1), V::load(greenUp + x));
-            const V gn2 = choose(horizontal, V::load(green + x + 1), V::load(greenDown + x));
-            // The second colour of the neighbours, which the opposite-colour pass filled in.
-            const V bn1 = choose(horizontal, V::load(outO + x - 1), V::load(cUp + x));
-            const V bn2 = choose(horizontal, V::load(outO + x + 1), V::load(cDown + x));
+            const auto horizontal = V::loadMask(dir + j);
+            const V here = V::load(s + j);
+            const auto [sn1, sn2, f1, f2] = line<V>(horizontal, beside, s, up, down, up2, down2, j);
+            const V gn1 = choose(horizontal, V::load(green + j), V::load(greenUp + j));
+            const V gn2 = choose(horizontal, V::load(green + j + 1), V::load(greenDown + j));
+            const V bn1 = choose(horizontal, V::load(oBeside + j), V::load(cUp + j));
+            const V bn2 = choose(horizontal, V::load(oBeside + j + 1), V::load(cDown + j));
             const V across = magnitude(sn1 - sn2);
             const V w1 = one / ((across + magnitude(f1 - here)) * weight + one);
             const V w2 = one / ((across + magnitude(f2 - here)) * weight + one);
             const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
             const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
-            const auto own = V::parityAt(x, parity);
             // Along the row the first colour is the row's own, along the column the other one.
-            const V toC = choose(horizontal, first, second);
-            const V toO = choose(horizontal, second, first);
-            choose(own, toC, V::load(outC + x)).store(outC + x);
-            choose(own, toO, V::load(outO + x)).store(outO + x);
-        });
+            choose(horizontal, first, second).store(outC + j);
+            choose(horizontal, second, first).store(outO + j);
+        };
     }
+    void pass8(int y, int from, int to) { sweepHalves(from, to, pass8Body(y)); }
 
 private:
-    // The two neighbours of pixel x in row s and the two beyond them: along the row where
-    // `horizontal` holds, else from the rows above and below.
+    // The two neighbours of entry j of a half and the two beyond them: along the row where
+    // `horizontal` holds (entries j and j + 1 of `beside`, the other half, and j - 1 and j + 1 of
+    // `same`), else from the rows above and below.
     template <class V> struct Line {
         V n1, n2, f1, f2;
     };
     template <class V>
-    static Line<V> line(typename V::Mask horizontal, const float* s, const float* up, const float* down,
-                        const float* up2, const float* down2, int x)
+    static Line<V> line(typename V::Mask horizontal, const float* beside, const float* same, const float* up,
+                        const float* down, const float* up2, const float* down2, int j)
     {
-        return {choose(horizontal, V::load(s + x - 1), V::load(up + x)),
-                choose(horizontal, V::load(s + x + 1), V::load(down + x)),
-                choose(horizontal, V::load(s + x - 2), V::load(up2 + x)),
-                choose(horizontal, V::load(s + x + 2), V::load(down2 + x))};
+        return {choose(horizontal, V::load(beside + j), V::load(up + j)),
+                choose(horizontal, V::load(beside + j + 1), V::load(down + j)),
+                choose(horizontal, V::load(same + j - 1), V::load(up2 + j)),
+                choose(horizontal, V::load(same + j + 1), V::load(down2 + j))};
     }
 
     static constexpr int kInput = 16;
@@ -448,47 +458,15 @@ private:
     static constexpr int kRing = 8;
     static constexpr int kDifferences = 16;
 
-    // The sensor values of row r: each pixel's value in the channel of its site's colour.
-    void sites(int r)
-    {
-        const float* const c[3] = {m_c[0](r), m_c[1](r), m_c[2](r)};
-        float* s = m_s(r);
-        const int own = colourOf(r);
-        const int parity = parityOf(r);
-        int x = 0;
-        if (m_vector) {
-            const __m128 sites = Four::parityAt(0, parity);
-            for (; x + 4 <= m_w; x += 4)
-                _mm_storeu_ps(s + x, _mm_or_ps(_mm_and_ps(sites, _mm_loadu_ps(c[own] + x)),
-                                               _mm_andnot_ps(sites, _mm_loadu_ps(c[1] + x))));
-        }
-        for (; x < m_w; ++x)
-            s[x] = c[(x & 1) == parity ? own : 1][x];
-        margins(s);
-        // The halves from pixel -2 to pixel w + 1.
-        float *even = m_sh(r, 0) - 1, *odd = m_sh(r, 1) - 1;
-        const float* from = s - 2;
-        const int n = m_w + 4;
-        int i = 0;
-        if (m_vector)
-            for (; i + 8 <= n; i += 8) {
-                const __m128 a = _mm_loadu_ps(from + i), b = _mm_loadu_ps(from + i + 4);
-                _mm_storeu_ps(even + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0)));
-                _mm_storeu_ps(odd + i / 2, _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1)));
-            }
-        for (; i < n; i += 2) {
-            even[i / 2] = from[i];
-            if (i + 1 < n)
-                odd[i / 2] = from[i + 1];
-        }
-    }
+    // The sensor values of half q of row r: the site colour's channel at the row's non-green
+    // pixels, green's at the others, which no pass writes.
+    float* sites(int r, int q) { return m_c[q == parityOf(r) ? colourOf(r) : 1](r, q); }
 
     int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
     // Whether half q of difference component k in row r holds 0: green's at the green pixels, the
     // row's own colour at its sites.
     bool zeroHalf(int k, int r, int q) const { return q == parityOf(r) ? k == colourOf(r) : k == 1; }
     int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
-    uint32_t* direction(int r) { return m_dir.data() + size_t(r & (kRing - 1)) * size_t(m_w + 4) + 2; }
 
     // The body for the entries of both halves that hold the pixels from `from` (even) to `to`: a
     // vector's width at a time while the odd half has as many, then one at a time; the arguments
@@ -504,36 +482,24 @@ private:
             body(One::all(0.0f), j, j < oddEnd);
     }
 
-    // The body for the pixels of one column parity from `from` (even) to `to`: a vector's width of
-    // them at a time, spread over twice as many pixels whose gathers reach two pixels past them on
-    // either side, then
-    // every pixel one at a time from there, the body choosing by parity.
-    template <class Body> void sweepSites(int parity, int from, int to, Body body)
+    // The mosaic repeats with period two past the sides: pixels -2 and -1 are pixels 0 and 1, the
+    // first entries of the halves, and pixels w and w + 1 are pixels w - 2 and w - 1, the last.
+    void margins(Halves& rows, int r)
     {
-        constexpr int kSpan = 2 * WideSpread::kWidth;
-        int x = from;
-        if (m_vector)
-            for (; x + parity + kSpan - 1 <= to && x + parity + kSpan <= m_w; x += kSpan)
-                body(WideSpread::all(0.0f), x + parity);
-        for (; x < to; ++x)
-            body(One::all(0.0f), x);
+        leftMargins(rows, r);
+        rightMargins(rows, r);
     }
-
-    // The mosaic repeats with period two past the sides.
-    void margins(float* row)
+    static void leftMargins(Halves& rows, int r)
     {
-        leftMargins(row);
-        rightMargins(row);
+        for (int q = 0; q < 2; ++q)
+            rows(r, q)[-1] = rows(r, q)[0];
     }
-    static void leftMargins(float* row)
+    void rightMargins(Halves& rows, int r)
     {
-        row[-2] = row[0];
-        row[-1] = row[1];
-    }
-    void rightMargins(float* row)
-    {
-        row[m_w] = row[m_w - 2];
-        row[m_w + 1] = row[m_w - 1];
+        for (int q = 0; q < 2; ++q) {
+            const int n = (m_w + 1 - q) / 2;
+            rows(r, q)[n] = rows(r, q)[n - 1];
+        }
     }
     // Pixel -1 a copy of pixel 1 and pixel w of pixel w - 2.
     static void leftEdge(Halves& rows, int r) { rows(r, 1)[-1] = rows(r, 1)[0]; }
@@ -560,14 +526,13 @@ private:
     bool m_vector;
     int m_parity[8];
     int m_colour[8];
-    Rows m_s;
-    Rows m_c[3];
-    Halves m_sh;
+    Halves m_c[3];
     Halves m_dh[3];
     Halves m_dv[3];
     Halves m_gh;
     Halves m_gv;
     Halves m_rh;
     Halves m_rv;
-    std::vector<uint32_t> m_dir;
+    // Where the direction is horizontal, all bits set.
+    HalvesOf<uint32_t> m_dir;
 };

@@ -492,6 +492,95 @@ TEST(RawDeMosaicBayer, SixteenBitRowsMoveAsThePlanesFloatMoves)
     }
 }
 
+// Rows split by column parity move as whole rows do: on 8-bit, 16-bit and float planes, halves
+// read give the whole row's floats at their pixels, and halves written give the plane the samples
+// that the whole row gives it, out-of-range values, NaN and ties included, at widths around the
+// 16-bit loops' eight and sixteen samples; the 16-bit loops give the one-sample loop's values.
+TEST(RawDeMosaicBayer, RowsSplitByColumnParityMoveAsWholeRows)
+{
+    const float special[] = {
+        0.0f,  1.0f,   -0.0f,           -0.5f,           1.5f,     std::numeric_limits<float>::quiet_NaN(),
+        1e10f, -1e10f, 0.5f / 65535.0f, 1.5f / 65535.0f, 0.99999f, 32768.5f / 65535.0f};
+    const PixelFormat floats(RgbSet, -3);
+    std::mt19937 random(67);
+    for (int type : {-2, -3, -1})
+        for (int w : {1, 2, 3, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 50}) {
+            SCOPED_TRACE(testing::Message() << type << " " << w);
+            const size_t n = size_t(w) * 3;
+            std::vector<float> values(n * 2), out(n);
+            for (float& v : values)
+                v = float(random() % 65536) / 65535.0f;
+            for (size_t i = 0; i < n; ++i)
+                out[i] = i % 3 ? special[i % std::size(special)] : float(random() % 65536) / 65535.0f;
+            PixelPlane plane(RgbSet, type, ISize(w, 2), nullptr), theirs(RgbSet, type, ISize(w, 2), nullptr);
+            tSetData<PixelPlane>(plane, IRect(0, 0, w, 2), values.data(), 0, floats);
+            tSetData<PixelPlane>(theirs, IRect(0, 0, w, 2), values.data(), 0, floats);
+
+            std::vector<float> whole(n), halves(n + 2, 9.0f);
+            float* const channels[3] = {whole.data(), whole.data() + w, whole.data() + 2 * w};
+            const size_t half = size_t(w + 1) / 2;
+            float* const even[3] = {halves.data(), halves.data() + w, halves.data() + 2 * w};
+            float* const odd[3] = {even[0] + half, even[1] + half, even[2] + half};
+            // Pixel x of channel k in the halves.
+            auto split = [&](int x, int k) -> float& {
+                if (x % 2 == 0)
+                    return even[k][x / 2];
+                return odd[k][x / 2];
+            };
+            RgbFloatRows rows(plane), theirRows(theirs);
+            theirRows.read(0, channels);
+            rows.read(0, even, odd);
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(std::memcmp(&split(x, k), &channels[k][x], 4), 0) << x << " " << k;
+            EXPECT_EQ(halves[n], 9.0f);
+
+            for (int x = 0; x < w; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    channels[k][x] = out[size_t(x) * 3 + size_t(k)];
+                    split(x, k) = channels[k][x];
+                }
+            theirRows.write(1, channels);
+            rows.write(1, even, odd);
+            theirRows.flush();
+            rows.flush();
+            std::vector<float> got(n * 2), expected(n * 2);
+            tGetData<PixelPlane>(plane, IRect(0, 0, w, 2), got.data(), 0, floats);
+            tGetData<PixelPlane>(theirs, IRect(0, 0, w, 2), expected.data(), 0, floats);
+            EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * 4), 0);
+
+            if (type != -2)
+                continue;
+            std::vector<uint16_t> samples(static_cast<size_t>(w));
+            for (uint16_t& v : samples)
+                v = uint16_t(random());
+            samples[0] = 65535;
+            for (bool vector : {true, false}) {
+                std::vector<float> e(half + 1, 9.0f), o(half + 1, 9.0f);
+                U16ToFloatHalves(samples.data(), e.data(), o.data(), w, vector);
+                for (int x = 0; x < w; ++x) {
+                    const float want = ScalarConvert::u16ToFloat(samples[size_t(x)]);
+                    const float got = x % 2 == 0 ? e[size_t(x / 2)] : o[size_t(x / 2)];
+                    ASSERT_EQ(std::memcmp(&got, &want, 4), 0) << vector << " " << x;
+                }
+                EXPECT_EQ(e[half], 9.0f);
+                EXPECT_EQ(o[size_t(w / 2)], 9.0f);
+                for (int x = 0; x < w; ++x) {
+                    if (x % 2 == 0)
+                        e[size_t(x / 2)] = out[size_t(x) * 3 + 1];
+                    else
+                        o[size_t(x / 2)] = out[size_t(x) * 3 + 1];
+                }
+                std::vector<uint16_t> words(size_t(w) + 1, 7);
+                FloatHalvesToU16(e.data(), o.data(), words.data(), w, vector);
+                for (int x = 0; x < w; ++x)
+                    ASSERT_EQ(words[size_t(x)], ScalarConvert::scalarFloatTo16(out[size_t(x) * 3 + 1]))
+                        << vector << " " << x;
+                EXPECT_EQ(words[size_t(w)], 7);
+            }
+        }
+}
+
 namespace {
 
 // Random float triples over a plane of the type ("before") and random rows to write over them;
