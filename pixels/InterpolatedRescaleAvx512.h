@@ -1,0 +1,42 @@
+#pragma once
+// The bilinear rescaler's shrinks by even whole factors of more than four, 8-bit, for processors
+// with AVX-512 (BW, VL and VBMI): a destination tile part's quarters taken from all of its source
+// tiles in one call. The functions carry their own target; call them only while
+// avx512QuarterBandsUsable() holds.
+
+#include <cstdint>
+
+namespace Zenfa::DataStorage {
+
+// The processor supports the instructions (and the system saves the wide registers), and the
+// test-only switch below is off.
+bool avx512QuarterBandsUsable();
+
+// Test-only switch: while set, avx512QuarterBandsUsable() answers false, so the eight-bit halves
+// take the AVX2 tiles on every machine and can be compared with these. Never set by the product.
+void forceAvx2QuarterBands(bool on);
+
+// One column group of a part, at most 16 destination columns in one source tile: byte i of the
+// 16 bytes at target of a destination row takes rounded quarter pick[i] / 2 (pick[i] even, below
+// 64) of the tile rows where bit i of keep is set; the other bytes are left as they are.
+struct QuarterGroup {
+    alignas(64) uint8_t pick[64];
+    uint32_t keep;
+    int32_t target;
+};
+
+// The part's source tiles by band of tile rows and group of tile columns: unit u (group
+// u % groups of band u / groups) is the 64 x 64 tile tiles[u]. Band b gives rows first[b] ..
+// first[b + 1] - 1; row i reads tile rows lines[2i] and lines[2i + 1] and is stored at out[i] +
+// group.target. The lines of unit u + ahead are asked for while unit u is read.
+struct QuarterBands {
+    const uint8_t* const* tiles;
+    int bands, groups, ahead;
+    const int* first;
+    const uint8_t* lines;
+    uint8_t* const* out;
+    const QuarterGroup* group;
+};
+void quarterBandsAvx512(const QuarterBands& bands);
+
+} // namespace Zenfa::DataStorage
