@@ -133,8 +133,6 @@ struct Halves {
 // Rows of Halves::scratch: column k of a part at kScratchOrigin + k, room for a 32-byte store
 // on either side.
 constexpr int kScratchRow = 128, kScratchOrigin = 32;
-// The units ahead of the one read whose lines quarterBandsAvx512 asks for.
-constexpr int kBandsAhead = 12;
 
 template <class T, class Tap> class Rescaler {
 public:
@@ -338,8 +336,8 @@ private:
             m_halves.elements.resize(size_t(units));
             for (int u = 0; u < units; ++u)
                 m_halves.elements[size_t(u)] = m_halves.tiles[size_t(u)]->data();
-            quarterBandsAvx512({m_halves.elements.data(), bands, groups, kBandsAhead, first, lines, rows,
-                                plan.groups.data()});
+            quarterBandsAvx512(
+                {m_halves.elements.data(), bands, groups, first, lines, rows, plan.groups.data()});
             return true;
         }
         // Band by band, each band's tiles left to right. Visiting them in memory order instead
@@ -441,12 +439,12 @@ private:
                 const QuarterPick& p = plan.picks[g];
                 QuarterGroup& q = plan.groups[g];
                 q = QuarterGroup{};
-                q.target = p.target;
                 for (int i = 0; i < 16; ++i) {
                     if (!p.keep[i])
                         continue;
-                    q.keep |= uint32_t(1) << i;
-                    q.pick[i] = uint8_t(2 * (p.lo[i] < 16 ? p.lo[i] : p.hi[i] + 16));
+                    const int at = p.target + i;
+                    q.keep |= uint64_t(1) << at;
+                    q.pick[at] = uint8_t(2 * (p.lo[i] < 16 ? p.lo[i] : p.hi[i] + 16));
                 }
             }
         }

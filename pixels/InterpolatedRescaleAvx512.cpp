@@ -1,5 +1,6 @@
 #include "pixels/InterpolatedRescaleAvx512.h"
 
+#include <algorithm>
 #include <atomic>
 #include <immintrin.h>
 
@@ -37,62 +38,56 @@ void forceAvx2QuarterBands(bool on)
     avx2Forced.store(on, std::memory_order_relaxed);
 }
 
-// Per row the 32 rounded quarters of two whole tile rows, as 16-bit lanes: the byte permute then
-// picks the group's low bytes, and the masked store writes only the group's columns, so no store
-// reads the row back.
+// Row by row across the band's tiles: per tile the 32 rounded quarters of its two rows as 16-bit
+// lanes, of which a byte permute merges the group's columns into the destination row held in a
+// register; the row is stored once, masked to the columns the groups write, so no store reads
+// the row back. The lines of the row kAhead rows further on are asked for, in every tile of its
+// band.
 VF_AVX512 void quarterBandsAvx512(const QuarterBands& q)
 {
-    const int units = q.bands * q.groups, rows = q.first[q.bands];
-    if (units <= 0)
+    constexpr int kAhead = 3;
+    const int bands = q.bands, groups = q.groups, rows = q.first[bands];
+    if (bands <= 0 || groups <= 0 || rows <= 0)
         return;
+    const uint8_t* const* const tiles = q.tiles;
+    const QuarterGroup* const group = q.group;
+    uint8_t* const* const out = q.out;
     int32_t offsets[2 * kSide];
-    for (int i = 0; i < 2 * rows; ++i)
-        offsets[i] = int32_t(q.lines[i]) * kSide;
+    int bandOf[kSide];
+    for (int b = 0; b < bands; ++b)
+        for (int i = q.first[b]; i < q.first[b + 1]; ++i) {
+            bandOf[i] = b;
+            offsets[2 * i] = int32_t(q.lines[2 * i]) * kSide;
+            offsets[2 * i + 1] = int32_t(q.lines[2 * i + 1]) * kSide;
+        }
+    uint64_t written = 0;
+    for (int g = 0; g < groups; ++g)
+        written |= group[g].keep;
+    const __mmask64 all = written;
     const __m512i ones = _mm512_set1_epi8(1), two = _mm512_set1_epi16(2);
-    // The unit whose lines are asked for, by band and group.
-    int aheadBand = 0, aheadGroup = 0;
-    for (int u = 1; u < units && u <= q.ahead; ++u) {
-        if (++aheadGroup == q.groups) {
-            aheadGroup = 0;
-            ++aheadBand;
+    for (int i = 0; i < std::min(kAhead, rows); ++i)
+        for (int g = 0; g < groups; ++g)
+            askFor(tiles[bandOf[i] * groups + g], offsets, i);
+    for (int i = 0; i < rows; ++i) {
+        if (i + kAhead < rows) {
+            const uint8_t* const* ahead = tiles + bandOf[i + kAhead] * groups;
+            for (int g = 0; g < groups; ++g)
+                askFor(ahead[g], offsets, i + kAhead);
         }
-        if (u < q.ahead)
-            for (int r = q.first[aheadBand]; r < q.first[aheadBand + 1]; ++r)
-                askFor(q.tiles[u], offsets, r);
-    }
-    for (int band = 0, u = 0; band < q.bands; ++band) {
-        const int r0 = q.first[band], r1 = q.first[band + 1];
-        for (int g = 0; g < q.groups; ++g, ++u) {
-            const uint8_t* tile = q.tiles[u];
-            const QuarterGroup& group = q.group[g];
-            const __m512i pick = _mm512_load_si512(group.pick);
-            const __mmask64 keep = group.keep;
-            const int target = group.target;
-            const uint8_t* next = nullptr;
-            int k = 0, k1 = 0;
-            if (u + q.ahead < units) {
-                next = q.tiles[u + q.ahead];
-                k = q.first[aheadBand];
-                k1 = q.first[aheadBand + 1];
-                if (++aheadGroup == q.groups) {
-                    aheadGroup = 0;
-                    ++aheadBand;
-                }
-            }
-            for (int i = r0; i < r1; ++i) {
-                if (k < k1)
-                    askFor(next, offsets, k++);
-                const __m512i x = _mm512_loadu_si512(tile + offsets[2 * i]);
-                const __m512i y = _mm512_loadu_si512(tile + offsets[2 * i + 1]);
-                const __m512i s =
-                    _mm512_add_epi16(_mm512_maddubs_epi16(x, ones), _mm512_maddubs_epi16(y, ones));
-                const __m512i quarters = _mm512_srli_epi16(_mm512_add_epi16(s, two), 2);
-                _mm512_mask_storeu_epi8(q.out[i] + target, keep,
-                                        _mm512_maskz_permutexvar_epi8(keep, pick, quarters));
-            }
-            for (; k < k1; ++k)
-                askFor(next, offsets, k);
+        const uint8_t* const* band = tiles + bandOf[i] * groups;
+        const int32_t a = offsets[2 * i], b = offsets[2 * i + 1];
+        __m512i row = _mm512_setzero_si512();
+        for (int g = 0; g < groups; ++g) {
+            const uint8_t* tile = band[g];
+            const __m512i x = _mm512_loadu_si512(tile + a);
+            const __m512i y = _mm512_loadu_si512(tile + b);
+            const __m512i sum =
+                _mm512_add_epi16(_mm512_maddubs_epi16(x, ones), _mm512_maddubs_epi16(y, ones));
+            const __m512i quarters = _mm512_srli_epi16(_mm512_add_epi16(sum, two), 2);
+            row = _mm512_mask_permutexvar_epi8(row, __mmask64(group[g].keep),
+                                               _mm512_load_si512(group[g].pick), quarters);
         }
+        _mm512_mask_storeu_epi8(out[i], all, row);
     }
 }
 

@@ -16,22 +16,21 @@ bool avx512QuarterBandsUsable();
 // take the AVX2 tiles on every machine and can be compared with these. Never set by the product.
 void forceAvx2QuarterBands(bool on);
 
-// One column group of a part, at most 16 destination columns in one source tile: byte i of the
-// 16 bytes at target of a destination row takes rounded quarter pick[i] / 2 (pick[i] even, below
-// 64) of the tile rows where bit i of keep is set; the other bytes are left as they are.
+// One column group of a part, the destination columns in one source tile: byte p of a
+// destination row takes rounded quarter pick[p] / 2 (pick[p] even, below 64) of the tile rows
+// where bit p of keep is set.
 struct QuarterGroup {
     alignas(64) uint8_t pick[64];
-    uint32_t keep;
-    int32_t target;
+    uint64_t keep;
 };
 
 // The part's source tiles by band of tile rows and group of tile columns: unit u (group
 // u % groups of band u / groups) is the 64 x 64 tile tiles[u]. Band b gives rows first[b] ..
-// first[b + 1] - 1; row i reads tile rows lines[2i] and lines[2i + 1] and is stored at out[i] +
-// group.target. The lines of unit u + ahead are asked for while unit u is read.
+// first[b + 1] - 1; row i reads tile rows lines[2i] and lines[2i + 1] of each of its band's tiles
+// and is stored into the 64 bytes at out[i], where some group's keep has its bit.
 struct QuarterBands {
     const uint8_t* const* tiles;
-    int bands, groups, ahead;
+    int bands, groups;
     const int* first;
     const uint8_t* lines;
     uint8_t* const* out;
