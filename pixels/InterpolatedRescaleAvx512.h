@@ -1,8 +1,8 @@
 #pragma once
-// The bilinear rescaler's shrinks by even whole factors of more than four, 8-bit, for processors
-// with AVX-512 (BW, VL and VBMI): a destination tile part's quarters taken from all of its source
-// tiles in one call. The functions carry their own target; call them only while
-// avx512QuarterBandsUsable() holds.
+// The bilinear rescaler's 8-bit halves where no source tile feeds more than 16 columns of a
+// destination tile (shrinks by six, ten and more), for processors with AVX-512 (BW, VL and VBMI):
+// a destination tile part's quarters taken from all of its source tiles in one call. The
+// functions carry their own target; call them only while avx512QuarterBandsUsable() holds.
 
 #include <cstdint>
 
@@ -26,8 +26,9 @@ struct QuarterGroup {
 
 // The part's source tiles by band of tile rows and group of tile columns: unit u (group
 // u % groups of band u / groups) is the 64 x 64 tile tiles[u]. Band b gives rows first[b] ..
-// first[b + 1] - 1; row i reads tile rows lines[2i] and lines[2i + 1] of each of its band's tiles
-// and is stored into the 64 bytes at out[i], where some group's keep has its bit.
+// first[b + 1] - 1, at most 64 rows in all; row i reads tile rows lines[2i] and lines[2i + 1] of
+// each of its band's tiles and is stored into the 64 bytes at out[i], where some group's keep has
+// its bit.
 struct QuarterBands {
     const uint8_t* const* tiles;
     int bands, groups;
