@@ -4,6 +4,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescaleAvx2.h"
+#include "pixels/InterpolatedRescaleAvx512.h"
 #include "pixels/NearestRescale.h"
 #include "pixels/OperatorRows.h"
 
@@ -110,6 +111,10 @@ struct HalvesColumns {
     bool built = false, usable = false, direct = false;
     std::vector<QuarterPick> picks;
     std::vector<uint32_t> tiles;
+    // Every group picks at most 16 columns and the processor runs quarterBandsAvx512: the
+    // groups for it, the same picks.
+    bool bands = false;
+    std::vector<QuarterGroup> groups;
 };
 
 struct Halves {
@@ -120,6 +125,7 @@ struct Halves {
     // The source tiles of the part in work, pinned by the runs (see halvesByTile). The runs are
     // sized before any is pinned: the source lists them, so they must not move while pinned.
     std::vector<ChannelTile*> tiles;
+    std::vector<const uint8_t*> elements;
     std::vector<DataChannel::PinnedRun> runs;
     std::vector<uint8_t> scratch;
 };
@@ -326,6 +332,14 @@ private:
                 std::copy_n(run.tiles, end - g, m_halves.tiles.data() + band * groups + g);
                 g = end;
             }
+        if (plan.bands) {
+            m_halves.elements.resize(size_t(units));
+            for (int u = 0; u < units; ++u)
+                m_halves.elements[size_t(u)] = m_halves.tiles[size_t(u)]->data();
+            quarterBandsAvx512(
+                {m_halves.elements.data(), bands, groups, first, lines, rows, plan.groups.data()});
+            return true;
+        }
         // Band by band, each band's tiles left to right. Visiting them in memory order instead
         // (a pool hands its blocks out as they come) measured no faster at a half and slower at a
         // tenth, where sorting a hundred tiles per part costs more than it saves. The lines of the
@@ -416,6 +430,24 @@ private:
         const int origin = t.left % kSide + x0 - (t.left - m_dc.left);
         plan.direct = planGroups(plan, x0, x1, origin, kSide);
         plan.usable = plan.direct || planGroups(plan, x0, x1, kScratchOrigin + origin, kScratchRow);
+        plan.bands = plan.usable && plan.direct && avx512QuarterBandsUsable() &&
+                     std::none_of(plan.picks.begin(), plan.picks.end(),
+                                  [](const QuarterPick& p) { return p.consecutive; });
+        if (plan.bands) {
+            plan.groups.resize(plan.picks.size());
+            for (size_t g = 0; g < plan.picks.size(); ++g) {
+                const QuarterPick& p = plan.picks[g];
+                QuarterGroup& q = plan.groups[g];
+                q = QuarterGroup{};
+                for (int i = 0; i < 16; ++i) {
+                    if (!p.keep[i])
+                        continue;
+                    const int at = p.target + i;
+                    q.keep |= uint64_t(1) << at;
+                    q.pick[at] = uint8_t(2 * (p.lo[i] < 16 ? p.lo[i] : p.hi[i] + 16));
+                }
+            }
+        }
         return plan;
     }
 

@@ -4,6 +4,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescale.h"
 #include "pixels/InterpolatedRescaleAvx2.h"
+#include "pixels/InterpolatedRescaleAvx512.h"
 #include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
@@ -306,32 +307,35 @@ TEST(InterpolatedRescale, ProgressCountsElementsAndStopsOnCancel)
 
 namespace {
 
-// The roads over one case: the vector rows (eight columns where the processor has AVX2, four
-// columns) and the element loop store the same bits.
+// The roads over one case: the vector rows (the AVX-512 quarter bands and the AVX2 tiles where the
+// processor has them, eight columns, four columns) and the element loop store the same bits.
 template <class T>
 void checkRoadsAgree(const DataChannel& src, Rescale rescale, const IRect& d, const IRect& s,
                      const char* what, ISize size = ISize(150, 130))
 {
-    // Road 0 is the widest the processor runs, 1 the four-column rows, 2 the element loop.
-    std::vector<T> out[3];
-    for (int road = 0; road < 3; ++road) {
-        forceSse2ResampleRows(road == 1);
-        Simd::forceScalarRows(road == 2);
+    // Road 0 is the widest the processor runs, 1 the same without the AVX-512 quarter bands, 2 the
+    // four-column rows, 3 the element loop.
+    std::vector<T> out[4];
+    for (int road = 0; road < 4; ++road) {
+        forceAvx2QuarterBands(road == 1);
+        forceSse2ResampleRows(road == 2);
+        Simd::forceScalarRows(road == 3);
         DataChannel dst(size, typeOf<T>());
         const T marker = T(3);
         dst.fillRect(dst.rect(), &marker);
         EXPECT_TRUE(rescale(&dst, &src, d, s, nullptr));
         out[road] = read<T>(dst);
     }
+    forceAvx2QuarterBands(false);
     forceSse2ResampleRows(false);
     Simd::forceScalarRows(false);
-    for (int road = 0; road < 2; ++road) {
-        ASSERT_EQ(out[road].size(), out[2].size());
+    for (int road = 0; road < 3; ++road) {
+        ASSERT_EQ(out[road].size(), out[3].size());
         // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
         // compiler's choice of operand order.
-        for (size_t i = 0; i < out[2].size(); ++i) {
-            const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[2][i]));
-            ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[2][i], sizeof(T)) == 0)
+        for (size_t i = 0; i < out[3].size(); ++i) {
+            const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[3][i]));
+            ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[3][i], sizeof(T)) == 0)
                 << what << " road " << road << " " << sizeof(T) << " D " << d.left << "," << d.top << ","
                 << d.right << "," << d.bottom << " S " << s.left << "," << s.top << "," << s.right << ","
                 << s.bottom << " at " << i;
