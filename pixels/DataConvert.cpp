@@ -665,4 +665,14 @@ bool processorHasAvx2()
     return supported;
 }
 
+bool processorHasAvx512Vbmi()
+{
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    }();
+    return supported;
+}
+
 } // namespace Zenfa::DataStorage

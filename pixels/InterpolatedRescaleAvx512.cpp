@@ -1,5 +1,7 @@
 #include "pixels/InterpolatedRescaleAvx512.h"
 
+#include "pixels/DataConvert.h"
+
 #include <algorithm>
 #include <atomic>
 #include <immintrin.h>
@@ -24,13 +26,7 @@ VF_AVX512 inline void askFor(const uint8_t* tile, const int32_t* offsets, int ro
 
 bool avx512QuarterBandsUsable()
 {
-    // The compiler's check also asks the system whether it saves the mask and 512-bit registers.
-    static const bool supported = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-               __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-    }();
-    return supported && !avx2Forced.load(std::memory_order_relaxed);
+    return processorHasAvx512Vbmi() && !avx2Forced.load(std::memory_order_relaxed);
 }
 
 void forceAvx2QuarterBands(bool on)
