@@ -174,13 +174,20 @@ __attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t*
 // (the first level of the benchmark's image: 7.9 ms against 8.5, all levels 10.3 against 11.1).
 // With stream the lines go straight to memory instead (see kStreamedBytes), which spares reading
 // the lines they replace; a store fence must follow before the destination is read elsewhere.
+// With keepLast too the last line (the last 64 bytes of the destination tile when these are its
+// bottom 32 rows) is asked for at the start and stored through the cache: the release of the
+// destination tile reads it back at once (its quick uniformity check), which would otherwise wait
+// for the line to come back from memory.
 template <bool writeAhead, bool stream = false>
 __attribute__((target("ssse3"), always_inline)) inline void
 boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                  const uint8_t* next1, uint8_t* nextDst)
+                  const uint8_t* next1, uint8_t* nextDst, bool keepLast = false)
 {
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i quarter = _mm_set1_epi16(1 << 13);
+    uint8_t* const last = d + (kSide / 2 - 1) * kSide;
+    if (stream && keepLast)
+        __builtin_prefetch(last, 1, 3);
     for (int y = 0; y < kSide; y += 2, d += kSide) {
         if constexpr (writeAhead && !stream)
             __builtin_prefetch(nextDst + y / 2 * kSide, 1, 3);
@@ -199,7 +206,7 @@ boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const u
             boxSixteenU8(a, a + kSide, ones, quarter), boxSixteenU8(a + 32, a + kSide + 32, ones, quarter),
             boxSixteenU8(b, b + kSide, ones, quarter), boxSixteenU8(b + 32, b + kSide + 32, ones, quarter)};
         for (int k = 0; k < 4; ++k) {
-            if constexpr (stream)
+            if (stream && !(keepLast && d == last))
                 _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
             else
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
@@ -223,9 +230,9 @@ __attribute__((target("ssse3,prfchw"))) void boxTilePairU8Prefetchw(const uint8_
 
 __attribute__((target("ssse3"))) void boxTilePairU8Stream(const uint8_t* left, const uint8_t* right,
                                                           uint8_t* d, const uint8_t* next0,
-                                                          const uint8_t* next1)
+                                                          const uint8_t* next1, bool keepLast)
 {
-    boxTilePairU8Body<false, true>(left, right, d, next0, next1, nullptr);
+    boxTilePairU8Body<false, true>(left, right, d, next0, next1, nullptr, keepLast);
 }
 
 // Every second byte of a row (the top-right sample of a block, the right one of a pair).
@@ -362,10 +369,10 @@ struct StoreFence {
 #if defined(__SSE2__)
 constexpr bool kPairRoadBuilt = true;
 void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                   const uint8_t* next1, uint8_t* nextDst, bool stream)
+                   const uint8_t* next1, uint8_t* nextDst, bool stream, bool keepLast)
 {
     if (stream)
-        boxTilePairU8Stream(left, right, d, next0, next1);
+        boxTilePairU8Stream(left, right, d, next0, next1, keepLast);
     else if (nextDst && processorHasPrefetchw())
         boxTilePairU8Prefetchw(left, right, d, next0, next1, nextDst);
     else
@@ -373,7 +380,8 @@ void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const 
 }
 #else
 constexpr bool kPairRoadBuilt = false;
-void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, bool)
+void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, bool,
+                   bool)
 {
 }
 #endif
@@ -500,7 +508,8 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
                     uint8_t* nextDst = dx + 1 < dx1 ? writers[size_t(dx + 1 - dx0)].elements<uint8_t>() +
                                                           (so.y / 2 - dso.y) * kSide
                                                     : nullptr;
-                    boxTilePairU8(tile->data(), next, d, bindAhead(i + 2), bindAhead(i + 3), nextDst, stream);
+                    boxTilePairU8(tile->data(), next, d, bindAhead(i + 2), bindAhead(i + 3), nextDst, stream,
+                                  so.y / 2 - dso.y == kSide / 2);
                     i += 2;
                     continue;
                 }
