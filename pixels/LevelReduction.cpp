@@ -174,13 +174,20 @@ __attribute__((target("ssse3"))) int boxPairsU8Ssse3(const uint8_t* r0, uint8_t*
 // (the first level of the benchmark's image: 7.9 ms against 8.5, all levels 10.3 against 11.1).
 // With stream the lines go straight to memory instead (see kStreamedBytes), which spares reading
 // the lines they replace; a store fence must follow before the destination is read elsewhere.
+// With keepLast too the last line (the last 64 bytes of the destination tile when these are its
+// bottom 32 rows) is asked for at the start and stored through the cache: the release of the
+// destination tile reads it back at once (its quick uniformity check), which would otherwise wait
+// for the line to come back from memory.
 template <bool writeAhead, bool stream = false>
 __attribute__((target("ssse3"), always_inline)) inline void
 boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                  const uint8_t* next1, uint8_t* nextDst)
+                  const uint8_t* next1, uint8_t* nextDst, bool keepLast = false)
 {
     const __m128i ones = _mm_set1_epi8(1);
     const __m128i quarter = _mm_set1_epi16(1 << 13);
+    uint8_t* const last = d + (kSide / 2 - 1) * kSide;
+    if (stream && keepLast)
+        __builtin_prefetch(last, 1, 3);
     for (int y = 0; y < kSide; y += 2, d += kSide) {
         if constexpr (writeAhead && !stream)
             __builtin_prefetch(nextDst + y / 2 * kSide, 1, 3);
@@ -199,7 +206,7 @@ boxTilePairU8Body(const uint8_t* left, const uint8_t* right, uint8_t* d, const u
             boxSixteenU8(a, a + kSide, ones, quarter), boxSixteenU8(a + 32, a + kSide + 32, ones, quarter),
             boxSixteenU8(b, b + kSide, ones, quarter), boxSixteenU8(b + 32, b + kSide + 32, ones, quarter)};
         for (int k = 0; k < 4; ++k) {
-            if constexpr (stream)
+            if (stream && !(keepLast && d == last))
                 _mm_stream_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
             else
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16 * k), out[k]);
@@ -223,9 +230,9 @@ __attribute__((target("ssse3,prfchw"))) void boxTilePairU8Prefetchw(const uint8_
 
 __attribute__((target("ssse3"))) void boxTilePairU8Stream(const uint8_t* left, const uint8_t* right,
                                                           uint8_t* d, const uint8_t* next0,
-                                                          const uint8_t* next1)
+                                                          const uint8_t* next1, bool keepLast)
 {
-    boxTilePairU8Body<false, true>(left, right, d, next0, next1, nullptr);
+    boxTilePairU8Body<false, true>(left, right, d, next0, next1, nullptr, keepLast);
 }
 
 // Every second byte of a row (the top-right sample of a block, the right one of a pair).
@@ -362,10 +369,10 @@ struct StoreFence {
 #if defined(__SSE2__)
 constexpr bool kPairRoadBuilt = true;
 void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const uint8_t* next0,
-                   const uint8_t* next1, uint8_t* nextDst, bool stream)
+                   const uint8_t* next1, uint8_t* nextDst, bool stream, bool keepLast)
 {
     if (stream)
-        boxTilePairU8Stream(left, right, d, next0, next1);
+        boxTilePairU8Stream(left, right, d, next0, next1, keepLast);
     else if (nextDst && processorHasPrefetchw())
         boxTilePairU8Prefetchw(left, right, d, next0, next1, nextDst);
     else
@@ -373,10 +380,64 @@ void boxTilePairU8(const uint8_t* left, const uint8_t* right, uint8_t* d, const 
 }
 #else
 constexpr bool kPairRoadBuilt = false;
-void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, bool)
+void boxTilePairU8(const uint8_t*, const uint8_t*, uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, bool,
+                   bool)
 {
 }
 #endif
+
+// The source tiles of one destination row's band, numbered 0, 1, ... row after row of width tiles,
+// pinned for reading in runs of up to PinnedRun::kMost tiles of one tile row instead of a reader
+// bound per tile: two holds of the channel per run rather than three atomic operations per tile.
+// Each of those waits for the stores before it to drain, the streamed lines of a reduced pair
+// among them. The last kRing runs asked for stay pinned, so that a tile and the three after it,
+// asked for ahead, are pinned together (they lie in at most four runs). Asked for in rising order.
+class SourceRuns {
+public:
+    // The band's first tile is (col0, row0), its rows width tiles wide.
+    SourceRuns(const DataChannel* channel, int col0, int row0, int width)
+        : m_channel(channel), m_col0(col0), m_row0(row0), m_width(width), m_perRow((width + kRun - 1) / kRun)
+    {
+    }
+    SourceRuns(const SourceRuns&) = delete;
+    SourceRuns& operator=(const SourceRuns&) = delete;
+    ~SourceRuns()
+    {
+        for (int k = 0; k < kRing; ++k)
+            if (m_held[k] >= 0)
+                m_channel->unpinRunForReading(m_runs[k]);
+    }
+
+    const ChannelTile* tile(int i)
+    {
+        const int row = i / m_width, k = (i % m_width) / kRun;
+        const int run = row * m_perRow + k;
+        for (int j = 0; j < kRing; ++j)
+            if (m_held[j] == run)
+                return m_runs[j].tiles[i - (row * m_width + k * kRun)];
+        const int slot = m_nextSlot;
+        m_nextSlot = (m_nextSlot + 1) % kRing;
+        if (m_held[slot] >= 0) {
+            m_held[slot] = -1;
+            m_channel->unpinRunForReading(m_runs[slot]);
+        }
+        const int start = row * m_width + k * kRun;
+        const uint32_t first =
+            uint32_t(m_row0 + row) * m_channel->tilesAcross() + uint32_t(m_col0 + k * kRun);
+        m_channel->pinRunForReading(first, std::min(kRun, m_width - k * kRun), m_runs[slot]);
+        m_held[slot] = run;
+        return m_runs[slot].tiles[i - start];
+    }
+
+private:
+    static constexpr int kRun = DataChannel::PinnedRun::kMost;
+    static constexpr int kRing = 4;
+    const DataChannel* m_channel;
+    int m_col0, m_row0, m_width, m_perRow;
+    DataChannel::PinnedRun m_runs[kRing];
+    int m_held[kRing] = {-1, -1, -1, -1};
+    int m_nextSlot = 0;
+};
 
 template <class T, template <class> class Blocks>
 bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRect& sr, ProgressData* progress)
@@ -399,15 +460,9 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
     const int dx0 = col0 / 2, dx1 = (col1 - 1) / 2 + 1;
     std::vector<DataChannel::TileReadWrite> writers(
         size_t(dx1 - dx0), DataChannel::TileReadWrite(destination, DataChannel::NoTile));
-    // Four readers: a pair of tiles reduced together has the pair after it asked for ahead.
-    DataChannel::TileReadOnly readers[4] = {{source, DataChannel::NoTile},
-                                            {source, DataChannel::NoTile},
-                                            {source, DataChannel::NoTile},
-                                            {source, DataChannel::NoTile}};
     constexpr bool pairRoadBuilt = std::is_same_v<Blocks<T>, BoxBlocks<uint8_t>> && kPairRoadBuilt;
     // Not with a progress record: a cancel must stop after a single tile.
     const bool pairRoad = pairRoadBuilt && !progress && !Simd::scalarRowsForced() && processorHasSsse3();
-    const uint32_t srcAcross = source->tilesAcross();
     const uint32_t dstAcross = destination->tilesAcross();
     // A destination tile whose part inside the channel lies wholly in the reduced rectangle gets
     // every element written here: made private, it need not copy what it held. Not when the work
@@ -428,20 +483,16 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
         }
         const int ty0 = std::max(row0, 2 * dy), ty1 = std::min(row1, 2 * dy + 2);
         const int count = (ty1 - ty0) * width;
-        auto numberOf = [&](int i) {
-            return uint32_t(ty0 + i / width) * srcAcross + uint32_t(col0 + i % width);
-        };
-        readers[0].switchTo(numberOf(0));
-        // The elements of the tile bound to reader i & 3 for the tile i, or null when uniform.
+        SourceRuns runs(source, col0, ty0, width);
+        // The elements of the source tile i, or null when uniform (or past the band).
         auto bindAhead = [&](int i) -> const T* {
             if (i >= count)
                 return nullptr;
-            DataChannel::TileReadOnly& r = readers[i & 3];
-            r.switchTo(numberOf(i));
-            return r.tile()->rawState() != ChannelTile::Uniform ? r.elements<T>() : nullptr;
+            const ChannelTile* t = runs.tile(i);
+            return t->rawState() != ChannelTile::Uniform ? reinterpret_cast<const T*>(t->data()) : nullptr;
         };
         for (int i = 0; i < count;) {
-            const DataChannel::TileReadOnly& reader = readers[i & 3];
+            const ChannelTile* const tile = runs.tile(i);
             const int tx = col0 + i % width, ty = ty0 + i / width;
             const int dx = tx / 2;
             T* dst = writers[size_t(dx - dx0)].elements<T>();
@@ -452,25 +503,25 @@ bool reduceTyped(DataChannel* destination, const DataChannel* source, const IRec
                 const bool wholePair = pairRoad && (tx & 1) == 0 && i % width + 1 < width &&
                                        so.x >= sr.left && so.y >= sr.top && so.x + 2 * kSide <= sr.right &&
                                        so.y + kSide <= sr.bottom;
-                if (wholePair && next && reader.tile()->rawState() != ChannelTile::Uniform) {
+                if (wholePair && next && tile->rawState() != ChannelTile::Uniform) {
                     uint8_t* d = dst + (so.y / 2 - dso.y) * kSide;
                     uint8_t* nextDst = dx + 1 < dx1 ? writers[size_t(dx + 1 - dx0)].elements<uint8_t>() +
                                                           (so.y / 2 - dso.y) * kSide
                                                     : nullptr;
-                    boxTilePairU8(reader.elements<uint8_t>(), next, d, bindAhead(i + 2), bindAhead(i + 3),
-                                  nextDst, stream);
+                    boxTilePairU8(tile->data(), next, d, bindAhead(i + 2), bindAhead(i + 3), nextDst, stream,
+                                  so.y / 2 - dso.y == kSide / 2);
                     i += 2;
                     continue;
                 }
             }
             ++i;
             const IRect p = sr.intersected({so.x, so.y, so.x + kSide, so.y + kSide});
-            if (reader.tile()->rawState() == ChannelTile::Uniform) {
+            if (tile->rawState() == ChannelTile::Uniform) {
                 T value;
-                reader.value(&value);
+                tile->value(&value);
                 fillPart(dst, dso, halvedRect(p), value);
             } else {
-                reducePart<T, Blocks<T>>(dst, dso, reader.elements<T>(), so, p, next);
+                reducePart<T, Blocks<T>>(dst, dso, reinterpret_cast<const T*>(tile->data()), so, p, next);
             }
             if (progress) {
                 if (progress->cancel.load())

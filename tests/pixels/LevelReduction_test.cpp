@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace Zenfa;
@@ -149,6 +150,53 @@ TEST(LevelReduction, LargeEightBitDestinationsMatchTheBlockRule)
             wrong += got[at] != (dr.contains(IPoint(x, y)) ? whole[at] : marker);
         }
     EXPECT_EQ(wrong, 0);
+}
+
+// Rows of source tiles wider than the runs the reduction binds them in (sixteen tiles), ending
+// one to three tiles past a run or on one, from the first column and from odd and even columns
+// past it, with uniform tiles on both sides of a run's end: every tile is read where it lies.
+TEST(LevelReduction, RowsWiderThanARunOfTilesMatchTheBlockRule)
+{
+    std::mt19937 rng(13);
+    for (int across : {15, 16, 17, 18, 19, 33})
+        for (int type : {TypeU8, TypeU16})
+            for (bool box : {true, false}) {
+                SCOPED_TRACE(testing::Message()
+                             << across << " tiles across, type " << type << (box ? " box" : " select"));
+                const int w = 64 * across - 6, h = 64 * 3 + 5;
+                DataChannel src(ISize(w, h), type);
+                vftest::randomize(rng, src);
+                const uint64_t a = 0, b = 0xFFFFFFFFFFFFFFFFull;
+                src.fillRect(IRect(64 * 15, 64, 64 * 16, 128), &a);
+                src.fillRect(IRect(64 * 16, 64, 64 * 17, 128), &b);
+                const auto bytes = vftest::contents(&src);
+                const auto whole = vftest::reduceReference(type, bytes, w, h, box);
+                const Reducer reduce = box ? reduceBox : reduceSelect;
+                const ISize half((w + 1) / 2, (h + 1) / 2);
+                const size_t size = elementSize(type);
+                const IRect rects[] = {
+                    {0, 0, w, h}, {64, 0, w, h}, {128, 64, w - 64, h}, {66, 2, w - 2, 130}};
+                for (const IRect& sr : rects) {
+                    SCOPED_TRACE(testing::Message() << "from " << sr.left << "," << sr.top);
+                    DataChannel dst(half, type);
+                    const uint64_t marker = 0x0707070707070707ull;
+                    dst.fillRect(dst.rect(), &marker);
+                    const IRect dr = halvedRect(sr);
+                    ASSERT_TRUE(reduce(&dst, &src, dr, sr, nullptr));
+                    const auto got = vftest::contents(&dst);
+                    int wrong = 0;
+                    for (int y = 0; y < half.height; ++y)
+                        for (int x = 0; x < half.width; ++x) {
+                            const size_t at = (size_t(y) * size_t(half.width) + size_t(x)) * size;
+                            const bool inside = dr.contains(IPoint(x, y));
+                            wrong +=
+                                std::memcmp(&got[at],
+                                            inside ? &whole[at] : reinterpret_cast<const uint8_t*>(&marker),
+                                            size) != 0;
+                        }
+                    EXPECT_EQ(wrong, 0);
+                }
+            }
 }
 
 TEST(LevelReduction, FiveByThreeBlocksAndARefusedDestination)
