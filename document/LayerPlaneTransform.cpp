@@ -5,13 +5,16 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 #include "pixels/LayerTransform.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/TileWalk.h"
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 #include <optional>
 #include <type_traits>
@@ -94,7 +97,8 @@ template <class T, bool Bilinear> class PlaneResampler {
 public:
     PlaneResampler(const PixelPlane& source, PixelPlane& target, const IRect& rect, const DAffineTransform& m,
                    ProgressData* progress, const T* fillValues)
-        : m_source(source), m_target(target), m_rect(rect), m_k(m), m_progress(progress), m_fillValues(fillValues)
+        : m_source(source), m_target(target), m_rect(rect), m_k(m), m_progress(progress),
+          m_fillValues(fillValues)
     {
     }
 
@@ -315,7 +319,10 @@ private:
         return {X / W, Y / W};
     }
 
-    std::size_t at(int x, int y) const { return std::size_t(y - m_origin.y) * kSide + std::size_t(x - m_origin.x); }
+    std::size_t at(int x, int y) const
+    {
+        return std::size_t(y - m_origin.y) * kSide + std::size_t(x - m_origin.x);
+    }
 
     // Steps positions (already less 0.5) over r from three mapped corners, calling f(x, y, px, py).
     template <class F> void stepped(const IRect& r, F&& f) const
@@ -397,8 +404,15 @@ private:
 
     void fastBilinear(const IRect& r)
     {
+        // Dividing by a power of two and multiplying by its reciprocal round the same quotient.
+        const bool divideX = (m_fx & (m_fx - 1)) != 0, divideY = (m_fy & (m_fy - 1)) != 0;
+        const double rx = 1.0 / double(m_fx), ry = 1.0 / double(m_fy);
+        // Up to four channels as the lanes of one vector, where the processor allows.
+        const bool lanes = !m_out.empty() && m_out.size() <= 4 && DataStorage::simdLevel() > 0 &&
+                           !DataStorage::Simd::scalarRowsForced();
         auto pixel = [&](int x, int y, double qx, double qy) {
-            const double u = (qx - m_a.left) / m_fx, v = (qy - m_a.top) / m_fy;
+            const double u = divideX ? (qx - m_a.left) / m_fx : (qx - m_a.left) * rx;
+            const double v = divideY ? (qy - m_a.top) / m_fy : (qy - m_a.top) * ry;
             // A cell pair outside the local grid (not finite, or past the margin) takes the
             // general rule, which tests every index.
             if (!(u >= 0.0 && v >= 0.0 && u < double(m_lw - 1) && v < double(m_lh - 1))) {
@@ -408,6 +422,10 @@ private:
             const int i = int(u), j = int(v);
             const float tx = float(u) - float(i), ty = float(v) - float(j);
             const std::size_t o = at(x, y);
+            if (lanes) {
+                channelLanes(i, j, tx, ty, o);
+                return;
+            }
             for (std::size_t c = 0; c < m_out.size(); ++c) {
                 const std::vector<T>& b = m_buffers[c];
                 const float c00 = cell(b, i, j), c10 = cell(b, i + 1, j), c01 = cell(b, i, j + 1),
@@ -426,6 +444,44 @@ private:
                 const DPoint p = position(x + 0.5, y + 0.5);
                 pixel(x, y, p.x - 0.5, p.y - 0.5);
             }
+    }
+
+    // The interpolation of the per-channel loop above for every channel at once, channel c in
+    // lane c: the same products and sums in the same order, rounded as storeRounded rounds (an
+    // out-of-range or NaN sum converts to 0x80000000, whose low bits are the 0 it gives).
+    void channelLanes(int i, int j, float tx, float ty, std::size_t o)
+    {
+        const std::size_t n = m_out.size();
+        const std::size_t k00 = std::size_t(j) * std::size_t(m_lw) + std::size_t(i),
+                          k01 = k00 + std::size_t(m_lw);
+        auto taps = [&](std::size_t k) {
+            const T v0 = m_buffers[0][k], v1 = n > 1 ? m_buffers[1][k] : T(0),
+                    v2 = n > 2 ? m_buffers[2][k] : T(0), v3 = n > 3 ? m_buffers[3][k] : T(0);
+            if constexpr (std::is_same<T, float>::value)
+                return _mm_setr_ps(v0, v1, v2, v3);
+            else
+                return _mm_cvtepi32_ps(_mm_setr_epi32(v0, v1, v2, v3));
+        };
+        const __m128 c00 = taps(k00), c10 = taps(k00 + 1), c01 = taps(k01), c11 = taps(k01 + 1);
+        const __m128 vtx = _mm_set1_ps(tx), vty = _mm_set1_ps(ty);
+        const __m128 ux = _mm_set1_ps(1.0f - tx), uy = _mm_set1_ps(1.0f - ty);
+        __m128 v = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(c11, vtx), vty), _mm_mul_ps(_mm_mul_ps(c01, ux), vty));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(c10, vtx), uy));
+        v = _mm_add_ps(v, _mm_mul_ps(_mm_mul_ps(c00, ux), uy));
+        if constexpr (std::is_same<T, float>::value) {
+            alignas(16) float values[4];
+            _mm_store_ps(values, v);
+            for (std::size_t c = 0; c < n; ++c)
+                m_out[c][o] = values[c];
+        } else {
+            const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
+            const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
+                                          _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));
+            alignas(16) std::int32_t rounded[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(rounded), _mm_cvttps_epi32(_mm_add_ps(v, half)));
+            for (std::size_t c = 0; c < n; ++c)
+                m_out[c][o] = T(std::uint32_t(rounded[c]));
+        }
     }
 
     void generalBilinear(const IRect& r, bool withAlpha)
@@ -475,7 +531,8 @@ private:
         }
         for (std::size_t c = 0; c < m_out.size(); ++c) {
             const std::vector<T>& b = m_buffers[c];
-            m_accum[c] = w00 * cell(b, x0, y0) + w10 * cell(b, x1, y0) + w01 * cell(b, x0, y1) + w11 * cell(b, x1, y1);
+            m_accum[c] =
+                w00 * cell(b, x0, y0) + w10 * cell(b, x1, y0) + w01 * cell(b, x0, y1) + w11 * cell(b, x1, y1);
         }
         float cover = 1.0f;
         if (!interior) {
@@ -550,8 +607,8 @@ private:
 } // namespace
 
 template <class T>
-void reduceAlphaWeighted(int fx, int fy, int width, int height, T* values, std::vector<float>& sums, const T* alpha,
-                         std::vector<float>& weights)
+void reduceAlphaWeighted(int fx, int fy, int width, int height, T* values, std::vector<float>& sums,
+                         const T* alpha, std::vector<float>& weights)
 {
     if (fx < 1 || fy < 1 || width < 1 || height < 1)
         return;
@@ -575,11 +632,11 @@ bool transformLayerPlanesBilinear(const PixelPlane& source, PixelPlane& target, 
 }
 
 #define VF_LAYER_PLANE_TRANSFORM_INSTANTIATE(T)                                                              \
-    template bool transformLayerPlanesNearest<T>(const PixelPlane&, PixelPlane&, const IRect&,              \
-                                                 const DAffineTransform&, ProgressData*, const T*);         \
-    template bool transformLayerPlanesBilinear<T>(const PixelPlane&, PixelPlane&, const IRect&,             \
-                                                  const DAffineTransform&, ProgressData*, const T*);        \
-    template void reduceAlphaWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,             \
+    template bool transformLayerPlanesNearest<T>(const PixelPlane&, PixelPlane&, const IRect&,               \
+                                                 const DAffineTransform&, ProgressData*, const T*);          \
+    template bool transformLayerPlanesBilinear<T>(const PixelPlane&, PixelPlane&, const IRect&,              \
+                                                  const DAffineTransform&, ProgressData*, const T*);         \
+    template void reduceAlphaWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,              \
                                          std::vector<float>&);
 VF_LAYER_PLANE_TRANSFORM_INSTANTIATE(std::uint8_t)
 VF_LAYER_PLANE_TRANSFORM_INSTANTIATE(std::uint16_t)

@@ -56,14 +56,6 @@ bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatric
     return true;
 }
 
-bool roundToIndex(double v, std::int64_t& out)
-{
-    if (!(std::fabs(v) < 2147483647.0))
-        return false;
-    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
-    return true;
-}
-
 ReductionFactors reductionFactors(const DAffineTransform& sourceToTarget)
 {
     // Factors beyond this gain nothing (the whole source is one block long before) and would

@@ -8,6 +8,7 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +43,14 @@ bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatric
 
 // Rounds half away from zero (add or subtract 0.5, then truncate). A position that is not finite or
 // does not fit in an int gives false, so it counts as outside the source.
-bool roundToIndex(double v, std::int64_t& out);
+// Inline: the nearest kernels call it twice for every target pixel.
+inline bool roundToIndex(double v, std::int64_t& out)
+{
+    if (!(std::fabs(v) < 2147483647.0))
+        return false;
+    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
+    return true;
+}
 
 // How a target piece samples a source that the target-to-source transform shrinks: the source
 // distance of one target pixel along each axis (1 where the scale is degenerate or not finite),

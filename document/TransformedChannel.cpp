@@ -344,12 +344,18 @@ private:
         for (int y = r.top; y < r.bottom; ++y) {
             int x = r.left;
             if (wide)
-                for (; x + 8 <= r.right; x += 8)
-                    if (!bilinear8Avx2(shared, x, y, out + (y - origin.y) * kSide + (x - origin.x)))
-                        for (int h = 0; h < 8; h += 4)
-                            if (!bilinear4(x + h, y, out, origin))
-                                for (int k = 0; k < 4; ++k)
-                                    filteredPixel(x + h + k, y, out, origin);
+                while (x + 8 <= r.right) {
+                    x +=
+                        bilinearRowAvx2(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x));
+                    if (x + 8 > r.right)
+                        break;
+                    // The group the run stopped before.
+                    for (int h = 0; h < 8; h += 4)
+                        if (!bilinear4(x + h, y, out, origin))
+                            for (int k = 0; k < 4; ++k)
+                                filteredPixel(x + h + k, y, out, origin);
+                    x += 8;
+                }
             if (vector)
                 for (; x + 4 <= r.right; x += 4)
                     if (!(M == Bilinear ? bilinear4(x, y, out, origin) : bicubic4(x, y, out, origin)))

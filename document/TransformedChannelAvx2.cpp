@@ -11,30 +11,66 @@ namespace {
 // where the four-pixel road rounds twice.
 #define VF_AVX2 __attribute__((target("avx2")))
 
+// What every group of eight pixels of a row shares, formed once per row: the matrix and the
+// bounds as vectors, the row's terms of the positions, and the reduction as a product with the
+// reciprocal where a factor is a power of two (dividing by 2^k and multiplying by 2^-k round the
+// same quotient, so the same bits), a division otherwise.
+struct RowConstants {
+    __m256d m11, m12, rowX, rowY, right, bottom, leftEdge, topEdge, half, left, top, sx, sy;
+    bool reduce, divideX, divideY;
+    __m256i lastI, lastJ, lw;
+};
+
+inline bool powerOfTwo(int f)
+{
+    return f > 0 && (f & (f - 1)) == 0;
+}
+
+VF_AVX2 inline RowConstants rowConstants(const BilinearTileAvx2& t, int y)
+{
+    RowConstants k;
+    const __m256d cy = _mm256_set1_pd(double(y) + 0.5);
+    k.m11 = _mm256_set1_pd(t.m11);
+    k.m12 = _mm256_set1_pd(t.m12);
+    k.rowX = _mm256_mul_pd(_mm256_set1_pd(t.m21), cy);
+    k.rowY = _mm256_mul_pd(_mm256_set1_pd(t.m22), cy);
+    k.right = _mm256_set1_pd(t.width + t.fx);
+    k.bottom = _mm256_set1_pd(t.height + t.fy);
+    k.leftEdge = _mm256_set1_pd(double(-t.fx));
+    k.topEdge = _mm256_set1_pd(double(-t.fy));
+    k.half = _mm256_set1_pd(0.5);
+    k.left = _mm256_set1_pd(double(t.left));
+    k.top = _mm256_set1_pd(double(t.top));
+    k.reduce = t.reduce;
+    k.divideX = !powerOfTwo(t.fx);
+    k.divideY = !powerOfTwo(t.fy);
+    k.sx = _mm256_set1_pd(k.divideX ? double(t.fx) : 1.0 / double(t.fx));
+    k.sy = _mm256_set1_pd(k.divideY ? double(t.fy) : 1.0 / double(t.fy));
+    k.lastI = _mm256_set1_epi32(t.lw - 1);
+    k.lastJ = _mm256_set1_epi32(t.lh - 1);
+    k.lw = _mm256_set1_epi32(t.lw);
+    return k;
+}
+
 // Positions of four pixels from column x in double precision, as the four-pixel road forms them;
 // false when one lies outside the source (with its margin of one reduction step).
-VF_AVX2 inline bool localPositions(const BilinearTileAvx2& t, int x, __m256d cy, __m128& lxOut, __m128& lyOut)
+VF_AVX2 inline bool localPositions(const BilinearTileAvx2& t, const RowConstants& k, int x, __m128& lxOut,
+                                   __m128& lyOut)
 {
-    const __m256d cx = _mm256_add_pd(_mm256_setr_pd(double(x), double(x + 1), double(x + 2), double(x + 3)),
-                                     _mm256_set1_pd(0.5));
-    const __m256d px = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(t.m11), cx), _mm256_mul_pd(_mm256_set1_pd(t.m21), cy)),
-        _mm256_set1_pd(t.m31));
-    const __m256d py = _mm256_add_pd(
-        _mm256_add_pd(_mm256_mul_pd(_mm256_set1_pd(t.m12), cx), _mm256_mul_pd(_mm256_set1_pd(t.m22), cy)),
-        _mm256_set1_pd(t.m32));
-    const __m256d inside =
-        _mm256_and_pd(_mm256_and_pd(_mm256_cmp_pd(px, _mm256_set1_pd(t.width + t.fx), _CMP_LE_OS),
-                                    _mm256_cmp_pd(py, _mm256_set1_pd(t.height + t.fy), _CMP_LE_OS)),
-                      _mm256_and_pd(_mm256_cmp_pd(px, _mm256_set1_pd(double(-t.fx)), _CMP_GE_OS),
-                                    _mm256_cmp_pd(py, _mm256_set1_pd(double(-t.fy)), _CMP_GE_OS)));
+    const __m256d cx =
+        _mm256_add_pd(_mm256_setr_pd(double(x), double(x + 1), double(x + 2), double(x + 3)), k.half);
+    const __m256d px = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.m11, cx), k.rowX), _mm256_set1_pd(t.m31));
+    const __m256d py = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(k.m12, cx), k.rowY), _mm256_set1_pd(t.m32));
+    const __m256d inside = _mm256_and_pd(
+        _mm256_and_pd(_mm256_cmp_pd(px, k.right, _CMP_LE_OS), _mm256_cmp_pd(py, k.bottom, _CMP_LE_OS)),
+        _mm256_and_pd(_mm256_cmp_pd(px, k.leftEdge, _CMP_GE_OS), _mm256_cmp_pd(py, k.topEdge, _CMP_GE_OS)));
     if (_mm256_movemask_pd(inside) != 15)
         return false;
-    __m256d lx = _mm256_sub_pd(_mm256_sub_pd(px, _mm256_set1_pd(0.5)), _mm256_set1_pd(double(t.left)));
-    __m256d ly = _mm256_sub_pd(_mm256_sub_pd(py, _mm256_set1_pd(0.5)), _mm256_set1_pd(double(t.top)));
-    if (t.reduce) {
-        lx = _mm256_div_pd(lx, _mm256_set1_pd(double(t.fx)));
-        ly = _mm256_div_pd(ly, _mm256_set1_pd(double(t.fy)));
+    __m256d lx = _mm256_sub_pd(_mm256_sub_pd(px, k.half), k.left);
+    __m256d ly = _mm256_sub_pd(_mm256_sub_pd(py, k.half), k.top);
+    if (k.reduce) {
+        lx = k.divideX ? _mm256_div_pd(lx, k.sx) : _mm256_mul_pd(lx, k.sx);
+        ly = k.divideY ? _mm256_div_pd(ly, k.sy) : _mm256_mul_pd(ly, k.sy);
     }
     lxOut = _mm256_cvtpd_ps(lx);
     lyOut = _mm256_cvtpd_ps(ly);
@@ -53,11 +89,11 @@ template <class T> VF_AVX2 inline __m256 taps8(const T* buffer, const int32_t* o
                                                     p[offsets[6]], p[offsets[7]]));
 }
 
-template <class T> VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, int x, int y, T* dst)
+template <class T>
+VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, const RowConstants& k, int x, T* dst)
 {
-    const __m256d cy = _mm256_set1_pd(double(y) + 0.5);
     __m128 lx0, ly0, lx1, ly1;
-    if (!localPositions(t, x, cy, lx0, ly0) || !localPositions(t, x + 4, cy, lx1, ly1))
+    if (!localPositions(t, k, x, lx0, ly0) || !localPositions(t, k, x + 4, lx1, ly1))
         return false;
     const __m256 flx = _mm256_insertf128_ps(_mm256_castps128_ps256(lx0), lx1, 1);
     const __m256 fly = _mm256_insertf128_ps(_mm256_castps128_ps256(ly0), ly1, 1);
@@ -66,20 +102,20 @@ template <class T> VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, int 
     i = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(flx, _mm256_cvtepi32_ps(i), _CMP_LT_OS)));
     j = _mm256_add_epi32(j, _mm256_castps_si256(_mm256_cmp_ps(fly, _mm256_cvtepi32_ps(j), _CMP_LT_OS)));
     const __m256i below = _mm256_set1_epi32(-1);
-    const __m256i ok = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpgt_epi32(i, below), _mm256_cmpgt_epi32(_mm256_set1_epi32(t.lw - 1), i)),
-        _mm256_and_si256(_mm256_cmpgt_epi32(j, below), _mm256_cmpgt_epi32(_mm256_set1_epi32(t.lh - 1), j)));
+    const __m256i ok =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(i, below), _mm256_cmpgt_epi32(k.lastI, i)),
+                         _mm256_and_si256(_mm256_cmpgt_epi32(j, below), _mm256_cmpgt_epi32(k.lastJ, j)));
     if (_mm256_movemask_epi8(ok) != -1)
         return false;
     const __m256 tx = _mm256_sub_ps(flx, _mm256_cvtepi32_ps(i));
     const __m256 ty = _mm256_sub_ps(fly, _mm256_cvtepi32_ps(j));
     // Offsets of the first taps: j lw + i stays below lw lh, an int.
-    alignas(32) int32_t offsets[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets),
-                       _mm256_add_epi32(_mm256_mullo_epi32(j, _mm256_set1_epi32(t.lw)), i));
+    const __m256i index = _mm256_add_epi32(_mm256_mullo_epi32(j, k.lw), i);
     const T* buffer = static_cast<const T*>(t.buffer);
     __m256 a, b, c, d;
     if constexpr (std::is_same<T, float>::value) {
+        alignas(32) int32_t offsets[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), index);
         a = taps8(buffer, offsets, 0);
         b = taps8(buffer, offsets, 1);
         c = taps8(buffer, offsets, t.lw);
@@ -89,7 +125,6 @@ template <class T> VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, int 
         // words carry two more bytes, the buffer's spare elements at its end.
         constexpr int bits = 8 * sizeof(T);
         const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
-        const __m256i index = _mm256_load_si256(reinterpret_cast<const __m256i*>(offsets));
         const int* upper = reinterpret_cast<const int*>(buffer);
         const int* lower = reinterpret_cast<const int*>(buffer + t.lw);
         const __m256i p = _mm256_i32gather_epi32(upper, index, sizeof(T));
@@ -124,21 +159,30 @@ template <class T> VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, int 
     return true;
 }
 
+template <class T> VF_AVX2 inline int bilinearRow(const BilinearTileAvx2& t, int x, int end, int y, T* dst)
+{
+    const RowConstants k = rowConstants(t, y);
+    int done = 0;
+    while (x + done + 8 <= end && bilinear8(t, k, x + done, dst + done))
+        done += 8;
+    return done;
+}
+
 } // namespace
 
-VF_AVX2 bool bilinear8Avx2(const BilinearTileAvx2& tile, int x, int y, std::uint8_t* dst)
+VF_AVX2 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint8_t* dst)
 {
-    return bilinear8(tile, x, y, dst);
+    return bilinearRow(tile, x, end, y, dst);
 }
 
-VF_AVX2 bool bilinear8Avx2(const BilinearTileAvx2& tile, int x, int y, std::uint16_t* dst)
+VF_AVX2 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst)
 {
-    return bilinear8(tile, x, y, dst);
+    return bilinearRow(tile, x, end, y, dst);
 }
 
-VF_AVX2 bool bilinear8Avx2(const BilinearTileAvx2& tile, int x, int y, float* dst)
+VF_AVX2 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, float* dst)
 {
-    return bilinear8(tile, x, y, dst);
+    return bilinearRow(tile, x, end, y, dst);
 }
 
 #undef VF_AVX2

@@ -20,10 +20,12 @@ struct BilinearTileAvx2 {
     const void* buffer;
 };
 
-// Target pixels x .. x + 7 of row y into dst. False, with nothing written, when one of them lies
-// outside the source or its taps leave the local buffer.
-bool bilinear8Avx2(const BilinearTileAvx2& tile, int x, int y, std::uint8_t* dst);
-bool bilinear8Avx2(const BilinearTileAvx2& tile, int x, int y, std::uint16_t* dst);
-bool bilinear8Avx2(const BilinearTileAvx2& tile, int x, int y, float* dst);
+// Target pixels of row y from column x, eight at a time while a whole group of eight fits before
+// end, into dst (the element of pixel x). Answers the number of pixels written, a multiple of
+// eight: it stops before the first group with a pixel outside the source or taps outside the
+// local buffer, of which nothing is written.
+int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint8_t* dst);
+int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst);
+int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, float* dst);
 
 } // namespace Zenfa::Document

@@ -432,6 +432,24 @@ std::size_t byteBlocks(int fx, const T* in, std::size_t n, std::size_t y0, std::
 {
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1);
     const std::size_t perGroup = 16 / std::size_t(fx);
+    // Block sums of bytes stay below 2^16 (at most 4 x 64 x 255). A power-of-two count is a
+    // shift; any other count d < 2^16 the product with m = ceil(2^(16 + l) / d), l = ceil(log2 d),
+    // shifted right by 16 + l, which is the truncated quotient for every dividend below 2^16:
+    // m d = 2^(16 + l) + e with 0 <= e < d, so m n / 2^(16 + l) exceeds n / d by less than 1 / d.
+    int l = 0;
+    while ((std::uint64_t(1) << l) < divisor.count)
+        ++l;
+    const std::uint64_t magic = ((std::uint64_t(1) << (16 + l)) + divisor.count - 1) / divisor.count;
+    const __m128i shift = _mm_cvtsi32_si128(divisor.shift >= 0 ? divisor.shift : 16 + l);
+    const __m128i factor = _mm_set1_epi32(std::int32_t(std::uint32_t(magic)));
+    auto quotients = [&](__m128i v) {
+        if (divisor.shift >= 0)
+            return _mm_srl_epi32(v, shift);
+        // The products of the even lanes and of the odd ones, each quotient in its low half.
+        const __m128i even = _mm_srl_epi64(_mm_mul_epu32(v, factor), shift);
+        const __m128i odd = _mm_srl_epi64(_mm_mul_epu32(_mm_srli_epi64(v, 32), factor), shift);
+        return _mm_or_si128(even, _mm_slli_epi64(odd, 32));
+    };
     std::size_t ox = 0;
     for (std::size_t x = 0; x + 16 <= n; x += 16, ox += perGroup) {
         __m128i lo = zero, hi = zero;
@@ -444,16 +462,17 @@ std::size_t byteBlocks(int fx, const T* in, std::size_t n, std::size_t y0, std::
         __m128i sums[2] = {_mm_madd_epi16(lo, ones), _mm_madd_epi16(hi, ones)};
         if (fx == 4)
             sums[0] = _mm_madd_epi16(_mm_packs_epi32(sums[0], sums[1]), ones);
-        alignas(16) std::uint32_t q[8];
-        for (std::size_t k = 0; k < perGroup / 4; ++k) {
-            __m128i* to = reinterpret_cast<__m128i*>(q + 4 * k);
-            if (divisor.shift >= 0)
-                _mm_store_si128(to, _mm_srl_epi32(sums[k], _mm_cvtsi32_si128(divisor.shift)));
-            else
-                _mm_store_si128(to, sums[k]);
+        // Means of bytes fit a byte: packed down and stored as one word of perGroup bytes.
+        const __m128i lo32 = quotients(sums[0]);
+        const __m128i hi32 = fx == 4 ? lo32 : quotients(sums[1]);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lo32, hi32), zero);
+        if (fx == 4) {
+            const std::int32_t word = _mm_cvtsi128_si32(bytes);
+            std::memcpy(out + ox, &word, sizeof word);
+        } else {
+            const std::int64_t word = _mm_cvtsi128_si64(bytes);
+            std::memcpy(out + ox, &word, sizeof word);
         }
-        for (std::size_t k = 0; k < perGroup; ++k)
-            out[ox + k] = T(divisor.shift >= 0 ? q[k] : divisor.quotient(q[k]));
     }
     return ox;
 }

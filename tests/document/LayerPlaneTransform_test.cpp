@@ -7,12 +7,15 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <type_traits>
 #include <vector>
@@ -29,7 +32,7 @@ constexpr DataStorage::ChannelSet RGB = 0x1C, RGBA = 0x201C;
 
 template <class T> constexpr int typeOf()
 {
-    return std::is_same<T, std::uint8_t>::value ? DataStorage::TypeU8
+    return std::is_same<T, std::uint8_t>::value    ? DataStorage::TypeU8
            : std::is_same<T, std::uint16_t>::value ? DataStorage::TypeU16
                                                    : DataStorage::TypeFloat;
 }
@@ -70,7 +73,8 @@ LayerGeometry geometryOf(const DAffineTransform& m)
     return g;
 }
 
-template <class T> PixelPlane::shared_ptr_t randomPlane(std::mt19937& rng, ISize size, bool alpha, int alphaState)
+template <class T>
+PixelPlane::shared_ptr_t randomPlane(std::mt19937& rng, ISize size, bool alpha, int alphaState)
 {
     PixelPlane::shared_ptr_t p(new PixelPlane(alpha ? RGBA : RGB, typeOf<T>(), size, {}));
     for (std::uint32_t id : {2u, 3u, 4u, 13u}) {
@@ -180,11 +184,13 @@ template <class T> struct Oracle {
                     } else {
                         for (int c = 0; c < 3; ++c) {
                             if (std::is_same<T, float>::value)
-                                colours[c][o] = T(float(maxOf<T>()) * (1.0f - float(a)) + float(src[c][s]) * float(a));
+                                colours[c][o] =
+                                    T(float(maxOf<T>()) * (1.0f - float(a)) + float(src[c][s]) * float(a));
                             else
-                                colours[c][o] = T((std::uint32_t(src[c][s]) * a +
-                                                   std::uint32_t(maxOf<T>()) * (std::uint32_t(maxOf<T>()) - a)) /
-                                                  std::uint32_t(maxOf<T>()));
+                                colours[c][o] =
+                                    T((std::uint32_t(src[c][s]) * a +
+                                       std::uint32_t(maxOf<T>()) * (std::uint32_t(maxOf<T>()) - a)) /
+                                      std::uint32_t(maxOf<T>()));
                         }
                     }
                     continue;
@@ -199,9 +205,12 @@ template <class T> struct Oracle {
                 const bool interior = i >= 0 && i < lw - 1 && j >= 0 && j < lh - 1;
                 const int x0 = std::clamp(i, 0, lw - 1), x1 = std::clamp(i + 1, 0, lw - 1);
                 const int y0 = std::clamp(j, 0, lh - 1), y1 = std::clamp(j + 1, 0, lh - 1);
-                auto cellIndex = [&](int cx, int cy) { return std::size_t(cy) * std::size_t(lw) + std::size_t(cx); };
+                auto cellIndex = [&](int cx, int cy) {
+                    return std::size_t(cy) * std::size_t(lw) + std::size_t(cx);
+                };
                 float w[4] = {(1 - tx) * (1 - ty), tx * (1 - ty), (1 - tx) * ty, tx * ty};
-                const std::size_t cells[4] = {cellIndex(x0, y0), cellIndex(x1, y0), cellIndex(x0, y1), cellIndex(x1, y1)};
+                const std::size_t cells[4] = {cellIndex(x0, y0), cellIndex(x1, y0), cellIndex(x0, y1),
+                                              cellIndex(x1, y1)};
                 float total = 1.0f;
                 if (partial) {
                     total = 0.0f;
@@ -242,7 +251,8 @@ template <class T> struct Oracle {
     }
 };
 
-template <class T> class LayerPlaneOracle : public ::testing::Test {};
+template <class T> class LayerPlaneOracle : public ::testing::Test {
+};
 using ElementTypes = ::testing::Types<std::uint8_t, std::uint16_t, float>;
 TYPED_TEST_SUITE(LayerPlaneOracle, ElementTypes);
 
@@ -250,7 +260,8 @@ TYPED_TEST(LayerPlaneOracle, BothFamiliesMatchTheUntiledRules)
 {
     using T = TypeParam;
     std::mt19937 rng(1234);
-    std::uniform_real_distribution<double> angle(0, 6.283), scale(0.15, 2.5), shift(-40, 40), persp(-0.004, 0.004);
+    std::uniform_real_distribution<double> angle(0, 6.283), scale(0.15, 2.5), shift(-40, 40),
+        persp(-0.004, 0.004);
     std::int64_t compared = 0, mismatched = 0;
     for (int round = 0; round < 36; ++round) {
         const bool bilinear = round % 2;
@@ -260,8 +271,8 @@ TYPED_TEST(LayerPlaneOracle, BothFamiliesMatchTheUntiledRules)
         const ISize ss(20 + int(rng() % 140), 20 + int(rng() % 140));
         PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, sourceAlpha, alphaState);
         const double a = angle(rng), s = scale(rng);
-        DAffineTransform k = affine(std::cos(a) / s, std::sin(a) / s, -std::sin(a) / s, std::cos(a) / s, shift(rng),
-                                    shift(rng));
+        DAffineTransform k = affine(std::cos(a) / s, std::sin(a) / s, -std::sin(a) / s, std::cos(a) / s,
+                                    shift(rng), shift(rng));
         if (round % 4 == 3) {
             k.m13 = persp(rng);
             k.m23 = persp(rng);
@@ -278,8 +289,9 @@ TYPED_TEST(LayerPlaneOracle, BothFamiliesMatchTheUntiledRules)
             alpha = read<T>(*target->channel(Alpha));
         Oracle<T>{*source, k, bilinear}.run(colours, targetAlpha ? &alpha : nullptr, ts, rect);
 
-        const bool ok = bilinear ? transformLayerPlanesBilinear<T>(*source, *target, rect, k, nullptr, nullptr)
-                                 : transformLayerPlanesNearest<T>(*source, *target, rect, k, nullptr, nullptr);
+        const bool ok = bilinear
+                            ? transformLayerPlanesBilinear<T>(*source, *target, rect, k, nullptr, nullptr)
+                            : transformLayerPlanesNearest<T>(*source, *target, rect, k, nullptr, nullptr);
         ASSERT_TRUE(ok);
         auto compare = [&](const std::vector<T>& want, const DataChannel& got, std::uint32_t id) {
             const std::vector<T> have = read<T>(got);
@@ -307,6 +319,49 @@ TYPED_TEST(LayerPlaneOracle, BothFamiliesMatchTheUntiledRules)
     EXPECT_LE(mismatched, compared / 20000) << mismatched << " of " << compared;
 }
 
+// Opaque bilinear pixels with all colour channels as the lanes of one vector against the loop
+// over the channels: rotations with shrinks by a power of two and by other factors, an
+// enlargement, and floats outside [0, 1] and NaN. The same bits, but for the sign of a NaN.
+TYPED_TEST(LayerPlaneOracle, ChannelLanesStoreWhatTheChannelLoopStores)
+{
+    using T = TypeParam;
+    std::mt19937 rng(77);
+    const ISize ss(160, 150), ts(150, 140);
+    PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, false, 0);
+    if constexpr (std::is_same<T, float>::value) {
+        DataChannel& red = *source->channelForWrite(2);
+        std::vector<float> v = read<float>(red);
+        v[std::size_t(60) * std::size_t(ss.width) + 70] = 2.5f;
+        v[std::size_t(61) * std::size_t(ss.width) + 71] = -1.5f;
+        v[std::size_t(80) * std::size_t(ss.width) + 30] = std::numeric_limits<float>::quiet_NaN();
+        write(red, v);
+    }
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    const DAffineTransform cases[] = {
+        affine(2 * c, 2 * s, -2 * s, 2 * c, 40, -20), affine(3.3 * c, 3.3 * s, -3.3 * s, 3.3 * c, 80, -30),
+        affine(4.5, 0, 0, 2.5, -3, 2), affine(0.6 * c, 0.6 * s, -0.6 * s, 0.6 * c, 30, 10)};
+    for (const DAffineTransform& k : cases) {
+        std::vector<T> out[2][3];
+        for (int road = 0; road < 2; ++road) {
+            DataStorage::Simd::forceScalarRows(road == 1);
+            std::mt19937 same(5);
+            PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, false, 0);
+            EXPECT_TRUE(transformLayerPlanesBilinear<T>(*source, *target, IRect(3, 1, 147, 139), k, nullptr,
+                                                        nullptr));
+            for (int ch = 0; ch < 3; ++ch)
+                out[road][ch] = read<T>(*target->channel(2u + std::uint32_t(ch)));
+        }
+        DataStorage::Simd::forceScalarRows(false);
+        for (int ch = 0; ch < 3; ++ch)
+            for (std::size_t n = 0; n < out[1][ch].size(); ++n) {
+                const T a = out[0][ch][n], b = out[1][ch][n];
+                const bool nans = std::isnan(double(a)) && std::isnan(double(b));
+                ASSERT_TRUE(nans || std::memcmp(&a, &b, sizeof(T)) == 0)
+                    << "channel " << ch << " at " << n << " map " << k.m11 << " " << k.m12;
+            }
+    }
+}
+
 TEST(LayerPlaneTransform, WholePixelTranslationReproducesTheSource)
 {
     std::mt19937 rng(7);
@@ -315,8 +370,9 @@ TEST(LayerPlaneTransform, WholePixelTranslationReproducesTheSource)
         PixelPlane target(RGBA, DataStorage::TypeU8, {200, 200}, {});
         const DAffineTransform k = affine(1, 0, 0, 1, -37, -5); // target (37, 5) shows source (0, 0)
         const IRect rect(37, 5, 137, 95);
-        ASSERT_TRUE(bilinear ? transformLayerPlanesBilinear<std::uint8_t>(*source, target, rect, k, nullptr, nullptr)
-                             : transformLayerPlanesNearest<std::uint8_t>(*source, target, rect, k, nullptr, nullptr));
+        ASSERT_TRUE(
+            bilinear ? transformLayerPlanesBilinear<std::uint8_t>(*source, target, rect, k, nullptr, nullptr)
+                     : transformLayerPlanesNearest<std::uint8_t>(*source, target, rect, k, nullptr, nullptr));
         const auto sa = read<std::uint8_t>(*source->channel(Alpha));
         const auto sr = read<std::uint8_t>(*source->channel(2));
         const auto ta = read<std::uint8_t>(*target.channel(Alpha));
@@ -342,7 +398,7 @@ TEST(LayerPlaneTransform, TransparentTilesAreNotWrittenAndUniformTilesStayShared
     const std::uint8_t mark = 9;
     target.channelForWrite(2)->fillRect(IRect(0, 0, 256, 256), &mark);
     ASSERT_TRUE(transformLayerPlanesNearest<std::uint8_t>(source, target, IRect(0, 0, 256, 256),
-                                                         affine(1, 0, 0, 1, 0, 0), nullptr, nullptr));
+                                                          affine(1, 0, 0, 1, 0, 0), nullptr, nullptr));
     // The transparent left half keeps the target's colour; its alpha is the pre-fill.
     EXPECT_EQ(at<std::uint8_t>(*target.channel(2), 10, 100), mark);
     EXPECT_EQ(at<std::uint8_t>(*target.channel(Alpha), 10, 100), 0);
@@ -364,7 +420,7 @@ TEST(LayerPlaneTransform, FlatteningWithoutTargetAlpha)
     PixelPlane target(RGB, DataStorage::TypeU8, {4, 4}, {});
     const std::uint8_t fill[3] = {255, 255, 255};
     ASSERT_TRUE(transformLayerPlanesNearest<std::uint8_t>(source, target, IRect(0, 0, 4, 4),
-                                                         affine(1, 0, 0, 1, 0, 0), nullptr, fill));
+                                                          affine(1, 0, 0, 1, 0, 0), nullptr, fill));
     EXPECT_EQ(at<std::uint8_t>(*target.channel(2), 0, 0), 127); // (0 * 128 + 255 * 127) / 255
     EXPECT_EQ(at<std::uint8_t>(*target.channel(2), 3, 0), 255); // alpha 0: the fill stays
 }
@@ -378,7 +434,7 @@ TEST(LayerPlaneTransform, BilinearEdgesAndHalfSteps)
     source.channelForWrite(Alpha)->fillRect(IRect(0, 0, 1, 1), &opaque);
     PixelPlane target(RGBA, DataStorage::TypeU8, {4, 4}, {});
     ASSERT_TRUE(transformLayerPlanesBilinear<std::uint8_t>(source, target, IRect(0, 0, 1, 1),
-                                                          affine(1, 0, 0, 1, 0.5, 0), nullptr, nullptr));
+                                                           affine(1, 0, 0, 1, 0.5, 0), nullptr, nullptr));
     EXPECT_EQ(at<std::uint8_t>(*target.channel(Alpha), 0, 0), 128);
     EXPECT_EQ(at<std::uint8_t>(*target.channel(2), 0, 0), 80);
 
@@ -387,7 +443,7 @@ TEST(LayerPlaneTransform, BilinearEdgesAndHalfSteps)
     wide.channelForWrite(Alpha)->fillRect(IRect(0, 0, 64, 64), &opaque);
     PixelPlane out(RGBA, DataStorage::TypeU8, {64, 64}, {});
     ASSERT_TRUE(transformLayerPlanesBilinear<std::uint8_t>(wide, out, IRect(0, 0, 64, 64),
-                                                          affine(1, 0, 0, 1, -0.5, 0), nullptr, nullptr));
+                                                           affine(1, 0, 0, 1, -0.5, 0), nullptr, nullptr));
     EXPECT_NEAR(at<std::uint8_t>(*out.channel(Alpha), 0, 10), 128, 1);
     EXPECT_EQ(at<std::uint8_t>(*out.channel(Alpha), 5, 10), 255);
 
@@ -400,7 +456,7 @@ TEST(LayerPlaneTransform, BilinearEdgesAndHalfSteps)
     const std::uint8_t mark = 3;
     into.channelForWrite(2)->fillRect(IRect(0, 0, 8, 8), &mark);
     ASSERT_TRUE(transformLayerPlanesBilinear<std::uint8_t>(clear, into, IRect(0, 0, 8, 8),
-                                                          affine(1, 0, 0, 1, 0.25, 0.25), nullptr, nullptr));
+                                                           affine(1, 0, 0, 1, 0.25, 0.25), nullptr, nullptr));
     EXPECT_EQ(at<std::uint8_t>(*into.channel(2), 5, 5), mark);
     EXPECT_EQ(at<std::uint8_t>(*into.channel(Alpha), 5, 5), 0);
 }
@@ -416,11 +472,11 @@ TEST(LayerPlaneTransform, ReductionOnlyForAffineShrinksByTwoOrMore)
     write(*source.channelForWrite(2), v);
     auto sample = [&](const DAffineTransform& k) {
         PixelPlane target(RGB, DataStorage::TypeU8, {64, 64}, {});
-        EXPECT_TRUE(transformLayerPlanesBilinear<std::uint8_t>(source, target, IRect(0, 0, 64, 64), k, nullptr,
-                                                              nullptr));
+        EXPECT_TRUE(transformLayerPlanesBilinear<std::uint8_t>(source, target, IRect(0, 0, 64, 64), k,
+                                                               nullptr, nullptr));
         return at<std::uint8_t>(*target.channel(2), 20, 20);
     };
-    EXPECT_EQ(sample(affine(4, 0, 0, 4, 0, 0)), 127);  // 0.25: 4 x 4 means
+    EXPECT_EQ(sample(affine(4, 0, 0, 4, 0, 0)), 127); // 0.25: 4 x 4 means
     const std::uint8_t unreduced = sample(affine(1.0 / 0.6, 0, 0, 1.0 / 0.6, 0, 0));
     EXPECT_NE(unreduced, 127); // 0.6: no reduction, interpolated between 0 and 255
     DAffineTransform perspective = affine(4, 0, 0, 4, 0, 0);
@@ -473,7 +529,8 @@ TEST(RasterLayerTransform, ClipAndGridPlacement)
     std::mt19937 rng(11);
     RasterLayer::ptr_t source = layerWith(randomPlane<std::uint8_t>(rng, {100, 80}, true, 0), {10, 10});
     RasterLayer target;
-    target.Transform(*source, geometryOf(affine(1, 0, 0, 1, -30, 7)), {200, 150}, nullptr, 0x2 | 0x1, nullptr);
+    target.Transform(*source, geometryOf(affine(1, 0, 0, 1, -30, 7)), {200, 150}, nullptr, 0x2 | 0x1,
+                     nullptr);
     EXPECT_EQ(target.Position(), IPoint(0, 0));
     EXPECT_EQ(target.PixelPlane().size(), ISize(200, 150));
     EXPECT_FALSE(target.Flags() & Layer::Moved);
@@ -562,7 +619,8 @@ TEST(RasterLayerTransform, OwnPlaneIsReusedThroughACopy)
     RasterLayer::ptr_t source = layerWith(randomPlane<std::uint8_t>(rng, {100, 100}, true, 0));
     RasterLayer target;
     target.SetPixelPlane(randomPlane<std::uint8_t>(rng, {200, 200}, true, 0));
-    target.Transform(*source, geometryOf(affine(1, 0, 0, 1, 150, 150)), {200, 200}, nullptr, 0x2 | 0x1, nullptr);
+    target.Transform(*source, geometryOf(affine(1, 0, 0, 1, 150, 150)), {200, 200}, nullptr, 0x2 | 0x1,
+                     nullptr);
     // Alpha outside the landed rectangle is cleared, inside it is the source's.
     EXPECT_EQ(at<std::uint8_t>(*target.PixelPlane().channel(Alpha), 10, 10), 0);
     EXPECT_EQ(at<std::uint8_t>(*target.PixelPlane().channel(Alpha), 160, 160), 255);

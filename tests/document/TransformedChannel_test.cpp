@@ -622,8 +622,8 @@ TEST(TransformedChannel, ProjectiveThroughInfinityStaysInsideTheRectangle)
 
 // The vector rows of the bilinear and bicubic kernels (four pixels, and eight bilinear ones where
 // the processor has AVX2) against their element path: rotations, shrinks with and without the box
-// pre-reduction, enlargements (one onto whole samples), target rectangles starting inside a group of four, a perspective
-// map (element path only); floats with NaN, infinities and values outside [0, 1]. The same bits,
+// pre-reduction, enlargements (one onto whole samples), target rectangles starting inside a group of four, a
+// perspective map (element path only); floats with NaN, infinities and values outside [0, 1]. The same bits,
 // but for the sign of a NaN, whose operand the compiler chooses.
 TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathStores)
 {
@@ -639,6 +639,7 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
     }
     const auto source = makeChannel<T>(w, h, src);
     const double a = 0.5, c = std::cos(a), s = std::sin(a);
+    const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
     const struct {
         DAffineTransform m;
         IRect rect;
@@ -651,6 +652,12 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
         {scaleMove(0.5, 0.5, 0.25, 0.25), IRect(0, 0, 200, 190)},
         {DAffineTransform(2 * c, 2 * s, 0, -2 * s, 2 * c, 0, 60, 10, 1), IRect(0, 0, 100, 90)},
         {DAffineTransform(1, 0.02, 1e-4, 0.03, 1, 5e-5, 10, 10, 1), IRect(0, 0, 160, 140)},
+        // Reductions by factors that are not powers of two, alone and beside one that is: a
+        // shrink by 3.2 and 4.5 x 2.5, and a rotation by 30 degrees with a quarter scale, whose
+        // rounding gives factors 4 and 3.
+        {scaleMove(3.2, 3.2, 1, 2), IRect(0, 0, 64, 52)},
+        {scaleMove(4.5, 2.5, -2, 3), IRect(0, 0, 48, 64)},
+        {DAffineTransform(4 * c30, 4 * s30, 0, -4 * s30, 4 * c30, 0, 60, -20, 1), IRect(0, 0, 64, 64)},
     };
     for (ResampleMode mode : {ResampleMode::Bilinear, ResampleMode::Bicubic})
         for (const auto& k : cases) {

@@ -150,6 +150,38 @@ TEST(BlockReduction, TallByteBlocksHoldTheirLargestSums)
             }
 }
 
+// Bytes two and four across, every block height up to 64 rows: each block's sum is set just
+// below, on and just above a multiple of its count, the cases a division that is one off would
+// get wrong, over a row of several sixteen-column groups and a tail.
+TEST(BlockReduction, ByteBlocksOfEveryCountDivideExactly)
+{
+    std::mt19937 rng(12);
+    std::vector<BlockSumT<uint8_t>> sums;
+    for (const int fx : {2, 4})
+        for (int fy = 1; fy <= 64; ++fy) {
+            const int w = 70, h = fy, ow = (w + fx - 1) / fx, count = fx * fy;
+            std::vector<uint8_t> d(size_t(w) * h);
+            for (int ox = 0; ox < ow; ++ox) {
+                const int x0 = ox * fx, x1 = std::min(w, x0 + fx), n = (x1 - x0) * fy;
+                const int q = std::uniform_int_distribution<int>(1, 254)(rng);
+                int sum = q * n + (ox % 3 == 0 ? -1 : ox % 3 == 1 ? 0 : n - 1);
+                // Spread the sum over the block's pixels, none above 255.
+                for (int y = 0; y < fy; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        const int v = std::min(255, sum);
+                        d[size_t(y) * w + x] = uint8_t(v);
+                        sum -= v;
+                    }
+            }
+            const std::vector<uint8_t> e = bruteForce(fx, fy, w, h, d, 1);
+            std::vector<uint8_t> packed = d;
+            reduceBlockChannel(fx, fy, w, h, packed.data(), 1, 0, packed.data(), size_t(ow), sums);
+            for (int x = 0; x < ow; ++x)
+                ASSERT_EQ(packed[size_t(x)], e[size_t(x)])
+                    << "f " << fx << "," << fy << " count " << count << " block " << x;
+        }
+}
+
 // Windows on the block grid copied out of the cells hold the means a reduction of the window
 // itself gives: windows across cell boundaries and up to the region's right and bottom edges
 // (partial blocks), one and three channels; a window off the grid or outside is refused.
