@@ -10,14 +10,19 @@
 #include "formats/tiff/WideIntegerSamples.h"
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
+#include "pixels/DataConvert.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <cpuid.h>
 #include <emmintrin.h>
+#include <immintrin.h>
+#include <tmmintrin.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -50,6 +55,68 @@ ChannelSet classChannels(uint32_t colorClass)
 int32_t clampedSteps(uint64_t steps)
 {
     return int32_t(std::min<uint64_t>(steps, uint64_t(std::numeric_limits<int32_t>::max())));
+}
+
+// 12-bit samples widened to 16 bits as floor(v x 65535 / 4095) = 16v + floor(v / 273), sixteen
+// at a time: each pair of samples' three bytes are shuffled into two big-endian words, whose top
+// (first sample) and bottom (second sample) 12 bits give 16v; floor(v / 273) is the high half of
+// 16v x 3841 shifted right by 8, exact for every v below 4096. Returns the samples done, an even
+// count; the last 16-byte load ends at least 8 bytes before the row's last byte.
+__attribute__((target("ssse3"))) uint32_t Unpack12Ssse3(const uint8_t* row, uint16_t* dst, uint32_t samples)
+{
+    const __m128i pick = _mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    const __m128i evenMask = _mm_set1_epi32(0x0000FFF0);
+    const __m128i factor = _mm_set1_epi16(short(3841));
+    uint32_t i = 0;
+    for (; i + 16 <= samples; i += 8) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(i / 2) * 3));
+        const __m128i words = _mm_shuffle_epi8(bytes, pick);
+        const __m128i even = _mm_and_si128(words, evenMask);
+        const __m128i odd = _mm_andnot_si128(evenMask, _mm_slli_epi16(words, 4));
+        const __m128i x = _mm_or_si128(even, odd);
+        const __m128i wide = _mm_add_epi16(x, _mm_srli_epi16(_mm_mulhi_epu16(x, factor), 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), wide);
+    }
+    return i;
+}
+
+// Interleaved pixels of N channels, count of them from src, into N separate rows dst[c] (the
+// move into the plane then copies contiguous runs instead of stepping through the pixels).
+template <class E, uint32_t N> void splitPixels(const E* src, E* const* dst, size_t at, uint32_t count)
+{
+    uint32_t x = 0;
+    if constexpr (std::is_same_v<E, float> && N == 4) {
+        for (; x + 4 <= count; x += 4) {
+            __m128 a = _mm_loadu_ps(src + size_t(x) * 4), b = _mm_loadu_ps(src + size_t(x) * 4 + 4),
+                   c = _mm_loadu_ps(src + size_t(x) * 4 + 8), d = _mm_loadu_ps(src + size_t(x) * 4 + 12);
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            _mm_storeu_ps(dst[0] + at + x, a);
+            _mm_storeu_ps(dst[1] + at + x, b);
+            _mm_storeu_ps(dst[2] + at + x, c);
+            _mm_storeu_ps(dst[3] + at + x, d);
+        }
+    }
+    for (; x < count; ++x)
+        for (uint32_t c = 0; c < N; ++c)
+            dst[c][at + x] = src[size_t(x) * N + c];
+}
+
+template <class E> void splitPixels(const E* src, uint32_t n, E* const* dst, size_t at, uint32_t count)
+{
+    switch (n) {
+    case 2:
+        return splitPixels<E, 2>(src, dst, at, count);
+    case 3:
+        return splitPixels<E, 3>(src, dst, at, count);
+    case 4:
+        return splitPixels<E, 4>(src, dst, at, count);
+    case 5:
+        return splitPixels<E, 5>(src, dst, at, count);
+    default:
+        for (uint32_t x = 0; x < count; ++x)
+            for (uint32_t c = 0; c < n; ++c)
+                dst[c][at + x] = src[size_t(x) * n + c];
+    }
 }
 
 // Whole rows of samples packed at 1, 2, 4 or 12 bits, unpacked and widened in order with no
@@ -90,8 +157,10 @@ template <int D> struct RowUnpacker<SampleDepth<D>> {
     {
         if constexpr (D == 12) {
             static const Wide12 wide;
+            static const bool shuffles = Zenfa::DataStorage::processorHasSsse3();
             const E* w = wide.entries;
-            uint32_t i = 0;
+            uint32_t i = shuffles ? Unpack12Ssse3(row, dst, samples) : 0;
+            row += size_t(i / 2) * 3;
             for (; i + 2 <= samples; i += 2, row += 3) {
                 dst[i] = w[uint32_t(row[0]) << 4 | uint32_t(row[1]) >> 4];
                 dst[i + 1] = w[(uint32_t(row[1]) & 15) << 8 | row[2]];
@@ -138,6 +207,51 @@ inline __m128 halvesToFloats(__m128i h)
     return _mm_castsi128_ps(_mm_or_si128(magnitude, sign));
 }
 
+// The processor's half-to-single conversion (F16C, with the AVX registers saved by the system).
+bool processorConvertsHalves()
+{
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return Zenfa::DataStorage::processorHasAvx() && __get_cpuid(1, &a, &b, &c, &d) && (c & bit_F16C);
+}
+
+__attribute__((target("avx"))) inline __m256 limitConverted(__m256 v)
+{
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 nan = _mm256_cmp_ps(v, v, _CMP_UNORD_Q);
+    v = _mm256_blendv_ps(v, _mm256_blendv_ps(one, zero, v), nan);
+    return _mm256_min_ps(_mm256_max_ps(v, zero), one);
+}
+
+// Eight pixels of four half samples at a time through the processor's conversion. It is exact for
+// every exponent below 31; exponent 31 gives an infinity or a NaN where the decode gives a finite
+// value of at least 65536, which the limit takes to 1 (positive) or 0 (negative) alike: NaNs are
+// replaced by that limit from their sign, infinities are limited as they are. The limit is then
+// max(v, +0) (the second operand wins for zeros, so -0 becomes +0) and min(., 1). Returns the
+// pixels done, a multiple of eight.
+__attribute__((target("avx,f16c"))) uint32_t widenSplit4F16c(const uint16_t* row, float* const* dst,
+                                                             size_t at, uint32_t count)
+{
+    uint32_t x = 0;
+    for (; x + 8 <= count; x += 8) {
+        const __m128i* p = reinterpret_cast<const __m128i*>(row + size_t(x) * 4);
+        // a = pixels 0 and 1, b = 2 and 3, c = 4 and 5, d = 6 and 7, one per 128-bit half.
+        const __m256 a = limitConverted(_mm256_cvtph_ps(_mm_loadu_si128(p)));
+        const __m256 b = limitConverted(_mm256_cvtph_ps(_mm_loadu_si128(p + 1)));
+        const __m256 c = limitConverted(_mm256_cvtph_ps(_mm_loadu_si128(p + 2)));
+        const __m256 d = limitConverted(_mm256_cvtph_ps(_mm_loadu_si128(p + 3)));
+        // Rows of pixels (0, 4), (1, 5), (2, 6), (3, 7), then a 4 x 4 transpose in each half.
+        const __m256 r0 = _mm256_permute2f128_ps(a, c, 0x20), r1 = _mm256_permute2f128_ps(a, c, 0x31);
+        const __m256 r2 = _mm256_permute2f128_ps(b, d, 0x20), r3 = _mm256_permute2f128_ps(b, d, 0x31);
+        const __m256 t0 = _mm256_unpacklo_ps(r0, r1), t1 = _mm256_unpackhi_ps(r0, r1);
+        const __m256 t2 = _mm256_unpacklo_ps(r2, r3), t3 = _mm256_unpackhi_ps(r2, r3);
+        _mm256_storeu_ps(dst[0] + at + x, _mm256_shuffle_ps(t0, t2, 0x44));
+        _mm256_storeu_ps(dst[1] + at + x, _mm256_shuffle_ps(t0, t2, 0xEE));
+        _mm256_storeu_ps(dst[2] + at + x, _mm256_shuffle_ps(t1, t3, 0x44));
+        _mm256_storeu_ps(dst[3] + at + x, _mm256_shuffle_ps(t1, t3, 0xEE));
+    }
+    return x;
+}
+
 template <> struct RowWidener<HalfSamples> {
     static constexpr bool Has = true;
     static void widen(const uint16_t* row, float* dst, uint32_t samples)
@@ -151,6 +265,29 @@ template <> struct RowWidener<HalfSamples> {
         }
         for (; i < samples; ++i)
             dst[i] = HalfSamples::Widen(HalfSamples::Fetch(row, i));
+    }
+    // Pixels of four samples, widened as above and split into the rows dst[0 .. 3] from `at` on.
+    static void widenSplit4(const uint16_t* row, float* const* dst, size_t at, uint32_t count)
+    {
+        static const bool convertsHalves = processorConvertsHalves();
+        uint32_t x = convertsHalves ? widenSplit4F16c(row, dst, at, count) : 0;
+        const __m128i zero = _mm_setzero_si128();
+        for (; x + 4 <= count; x += 4) {
+            const __m128i h0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(x) * 4));
+            const __m128i h1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + size_t(x) * 4 + 8));
+            __m128 a = limitToUnit(halvesToFloats(_mm_unpacklo_epi16(h0, zero)));
+            __m128 b = limitToUnit(halvesToFloats(_mm_unpackhi_epi16(h0, zero)));
+            __m128 c = limitToUnit(halvesToFloats(_mm_unpacklo_epi16(h1, zero)));
+            __m128 d = limitToUnit(halvesToFloats(_mm_unpackhi_epi16(h1, zero)));
+            _MM_TRANSPOSE4_PS(a, b, c, d);
+            _mm_storeu_ps(dst[0] + at + x, a);
+            _mm_storeu_ps(dst[1] + at + x, b);
+            _mm_storeu_ps(dst[2] + at + x, c);
+            _mm_storeu_ps(dst[3] + at + x, d);
+        }
+        for (; x < count; ++x)
+            for (uint32_t k = 0; k < 4; ++k)
+                dst[k][at + x] = HalfSamples::Widen(HalfSamples::Fetch(row, x * 4 + k));
     }
 };
 
@@ -408,12 +545,22 @@ private:
         const uint32_t bandRows =
             uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
         std::vector<E> band(rowElements * std::min(bandRows, L.outHeight), 0);
+        // Without a merge, wide elements are converted a row at a time and split into one band
+        // per channel, which reach the tiles as contiguous runs.
+        const bool split = splits() && !merge;
+        std::vector<E> row(split ? rowElements : 0, 0);
+        const size_t planeElements = size_t(L.outWidth) * std::min(bandRows, L.outHeight);
+        E* planes[PixelFormat::MaxEntries] = {};
+        if (split)
+            for (size_t k = 0; k < n; ++k)
+                planes[k] = band.data() + k * planeElements;
         uint32_t top = 0, filled = 0;
         const auto store = [&] {
-            if (filled)
-                Zenfa::DataStorage::tSetData<PixelPlane>(
-                    m_plane, IRect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled)), band.data(),
-                    stride, m_format);
+            const IRect rect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled));
+            if (filled && split)
+                storeSplit(m_plane, rect, planes, unsigned(L.outWidth * sizeof(E)));
+            else if (filled)
+                Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, band.data(), stride, m_format);
             filled = 0;
         };
         try {
@@ -427,10 +574,17 @@ private:
                             band.data(), stride, m_format);
                     }
                 }
-                E* const out = band.data() + filled * rowElements;
+                E* const out = split ? row.data() : band.data() + filled * rowElements;
                 readStripRow();
-                convertRow(mode, channel, m_raw, out, L.outWidth);
-                convertColours(mode, channel, out, L.outWidth);
+                if (split && widensSplit(mode, preview)) {
+                    if constexpr (std::is_same_v<M, HalfSamples>)
+                        RowWidener<M>::widenSplit4(m_raw, planes, size_t(filled) * L.outWidth, L.outWidth);
+                } else {
+                    convertRow(mode, channel, m_raw, out, L.outWidth);
+                    convertColours(mode, channel, out, L.outWidth);
+                    if (split)
+                        splitPixels(out, m_channels, planes, size_t(filled) * L.outWidth, L.outWidth);
+                }
                 ++filled;
                 if (preview && y % m_f == 0) {
                     for (uint32_t i = 0; i < previewWidth; ++i)
@@ -454,6 +608,29 @@ private:
         store();
     }
 
+    // Wide elements of several channels move into the plane one channel at a time.
+    bool splits() const { return sizeof(E) >= 2 && m_channels >= 2; }
+
+    // Whether a strip row of four half samples a pixel goes from the decoded words straight into
+    // the split bands: every sample widened alike in order, no colour step and no preview.
+    bool widensSplit(Mode mode, bool preview) const
+    {
+        if constexpr (std::is_same_v<M, HalfSamples>)
+            return mode == Mode::Chunky && !preview && !m_predictor && !m_lab && !m_whiteIsZero &&
+                   m_layout.division == 1 && m_channels == 4 && m_read == 4 && m_layout.rowSamples == 4;
+        else
+            return false;
+    }
+
+    // Each channel's rows at planes[k] (stride bytes apart) into the plane's channel k.
+    void storeSplit(PixelPlane& plane, const IRect& rect, E* const* planes, unsigned stride) const
+    {
+        for (uint32_t k = 0; k < m_channels; ++k) {
+            const PixelFormat one(ChannelSet(1u << m_format.channelId(k)), m_format.type(k));
+            Zenfa::DataStorage::tSetData<PixelPlane>(plane, rect, planes[k], stride, one);
+        }
+    }
+
     void tilePass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
                   uint32_t channel)
     {
@@ -462,6 +639,12 @@ private:
         const uint32_t tw = L.tileOutWidth, th = L.tileOutHeight;
         const size_t n = m_channels;
         const unsigned stride = unsigned(tw * n * sizeof(E));
+        const bool split = splits() && !merge;
+        std::vector<E> tilePlanes(split ? size_t(tw) * th * n : 0, 0);
+        E* planes[PixelFormat::MaxEntries] = {};
+        if (split)
+            for (size_t k = 0; k < n; ++k)
+                planes[k] = tilePlanes.data() + k * size_t(tw) * th;
         const uint32_t pw = tw / m_f, ph = th / m_f;
         const size_t rawRow = L.tileRowBytes / sizeof(Raw);
         for (uint64_t top = 0; top < L.outHeight; top += th) {
@@ -475,7 +658,12 @@ private:
                     convertRow(mode, channel, m_raw + size_t(r) * L.division * rawRow, m_out + r * tw * n,
                                tw);
                 convertColours(mode, channel, m_out, uint64_t(tw) * th);
-                Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
+                if (split) {
+                    splitPixels(m_out, m_channels, planes, 0, tw * th);
+                    storeSplit(m_plane, rect, planes, unsigned(tw * sizeof(E)));
+                } else {
+                    Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, m_out, stride, m_format);
+                }
                 if (preview) {
                     for (uint32_t j = 0; j < ph; ++j)
                         for (uint32_t i = 0; i < pw; ++i)
