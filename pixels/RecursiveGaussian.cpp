@@ -140,6 +140,9 @@ template <int L, int V = 4> struct Lanes {
     D v[L / V];
 };
 
+// The samples of the backward sweep between two calls of its settle.
+constexpr int kSettleStretch = 48;
+
 template <int L, int V = 4> struct Sweeps {
     static constexpr int R = L / V;
     using State = DataStorage::Lanes<L, V>;
@@ -262,7 +265,7 @@ template <int L, int V = 4> struct Sweeps {
             settled = int(e - 2);
         }
         // Stretches of a multiple of three steps, so that the states keep their places between them.
-        constexpr std::ptrdiff_t kStretch = 48;
+        constexpr std::ptrdiff_t kStretch = kSettleStretch;
         for (std::ptrdiff_t k0 = 0; k0 <= top;) {
             const std::ptrdiff_t from = top - k0, count = std::min(kStretch, from + 1);
             run(
@@ -476,6 +479,15 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
                     float* block = rowWork + std::size_t(i / L * L) * height;
                     for (int h = 0; h < L; h += 4)
                         scatter(f + std::size_t(i) * L + h, block, i % L, h);
+                }
+                // The column blocks that the next stretch fills are fetched for writing now: each
+                // takes a whole block of lines, far from the last, and would otherwise hold the
+                // stores up while its lines come in from a shared cache or memory.
+                const int next = std::min(lo, fullEnd);
+                for (int c = std::max(0, lo - int(kSettleStretch)) / L * L; c < next; c += L) {
+                    const char* b = reinterpret_cast<const char*>(rowWork + std::size_t(c) * height);
+                    for (int q = 0; q < L * L * int(sizeof(float)); q += 64)
+                        __builtin_prefetch(b + q, 1, 3);
                 }
             });
         // The rest: the columns of a narrower last block, all of a block of fewer lines.
