@@ -526,6 +526,8 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
                        height, p, lines);
         std::uint8_t* out = destination + c0;
         const std::ptrdiff_t outStride = destinationStride;
+        const float* const next = work + std::size_t(c0 + count) * height;
+        const std::size_t nextCount = std::size_t(std::max(0, std::min(L, width - c0 - count)));
         sweeps.backward(
             height, p, lines,
             [out, outStride, count](int i, const State& s) {
@@ -582,7 +584,14 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
                     }
                 }
             },
-            [](int, int) {});
+            [next, nextCount](int lo, int hi) {
+                // The next block's part of the work buffer for the same samples, fetched while this
+                // sweep has no reads of its own there, so that the next forward sweep finds it near.
+                const char* b = reinterpret_cast<const char*>(next + std::size_t(lo) * nextCount);
+                const std::size_t bytes = std::size_t(hi - lo) * nextCount * sizeof(float);
+                for (std::size_t q = 0; q < bytes; q += 64)
+                    __builtin_prefetch(b + q, 0, 3);
+            });
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
                 return;
