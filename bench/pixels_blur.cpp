@@ -127,8 +127,8 @@ void BM_GaussianBlurChannel(benchmark::State& state)
     state.counters["sum"] = checksum(bytes);
 }
 
-// Arguments: the road (0 the widest vectors the processor has, 1 SSE2, 2 one line at a time), the
-// width and the height.
+// Arguments: the road (0 the widest vectors the processor has, 1 SSE2, 2 one line at a time, 3 AVX
+// where the processor has wider vectors), the width and the height.
 void BM_SeparableGaussianBlur(benchmark::State& state)
 {
     const int w = int(state.range(1)), h = int(state.range(2));
@@ -139,12 +139,14 @@ void BM_SeparableGaussianBlur(benchmark::State& state)
     OneProcessor one;
     forceSse2Blur(state.range(0) == 1);
     Simd::forceScalarRows(state.range(0) == 2);
+    forceAvxBlur(state.range(0) == 3);
     for (auto _ : state) {
         separableGaussianBlur(w, h, in.data(), w, out.data(), w, 1.5f, enable, work.data(), nullptr);
         benchmark::DoNotOptimize(out.data());
     }
     forceSse2Blur(false);
     Simd::forceScalarRows(false);
+    forceAvxBlur(false);
     rate(state, double(w) * h);
     state.counters["sum"] = checksum(out);
 }
@@ -211,10 +213,13 @@ BENCHMARK(BM_SeparableGaussianBlur)
     ->Args({0, 1920, 1080})
     ->Args({1, 1920, 1080})
     ->Args({2, 1920, 1080})
+    ->Args({3, 1920, 1080})
     ->Args({0, 40, 1080})
     ->Args({1, 40, 1080})
+    ->Args({3, 40, 1080})
     ->Args({0, 512, 4000})
     ->Args({1, 512, 4000})
+    ->Args({3, 512, 4000})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 #if defined(VF_HAVE_OPENCV)

@@ -102,33 +102,57 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
 }
 
 // The vector roads filter L lines together with the recursion's state held in registers: sample
-// i of a block is a Lanes, line j in lane j % 4 of v[j / 4]. The arithmetic is written in the
+// i of a block is a Lanes, line j in lane j % V of v[j / V]. The arithmetic is written in the
 // compiler's generic vectors, so that one source serves the SSE2 baseline (two lanes to a
 // register, eight lines) and, compiled again for AVX, four lanes to a register (twelve lines: three
 // registers to a state, so that the three states, the coefficients and a sample fit the sixteen
-// registers, and three chains in flight cover the latency of a step). Each line sees exactly the
-// operations of lineFilter: no contraction (FloatOrder.h), and AVX brings no fused multiply-add.
+// registers, and three chains in flight cover the latency of a step). With AVX-512, eight lanes to
+// a register and twenty-four lines, again three registers to a state: half the instructions for the
+// same arithmetic. Each line sees exactly the operations of lineFilter: no contraction
+// (FloatOrder.h, which also keeps AVX-512's fused multiply-add out), and AVX brings none.
 
 // Sixteen-byte alignment whatever a function is compiled for: without AVX the compiler would give a
 // 32-byte vector no more than that, with AVX 32 bytes, and the buffers serve both roads alike.
 typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
+// Eight lanes for AVX-512, used only by its own road; aligned as the buffers are allocated.
+typedef double Doubles8 __attribute__((vector_size(64), aligned(16)));
+typedef float Floats8u __attribute__((vector_size(32), aligned(4), may_alias));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef std::int32_t Ints4 __attribute__((vector_size(16)));
 // Unaligned form for the work buffer's rows.
 typedef float Floats4u __attribute__((vector_size(16), aligned(4), may_alias));
 
-template <int L> struct Lanes {
-    static_assert(L % 4 == 0, "lines come in groups of four");
-    Doubles4 v[L / 4];
+typedef float Floats8 __attribute__((vector_size(32)));
+typedef std::int32_t Ints8 __attribute__((vector_size(32)));
+
+// The register of V lanes (a type, not a template argument, so that it keeps its alignment).
+template <int V> struct DoublesOf;
+template <> struct DoublesOf<4> {
+    using type = Doubles4;
+};
+template <> struct DoublesOf<8> {
+    using type = Doubles8;
 };
 
-template <int L> struct Sweeps {
-    Doubles4 c1, c2, c3, B, S, c23;
+template <int L, int V = 4> struct Lanes {
+    using D = typename DoublesOf<V>::type;
+    static_assert(L % V == 0, "lines come in whole registers");
+    D v[L / V];
+};
+
+// The samples of the backward sweep between two calls of its settle.
+constexpr int kSettleStretch = 48;
+
+template <int L, int V = 4> struct Sweeps {
+    static constexpr int R = L / V;
+    using State = DataStorage::Lanes<L, V>;
+    using D = typename State::D;
+    D c1, c2, c3, B, S, c23;
 
     explicit Sweeps(const Coefficients& k)
     {
         const double c23k = k.c2 + k.c3;
-        for (int j = 0; j < 4; ++j) {
+        for (int j = 0; j < V; ++j) {
             c1[j] = k.c1;
             c2[j] = k.c2;
             c3[j] = k.c3;
@@ -140,15 +164,15 @@ template <int L> struct Sweeps {
 
     // Register j of a sample: held, or made by x(j, out) where it is needed, so that a sample being
     // widened takes one register at a time.
-    static void lane(const Lanes<L>& x, int j, Doubles4& out) { out = x.v[j]; }
-    template <class Make> static void lane(const Make& x, int j, Doubles4& out) { x(j, out); }
+    static void lane(const State& x, int j, D& out) { out = x.v[j]; }
+    template <class Make> static void lane(const Make& x, int j, D& out) { x(j, out); }
 
     // One step of the recursion over every line: o, m, y are the states three, two and one
     // samples back; the new state takes the place of the oldest, o.
-    template <class X> void step(Lanes<L>& o, const Lanes<L>& m, const Lanes<L>& y, const X& x) const
+    template <class X> void step(State& o, const State& m, const State& y, const X& x) const
     {
-        for (int j = 0; j < L / 4; ++j) {
-            Doubles4 xj;
+        for (int j = 0; j < R; ++j) {
+            D xj;
             lane(x, j, xj);
             o.v[j] = c3 * o.v[j] + c2 * m.v[j] + B * xj + c1 * y.v[j];
         }
@@ -158,8 +182,7 @@ template <int L> struct Sweeps {
     // count - 1, handing each new state to put(k, state); a, b, c end as the last three states.
     // Three steps at a time, each writing over the oldest state, so that no state moves.
     template <class Sample, class Put>
-    void run(Lanes<L>& a, Lanes<L>& b, Lanes<L>& c, std::ptrdiff_t count, const Sample& sample,
-             const Put& put) const
+    void run(State& a, State& b, State& c, std::ptrdiff_t count, const Sample& sample, const Put& put) const
     {
         std::ptrdiff_t k = 0;
         for (; k + 3 <= count; k += 3) {
@@ -173,7 +196,7 @@ template <int L> struct Sweeps {
         for (; k < count; ++k) {
             step(a, b, c, sample(k));
             put(k, a);
-            const Lanes<L> t = a;
+            const State t = a;
             a = b;
             b = c;
             c = t;
@@ -181,10 +204,9 @@ template <int L> struct Sweeps {
     }
 
     // The first three states of a sweep from the edge sample e0 and the next two, e1 and e2.
-    void start(const Lanes<L>& e0, const Lanes<L>& e1, const Lanes<L>& e2, Lanes<L>& a, Lanes<L>& b,
-               Lanes<L>& c) const
+    void start(const State& e0, const State& e1, const State& e2, State& a, State& b, State& c) const
     {
-        for (int j = 0; j < L / 4; ++j) {
+        for (int j = 0; j < R; ++j) {
             a.v[j] = e0.v[j];
             b.v[j] = B * e1.v[j] + S * a.v[j];
             c.v[j] = c23 * a.v[j] + B * e2.v[j] + c1 * b.v[j];
@@ -193,29 +215,27 @@ template <int L> struct Sweeps {
 
     // Forward over the n samples whose registers load(i, j, out) gives, on into the extension with
     // sample n - 1 repeated; w receives all n + p states.
-    template <class Load> void forward(const Load& load, int n, int p, Lanes<L>* w) const
+    template <class Load> void forward(const Load& load, int n, int p, State* w) const
     {
         const auto whole = [&load](int i) {
-            Lanes<L> x;
-            for (int j = 0; j < L / 4; ++j)
+            State x;
+            for (int j = 0; j < R; ++j)
                 load(i, j, x.v[j]);
             return x;
         };
-        Lanes<L> a, b, c;
+        State a, b, c;
         start(whole(0), whole(1), whole(2), a, b, c);
         w[0] = a;
         w[1] = b;
         w[2] = c;
         run(
             a, b, c, n - 3,
-            [&load](std::ptrdiff_t k) {
-                return [&load, i = int(k + 3)](int j, Doubles4& out) { load(i, j, out); };
-            },
-            [w](std::ptrdiff_t k, const Lanes<L>& s) { w[k + 3] = s; });
-        const Lanes<L> last = whole(n - 1);
+            [&load](std::ptrdiff_t k) { return [&load, i = int(k + 3)](int j, D& out) { load(i, j, out); }; },
+            [w](std::ptrdiff_t k, const State& s) { w[k + 3] = s; });
+        const State last = whole(n - 1);
         run(
-            a, b, c, p, [&last](std::ptrdiff_t) -> const Lanes<L>& { return last; },
-            [w, n](std::ptrdiff_t k, const Lanes<L>& s) { w[n + k] = s; });
+            a, b, c, p, [&last](std::ptrdiff_t) -> const State& { return last; },
+            [w, n](std::ptrdiff_t k, const State& s) { w[n + k] = s; });
     }
 
     // Backward from the end of the extension over the forward states in w; store(i, results)
@@ -223,10 +243,10 @@ template <int L> struct Sweeps {
     // stretch of them that the results of samples lo .. hi - 1 are all stored. Work that needs many
     // registers belongs in settle: in store it would push the states out of their registers.
     template <class Store, class Settle>
-    void backward(int n, int p, const Lanes<L>* w, const Store& store, const Settle& settle) const
+    void backward(int n, int p, const State* w, const Store& store, const Settle& settle) const
     {
         const std::ptrdiff_t e = std::ptrdiff_t(n) + p - 1;
-        Lanes<L> a, b, c;
+        State a, b, c;
         start(w[e], w[e - 1], w[e - 2], a, b, c);
         if (e < n)
             store(int(e), a);
@@ -237,20 +257,20 @@ template <int L> struct Sweeps {
         // From e - 3 down to n without results, then from n - 1 (or e - 3 if lower) down to 0.
         const std::ptrdiff_t top = std::min<std::ptrdiff_t>(e - 3, n - 1);
         run(
-            a, b, c, e - 3 - top, [w, e](std::ptrdiff_t k) -> const Lanes<L>& { return w[e - 3 - k]; },
-            [](std::ptrdiff_t, const Lanes<L>&) {});
+            a, b, c, e - 3 - top, [w, e](std::ptrdiff_t k) -> const State& { return w[e - 3 - k]; },
+            [](std::ptrdiff_t, const State&) {});
         int settled = n;
         if (e - 2 < n) {
             settle(int(e - 2), settled);
             settled = int(e - 2);
         }
         // Stretches of a multiple of three steps, so that the states keep their places between them.
-        constexpr std::ptrdiff_t kStretch = 48;
+        constexpr std::ptrdiff_t kStretch = kSettleStretch;
         for (std::ptrdiff_t k0 = 0; k0 <= top;) {
             const std::ptrdiff_t from = top - k0, count = std::min(kStretch, from + 1);
             run(
-                a, b, c, count, [w, from](std::ptrdiff_t k) -> const Lanes<L>& { return w[from - k]; },
-                [&store, from](std::ptrdiff_t k, const Lanes<L>& s) { store(int(from - k), s); });
+                a, b, c, count, [w, from](std::ptrdiff_t k) -> const State& { return w[from - k]; },
+                [&store, from](std::ptrdiff_t k, const State& s) { store(int(from - k), s); });
             k0 += count;
             settle(int(top - k0 + 1), settled);
             settled = int(top - k0 + 1);
@@ -279,10 +299,41 @@ void interleaveRows4(const std::uint8_t* const* rows, int width, std::uint8_t* o
             out[std::size_t(i) * 4 + std::size_t(j)] = rows[j][i];
 }
 
+// Eight rows of bytes, interleaved sample by sample.
+void interleaveRows8(const std::uint8_t* const* rows, int width, std::uint8_t* out)
+{
+    int i = 0;
+    for (; i + 16 <= width; i += 16) {
+        __m128i r[8];
+        for (int j = 0; j < 8; ++j)
+            r[j] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[j] + i));
+        __m128i a[8], b[8];
+        for (int j = 0; j < 4; ++j) {
+            a[2 * j] = _mm_unpacklo_epi8(r[2 * j], r[2 * j + 1]);
+            a[2 * j + 1] = _mm_unpackhi_epi8(r[2 * j], r[2 * j + 1]);
+        }
+        // Pairs of lines 0-1 with 2-3 and 4-5 with 6-7, then fours of lines 0-3 with 4-7.
+        for (int h = 0; h < 2; ++h)
+            for (int j = 0; j < 2; ++j) {
+                b[4 * h + 2 * j] = _mm_unpacklo_epi16(a[4 * h + j], a[4 * h + 2 + j]);
+                b[4 * h + 2 * j + 1] = _mm_unpackhi_epi16(a[4 * h + j], a[4 * h + 2 + j]);
+            }
+        std::uint8_t* o = out + std::size_t(i) * 8;
+        for (int q = 0; q < 4; ++q) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * q), _mm_unpacklo_epi32(b[q], b[4 + q]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 32 * q + 16), _mm_unpackhi_epi32(b[q], b[4 + q]));
+        }
+    }
+    for (; i < width; ++i)
+        for (int j = 0; j < 8; ++j)
+            out[std::size_t(i) * 8 + std::size_t(j)] = rows[j][i];
+}
+
 // Conversions of four lanes by the processor's own instructions, taken as one on AVX where the
 // generic vectors' conversions would be split in two; the truncating one gives INT_MIN for NaN and
 // values beyond 32 bits, which the generic conversion leaves undefined.
 struct Sse2Conversions {
+    static constexpr int V = 4;
     static __m128i truncate(const Doubles4& v)
     {
         const __m128i lo = _mm_cvttpd_epi32(__m128d(__builtin_shufflevector(v, v, 0, 1)));
@@ -308,6 +359,7 @@ struct Sse2Conversions {
 };
 
 struct AvxConversions {
+    static constexpr int V = 4;
     __attribute__((target("avx"))) static __m128i truncate(const Doubles4& v)
     {
         return _mm256_cvttpd_epi32(__m256d(v));
@@ -332,17 +384,51 @@ struct AvxConversions {
     }
 };
 
-// Inlined whole into the two roads below, so that each compiles it for its own instruction set.
+// Eight lanes, a sample's bytes from a group of eight interleaved rows; the truncating conversion
+// hands its eight results on as two registers of four.
+struct Avx512Conversions {
+    static constexpr int V = 8;
+    __attribute__((target("avx512f"))) static void truncate(const Doubles8& v, __m128i* out)
+    {
+        // The intrinsic's undefined pass-through register draws a false warning from the compiler;
+        // with every lane selected the zero one changes nothing.
+        const __m256i t = __m256i(__builtin_ia32_cvttpd2dq512_mask(__v8df(v), __v8si(_mm256_setzero_si256()),
+                                                                   __mmask8(0xff), _MM_FROUND_CUR_DIRECTION));
+        out[0] = _mm256_castsi256_si128(t);
+        out[1] = _mm256_extracti128_si256(t, 1);
+    }
+    __attribute__((target("avx512f"))) static void widen(const float* p, Doubles8& out)
+    {
+        out = __builtin_convertvector(Floats8(*reinterpret_cast<const Floats8u*>(p)), Doubles8);
+    }
+    __attribute__((target("avx512f"))) static void widenBytes(const std::uint8_t* p, Doubles8& out)
+    {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        out = __builtin_convertvector(Ints8(_mm256_cvtepu8_epi32(eight)), Doubles8);
+    }
+    __attribute__((target("avx512f"))) static void narrow(const Doubles8& v, float* p)
+    {
+        *reinterpret_cast<Floats8u*>(p) = __builtin_convertvector(v, Floats8);
+    }
+};
+
+// Inlined whole into the roads below, so that each compiles it for its own instruction set.
 template <int L, class Ops>
 inline void blurBlocks(const Coefficients& k, int width, int height, const std::uint8_t* source,
                        int sourceStride, std::uint8_t* destination, int destinationStride, float* work,
                        std::int32_t p, ProgressData* progress)
 {
-    const Sweeps<L> sweeps(k);
+    constexpr int V = Ops::V;
+    using State = Lanes<L, V>;
+    using D = typename State::D;
+    const Sweeps<L, V> sweeps(k);
     const int n = std::max(width, height);
-    std::vector<Lanes<L>> line(std::size_t(n) + std::size_t(p));
-    // Rows interleaved in groups of four: group g holds the bytes of lines 4g .. 4g + 3, one
-    // register's worth to a sample.
+    // The forward states start on a cache line, so that no register's worth straddles two.
+    std::vector<State> lineStore(std::size_t(n) + std::size_t(p) + 1);
+    State* const lines = reinterpret_cast<State*>((reinterpret_cast<std::uintptr_t>(lineStore.data()) + 63) &
+                                                  ~std::uintptr_t(63));
+    // Rows interleaved in groups of a register's lanes: group g holds the bytes of lines V g ..
+    // V g + V - 1, one register's worth to a sample.
     std::vector<std::uint8_t> bytes(std::size_t(width) * L);
     std::vector<float> floats(std::size_t(n) * L);
 
@@ -353,13 +439,17 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         const std::uint8_t* rows[L];
         for (int j = 0; j < L; ++j)
             rows[j] = source + std::ptrdiff_t(y0 + std::min(j, count - 1)) * sourceStride;
-        const std::size_t group = std::size_t(width) * 4;
-        for (int g = 0; g < L / 4; ++g)
-            interleaveRows4(rows + 4 * g, width, bytes.data() + g * group);
+        const std::size_t group = std::size_t(width) * V;
+        for (int g = 0; g < L / V; ++g) {
+            if constexpr (V == 8)
+                interleaveRows8(rows + 8 * g, width, bytes.data() + g * group);
+            else
+                interleaveRows4(rows + 4 * g, width, bytes.data() + g * group);
+        }
         const std::uint8_t* xb = bytes.data();
-        sweeps.forward([xb, group](int i, int j,
-                                   Doubles4& x) { Ops::widenBytes(xb + j * group + std::size_t(i) * 4, x); },
-                       width, p, line.data());
+        sweeps.forward(
+            [xb, group](int i, int j, D& x) { Ops::widenBytes(xb + j * group + std::size_t(i) * V, x); },
+            width, p, lines);
         float* f = floats.data();
         // Four samples (s: the first of them, at column i of its block) of lines h .. h + 3 into a
         // block of L columns, one transpose.
@@ -378,17 +468,26 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
         const int fullEnd = count == L ? width / L * L : 0;
         float* const rowWork = work + std::size_t(y0) * L;
         sweeps.backward(
-            width, p, line.data(),
-            [f](int i, const Lanes<L>& s) {
+            width, p, lines,
+            [f](int i, const State& s) {
                 float* fi = f + std::size_t(i) * L;
-                for (int q = 0; q < L / 4; ++q)
-                    Ops::narrow(s.v[q], fi + 4 * q);
+                for (int q = 0; q < L / V; ++q)
+                    Ops::narrow(s.v[q], fi + V * q);
             },
             [&](int lo, int hi) {
                 for (int i = (lo + 3) / 4 * 4; i < std::min(hi, fullEnd); i += 4) {
                     float* block = rowWork + std::size_t(i / L * L) * height;
                     for (int h = 0; h < L; h += 4)
                         scatter(f + std::size_t(i) * L + h, block, i % L, h);
+                }
+                // The column blocks that the next stretch fills are fetched for writing now: each
+                // takes a whole block of lines, far from the last, and would otherwise hold the
+                // stores up while its lines come in from a shared cache or memory.
+                const int next = std::min(lo, fullEnd);
+                for (int c = std::max(0, lo - int(kSettleStretch)) / L * L; c < next; c += L) {
+                    const char* b = reinterpret_cast<const char*>(rowWork + std::size_t(c) * height);
+                    for (int q = 0; q < L * L * int(sizeof(float)); q += 64)
+                        __builtin_prefetch(b + q, 1, 3);
                 }
             });
         // The rest: the columns of a narrower last block, all of a block of fewer lines.
@@ -423,41 +522,76 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
                         base[std::size_t(i) * count + std::size_t(std::min(j, count - 1))];
             base = edge.data();
         }
-        sweeps.forward(
-            [base](int i, int j, Doubles4& x) { Ops::widen(base + std::size_t(i) * L + 4 * j, x); }, height,
-            p, line.data());
+        sweeps.forward([base](int i, int j, D& x) { Ops::widen(base + std::size_t(i) * L + V * j, x); },
+                       height, p, lines);
         std::uint8_t* out = destination + c0;
         const std::ptrdiff_t outStride = destinationStride;
+        const float* const next = work + std::size_t(c0 + count) * height;
+        const std::size_t nextCount = std::size_t(std::max(0, std::min(L, width - c0 - count)));
         sweeps.backward(
-            height, p, line.data(),
-            [out, outStride, count](int i, const Lanes<L>& s) {
+            height, p, lines,
+            [out, outStride, count](int i, const State& s) {
                 // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
                 // toByte, negative values, NaN and INT_MIN included.
-                constexpr int G = (L + 4) / 8;
-                __m128i w16[G];
-                for (int g = 0; g < G; ++g) {
-                    const __m128i lo = Ops::truncate(s.v[2 * g] + 0.5);
-                    // A last register alone is packed with itself.
-                    const int h = std::min(2 * g + 1, L / 4 - 1);
-                    w16[g] = _mm_packs_epi32(lo, h > 2 * g ? Ops::truncate(s.v[h] + 0.5) : lo);
-                }
-                const __m128i b = _mm_packus_epi16(w16[0], w16[G - 1]);
-                std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
-                if (L == 16 && count == L) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
-                } else if (L == 12 && count == L) {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
-                    const std::int32_t four = _mm_cvtsi128_si32(_mm_srli_si128(b, 8));
-                    std::memcpy(o + 8, &four, 4);
-                } else if (L == 8 && count == L) {
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+                if constexpr (V == 8) {
+                    // Four results to a quad, two quads to a register of 16 bits, two of those to a
+                    // register of bytes; a last one alone is packed with itself.
+                    constexpr int Q = L / 4, W = (Q + 1) / 2;
+                    __m128i quad[Q], w16[W];
+                    for (int q = 0; q < L / 8; ++q)
+                        Ops::truncate(s.v[q] + 0.5, quad + 2 * q);
+                    for (int g = 0; g < W; ++g)
+                        w16[g] = _mm_packs_epi32(quad[2 * g], quad[std::min(2 * g + 1, Q - 1)]);
+                    std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
+                    if (count == L) {
+                        for (int g = 0; g < W; g += 2) {
+                            const __m128i b = _mm_packus_epi16(w16[g], w16[std::min(g + 1, W - 1)]);
+                            if (g + 1 < W)
+                                _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8 * g), b);
+                            else
+                                _mm_storel_epi64(reinterpret_cast<__m128i*>(o + 8 * g), b);
+                        }
+                    } else {
+                        alignas(16) std::uint8_t bytes[8 * (W + 1)];
+                        for (int g = 0; g < W; g += 2)
+                            _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 8 * g),
+                                            _mm_packus_epi16(w16[g], w16[std::min(g + 1, W - 1)]));
+                        std::memcpy(o, bytes, std::size_t(count));
+                    }
                 } else {
-                    alignas(16) std::uint8_t bytes[16];
-                    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), b);
-                    std::memcpy(o, bytes, std::size_t(count));
+                    constexpr int G = (L + 4) / 8;
+                    __m128i w16[G];
+                    for (int g = 0; g < G; ++g) {
+                        const __m128i lo = Ops::truncate(s.v[2 * g] + 0.5);
+                        // A last register alone is packed with itself.
+                        const int h = std::min(2 * g + 1, L / 4 - 1);
+                        w16[g] = _mm_packs_epi32(lo, h > 2 * g ? Ops::truncate(s.v[h] + 0.5) : lo);
+                    }
+                    const __m128i b = _mm_packus_epi16(w16[0], w16[G - 1]);
+                    std::uint8_t* o = out + std::ptrdiff_t(i) * outStride;
+                    if (L == 16 && count == L) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), b);
+                    } else if (L == 12 && count == L) {
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+                        const std::int32_t four = _mm_cvtsi128_si32(_mm_srli_si128(b, 8));
+                        std::memcpy(o + 8, &four, 4);
+                    } else if (L == 8 && count == L) {
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(o), b);
+                    } else {
+                        alignas(16) std::uint8_t bytes[16];
+                        _mm_store_si128(reinterpret_cast<__m128i*>(bytes), b);
+                        std::memcpy(o, bytes, std::size_t(count));
+                    }
                 }
             },
-            [](int, int) {});
+            [next, nextCount](int lo, int hi) {
+                // The next block's part of the work buffer for the same samples, fetched while this
+                // sweep has no reads of its own there, so that the next forward sweep finds it near.
+                const char* b = reinterpret_cast<const char*>(next + std::size_t(lo) * nextCount);
+                const std::size_t bytes = std::size_t(hi - lo) * nextCount * sizeof(float);
+                for (std::size_t q = 0; q < bytes; q += 64)
+                    __builtin_prefetch(b + q, 0, 3);
+            });
         for (int j = 0; j < count; ++j)
             if (!progressStep(progress))
                 return;
@@ -473,6 +607,16 @@ __attribute__((flatten)) void blurBlocksSse2(const Coefficients& k, int width, i
                                    work, p, progress);
 }
 
+__attribute__((target("avx512f"), flatten)) void blurBlocksAvx512(const Coefficients& k, int width,
+                                                                  int height, const std::uint8_t* source,
+                                                                  int sourceStride, std::uint8_t* destination,
+                                                                  int destinationStride, float* work,
+                                                                  std::int32_t p, ProgressData* progress)
+{
+    blurBlocks<24, Avx512Conversions>(k, width, height, source, sourceStride, destination, destinationStride,
+                                      work, p, progress);
+}
+
 __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k, int width, int height,
                                                            const std::uint8_t* source, int sourceStride,
                                                            std::uint8_t* destination, int destinationStride,
@@ -483,11 +627,16 @@ __attribute__((target("avx"), flatten)) void blurBlocksAvx(const Coefficients& k
                                    work, p, progress);
 }
 
-std::atomic<bool> sse2Forced{false};
+std::atomic<bool> sse2Forced{false}, avxForced{false};
 
 bool avxUsable()
 {
     return processorHasAvx() && !sse2Forced.load(std::memory_order_relaxed);
+}
+
+bool avx512Usable()
+{
+    return processorHasAvx512() && avxUsable() && !avxForced.load(std::memory_order_relaxed);
 }
 
 } // namespace
@@ -495,6 +644,11 @@ bool avxUsable()
 void forceSse2Blur(bool on)
 {
     sse2Forced.store(on, std::memory_order_relaxed);
+}
+
+void forceAvxBlur(bool on)
+{
+    avxForced.store(on, std::memory_order_relaxed);
 }
 
 int gaussianKernel(std::vector<float>& kernel, int maxSize, float sigma)
@@ -627,6 +781,9 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
 
     if (Simd::scalarRowsForced())
         blurLines(k, width, height, source, sourceStride, destination, destinationStride, work, p, progress);
+    else if (avx512Usable())
+        blurBlocksAvx512(k, width, height, source, sourceStride, destination, destinationStride, work, p,
+                         progress);
     else if (avxUsable())
         blurBlocksAvx(k, width, height, source, sourceStride, destination, destinationStride, work, p,
                       progress);

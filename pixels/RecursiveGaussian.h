@@ -31,5 +31,8 @@ void convolveSeparable(int width, int height, const std::uint8_t* source, int so
 // Test-only switch: while set, the recursive blur takes its SSE2 road even where AVX is usable, so
 // that the roads can be compared. Never set by the product.
 void forceSse2Blur(bool on);
+// Test-only switch: while set, the recursive blur takes its AVX road even where AVX-512 is usable.
+// Never set by the product.
+void forceAvxBlur(bool on);
 
 } // namespace Zenfa::DataStorage

@@ -1,4 +1,5 @@
 #include "frame/ProgressData.h"
+#include "pixels/DataConvert.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/RecursiveGaussian.h"
 #include "support/Fingerprint.h"
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -331,5 +333,57 @@ TEST(RecursiveGaussian, VectorRoadsMatchOneLineAtATime)
         Simd::forceScalarRows(false);
         EXPECT_EQ(roads[0], roads[2]);
         EXPECT_EQ(roads[1], roads[2]);
+    }
+}
+
+// Where the processor has AVX-512 the widest road filters blocks of 24 lines in registers of eight,
+// reads a sample's bytes from two groups of interleaved rows and packs its results from three
+// registers; the AVX road stays reachable through its switch. Sizes on and off multiples of 24 and
+// of the eight lanes, fewer rows or columns than one block, a block's last row or column alone,
+// rows of several backward stretches, an extension longer than the line, strides, in place, and
+// values beyond 32 bits or NaN before the rounding.
+TEST(RecursiveGaussian, WidestRoadMatchesTheOtherRoads)
+{
+    if (!processorHasAvx512())
+        std::cout << "[          ] no AVX-512 here: the widest road is the AVX one\n";
+    struct Case {
+        int w, h;
+        float sigma;
+    };
+    const Case cases[] = {{24, 24, 1.5f},
+                          {25, 23, 1.5f},
+                          {23, 25, 0.7f},
+                          {47, 49, 2.0f},
+                          {48, 72, 3.0f},
+                          {73, 97, 1.5f},
+                          {121, 30, 0.9f},
+                          {5, 130, 2.5f},
+                          {130, 6, 1.5f},
+                          {40, 26, 14.0f},
+                          {4, 50, 60.0f},
+                          {26, 27, 1e30f},
+                          {31, 33, std::numeric_limits<float>::quiet_NaN()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " " << c.sigma);
+        const int stride = c.w + 5;
+        std::vector<uint8_t> in(size_t(stride) * c.h, 201);
+        const auto t = texture(c.w, c.h, 17);
+        for (int y = 0; y < c.h; ++y)
+            std::copy_n(&t[size_t(y) * c.w], c.w, &in[size_t(y) * stride]);
+        // Roads: 0 the widest, 1 AVX, 2 SSE2, 3 one line at a time.
+        std::vector<uint8_t> roads[4];
+        for (int road = 0; road < 4; ++road) {
+            forceAvxBlur(road == 1);
+            forceSse2Blur(road == 2);
+            Simd::forceScalarRows(road == 3);
+            roads[road] = in;
+            separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma,
+                                  true, nullptr, nullptr);
+        }
+        forceAvxBlur(false);
+        forceSse2Blur(false);
+        Simd::forceScalarRows(false);
+        for (int road = 0; road < 3; ++road)
+            EXPECT_EQ(roads[road], roads[3]) << "road " << road;
     }
 }
