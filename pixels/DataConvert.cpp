@@ -669,30 +669,18 @@ bool processorHasAvx512Vbmi()
 {
     static const bool supported = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+        return processorHasAvx512() && __builtin_cpu_supports("avx512bw") &&
                __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
     }();
     return supported;
 }
 
-// CPUID leaf 7 EBX bit 16, with OSXSAVE (leaf 1 ECX bit 27) and XGETBV showing that the system
-// saves the SSE, AVX, opmask and both halves of the upper 512-bit registers.
+// As with AVX, the compiler's check covers the system's saving of the opmask and 512-bit registers.
 bool processorHasAvx512()
 {
     static const bool supported = [] {
-        unsigned a = 0, b = 0, c = 0, d = 0;
-        if (__get_cpuid(0, &a, &b, &c, &d) == 0 || a < 7)
-            return false;
-        __cpuid(1, a, b, c, d);
-        if ((c & (1u << 27)) == 0)
-            return false;
-        unsigned lo = 0, hi = 0;
-        __asm__ volatile("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-        constexpr unsigned kZmmState = 0xe6; // SSE, AVX, opmask, ZMM_Hi256, Hi16_ZMM
-        if ((lo & kZmmState) != kZmmState)
-            return false;
-        __cpuid_count(7, 0, a, b, c, d);
-        return (b & (1u << 16)) != 0;
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") != 0;
     }();
     return supported;
 }

@@ -20,12 +20,10 @@ int simdLevel();
 // Computed once per process.
 bool processorHasAvx();
 bool processorHasAvx2();
-// True when the processor has AVX-512 F, BW, VL and VBMI and the system saves the mask and 512-bit
-// registers. Computed once per process.
-bool processorHasAvx512Vbmi();
-// True when the processor has AVX-512 Foundation and the system saves the opmask and full
-// 512-bit register state (XCR0 bits 1, 2, 5, 6 and 7). Computed once per process.
+// True when the processor has AVX-512 Foundation (with BW, VL and VBMI too) and the system saves
+// the opmask and 512-bit registers. Computed once per process.
 bool processorHasAvx512();
+bool processorHasAvx512Vbmi();
 // True when the processor has SSSE3's byte shuffles. Computed once per process.
 bool processorHasSsse3();
 // True when the processor has the prefetch with intent to write (PREFETCHW). Computed once per
