@@ -179,6 +179,9 @@ void decodeIntoPlane(const uint8_t* bytes, size_t size, DecodedImage& image, Pix
             damaged();
         int rows = 0, width = 0, height = 0, pitch = 0;
         const uint8_t* pixels = WebPIDecGetRGB(decoder.get(), &rows, &width, &height, &pitch);
+        // Until the decoder has read the picture's header, its output has no size yet.
+        if (width == 0 && height == 0)
+            pixels = nullptr;
         if (pixels && (width != w || height != h || pitch <= 0 || rows < written || rows > h))
             damaged();
         const int ready = !pixels ? written : finished ? h : rows / band * band;
