@@ -15,6 +15,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -296,10 +297,15 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
         rows.flush();
         smallRows.flush();
     }
+    fillOpaque(plane, preview, hasAlpha, alphaSeen != 0);
+}
+
+void BmpFileStruct::fillOpaque(PixelPlane& plane, PixelPlane* preview, bool hasAlpha, bool alphaSeen) const
+{
     // No stored alpha, or a fourth byte that is 0 everywhere: the image is opaque. An alpha mask
     // that the 108- and 124-byte headers give explicitly means what it says, 0 everywhere too.
     const bool maskedAlpha = headerSize >= 108 && alphaMask != 0;
-    if (!hasAlpha || (alphaSeen == 0 && !maskedAlpha)) {
+    if (!hasAlpha || (!alphaSeen && !maskedAlpha)) {
         for (PixelPlane* target : {&plane, preview}) {
             if (!target)
                 continue;
@@ -307,6 +313,53 @@ void BmpFileStruct::readRows(PixelPlane& plane, PixelPlane* preview, uint32_t st
                 channel->fillRectMax(IRect(0, 0, target->width(), target->height()));
         }
     }
+}
+
+namespace {
+
+// The bytes of every 4-byte pixel of a row ORed together, byte k of the result from byte k of the
+// pixels.
+std::array<uint8_t, 4> orOfPixels(const uint8_t* row, uint32_t pixels)
+{
+    uint32_t all = 0;
+    for (uint32_t x = 0; x < pixels; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, row + size_t(x) * 4, 4);
+        all |= pixel;
+    }
+    std::array<uint8_t, 4> bytes;
+    std::memcpy(bytes.data(), &all, 4);
+    return bytes;
+}
+
+} // namespace
+
+void BmpFileStruct::readRowsBgra(PixelPlane& plane, ProgressData* progress)
+{
+    static const uint32_t bgraIds[] = {4, 3, 2, 13, PixelFormat::EndOfList};
+    const PixelFormat format(bgraIds, -1);
+    const uint32_t w = uint32_t(plane.width());
+    const uint32_t h = uint32_t(plane.height());
+    // 32-bit rows carry no padding: the stored row is the band's row.
+    const int32_t request = int32_t(StoredRowBytes());
+    const bool topDown = height < 0;
+    ProgressSteps steps(progress, int32_t(h));
+    if (!Seek(pixelOffset))
+        ThrowReadError();
+    uint8_t alphaSeen = 0;
+    PlaneRowBand rows(plane, format);
+    for (uint32_t k = 0; k < h; ++k) {
+        uint8_t* row = rows.row(topDown ? k : h - 1 - k);
+        // The refusal of the other row readers: only the last row may end in its padding, and
+        // 32-bit rows have none.
+        const int64_t got = DecodeUInt8(row, request);
+        if (got < request && (k + 1 < h || uint64_t(got) < LastRowPixelBytes()))
+            ThrowReadError();
+        alphaSeen |= orOfPixels(row, w)[3];
+        StepProgress(steps);
+    }
+    rows.flush();
+    fillOpaque(plane, nullptr, true, alphaSeen != 0);
 }
 
 namespace {
@@ -412,6 +465,12 @@ void BmpFileStruct::dispatch(PixelPlane& plane, PixelPlane* preview, uint32_t st
         preview ? ReadRows4BitWithPreview(plane, *preview, step, false, progress)
                 : ReadRows4Bit(plane, step, false, progress);
         break;
+    case 32:
+        if (!preview && step == 1 && compression == 0) {
+            readRowsBgra(plane, progress);
+            break;
+        }
+        [[fallthrough]];
     default:
         preview ? ReadRows8To32BitWithPreview(plane, *preview, step, hasAlpha, progress)
                 : ReadRows8To32Bit(plane, step, hasAlpha, progress);

@@ -127,6 +127,13 @@ private:
     void readRows(Zenfa::DataStorage::PixelPlane& plane, Zenfa::DataStorage::PixelPlane* preview,
                   uint32_t step, bool hasAlpha, Zenfa::DataStorage::ProgressData* progress,
                   Convert&& convert);
+    // Plain 32-bit rows at full size: each stored row read straight into its band, which moves
+    // into the channels as blue, green, red and alpha bytes with no conversion pass of its own.
+    // Fills the alpha of plane and preview opaque when the rows held none (hasAlpha false) or, unless
+    // the header gives an alpha mask, when every stored alpha byte was 0.
+    void fillOpaque(Zenfa::DataStorage::PixelPlane& plane, Zenfa::DataStorage::PixelPlane* preview,
+                    bool hasAlpha, bool alphaSeen) const;
+    void readRowsBgra(Zenfa::DataStorage::PixelPlane& plane, Zenfa::DataStorage::ProgressData* progress);
     void dispatch(Zenfa::DataStorage::PixelPlane& plane, Zenfa::DataStorage::PixelPlane* preview,
                   uint32_t step, Zenfa::DataStorage::ProgressData* progress);
 };

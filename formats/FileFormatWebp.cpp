@@ -4,6 +4,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsWebp.h"
 #include "formats/WebpExif.h"
+#include "frame/HugePages.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -55,11 +56,19 @@ struct Container {
 struct DecodedImage {
     WebPDecoderConfig config;
     bool decoded = false;
+    // The decoder's output rows, when held here rather than by the decoder.
+    void* rows = nullptr;
+    size_t rowBytes = 0;
 
-    ~DecodedImage()
+    ~DecodedImage() { release(); }
+
+    void release()
     {
         if (decoded)
             WebPFreeDecBuffer(&config.output);
+        decoded = false;
+        Zenfa::unmapHugeAligned(rows, rowBytes);
+        rows = nullptr;
     }
 };
 
@@ -123,6 +132,70 @@ const PixelFormat& rgbFormat()
 {
     static const PixelFormat format(0x1C, -1);
     return format;
+}
+
+struct IncrementalDeleter {
+    void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
+};
+using IncrementalPtr = std::unique_ptr<WebPIDecoder, IncrementalDeleter>;
+
+// The bitstream decoded into the plane a band of rows at a time: the decoder is handed the bytes
+// in growing stretches, and each run of whole tile rows it has put out is written into the tiles
+// while those rows are still in the cache, instead of once at the end from a picture long since
+// evicted. The decoder writes into rows held by image, or into its own when those cannot be had.
+void decodeIntoPlane(const uint8_t* bytes, size_t size, DecodedImage& image, PixelPlane& plane,
+                     const PixelFormat& format)
+{
+    const int w = plane.width();
+    const int h = plane.height();
+    // The rows of the whole picture on huge pages: the decoder writes each page of them once,
+    // and a fault per 2 MiB instead of per 4 KiB saves most of the cost of fresh memory.
+    const size_t stride = size_t(w) * format.pixelSize();
+    image.rowBytes = stride * size_t(h);
+    image.rows = Zenfa::mapHugeAligned(image.rowBytes);
+    if (image.rows) {
+        WebPDecBuffer& output = image.config.output;
+        output.is_external_memory = 1;
+        output.u.RGBA.rgba = static_cast<uint8_t*>(image.rows);
+        output.u.RGBA.stride = int(stride);
+        output.u.RGBA.size = image.rowBytes;
+    }
+    IncrementalPtr decoder(WebPIDecode(nullptr, 0, &image.config));
+    image.decoded = true;
+    if (!decoder)
+        damaged();
+    constexpr int band = Zenfa::DataStorage::DataChannel::TileSide;
+    // About half a band of rows' worth of the bitstream a step, and never less than a few pages.
+    const size_t step = std::max<size_t>(size_t(uint64_t(size) * (band / 2) / uint64_t(h)), 16384);
+    int written = 0;
+    size_t given = 0;
+    for (;;) {
+        given = size - given <= step ? size : given + step;
+        const VP8StatusCode status = WebPIUpdate(decoder.get(), bytes, given);
+        if (status != VP8_STATUS_OK && status != VP8_STATUS_SUSPENDED)
+            damaged();
+        const bool finished = status == VP8_STATUS_OK;
+        if (!finished && given == size)
+            damaged();
+        int rows = 0, width = 0, height = 0, pitch = 0;
+        const uint8_t* pixels = WebPIDecGetRGB(decoder.get(), &rows, &width, &height, &pitch);
+        // Until the decoder has read the picture's header, its output has no size yet.
+        if (width == 0 && height == 0)
+            pixels = nullptr;
+        if (pixels && (width != w || height != h || pitch <= 0 || rows < written || rows > h))
+            damaged();
+        const int ready = !pixels ? written : finished ? h : rows / band * band;
+        if (ready > written) {
+            Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, written, w, ready),
+                                                     pixels + size_t(written) * size_t(pitch),
+                                                     unsigned(pitch), format);
+            written = ready;
+        }
+        if (finished)
+            break;
+    }
+    if (written != h)
+        damaged();
 }
 
 } // namespace
@@ -198,14 +271,11 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
     // into the tiles; its plane's alpha is then filled opaque, as the four-byte decode gives it.
     const bool alpha = image.config.input.has_alpha != 0;
     image.config.output.colorspace = alpha ? MODE_RGBA : MODE_RGB;
-    const VP8StatusCode status = WebPDecode(bytes, size, &image.config);
-    image.decoded = true;
-    if (status != VP8_STATUS_OK)
-        damaged();
-    StepProgress(steps);
-    const int w = image.config.output.width;
-    const int h = image.config.output.height;
+    const int w = image.config.input.width;
+    const int h = image.config.input.height;
     PixelPlane decoded(rgbaFormat(), ISize(w, h), nullptr);
+    decodeIntoPlane(bytes, size, image, decoded, alpha ? rgbaFormat() : rgbFormat());
+    StepProgress(steps);
     StepProgress(steps);
     if (hasChunk(container.mux.get(), "ICCP")) {
         const QByteArray icc = chunk(container.mux.get(), "ICCP");
@@ -219,17 +289,13 @@ bool FileFormatWebp::LoadFirstImage(QIODevice* device, PixelPlane& plane,
         }
     }
     StepProgress(steps);
-    Zenfa::DataStorage::tSetData<PixelPlane>(decoded, IRect(0, 0, w, h), image.config.output.u.RGBA.rgba,
-                                             unsigned(image.config.output.u.RGBA.stride),
-                                             alpha ? rgbaFormat() : rgbFormat());
     if (!alpha)
         if (auto* opacity = decoded.channelForOverwrite(13))
             opacity->fillRectMax(IRect(0, 0, w, h));
     ResolvePlaneTiles(decoded);
     plane = std::move(decoded);
     StepProgress(steps);
-    WebPFreeDecBuffer(&image.config.output);
-    image.decoded = false;
+    image.release();
     StepProgress(steps);
     if (thumbnail) {
         const bool rendered = planeToQImage(*thumbnail, plane, int(std::min<uint32_t>(maxSide, 1u << 30)));

@@ -928,6 +928,80 @@ TEST(BmpReader, TallFilesReadEveryPixelInPlace)
     }
 }
 
+// Plain 32-bit rows read at full size take a road of their own, straight from the stored rows into
+// the channels; the load with a preview still reads them through the general row reader. Both give
+// the pixels the file holds, at widths that leave a partial tile and heights that end a band inside
+// a tile, in both row orders, and with the opaque rule over the alpha of all rows.
+TEST(BmpReader, PlainThirtyTwoBitRowsMatchTheGeneralReader)
+{
+    ensureApplication();
+    enum Alpha { Stored, AllZero, OnlyLastStoredPixel };
+    struct Case {
+        int w, h;
+        Alpha alpha;
+        uint32_t headerSize;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {1, 1, Stored, 40, false},
+        {3, 70, Stored, 40, false},
+        {65, -129, Stored, 40, false},
+        {130, 64, Stored, 124, false},
+        {67, 131, AllZero, 40, true},
+        {67, -131, AllZero, 108, false},
+        {33, 200, OnlyLastStoredPixel, 40, false},
+        {33, -200, OnlyLastStoredPixel, 40, false},
+    };
+    std::mt19937 random(7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.w << " x " << c.h << " alpha " << c.alpha << " header " << c.headerSize);
+        const int h = std::abs(c.h);
+        Bmp b;
+        b.headerSize = c.headerSize;
+        b.width = c.w;
+        b.height = c.h;
+        b.bits = 32;
+        if (c.headerSize >= 108) {
+            b.masks[0] = 0x00FF0000;
+            b.masks[1] = 0x0000FF00;
+            b.masks[2] = 0x000000FF;
+            b.masks[3] = 0xFF000000;
+        }
+        b.pixels = QByteArray(c.w * h * 4, '\0');
+        for (int i = 0; i < b.pixels.size(); ++i)
+            b.pixels[i] = (i % 4 == 3 && c.alpha != Stored) ? '\0' : char(random());
+        if (c.alpha == OnlyLastStoredPixel)
+            b.pixels[b.pixels.size() - 1] = char(1);
+        const QByteArray file = b.bytes();
+
+        QByteArray expected(c.w * h * 4, '\0');
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int stored = c.h > 0 ? h - 1 - y : y;
+                const char* in = b.pixels.constData() + (size_t(stored) * c.w + x) * 4;
+                char* out = expected.data() + (size_t(y) * c.w + x) * 4;
+                out[0] = in[2];
+                out[1] = in[1];
+                out[2] = in[0];
+                out[3] = c.opaque ? char(255) : in[3];
+            }
+
+        const Loaded direct = load(file);
+        ASSERT_TRUE(direct.ok) << direct.error.toStdString();
+        EXPECT_EQ(rgbaOf(direct.plane), expected);
+        QImage preview;
+        const Loaded general = load(file, &preview);
+        ASSERT_TRUE(general.ok) << general.error.toStdString();
+        EXPECT_EQ(rgbaOf(general.plane), expected);
+
+        // A file cut inside its last row's pixels is refused by both.
+        const QByteArray cut = file.left(file.size() - 1);
+        EXPECT_FALSE(load(cut).ok);
+        EXPECT_FALSE(load(cut, &preview).ok);
+    }
+}
+
 // Every failure leaves its message; LoadPlane logs its catch.
 TEST(BmpReader, FailureMessages)
 {

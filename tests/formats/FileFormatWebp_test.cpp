@@ -16,6 +16,7 @@
 #include "support/LcmsProfile.h"
 #include "support/QtApplication.h"
 
+#include <webp/decode.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -29,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 using namespace Zenfa::Document::FileFormat;
 using Zenfa::IRect;
@@ -493,6 +495,53 @@ TEST_F(WebpFormat, AnimationLoadsItsFirstFrameAtItsOwnSize)
 }
 
 // The probe's messages, and files that pass it without holding a WebP image.
+// The load hands the decoder the file in stretches and moves each band of finished rows into the
+// tiles as it comes. Pictures large enough to take many stretches, at widths that leave a partial
+// tile and heights whose last band ends inside a tile, with and without alpha, lossy and lossless,
+// give exactly libwebp's decode of the whole file at once; a file cut inside its pixels is refused.
+TEST_F(WebpFormat, BandedLoadGivesTheWholePictureDecode)
+{
+    struct Case {
+        int w, h;
+        bool alpha, lossless;
+    };
+    const Case cases[] = {
+        {333, 517, false, false}, {333, 517, true, false}, {130, 700, false, true}, {65, 1000, true, true}};
+    std::mt19937 random(11);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << (c.alpha ? " alpha" : "")
+                                        << (c.lossless ? " lossless" : " lossy"));
+        std::vector<uint8_t> rgba(size_t(c.w) * c.h * 4);
+        for (size_t i = 0; i < rgba.size(); ++i)
+            rgba[i] = i % 4 == 3 && !c.alpha ? 255 : uint8_t(random());
+        uint8_t* encoded = nullptr;
+        const size_t size = c.lossless ? WebPEncodeLosslessRGBA(rgba.data(), c.w, c.h, c.w * 4, &encoded)
+                                       : WebPEncodeRGBA(rgba.data(), c.w, c.h, c.w * 4, 90.0f, &encoded);
+        ASSERT_GT(size, 0u);
+        const QByteArray file(reinterpret_cast<const char*>(encoded), int(size));
+        WebPFree(encoded);
+        // Enough bytes for the decoder to be handed many stretches.
+        ASSERT_GT(file.size(), 100000);
+
+        int w = 0, h = 0;
+        uint8_t* whole =
+            WebPDecodeRGBA(reinterpret_cast<const uint8_t*>(file.constData()), size_t(file.size()), &w, &h);
+        ASSERT_NE(whole, nullptr);
+        const Rgba expected{w, h, QByteArray(reinterpret_cast<const char*>(whole), w * h * 4)};
+        WebPFree(whole);
+
+        const Loaded loaded = load(file);
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        expectSamePixels(planePixels(loaded.plane), expected);
+
+        for (const int kept : {file.size() / 2, file.size() - 1}) {
+            const Loaded cut = load(file.left(kept));
+            EXPECT_FALSE(cut.ok) << kept;
+            EXPECT_EQ(cut.error, QStringLiteral("Damaged file!"));
+        }
+    }
+}
+
 TEST_F(WebpFormat, ProbeAndBrokenFiles)
 {
     FileFormatWebp format;
