@@ -80,6 +80,16 @@ __attribute__((target("ssse3"))) uint32_t Unpack12Ssse3(const uint8_t* row, uint
     return i;
 }
 
+// Four pixels of four floats each, given as rows, stored as four floats of each channel.
+inline void storeTransposed(__m128 a, __m128 b, __m128 c, __m128 d, float* const* dst, size_t at)
+{
+    _MM_TRANSPOSE4_PS(a, b, c, d);
+    _mm_storeu_ps(dst[0] + at, a);
+    _mm_storeu_ps(dst[1] + at, b);
+    _mm_storeu_ps(dst[2] + at, c);
+    _mm_storeu_ps(dst[3] + at, d);
+}
+
 // Interleaved pixels of N channels, count of them from src, into N separate rows dst[c] (the
 // move into the plane then copies contiguous runs instead of stepping through the pixels).
 template <class E, uint32_t N> void splitPixels(const E* src, E* const* dst, size_t at, uint32_t count)
@@ -89,11 +99,7 @@ template <class E, uint32_t N> void splitPixels(const E* src, E* const* dst, siz
         for (; x + 4 <= count; x += 4) {
             __m128 a = _mm_loadu_ps(src + size_t(x) * 4), b = _mm_loadu_ps(src + size_t(x) * 4 + 4),
                    c = _mm_loadu_ps(src + size_t(x) * 4 + 8), d = _mm_loadu_ps(src + size_t(x) * 4 + 12);
-            _MM_TRANSPOSE4_PS(a, b, c, d);
-            _mm_storeu_ps(dst[0] + at + x, a);
-            _mm_storeu_ps(dst[1] + at + x, b);
-            _mm_storeu_ps(dst[2] + at + x, c);
-            _mm_storeu_ps(dst[3] + at + x, d);
+            storeTransposed(a, b, c, d, dst, at + x);
         }
     }
     for (; x < count; ++x)
@@ -279,11 +285,7 @@ template <> struct RowWidener<HalfSamples> {
             __m128 b = limitToUnit(halvesToFloats(_mm_unpackhi_epi16(h0, zero)));
             __m128 c = limitToUnit(halvesToFloats(_mm_unpacklo_epi16(h1, zero)));
             __m128 d = limitToUnit(halvesToFloats(_mm_unpackhi_epi16(h1, zero)));
-            _MM_TRANSPOSE4_PS(a, b, c, d);
-            _mm_storeu_ps(dst[0] + at + x, a);
-            _mm_storeu_ps(dst[1] + at + x, b);
-            _mm_storeu_ps(dst[2] + at + x, c);
-            _mm_storeu_ps(dst[3] + at + x, d);
+            storeTransposed(a, b, c, d, dst, at + x);
         }
         for (; x < count; ++x)
             for (uint32_t k = 0; k < 4; ++k)
