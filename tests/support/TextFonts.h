@@ -2,7 +2,8 @@
 // Text tests see one font family: a fontconfig file of their own lists only the six faces of the
 // fonts-dejavu-core package, linked into a folder of their own (fonts-dejavu-extra, when installed,
 // adds 16 faces to the same system folder, which would change which face a style picks), made
-// before the toolkit application (which reads it once) and kept for the process.
+// before the toolkit application (which reads it once) and kept for the process, which removes it
+// when it exits (a forked child leaves it to its parent).
 
 #include "support/QtApplication.h"
 
@@ -14,14 +15,28 @@
 
 #include <initializer_list>
 
+#include <unistd.h>
+
 namespace vftest {
 
 // The application with a fontconfig file that lists only the given faces of the fonts-dejavu-core
 // folder; the first call in a process decides the faces.
 inline QGuiApplication& fontApplication(std::initializer_list<const char*> faces)
 {
+    // A forked child that exits normally runs the same destructor: the folder stays its parent's.
+    struct FontFolder {
+        QTemporaryDir dir;
+        pid_t owner = getpid();
+        FontFolder() { dir.setAutoRemove(false); }
+        ~FontFolder()
+        {
+            if (getpid() == owner)
+                dir.remove();
+        }
+    };
+    static FontFolder folder;
     static QTemporaryDir* dir = [faces] {
-        auto* d = new QTemporaryDir;
+        QTemporaryDir* d = &folder.dir;
         const QString fonts = d->filePath(QStringLiteral("fonts"));
         QDir().mkpath(fonts);
         for (const char* face : faces)
