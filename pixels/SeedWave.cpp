@@ -46,10 +46,15 @@ struct Span {
 // The unvisited marks along a tile's borders: its first and last rows (bit x for column x) and
 // its first and last columns (bit y for row y), valid once the tile has been scanned in the run;
 // and whether its mark tile then held a rejected mark anywhere.
+// Pixels waiting to enter it from the neighbours that the row masks filled: its first and last
+// rows (bit x for column x) and its first and last columns (bit y for row y).
 struct TileEdges {
     std::uint64_t top = 0, bottom = 0, left = 0, right = 0;
+    std::uint64_t enterTop = 0, enterBottom = 0, enterLeft = 0, enterRight = 0;
     bool known = false;
     bool rejects = true;
+    bool entering() const { return (enterTop | enterBottom | enterLeft | enterRight) != 0; }
+    void clearEntering() { enterTop = enterBottom = enterLeft = enterRight = 0; }
 };
 
 } // namespace
@@ -340,39 +345,14 @@ struct cSeedWavePrivate {
         }
     }
 
-    // Queues the runs of bits (columns of the neighbour's row y) for the neighbouring tile nn.
-    void deferRow(int nn, std::uint64_t bits, std::uint64_t TileEdges::*edge, int y, int tileLeft)
+    // Adds bits to the pixels waiting on one border of the neighbouring tile nn, but for those
+    // that its edge, as its last scan left it, shows visited already.
+    void enter(int nn, std::uint64_t bits, std::uint64_t TileEdges::*edge, std::uint64_t TileEdges::*entry)
     {
-        const TileEdges& e = edges[std::size_t(nn)];
+        TileEdges& e = edges[std::size_t(nn)];
         if (e.known)
             bits &= e.*edge;
-        if (bits == 0)
-            return;
-        std::vector<Span>& q = spanQueues[std::size_t(nn)];
-        if (q.capacity() == 0)
-            q.reserve(kSide);
-        while (bits) {
-            const int a = __builtin_ctzll(bits);
-            const std::uint64_t rest = ~bits >> a;
-            const int b = rest ? a + __builtin_ctzll(rest) : 64;
-            q.push_back({y, tileLeft + a, tileLeft + b});
-            bits &= b >= 64 ? 0 : ~std::uint64_t(0) << b;
-        }
-    }
-
-    // Queues the one-pixel spans of column x for the rows of bits (bit r for the tile's row r).
-    void deferColumn(int nn, std::uint64_t rows, std::uint64_t TileEdges::*edge, int top, int x)
-    {
-        const TileEdges& e = edges[std::size_t(nn)];
-        if (e.known)
-            rows &= e.*edge;
-        if (rows == 0)
-            return;
-        std::vector<Span>& q = spanQueues[std::size_t(nn)];
-        if (q.capacity() == 0)
-            q.reserve(kSide);
-        for (; rows; rows &= rows - 1)
-            q.push_back({top + __builtin_ctzll(rows), x, x + 1});
+        e.*entry |= bits;
     }
 
     // The tile of the scan-line road filled from the pass bits of testRows: the same accepted and
@@ -407,6 +387,7 @@ struct cSeedWavePrivate {
             open |= rowU[r];
 
         std::vector<Span>& queue = spanQueues[std::size_t(n)];
+        TileEdges& e = edges[std::size_t(n)];
         if (open) {
             owner->prepareTile(n);
             prepared = true;
@@ -427,6 +408,17 @@ struct cSeedWavePrivate {
                 rowE[r] |= columnBits(a, b);
         }
         queue.clear();
+        if (e.entering()) {
+            rowE[0] |= e.enterTop;
+            rowE[h - 1] |= e.enterBottom;
+            for (std::uint64_t rows = e.enterLeft; rows; rows &= rows - 1)
+                rowE[__builtin_ctzll(rows)] |= 1;
+            for (std::uint64_t rows = e.enterRight; rows; rows &= rows - 1)
+                rowE[__builtin_ctzll(rows)] |= std::uint64_t(1) << 63;
+            e.clearEntering();
+            for (int r = 0; r < h; ++r)
+                rowE[r] &= clip;
+        }
         std::uint64_t down = 0, up = 0;
         for (int r = 0; r < h; ++r) {
             const std::uint64_t c = rowU[r] & rowP[r];
@@ -505,7 +497,6 @@ struct cSeedWavePrivate {
                                           k.left + 64 - __builtin_clzll(columns), k.top + bottom));
 
         // The edges as the fill leaves them.
-        TileEdges& e = edges[std::size_t(n)];
         e.left = e.right = 0;
         std::uint64_t leftFilled = 0, rightFilled = 0;
         for (int r = 0; r < h; ++r) {
@@ -524,13 +515,13 @@ struct cSeedWavePrivate {
         if (anyFilled) {
             const int across = tileRect.right;
             if (k.top > pixelRect.top)
-                deferRow(n - across, rowF[0], &TileEdges::bottom, k.top - 1, k.left);
+                enter(n - across, rowF[0], &TileEdges::bottom, &TileEdges::enterBottom);
             if (k.left > pixelRect.left)
-                deferColumn(n - 1, leftFilled, &TileEdges::right, k.top, k.left - 1);
+                enter(n - 1, leftFilled, &TileEdges::right, &TileEdges::enterRight);
             if (k.right - k.left == kSide && k.right < pixelRect.right)
-                deferColumn(n + 1, rightFilled, &TileEdges::left, k.top, k.right);
+                enter(n + 1, rightFilled, &TileEdges::left, &TileEdges::enterLeft);
             if (h == kSide && k.bottom < pixelRect.bottom)
-                deferRow(n + across, rowF[h - 1], &TileEdges::top, k.bottom, k.left);
+                enter(n + across, rowF[h - 1], &TileEdges::top, &TileEdges::enterTop);
         }
         return true;
     }
@@ -671,6 +662,7 @@ struct cSeedWavePrivate {
         clipBits = columnBits(k.left, k.right);
         entries.clear();
         entries.swap(spanQueues[std::size_t(n)]);
+        takeEntering(n, k, entries);
         stack.clear();
         for (const Span& e : entries)
             scanRow(e.y, std::max(e.left, k.left), std::min(e.right, k.right));
@@ -722,9 +714,38 @@ struct cSeedWavePrivate {
             entries.swap(spanQueues[std::size_t(n)]);
     }
 
+    // The pixels waiting on the tile's borders as spans.
+    void takeEntering(int n, const IRect& k, std::vector<Span>& out)
+    {
+        TileEdges& e = edges[std::size_t(n)];
+        if (!e.entering())
+            return;
+        auto row = [&out, &k](std::uint64_t bits, int y) {
+            for (; bits; bits &= bits - 1) {
+                const int x = k.left + __builtin_ctzll(bits);
+                out.push_back({y, x, x + 1});
+            }
+        };
+        auto column = [&out, &k](std::uint64_t rows, int x) {
+            for (; rows; rows &= rows - 1)
+                out.push_back({k.top + __builtin_ctzll(rows), x, x + 1});
+        };
+        row(e.enterTop, k.top);
+        row(e.enterBottom, k.bottom - 1);
+        column(e.enterLeft, k.left);
+        column(e.enterRight, k.left + kSide - 1);
+        e.clearEntering();
+    }
+
+    bool pending(int n) const
+    {
+        return !spanQueues[std::size_t(n)].empty() || edges[std::size_t(n)].entering();
+    }
+
     void fillUniformTileSpans(const IPoint& tile)
     {
         spanQueues[std::size_t(tileNumber(tile))].clear();
+        edges[std::size_t(tileNumber(tile))].clearEntering();
         decideUniformTile(tile, [this](int nn, const IRect& seg) {
             std::vector<Span>& q = spanQueues[std::size_t(nn)];
             for (int y = seg.top; y < seg.bottom; ++y)
@@ -740,7 +761,7 @@ struct cSeedWavePrivate {
             for (const IPoint& t : current)
                 for (const IPoint& off : kOffsets) {
                     const IPoint nb = t + off;
-                    if (!tileRect.contains(nb) || spanQueues[std::size_t(tileNumber(nb))].empty())
+                    if (!tileRect.contains(nb) || !pending(tileNumber(nb)))
                         continue;
                     processTileSpans(nb);
                     next.push_back(nb);
