@@ -419,15 +419,25 @@ struct cSeedWavePrivate {
             for (int r = 0; r < h; ++r)
                 rowE[r] &= clip;
         }
-        std::uint64_t down = 0, up = 0;
+        std::uint64_t down = 0, up = 0, seeded = 0;
+        bool everyPixel = true;
         for (int r = 0; r < h; ++r) {
             const std::uint64_t c = rowU[r] & rowP[r];
             rowC[r] = c;
-            const std::uint64_t s = rowE[r] & c;
-            rowF[r] = s ? runsHolding(c, s) : 0;
-            if (s) {
-                down |= std::uint64_t(1) << r;
-                up |= std::uint64_t(1) << r;
+            everyPixel &= c == clip;
+            seeded |= rowE[r] & c;
+        }
+        if (everyPixel) {
+            // One rectangle of candidates: any entry takes all of it.
+            std::fill(rowF, rowF + h, seeded ? clip : 0);
+        } else {
+            for (int r = 0; r < h; ++r) {
+                const std::uint64_t c = rowC[r], s = rowE[r] & c;
+                rowF[r] = s ? runsHolding(c, s) : 0;
+                if (s) {
+                    down |= std::uint64_t(1) << r;
+                    up |= std::uint64_t(1) << r;
+                }
             }
         }
         // Rows in down still have to pass their new pixels to the row below, rows in up to the row
@@ -460,9 +470,10 @@ struct cSeedWavePrivate {
         }
 
         // Rejected marks, filled bounds and the question of whether the tile is now one mark.
-        bool anyFilled = false, anyRejected = false, whole = uniform && value == unvisitedMark;
+        // And the edges as the fill leaves them.
+        bool anyRejected = false, whole = uniform && value == unvisitedMark;
         int top = h, bottom = 0;
-        std::uint64_t columns = 0;
+        std::uint64_t columns = 0, leftFilled = 0, rightFilled = 0, leftOpen = 0, rightOpen = 0;
         for (int r = 0; r < h; ++r) {
             const std::uint64_t f = rowF[r];
             std::uint64_t near = f << 1 | f >> 1 | rowE[r];
@@ -475,12 +486,18 @@ struct cSeedWavePrivate {
             anyRejected |= j != 0;
             whole &= f == clip;
             if (f) {
-                anyFilled = true;
                 top = std::min(top, r);
                 bottom = r + 1;
                 columns |= f;
             }
+            const std::uint64_t left = rowU[r] & ~f & ~j;
+            rowU[r] = left;
+            leftOpen |= (left & 1) << r;
+            rightOpen |= (left >> 63) << r;
+            leftFilled |= (f & 1) << r;
+            rightFilled |= (f >> 63) << r;
         }
+        const bool anyFilled = columns != 0;
         if (whole) {
             channel->setTileValue(std::uint32_t(n), &acceptedMark);
         } else if (anyFilled || anyRejected) {
@@ -496,18 +513,10 @@ struct cSeedWavePrivate {
             grow(owner->filledRect, IRect(k.left + __builtin_ctzll(columns), k.top + top,
                                           k.left + 64 - __builtin_clzll(columns), k.top + bottom));
 
-        // The edges as the fill leaves them.
-        e.left = e.right = 0;
-        std::uint64_t leftFilled = 0, rightFilled = 0;
-        for (int r = 0; r < h; ++r) {
-            const std::uint64_t left = rowU[r] & ~rowF[r] & ~rowJ[r];
-            e.left |= (left & 1) << r;
-            e.right |= (left >> 63) << r;
-            leftFilled |= (rowF[r] & 1) << r;
-            rightFilled |= (rowF[r] >> 63) << r;
-        }
-        e.top = rowU[0] & ~rowF[0] & ~rowJ[0];
-        e.bottom = rowU[h - 1] & ~rowF[h - 1] & ~rowJ[h - 1];
+        e.left = leftOpen;
+        e.right = rightOpen;
+        e.top = rowU[0];
+        e.bottom = rowU[h - 1];
         e.known = true;
         e.rejects = rejects || anyRejected;
 
