@@ -474,28 +474,39 @@ struct cSeedWavePrivate {
         bool anyRejected = false, whole = uniform && value == unvisitedMark;
         int top = h, bottom = 0;
         std::uint64_t columns = 0, leftFilled = 0, rightFilled = 0, leftOpen = 0, rightOpen = 0;
-        for (int r = 0; r < h; ++r) {
-            const std::uint64_t f = rowF[r];
-            std::uint64_t near = f << 1 | f >> 1 | rowE[r];
-            if (r > 0)
-                near |= rowF[r - 1];
-            if (r + 1 < h)
-                near |= rowF[r + 1];
-            const std::uint64_t j = near & rowU[r] & ~rowP[r];
-            rowJ[r] = j;
-            anyRejected |= j != 0;
-            whole &= f == clip;
-            if (f) {
-                top = std::min(top, r);
-                bottom = r + 1;
-                columns |= f;
+        if (everyPixel && seeded) {
+            // Every pixel of the clip filled: no rejected mark, no unvisited one left.
+            std::fill(rowJ, rowJ + h, 0);
+            std::fill(rowU, rowU + h, 0);
+            top = 0;
+            bottom = h;
+            columns = clip;
+            leftFilled = h == kSide ? ~std::uint64_t(0) : (std::uint64_t(1) << h) - 1;
+            rightFilled = clip >> 63 ? leftFilled : 0;
+        } else {
+            whole = false;
+            for (int r = 0; r < h; ++r) {
+                const std::uint64_t f = rowF[r];
+                std::uint64_t near = f << 1 | f >> 1 | rowE[r];
+                if (r > 0)
+                    near |= rowF[r - 1];
+                if (r + 1 < h)
+                    near |= rowF[r + 1];
+                const std::uint64_t j = near & rowU[r] & ~rowP[r];
+                rowJ[r] = j;
+                anyRejected |= j != 0;
+                if (f) {
+                    top = std::min(top, r);
+                    bottom = r + 1;
+                    columns |= f;
+                }
+                const std::uint64_t left = rowU[r] & ~f & ~j;
+                rowU[r] = left;
+                leftOpen |= (left & 1) << r;
+                rightOpen |= (left >> 63) << r;
+                leftFilled |= (f & 1) << r;
+                rightFilled |= (f >> 63) << r;
             }
-            const std::uint64_t left = rowU[r] & ~f & ~j;
-            rowU[r] = left;
-            leftOpen |= (left & 1) << r;
-            rightOpen |= (left >> 63) << r;
-            leftFilled |= (f & 1) << r;
-            rightFilled |= (f >> 63) << r;
         }
         const bool anyFilled = columns != 0;
         if (whole) {
