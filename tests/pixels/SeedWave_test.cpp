@@ -583,7 +583,7 @@ public:
     }
     bool testRows(int top, int count, uint64_t* bits) override
     {
-        if (!rows)
+        if (!rows || rowCalls == rowsUntil)
             return cSeedWave::testRows(top, count, bits);
         ++rowCalls;
         EXPECT_EQ(top, prepared / int(source->tilesAcross()) * 64);
@@ -608,6 +608,8 @@ public:
     bool rows;
     int prepared = -1;
     int rowCalls = 0;
+    // After this many answers the fill answers no more rows (-1: never stops).
+    int rowsUntil = -1;
 };
 
 } // namespace
@@ -696,5 +698,32 @@ TEST(SeedWave, RowBitsFillMatchesTheSpanTestsOnNoise)
             ASSERT_EQ(contents(byRows), contents(bySpans));
         }
         EXPECT_GT(rows.rowCalls, 0);
+    }
+}
+
+// A subclass that stops answering rows part way through a run: the tiles filled by row masks
+// hand the pixels waiting on their neighbours' borders to the per-span tests.
+TEST(SeedWave, RowBitsFillHandsOverToTheSpanTestsMidRun)
+{
+    for (const std::string kind : {"textured", "striped", "whole tiles"}) {
+        const DataChannel src = kind == "whole tiles" ? runPicture(kind) : picture(kind);
+        // The tiles that the fill asks rows of when it is never refused.
+        DataChannel byAll(src.size(), TypeU8);
+        BandFill all(&byAll, &src, 80, 160, true);
+        all.run({150, 100}, -1);
+        ASSERT_GT(all.rowCalls, 3);
+        for (int until : {1, 2, all.rowCalls - 1}) {
+            SCOPED_TRACE(::testing::Message() << kind << " rows for " << until << " tiles");
+            DataChannel byRows(src.size(), TypeU8), bySpans(src.size(), TypeU8);
+            BandFill rows(&byRows, &src, 80, 160, true), spans(&bySpans, &src, 80, 160, false);
+            rows.rowsUntil = until;
+            rows.run({150, 100}, -1);
+            spans.run({150, 100}, -1);
+            EXPECT_EQ(rows.rowCalls, until);
+            ASSERT_EQ(rows.filledRect, spans.filledRect);
+            ASSERT_EQ(contents(byRows), contents(bySpans));
+            for (uint32_t t = 0; t < src.tileCount(); ++t)
+                ASSERT_EQ(byRows.isTileUniform(t), bySpans.isTileUniform(t)) << "tile " << t;
+        }
     }
 }
