@@ -231,7 +231,9 @@ struct cSeedWavePrivate {
     // on the order in which pixels are reached, so it matches the pixel wave exactly while it
     // tests each pixel once and reads each mark a bounded number of times (its own span and the
     // scans of the rows above and below). Pending work is kept as spans: rows entering a tile from
-    // above or below arrive as one span, columns from the side as one-pixel spans.
+    // above or below arrive as one span, columns from the side as one-pixel spans. A subclass that
+    // answers testRows has each tile filled from row masks instead (fillTileByRows), and the pixels
+    // such a tile sends on wait as masks on the neighbour's borders.
     void processTileSpans(const IPoint& tile)
     {
         const int n = tileNumber(tile);
@@ -402,8 +404,9 @@ struct cSeedWavePrivate {
 
         // Entries, then the runs they reach.
         std::fill(rowE, rowE + h, 0);
-        for (const Span& e : queue) {
-            const int a = std::max(e.left, k.left), b = std::min(e.right, k.right), r = e.y - k.top;
+        for (const Span& entry : queue) {
+            const int a = std::max(entry.left, k.left), b = std::min(entry.right, k.right),
+                      r = entry.y - k.top;
             if (a < b && r >= 0 && r < h)
                 rowE[r] |= columnBits(a, b);
         }
