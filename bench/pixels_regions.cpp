@@ -142,6 +142,30 @@ public:
 #endif
     }
 
+    // Whole rows of the prepared tile, sixteen bytes at a time, with the test of testRun.
+    bool testRows(int, int rows, std::uint64_t* bits) override
+    {
+#if defined(__SSE2__)
+        const std::uint8_t* data = reader.elements<std::uint8_t>();
+        const int low = std::max(reference - 40, 0), high = std::min(reference + 40, 255);
+        const __m128i lowBytes = _mm_set1_epi8(char(low)), width = _mm_set1_epi8(char(high - low));
+        for (int r = 0; r < rows; ++r) {
+            std::uint64_t row = 0;
+            for (int i = 0; i < 4; ++i) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + r * 64 + 16 * i));
+                const __m128i d = _mm_sub_epi8(v, lowBytes);
+                row |=
+                    std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, width), d))))
+                    << (16 * i);
+            }
+            bits[r] = row;
+        }
+        return true;
+#else
+        return cSeedWave::testRows(0, rows, bits);
+#endif
+    }
+
     const DataChannel* source;
     DataChannel::TileReadOnly reader;
     int reference = 120;

@@ -46,10 +46,15 @@ struct Span {
 // The unvisited marks along a tile's borders: its first and last rows (bit x for column x) and
 // its first and last columns (bit y for row y), valid once the tile has been scanned in the run;
 // and whether its mark tile then held a rejected mark anywhere.
+// Pixels waiting to enter it from the neighbours that the row masks filled: its first and last
+// rows (bit x for column x) and its first and last columns (bit y for row y).
 struct TileEdges {
     std::uint64_t top = 0, bottom = 0, left = 0, right = 0;
+    std::uint64_t enterTop = 0, enterBottom = 0, enterLeft = 0, enterRight = 0;
     bool known = false;
     bool rejects = true;
+    bool entering() const { return (enterTop | enterBottom | enterLeft | enterRight) != 0; }
+    void clearEntering() { enterTop = enterBottom = enterLeft = enterRight = 0; }
 };
 
 } // namespace
@@ -226,7 +231,9 @@ struct cSeedWavePrivate {
     // on the order in which pixels are reached, so it matches the pixel wave exactly while it
     // tests each pixel once and reads each mark a bounded number of times (its own span and the
     // scans of the rows above and below). Pending work is kept as spans: rows entering a tile from
-    // above or below arrive as one span, columns from the side as one-pixel spans.
+    // above or below arrive as one span, columns from the side as one-pixel spans. A subclass that
+    // answers testRows has each tile filled from row masks instead (fillTileByRows), and the pixels
+    // such a tile sends on wait as masks on the neighbour's borders.
     void processTileSpans(const IPoint& tile)
     {
         const int n = tileNumber(tile);
@@ -234,9 +241,312 @@ struct cSeedWavePrivate {
             fillUniformTileSpans(tile);
             return;
         }
+        bool prepared = false;
+        if (rowsRoad != 0 && fillTileByRows(tile, prepared))
+            return;
         writer.switchTo(std::uint32_t(n));
         tileData = writer.elements<std::uint8_t>();
-        scanTile(tile);
+        scanTile(tile, prepared);
+    }
+
+    // The runs of c (bit sets of one row) that hold a bit of s, s inside c: the seeds spread
+    // towards bit 0 by doubling steps, then towards bit 63 through the carry of an addition.
+    static std::uint64_t runsHolding(std::uint64_t c, std::uint64_t s)
+    {
+        if (c == ~std::uint64_t(0))
+            return c;
+        std::uint64_t m = c, d = s;
+        d |= (d >> 1) & m;
+        m &= m >> 1;
+        d |= (d >> 2) & m;
+        m &= m >> 2;
+        d |= (d >> 4) & m;
+        m &= m >> 4;
+        d |= (d >> 8) & m;
+        m &= m >> 8;
+        d |= (d >> 16) & m;
+        m &= m >> 16;
+        d |= (d >> 32) & m;
+        return (((c + d) ^ c) | d) & c;
+    }
+
+    // Rows of the bound mark tile as bits: unvisited[r] (inside the clip columns, rows below h)
+    // and whether any byte of the whole tile is the rejected mark.
+    bool readMarkRows(int h, std::uint64_t clip)
+    {
+        bool rejects = false;
+#if defined(__SSE2__)
+        if (!Simd::scalarRowsForced()) {
+            const __m128i u = _mm_set1_epi8(char(unvisitedMark)), j = _mm_set1_epi8(char(rejectedMark));
+            __m128i any = _mm_setzero_si128();
+            for (int r = 0; r < kSide; ++r) {
+                const std::uint8_t* row = tileData + r * kSide;
+                std::uint64_t bits = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * i));
+                    bits |= std::uint64_t(std::uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(b, u)))) << (16 * i);
+                    any = _mm_or_si128(any, _mm_cmpeq_epi8(b, j));
+                }
+                if (r < h)
+                    rowU[r] = bits & clip;
+            }
+            return _mm_movemask_epi8(any) != 0;
+        }
+#endif
+        for (int r = 0; r < kSide; ++r) {
+            const std::uint8_t* row = tileData + r * kSide;
+            std::uint64_t bits = 0;
+            for (int x = 0; x < kSide; ++x) {
+                bits |= std::uint64_t(row[x] == unvisitedMark) << x;
+                rejects |= row[x] == rejectedMark;
+            }
+            if (r < h)
+                rowU[r] = bits & clip;
+        }
+        return rejects;
+    }
+
+    // Writes the accepted mark where f has a bit and the rejected mark where j has one, in row r
+    // of the bound mark tile.
+    void writeMarkRow(int r, std::uint64_t f, std::uint64_t j)
+    {
+        std::uint8_t* row = tileData + r * kSide;
+#if defined(__SSE2__)
+        if (!Simd::scalarRowsForced()) {
+            const __m128i select = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+            const __m128i acc = _mm_set1_epi8(char(acceptedMark)), rej = _mm_set1_epi8(char(rejectedMark));
+            // Byte i of the result is 0xFF when bit i of the sixteen bits is set.
+            auto bytes = [&select](std::uint32_t bits) {
+                const __m128i x =
+                    _mm_unpacklo_epi64(_mm_set1_epi8(char(bits & 0xFF)), _mm_set1_epi8(char(bits >> 8)));
+                return _mm_cmpeq_epi8(_mm_and_si128(x, select), select);
+            };
+            for (int i = 0; i < 4; ++i) {
+                const std::uint32_t fb = std::uint32_t(f >> (16 * i)) & 0xFFFFu;
+                const std::uint32_t jb = std::uint32_t(j >> (16 * i)) & 0xFFFFu;
+                __m128i* at = reinterpret_cast<__m128i*>(row + 16 * i);
+                if (fb == 0xFFFFu) {
+                    _mm_storeu_si128(at, acc);
+                    continue;
+                }
+                if ((fb | jb) == 0)
+                    continue;
+                const __m128i mf = bytes(fb), mj = bytes(jb);
+                const __m128i keep = _mm_andnot_si128(_mm_or_si128(mf, mj), _mm_loadu_si128(at));
+                _mm_storeu_si128(
+                    at, _mm_or_si128(keep, _mm_or_si128(_mm_and_si128(mf, acc), _mm_and_si128(mj, rej))));
+            }
+            return;
+        }
+#endif
+        for (int x = 0; x < kSide; ++x) {
+            if (f >> x & 1)
+                row[x] = acceptedMark;
+            else if (j >> x & 1)
+                row[x] = rejectedMark;
+        }
+    }
+
+    // Adds bits to the pixels waiting on one border of the neighbouring tile nn, but for those
+    // that its edge, as its last scan left it, shows visited already.
+    void enter(int nn, std::uint64_t bits, std::uint64_t TileEdges::*edge, std::uint64_t TileEdges::*entry)
+    {
+        TileEdges& e = edges[std::size_t(nn)];
+        if (e.known)
+            bits &= e.*edge;
+        e.*entry |= bits;
+    }
+
+    // The tile of the scan-line road filled from the pass bits of testRows: the same accepted and
+    // rejected marks, edges, filled bounds and queued spans as scanTile, found with row masks.
+    // The accepted pixels are the runs of passing unvisited pixels reached from the entries through
+    // rows above and below; the rejected ones are the failing unvisited pixels next to them or at
+    // an entry. False when the subclass does not answer testRows (nothing changed then, but the
+    // tile may have been prepared: then prepared is set).
+    bool fillTileByRows(const IPoint& tile, bool& prepared)
+    {
+        const IRect k = tilePixels(tile);
+        const int n = tileNumber(tile);
+        const int h = k.bottom - k.top;
+        const std::uint64_t clip = columnBits(k.left, k.right);
+
+        // The marks: a uniform mark tile is read without binding it.
+        const bool bound = writer.tileNumber() == std::uint32_t(n);
+        bool uniform = false, rejects = false;
+        std::uint8_t value = 0;
+        if (!bound && channel->isTileUniform(std::uint32_t(n))) {
+            uniform = true;
+            channel->tileValue(std::uint32_t(n), &value);
+            std::fill(rowU, rowU + h, value == unvisitedMark ? clip : 0);
+            rejects = value == rejectedMark;
+        } else {
+            writer.switchTo(std::uint32_t(n));
+            tileData = writer.elements<std::uint8_t>();
+            rejects = readMarkRows(h, clip);
+        }
+        std::uint64_t open = 0;
+        for (int r = 0; r < h; ++r)
+            open |= rowU[r];
+
+        std::vector<Span>& queue = spanQueues[std::size_t(n)];
+        TileEdges& e = edges[std::size_t(n)];
+        if (open) {
+            owner->prepareTile(n);
+            prepared = true;
+            if (!owner->testRows(k.top, h, rowP)) {
+                rowsRoad = 0;
+                return false;
+            }
+            rowsRoad = 1;
+        } else {
+            std::fill(rowP, rowP + h, 0);
+        }
+
+        // Entries, then the runs they reach.
+        std::fill(rowE, rowE + h, 0);
+        for (const Span& entry : queue) {
+            const int a = std::max(entry.left, k.left), b = std::min(entry.right, k.right),
+                      r = entry.y - k.top;
+            if (a < b && r >= 0 && r < h)
+                rowE[r] |= columnBits(a, b);
+        }
+        queue.clear();
+        if (e.entering()) {
+            rowE[0] |= e.enterTop;
+            rowE[h - 1] |= e.enterBottom;
+            for (std::uint64_t rows = e.enterLeft; rows; rows &= rows - 1)
+                rowE[__builtin_ctzll(rows)] |= 1;
+            for (std::uint64_t rows = e.enterRight; rows; rows &= rows - 1)
+                rowE[__builtin_ctzll(rows)] |= std::uint64_t(1) << 63;
+            e.clearEntering();
+            for (int r = 0; r < h; ++r)
+                rowE[r] &= clip;
+        }
+        std::uint64_t down = 0, up = 0, seeded = 0;
+        bool everyPixel = true;
+        for (int r = 0; r < h; ++r) {
+            const std::uint64_t c = rowU[r] & rowP[r];
+            rowC[r] = c;
+            everyPixel &= c == clip;
+            seeded |= rowE[r] & c;
+        }
+        if (everyPixel) {
+            // One rectangle of candidates: any entry takes all of it.
+            std::fill(rowF, rowF + h, seeded ? clip : 0);
+        } else {
+            for (int r = 0; r < h; ++r) {
+                const std::uint64_t c = rowC[r], s = rowE[r] & c;
+                rowF[r] = s ? runsHolding(c, s) : 0;
+                if (s) {
+                    down |= std::uint64_t(1) << r;
+                    up |= std::uint64_t(1) << r;
+                }
+            }
+        }
+        // Rows in down still have to pass their new pixels to the row below, rows in up to the row
+        // above; a row that grows joins both.
+        while (down | up) {
+            while (down) {
+                const int r = __builtin_ctzll(down);
+                down &= down - 1;
+                if (r + 1 >= h)
+                    continue;
+                const std::uint64_t add = rowF[r] & rowC[r + 1] & ~rowF[r + 1];
+                if (add) {
+                    rowF[r + 1] |= runsHolding(rowC[r + 1], add);
+                    down |= std::uint64_t(1) << (r + 1);
+                    up |= std::uint64_t(1) << (r + 1);
+                }
+            }
+            while (up) {
+                const int r = 63 - __builtin_clzll(up);
+                up &= ~(std::uint64_t(1) << r);
+                if (r == 0)
+                    continue;
+                const std::uint64_t add = rowF[r] & rowC[r - 1] & ~rowF[r - 1];
+                if (add) {
+                    rowF[r - 1] |= runsHolding(rowC[r - 1], add);
+                    up |= std::uint64_t(1) << (r - 1);
+                    down |= std::uint64_t(1) << (r - 1);
+                }
+            }
+        }
+
+        // Rejected marks, filled bounds and the question of whether the tile is now one mark.
+        // And the edges as the fill leaves them.
+        bool anyRejected = false, whole = uniform && value == unvisitedMark;
+        int top = h, bottom = 0;
+        std::uint64_t columns = 0, leftFilled = 0, rightFilled = 0, leftOpen = 0, rightOpen = 0;
+        if (everyPixel && seeded) {
+            // Every pixel of the clip filled: no rejected mark, no unvisited one left.
+            std::fill(rowJ, rowJ + h, 0);
+            std::fill(rowU, rowU + h, 0);
+            top = 0;
+            bottom = h;
+            columns = clip;
+            leftFilled = h == kSide ? ~std::uint64_t(0) : (std::uint64_t(1) << h) - 1;
+            rightFilled = clip >> 63 ? leftFilled : 0;
+        } else {
+            whole = false;
+            for (int r = 0; r < h; ++r) {
+                const std::uint64_t f = rowF[r];
+                std::uint64_t near = f << 1 | f >> 1 | rowE[r];
+                if (r > 0)
+                    near |= rowF[r - 1];
+                if (r + 1 < h)
+                    near |= rowF[r + 1];
+                const std::uint64_t j = near & rowU[r] & ~rowP[r];
+                rowJ[r] = j;
+                anyRejected |= j != 0;
+                if (f) {
+                    top = std::min(top, r);
+                    bottom = r + 1;
+                    columns |= f;
+                }
+                const std::uint64_t left = rowU[r] & ~f & ~j;
+                rowU[r] = left;
+                leftOpen |= (left & 1) << r;
+                rightOpen |= (left >> 63) << r;
+                leftFilled |= (f & 1) << r;
+                rightFilled |= (f >> 63) << r;
+            }
+        }
+        const bool anyFilled = columns != 0;
+        if (whole) {
+            channel->setTileValue(std::uint32_t(n), &acceptedMark);
+        } else if (anyFilled || anyRejected) {
+            if (uniform) {
+                writer.switchTo(std::uint32_t(n));
+                tileData = writer.elements<std::uint8_t>();
+            }
+            for (int r = 0; r < h; ++r)
+                if (rowF[r] | rowJ[r])
+                    writeMarkRow(r, rowF[r], rowJ[r]);
+        }
+        if (anyFilled)
+            grow(owner->filledRect, IRect(k.left + __builtin_ctzll(columns), k.top + top,
+                                          k.left + 64 - __builtin_clzll(columns), k.top + bottom));
+
+        e.left = leftOpen;
+        e.right = rightOpen;
+        e.top = rowU[0];
+        e.bottom = rowU[h - 1];
+        e.known = true;
+        e.rejects = rejects || anyRejected;
+
+        // The filled pixels on the tile's borders wake the neighbours.
+        if (anyFilled) {
+            const int across = tileRect.right;
+            if (k.top > pixelRect.top)
+                enter(n - across, rowF[0], &TileEdges::bottom, &TileEdges::enterBottom);
+            if (k.left > pixelRect.left)
+                enter(n - 1, leftFilled, &TileEdges::right, &TileEdges::enterRight);
+            if (k.right - k.left == kSide && k.right < pixelRect.right)
+                enter(n + 1, rightFilled, &TileEdges::left, &TileEdges::enterLeft);
+            if (h == kSide && k.bottom < pixelRect.bottom)
+                enter(n + across, rowF[h - 1], &TileEdges::top, &TileEdges::enterTop);
+        }
+        return true;
     }
 
     // Bit x set when the mark at x of the bound tile's row is unvisited, inside the clip columns.
@@ -365,15 +675,17 @@ struct cSeedWavePrivate {
         return (width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1) << a;
     }
 
-    void scanTile(const IPoint& tile)
+    void scanTile(const IPoint& tile, bool prepared)
     {
         const IRect k = tilePixels(tile);
         const int n = tileNumber(tile);
-        owner->prepareTile(n);
+        if (!prepared)
+            owner->prepareTile(n);
         rowsKnown = 0;
         clipBits = columnBits(k.left, k.right);
         entries.clear();
         entries.swap(spanQueues[std::size_t(n)]);
+        takeEntering(n, k, entries);
         stack.clear();
         for (const Span& e : entries)
             scanRow(e.y, std::max(e.left, k.left), std::min(e.right, k.right));
@@ -425,9 +737,38 @@ struct cSeedWavePrivate {
             entries.swap(spanQueues[std::size_t(n)]);
     }
 
+    // The pixels waiting on the tile's borders as spans.
+    void takeEntering(int n, const IRect& k, std::vector<Span>& out)
+    {
+        TileEdges& e = edges[std::size_t(n)];
+        if (!e.entering())
+            return;
+        auto row = [&out, &k](std::uint64_t bits, int y) {
+            for (; bits; bits &= bits - 1) {
+                const int x = k.left + __builtin_ctzll(bits);
+                out.push_back({y, x, x + 1});
+            }
+        };
+        auto column = [&out, &k](std::uint64_t rows, int x) {
+            for (; rows; rows &= rows - 1)
+                out.push_back({k.top + __builtin_ctzll(rows), x, x + 1});
+        };
+        row(e.enterTop, k.top);
+        row(e.enterBottom, k.bottom - 1);
+        column(e.enterLeft, k.left);
+        column(e.enterRight, k.left + kSide - 1);
+        e.clearEntering();
+    }
+
+    bool pending(int n) const
+    {
+        return !spanQueues[std::size_t(n)].empty() || edges[std::size_t(n)].entering();
+    }
+
     void fillUniformTileSpans(const IPoint& tile)
     {
         spanQueues[std::size_t(tileNumber(tile))].clear();
+        edges[std::size_t(tileNumber(tile))].clearEntering();
         decideUniformTile(tile, [this](int nn, const IRect& seg) {
             std::vector<Span>& q = spanQueues[std::size_t(nn)];
             for (int y = seg.top; y < seg.bottom; ++y)
@@ -443,7 +784,7 @@ struct cSeedWavePrivate {
             for (const IPoint& t : current)
                 for (const IPoint& off : kOffsets) {
                     const IPoint nb = t + off;
-                    if (!tileRect.contains(nb) || spanQueues[std::size_t(tileNumber(nb))].empty())
+                    if (!tileRect.contains(nb) || !pending(tileNumber(nb)))
                         continue;
                     processTileSpans(nb);
                     next.push_back(nb);
@@ -476,6 +817,12 @@ struct cSeedWavePrivate {
     std::uint64_t rowBits[kSide] = {};
     std::uint64_t rowsKnown = 0;
     std::uint64_t clipBits = 0;
+    // Whether the subclass answers testRows in this run: -1 not asked yet, 0 no, 1 yes.
+    int rowsRoad = -1;
+    // The tile of fillTileByRows as row masks: unvisited, passing, entries, candidates (unvisited
+    // and passing), filled and rejected.
+    std::uint64_t rowU[kSide] = {}, rowP[kSide] = {}, rowE[kSide] = {}, rowC[kSide] = {}, rowF[kSide] = {},
+                  rowJ[kSide] = {};
 };
 
 cSeedWave::cSeedWave(DataChannel* marks) : d(std::make_unique<cSeedWavePrivate>(this, marks)) {}
@@ -483,6 +830,11 @@ cSeedWave::cSeedWave(DataChannel* marks) : d(std::make_unique<cSeedWavePrivate>(
 cSeedWave::~cSeedWave() = default;
 
 void cSeedWave::setSeed(const IPoint&) {}
+
+bool cSeedWave::testRows(int, int, std::uint64_t*)
+{
+    return false;
+}
 
 int cSeedWave::testRun(int y, int from, int to)
 {
@@ -529,6 +881,7 @@ void cSeedWave::run(const IPoint& seed, int maxSteps)
     } else {
         // Without a step limit the order of the walk does not show in the result, and the
         // scan-line road takes over; the queue table of the pixel wave stays empty.
+        p.rowsRoad = -1;
         p.spanQueues.resize(p.tileQueues.size());
         p.edges.assign(p.tileQueues.size(), TileEdges());
         p.spanQueues[seedTileNumber].push_back({seed.y, seed.x, seed.x + 1});

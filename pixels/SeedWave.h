@@ -52,6 +52,14 @@ protected:
     // pixel up to the first refusal; a subclass whose test has no side effects may test the whole
     // run at once (see passingRun).
     virtual int testRun(int y, int from, int to);
+    // The pass bits of whole rows of the prepared tile, for a subclass whose test has no side
+    // effects: bits[i] gets bit x set when the pixel at column x of the tile's row top + i passes,
+    // for i below rows (top is the tile's first row, rows the number of its rows inside the
+    // channel). Bits of columns beyond the channel's edge are ignored. Unlike testPoint, this asks
+    // about every pixel of those rows, whatever its mark, and a tile may be asked again when the
+    // run comes back to it. The run without a step limit asks this first and fills the tile from
+    // the bits; the default answers false, and the run then tests through testRun.
+    virtual bool testRows(int top, int rows, std::uint64_t* bits);
     // Whether the source data of the tile are one value; the answer must not change during a run.
     virtual bool isTileUniform(int tileNum) = 0;
     // For a tile with uniform source whose mark tile is not wholly marked: whether it belongs to

@@ -552,3 +552,178 @@ TEST(SeedWave, OwnRunTestLeavesTheMarksOfThePointTest)
         }
     }
 }
+
+namespace {
+
+// A fill of the pixels within [low, high] that may answer whole rows through testRows; with rows
+// off it answers testPoint only, which keeps the run on the per-span tests.
+class BandFill : public cSeedWave {
+public:
+    BandFill(DataChannel* marks, const DataChannel* source, int low, int high, bool rows)
+        : cSeedWave(marks), source(source), reader(source, 0), low(low), high(high), rows(rows)
+    {
+        setParameters(kUnvisited, kAccepted, kRejected);
+    }
+    bool passes(int v) const { return v >= low && v <= high; }
+    bool testPoint(const IPoint& p) override
+    {
+        return passes(reader.elements<uint8_t>()[(p.y & 63) * 64 + (p.x & 63)]);
+    }
+    bool isTileUniform(int t) override { return source->isTileUniform(uint32_t(t)); }
+    bool testTile(int t) override
+    {
+        uint8_t v = 0;
+        source->tileValue(uint32_t(t), &v);
+        return passes(v);
+    }
+    void prepareTile(int t) override
+    {
+        reader.switchTo(uint32_t(t));
+        prepared = t;
+    }
+    bool testRows(int top, int count, uint64_t* bits) override
+    {
+        if (!rows || rowCalls == rowsUntil)
+            return cSeedWave::testRows(top, count, bits);
+        ++rowCalls;
+        EXPECT_EQ(top, prepared / int(source->tilesAcross()) * 64);
+        EXPECT_EQ(count, std::min(64, source->height() - top));
+        const uint8_t* data = reader.elements<uint8_t>();
+        const int inside = source->width() - prepared % int(source->tilesAcross()) * 64;
+        for (int r = 0; r < count; ++r) {
+            uint64_t b = 0;
+            for (int x = 0; x < 64; ++x)
+                b |= uint64_t(passes(data[r * 64 + x])) << x;
+            // Columns beyond the channel's edge pass here; the fill must not count them.
+            if (inside < 64)
+                b |= ~uint64_t(0) << inside;
+            bits[r] = b;
+        }
+        return true;
+    }
+
+    const DataChannel* source;
+    DataChannel::TileReadOnly reader;
+    int low, high;
+    bool rows;
+    int prepared = -1;
+    int rowCalls = 0;
+    // After this many answers the fill answers no more rows (-1: never stops).
+    int rowsUntil = -1;
+};
+
+} // namespace
+
+// The fill from whole-row pass bits against the per-span tests and the step wave: the same marks,
+// filled bounds and shared tiles over textured, flat, striped, maze-like and run-edge pictures,
+// from seeds at the picture's corners and edges and beside tile seams, with bands that hold the
+// flat picture's value and bands that refuse it, over fresh marks and marks of earlier strokes.
+TEST(SeedWave, RowBitsFillLeavesTheMarksOfTheSpanTests)
+{
+    struct ScalarRows {
+        explicit ScalarRows(bool on) { Simd::forceScalarRows(on); }
+        ~ScalarRows() { Simd::forceScalarRows(false); }
+    };
+    const IPoint seeds[] = {{0, 0},   {299, 0}, {0, 199},   {299, 199}, {150, 100}, {63, 64},
+                            {64, 63}, {127, 0}, {128, 199}, {255, 130}, {256, 64}};
+    const int bands[][2] = {{80, 160}, {0, 119}, {120, 120}, {121, 255}, {100, 139}};
+    for (bool scalar : {false, true}) {
+        const ScalarRows road(scalar);
+        for (const std::string kind :
+             {"textured", "flat", "striped", "maze", "columns", "tile edges", "whole tiles"}) {
+            const DataChannel src = kind == "columns" || kind == "tile edges" || kind == "whole tiles"
+                                        ? runPicture(kind)
+                                        : picture(kind);
+            int rowCalls = 0;
+            for (const auto& band : bands)
+                for (bool earlier : {false, true})
+                    for (const IPoint& seed : seeds) {
+                        SCOPED_TRACE(::testing::Message()
+                                     << kind << " band " << band[0] << ".." << band[1]
+                                     << (earlier ? " over earlier marks" : "") << (scalar ? " scalar" : "")
+                                     << " seed " << seed.x << "," << seed.y);
+                        DataChannel byRows(src.size(), TypeU8), bySpans(src.size(), TypeU8),
+                            byWave(src.size(), TypeU8);
+                        if (earlier) {
+                            markEarlierStrokes(byRows);
+                            markEarlierStrokes(bySpans);
+                            markEarlierStrokes(byWave);
+                        }
+                        BandFill rows(&byRows, &src, band[0], band[1], true);
+                        BandFill spans(&bySpans, &src, band[0], band[1], false);
+                        BandFill wave(&byWave, &src, band[0], band[1], false);
+                        const IPoint second(src.width() - 1 - seed.x, src.height() - 1 - seed.y);
+                        for (const IPoint& s : {seed, second}) {
+                            rows.run(s, -1);
+                            spans.run(s, -1);
+                            wave.run(s, std::numeric_limits<int>::max());
+                            ASSERT_EQ(rows.filledRect, spans.filledRect);
+                            ASSERT_EQ(rows.filledRect, wave.filledRect);
+                            const std::vector<uint8_t> got = contents(byRows);
+                            ASSERT_EQ(got, contents(bySpans));
+                            ASSERT_EQ(got, contents(byWave));
+                            for (uint32_t t = 0; t < src.tileCount(); ++t) {
+                                ASSERT_EQ(byRows.isTileUniform(t), bySpans.isTileUniform(t)) << "tile " << t;
+                                ASSERT_EQ(byRows.isTileUniform(t), byWave.isTileUniform(t)) << "tile " << t;
+                            }
+                        }
+                        rowCalls += rows.rowCalls;
+                    }
+            // Only the flat picture is decided tile by tile throughout.
+            EXPECT_EQ(rowCalls > 0, kind != "flat") << kind;
+        }
+    }
+}
+
+// Noise of every density over a picture of 8 x 5 tiles: many short runs that join and part across
+// rows and tile seams, where the row masks spread both ways along a row and up and down a tile.
+TEST(SeedWave, RowBitsFillMatchesTheSpanTestsOnNoise)
+{
+    const int w = 500, h = 300;
+    for (int percent : {30, 50, 58, 65, 80, 95}) {
+        std::mt19937 rng{unsigned(percent)};
+        std::vector<uint8_t> v(size_t(w) * h);
+        for (auto& b : v)
+            b = rng() % 100 < unsigned(percent) ? uint8_t(100 + rng() % 40) : 10;
+        DataChannel src(ISize(w, h), TypeU8);
+        setData(src, src.rect(), v.data(), unsigned(w));
+        DataChannel byRows(src.size(), TypeU8), bySpans(src.size(), TypeU8);
+        BandFill rows(&byRows, &src, 80, 160, true), spans(&bySpans, &src, 80, 160, false);
+        for (int i = 0; i < 6; ++i) {
+            const IPoint seed(int(rng() % w), int(rng() % h));
+            SCOPED_TRACE(::testing::Message() << percent << "% seed " << seed.x << "," << seed.y);
+            rows.run(seed, -1);
+            spans.run(seed, -1);
+            ASSERT_EQ(rows.filledRect, spans.filledRect);
+            ASSERT_EQ(contents(byRows), contents(bySpans));
+        }
+        EXPECT_GT(rows.rowCalls, 0);
+    }
+}
+
+// A subclass that stops answering rows part way through a run: the tiles filled by row masks
+// hand the pixels waiting on their neighbours' borders to the per-span tests.
+TEST(SeedWave, RowBitsFillHandsOverToTheSpanTestsMidRun)
+{
+    for (const std::string kind : {"textured", "striped", "whole tiles"}) {
+        const DataChannel src = kind == "whole tiles" ? runPicture(kind) : picture(kind);
+        // The tiles that the fill asks rows of when it is never refused.
+        DataChannel byAll(src.size(), TypeU8);
+        BandFill all(&byAll, &src, 80, 160, true);
+        all.run({150, 100}, -1);
+        ASSERT_GT(all.rowCalls, 3);
+        for (int until : {1, 2, all.rowCalls - 1}) {
+            SCOPED_TRACE(::testing::Message() << kind << " rows for " << until << " tiles");
+            DataChannel byRows(src.size(), TypeU8), bySpans(src.size(), TypeU8);
+            BandFill rows(&byRows, &src, 80, 160, true), spans(&bySpans, &src, 80, 160, false);
+            rows.rowsUntil = until;
+            rows.run({150, 100}, -1);
+            spans.run({150, 100}, -1);
+            EXPECT_EQ(rows.rowCalls, until);
+            ASSERT_EQ(rows.filledRect, spans.filledRect);
+            ASSERT_EQ(contents(byRows), contents(bySpans));
+            for (uint32_t t = 0; t < src.tileCount(); ++t)
+                ASSERT_EQ(byRows.isTileUniform(t), bySpans.isTileUniform(t)) << "tile " << t;
+        }
+    }
+}
