@@ -8,6 +8,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <jerror.h>
@@ -51,8 +52,15 @@ void refill(j_decompress_ptr info)
 {
     MyJpegSourceMgr* source = sourceOf(info);
     int64_t n = 0;
-    if (!owner(info)->keepError([&] { n = source->ReadData(source->Buffer, MyJpegSourceMgr::BufferSize); }))
+    const uint8_t* data = nullptr;
+    if (!owner(info)->keepError([&] {
+            data = source->HeldData(n);
+            if (!data)
+                n = source->ReadData(source->Buffer, MyJpegSourceMgr::BufferSize);
+        }))
         owner(info)->jumpOut();
+    if (n < 1 || !data)
+        data = source->Buffer;
     if (n < 1) {
         source->RanOut = true;
         if (info->arith_code && !source->ZerosGiven) {
@@ -68,7 +76,7 @@ void refill(j_decompress_ptr info)
             n = 2;
         }
     }
-    source->Manager.next_input_byte = source->Buffer;
+    source->Manager.next_input_byte = data;
     source->Manager.bytes_in_buffer = size_t(n);
 }
 
@@ -200,6 +208,19 @@ int64_t FileJpegSourceMgr::ReadData(void* buffer, int64_t size)
 int64_t FileJpegSourceMgr::GetSize()
 {
     return Device->size();
+}
+
+const uint8_t* FileJpegSourceMgr::HeldData(int64_t& count)
+{
+    const auto* buffer = qobject_cast<const QBuffer*>(Device);
+    if (!buffer || !buffer->isReadable() || buffer->isTextModeEnabled() || buffer->isTransactionStarted())
+        return nullptr;
+    const QByteArray& bytes = buffer->data();
+    const int64_t at = Device->pos();
+    if (at < 0 || at >= int64_t(bytes.size()) || !Device->seek(int64_t(bytes.size())))
+        return nullptr;
+    count = int64_t(bytes.size()) - at;
+    return reinterpret_cast<const uint8_t*>(bytes.constData()) + at;
 }
 
 bool FileJpegSourceMgr::GetChar(uint8_t& byte)

@@ -54,6 +54,15 @@ public:
     virtual bool GetChar(uint8_t& byte) = 0;
     // The bytes of the JPEG data, from its start to the end of the file.
     virtual int64_t GetSize() = 0;
+    // The rest of the data from the current position when the source holds it in memory, the
+    // position moved past it: the library then reads it in place, all on its fast Huffman road,
+    // instead of a buffer's worth at a time. Null (count untouched) when it does not, or at the
+    // end.
+    virtual const uint8_t* HeldData(int64_t& count)
+    {
+        (void)count;
+        return nullptr;
+    }
 
     jpeg_source_mgr Manager;
     // The data ended and the library was handed an EOI marker of our own (after the zeros below).
@@ -83,6 +92,8 @@ public:
     int64_t ReadData(void* buffer, int64_t size) override;
     bool GetChar(uint8_t& byte) override;
     int64_t GetSize() override;
+    // The bytes of a QBuffer opened for reading in binary mode.
+    const uint8_t* HeldData(int64_t& count) override;
 
     QIODevice* Device;
 };

@@ -106,8 +106,9 @@ size_t offsetInTile(const IRect& block, uint32_t elementSize)
 
 // The common 8-bit layouts of three and four channels (RGB, BGR, RGBA, BGRA and the like) over as
 // many 8-bit channels: the channel of entry k is byte k of every pixel. Such tiles move with byte
-// shuffles, 16 pixels a step (three channels need SSSE3's). Gives the channel count, or 0 for any
-// other layout.
+// shuffles, 16 pixels a step (three channels need SSSE3's). An absent channel (only a read's
+// alpha is kept absent, and it reads as full opacity) takes its bytes from a row of 255s. Gives
+// the channel count, or 0 for any other layout.
 uint32_t packedU8Channels(const std::vector<Transfer>& transfers, uint32_t pixelSize)
 {
     const size_t count = transfers.size();
@@ -115,13 +116,31 @@ uint32_t packedU8Channels(const std::vector<Transfer>& transfers, uint32_t pixel
         return 0;
     if (count == 3 && !processorHasSsse3())
         return 0;
+    bool present = false;
     for (uint32_t k = 0; k < count; ++k) {
         const Transfer& t = transfers[k];
-        if (!t.channel || t.type != TypeU8 || t.channel->type() != TypeU8 || t.offset != k)
+        if (t.type != TypeU8 || t.offset != k || (t.channel && t.channel->type() != TypeU8))
             return 0;
+        present = present || t.channel;
     }
-    return uint32_t(count);
+    return present ? uint32_t(count) : 0;
 }
+
+// The first channel of the transfers that the plane has (packedU8Channels makes sure of one).
+const DataChannel* firstPresent(const std::vector<Transfer>& transfers)
+{
+    for (const Transfer& t : transfers)
+        if (t.channel)
+            return t.channel;
+    return nullptr;
+}
+
+// The bytes of an absent alpha in an 8-bit layout: full opacity, one tile row of them.
+alignas(16) const uint8_t kOpaqueRow[kSide] = {
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
+    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
 
 #if defined(__SSE2__)
 // Byte shuffles between three 16-byte vectors of 16 three-byte pixels and three of 16 bytes of
@@ -252,15 +271,19 @@ void deinterleaveQuad(uint8_t* const c[4], const uint8_t* src, int n)
             c[k][x] = src[size_t(x) * 4 + k];
 }
 
-// A tile of every channel of a packed 8-bit layout of N channels into the interleaved block.
+// A tile of every channel of a packed 8-bit layout of N channels into the interleaved block; an
+// absent channel reads the row of full opacity.
 template <size_t... K>
 void interleaveTile(const Job& job, uint32_t n, const IRect& block, uint8_t* at, std::index_sequence<K...>)
 {
     constexpr size_t count = sizeof...(K);
     const DataChannel::TileReadOnly r[count] = {{job.transfers[K].channel, n}...};
     const size_t o = offsetInTile(block, 1);
+    const uint8_t* const base[count] = {
+        job.transfers[K].channel ? static_cast<const uint8_t*>(r[K].data()) + o : kOpaqueRow...};
+    const size_t step[count] = {(job.transfers[K].channel ? size_t(kSide) : size_t(0))...};
     for (int y = 0; y < block.height(); ++y) {
-        const uint8_t* const c[count] = {static_cast<const uint8_t*>(r[K].data()) + o + size_t(y) * kSide...};
+        const uint8_t* const c[count] = {base[K] + size_t(y) * step[K]...};
         if constexpr (count == 4)
             interleaveQuad(at + y * job.stride, c, block.width());
         else
@@ -332,10 +355,10 @@ void tGetData<PixelPlane>(const PixelPlane& plane, const IRect& rect, void* buff
         const int w = block.width();
         const int h = block.height();
         if (packed) {
-            const uint32_t n = row * job.transfers[0].channel->tilesAcross() + col;
+            const uint32_t n = row * firstPresent(job.transfers)->tilesAcross() + col;
             bool mixed = true;
             for (const Transfer& t : job.transfers)
-                mixed = mixed && n < t.channel->tileCount() && !t.channel->isTileUniform(n);
+                mixed = mixed && (!t.channel || (n < t.channel->tileCount() && !t.channel->isTileUniform(n)));
             if (mixed) {
                 if (packed == 4)
                     interleaveTile(job, n, block, at, std::make_index_sequence<4>());

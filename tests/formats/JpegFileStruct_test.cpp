@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -346,6 +347,81 @@ TEST_F(JpegFiles, FileOverSeveralBuffersDecodesAndItsCutIsDamaged)
         jpeg.ReadHeader(1, true);
         PixelPlane plane;
         EXPECT_THROW(jpeg.ReadPlane(plane, denominator, false, 1, nullptr), FileFormatError) << denominator;
+    }
+}
+
+// What a decode through a device gives: the plane's samples or the error, the warnings, and
+// where the device was left.
+struct DeviceDecode {
+    Image image;
+    QString error;
+    int warnings = 0;
+    int64_t position = -1;
+};
+
+DeviceDecode decodeFrom(QIODevice& device, unsigned denominator)
+{
+    DeviceDecode out;
+    try {
+        JpegFileStruct jpeg(&device);
+        jpeg.ReadHeader(1, true);
+        PixelPlane plane;
+        try {
+            jpeg.ReadPlane(plane, denominator, false, 1, nullptr);
+            out.image = planeImage(plane);
+        } catch (const FileFormatError& error) {
+            out.error = error.Message();
+        }
+        out.warnings = int(jpeg.Decompressor()->err->num_warnings);
+    } catch (const FileFormatError& error) {
+        out.error = error.Message();
+    }
+    out.position = device.pos();
+    return out;
+}
+
+// A QBuffer's bytes are read in place, the others through the input buffer a buffer's worth at a
+// time: both give the same samples, errors, warnings and device position, over several buffers,
+// for every coding, whole and cut (in a scan, at its end, before the end marker), with data after
+// the image.
+TEST_F(JpegFiles, BytesReadInPlaceDecodeAsThroughTheBuffer)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    const std::vector<Case> cases = {
+        {"held420.jpg", {"-quality", "95", "-sample", "2x2"}},
+        {"heldprog.jpg", {"-progressive", "-quality", "95"}},
+        {"heldarith.jpg", {"-arithmetic", "-sample", "1x1"}},
+        {"heldrestart.jpg", {"-restart", "1", "-quality", "95"}},
+    };
+    const Image source = drawImage(901, 703, 3);
+    for (const Case& c : cases) {
+        const QByteArray file = cjpeg(source, c.options, c.name);
+        ASSERT_GT(file.size(), 2 * MyJpegSourceMgr::BufferSize + 200) << c.name;
+        const QByteArray variants[] = {file, file.left(2 * MyJpegSourceMgr::BufferSize + 100),
+                                       file.left(file.size() - 2), file + QByteArray(300, 'x')};
+        for (size_t v = 0; v < std::size(variants); ++v)
+            for (const unsigned denominator : {1u, 8u}) {
+                const std::string what = std::string(c.name) + " variant " + std::to_string(v) + " 1/" +
+                                         std::to_string(denominator);
+                QBuffer buffer;
+                buffer.setData(variants[v]);
+                buffer.open(QIODevice::ReadOnly);
+                const DeviceDecode held = decodeFrom(buffer, denominator);
+                writeFile(path("copied.jpg"), variants[v]);
+                QFile copied(path("copied.jpg"));
+                ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+                const DeviceDecode read = decodeFrom(copied, denominator);
+                expectSame(held.image, read.image, what);
+                EXPECT_EQ(held.error, read.error) << what;
+                EXPECT_EQ(held.warnings, read.warnings) << what;
+                EXPECT_EQ(held.position, read.position) << what;
+                if (v == 0) {
+                    EXPECT_TRUE(held.error.isEmpty()) << what << ": " << held.error.toStdString();
+                }
+            }
     }
 }
 

@@ -189,6 +189,40 @@ TEST(PlaneData, ThreeAndFourByteLayoutsOfEightBitPlanes)
     }
 }
 
+// The byte layouts of three and four 8-bit entries where the plane lacks the alpha they name:
+// the shuffling paths take full opacity for it, as the per-channel path does (uniform and edge
+// tiles, narrow blocks and alpha in any place of the pixel).
+TEST(PlaneData, ByteLayoutsWithAnAbsentAlphaReadFullOpacity)
+{
+    std::mt19937 rng(23);
+    const uint32_t rgbaIds[] = {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha};
+    const uint32_t argbIds[] = {ChannelAlpha, ChannelRed, ChannelGreen, ChannelBlue};
+    const uint32_t rabIds[] = {ChannelRed, ChannelAlpha, ChannelBlue};
+    const PixelFormat formats[] = {PixelFormat::bgra8(), PixelFormat(rgbaIds, 4u, TypeU8),
+                                   PixelFormat(argbIds, 4u, TypeU8), PixelFormat(rabIds, 3u, TypeU8)};
+    for (int alphabet : {0, 1, 3}) {
+        PlaneWithOracle p(rng, ISize(203, 141),
+                          {{ChannelRed, TypeU8}, {ChannelGreen, TypeU8}, {ChannelBlue, TypeU8}}, alphabet);
+        ASSERT_FALSE(p.plane.hasChannel(ChannelAlpha));
+        // One uniform tile of green beside mixed tiles of the others.
+        const uint8_t value = 77;
+        p.plane.channelForWrite(ChannelGreen)->fillRect(IRect(64, 0, 128, 64), &value);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 64; x < 128; ++x)
+                p.flat[ChannelGreen][size_t(y) * 203 + x] = value;
+        for (const PixelFormat& f : formats)
+            for (int round = 0; round < 10; ++round) {
+                const IRect r = round == 0 ? IRect(0, 0, 203, 141) : vftest::randomRect(rng, 203, 141, 40);
+                const size_t stride = r.width() * f.pixelSize() + (round % 2) * 3;
+                std::vector<uint8_t> buf(stride * r.height(), kSentinel);
+                tGetData(p.plane, r, buf.data(), unsigned(stride), f);
+                ASSERT_EQ(buf, expectedRead(p, r, stride, f, buf.size()))
+                    << f.count() << " bytes, alphabet " << alphabet << " rect " << r.left << "," << r.top
+                    << "," << r.right << "," << r.bottom;
+            }
+    }
+}
+
 TEST(PlaneData, AbsentAlphaReadsAsFullOpacity)
 {
     PixelPlane p(RgbSet, TypeU8, ISize(70, 70), {});
