@@ -924,6 +924,16 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
                                                                   std::uint32_t(tx0 + c));
                 const T* e = tile.elements<T>() + (pos - std::int64_t(i) * kSide) * kSide;
                 const int n = int(chunkEnd - pos);
+                // The same rows of the next column's tile, a fresh allocation that the processor's
+                // own prefetch does not reach: asked for now, they arrive before that column runs.
+                if (c + 1 < cols && !columns[std::size_t(c) + 1].uniform[std::size_t(i)]) {
+                    const DataChannel::TileReadOnly next(
+                        &source, std::uint32_t(ty0 + i) * source.tilesAcross() + std::uint32_t(tx0 + c + 1));
+                    const char* at = reinterpret_cast<const char*>(next.elements<T>() +
+                                                                   (pos - std::int64_t(i) * kSide) * kSide);
+                    for (std::size_t b = 0; b < std::size_t(n) * kSide * sizeof(T); b += 64)
+                        _mm_prefetch(at + b, _MM_HINT_T0);
+                }
                 int done = 0;
                 if (wide)
                     done = widenRowsAvx2(e, win.row(pos), n, lanes);
