@@ -316,6 +316,114 @@ __attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, 
                         length, lanes - l, inStride, outStride, transpose);
 }
 
+// Sixteen lanes to a register (AVX-512F): the same operations in the same order again, four
+// groups side by side, transposed or not.
+namespace {
+
+__attribute__((target("avx512f"), always_inline)) inline __m512 stepAvx512(const RowPtrs& q, int l, __m512 a,
+                                                                           __m512 b, __m512 s)
+{
+    s = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(q.hi2 + l), _mm512_loadu_ps(q.lo2 + l)), b),
+                      s);
+    return _mm512_add_ps(
+        _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(q.hi1 + l), _mm512_loadu_ps(q.lo1 + l)), a), s);
+}
+
+// Four positions' results of sixteen lanes (one register per position) stored as sixteen lanes'
+// rows of four positions: each 128-bit quarter transposes as four lanes by four positions.
+__attribute__((target("avx512f"), always_inline)) inline void
+storeTransposedAvx512(float* o, std::int64_t stride, __m512 r0, __m512 r1, __m512 r2, __m512 r3)
+{
+    // The zero-masked forms with every element kept are the plain instructions; the plain
+    // intrinsics' undefined pass-through operand draws false uninitialised-use warnings from
+    // gcc 12.
+    constexpr __mmask16 all = 0xFFFF;
+    constexpr __mmask8 all8 = 0xFF;
+    const __m512 t0 = _mm512_maskz_unpacklo_ps(all, r0, r1), t1 = _mm512_maskz_unpackhi_ps(all, r0, r1);
+    const __m512 t2 = _mm512_maskz_unpacklo_ps(all, r2, r3), t3 = _mm512_maskz_unpackhi_ps(all, r2, r3);
+    const __m512d d0 = _mm512_castps_pd(t0), d1 = _mm512_castps_pd(t1);
+    const __m512d d2 = _mm512_castps_pd(t2), d3 = _mm512_castps_pd(t3);
+    const __m512 u[4] = {_mm512_castpd_ps(_mm512_maskz_unpacklo_pd(all8, d0, d2)),
+                         _mm512_castpd_ps(_mm512_maskz_unpackhi_pd(all8, d0, d2)),
+                         _mm512_castpd_ps(_mm512_maskz_unpacklo_pd(all8, d1, d3)),
+                         _mm512_castpd_ps(_mm512_maskz_unpackhi_pd(all8, d1, d3))};
+    // Quarter c of u[j] holds lane 4 c + j.
+    for (int j = 0; j < 4; ++j) {
+        _mm_storeu_ps(o + j * stride, _mm512_maskz_extractf32x4_ps(0xF, u[j], 0));
+        _mm_storeu_ps(o + (4 + j) * stride, _mm512_maskz_extractf32x4_ps(0xF, u[j], 1));
+        _mm_storeu_ps(o + (8 + j) * stride, _mm512_maskz_extractf32x4_ps(0xF, u[j], 2));
+        _mm_storeu_ps(o + (12 + j) * stride, _mm512_maskz_extractf32x4_ps(0xF, u[j], 3));
+    }
+}
+
+template <int G>
+__attribute__((target("avx512f"), always_inline)) inline void
+passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q, __m512 a, __m512 b, int lane,
+                 int count, int posEnd, int outStride, bool transpose)
+{
+    __m512 s[G];
+    for (int g = 0; g < G; ++g)
+        s[g] = _mm512_loadu_ps(sums + lane + 16 * g);
+    if (!transpose) {
+        for (int pos = 0; pos < count; ++pos) {
+            const RowPtrs rows = rowsAt(in, q, pos);
+            float* o = out + std::int64_t(pos) * outStride + lane;
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g) {
+                s[g] = stepAvx512(rows, lane + 16 * g, a, b, s[g]);
+                _mm512_storeu_ps(o + 16 * g, s[g]);
+            }
+        }
+    } else {
+        for (int pos = 0; pos < posEnd; pos += 4) {
+            __m512 r[4][G];
+#pragma GCC unroll 4
+            for (int j = 0; j < 4; ++j) {
+                const RowPtrs rows = rowsAt(in, q, pos + j);
+#pragma GCC unroll 4
+                for (int g = 0; g < G; ++g)
+                    r[j][g] = stepAvx512(rows, lane + 16 * g, a, b, j == 0 ? s[g] : r[j - 1][g]);
+            }
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g) {
+                s[g] = r[3][g];
+                storeTransposedAvx512(out + std::int64_t(lane + 16 * g) * outStride + pos, outStride, r[0][g],
+                                      r[1][g], r[2][g], r[3][g]);
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        _mm512_storeu_ps(sums + lane + 16 * g, s[g]);
+}
+
+} // namespace
+
+__attribute__((target("avx512f"))) void boxBlurPassRowsAvx512(const float* in, const BoxBlurRows& rows,
+                                                              float* out, float* sums, const BoxBlurParams& p,
+                                                              int count, int lanes, int outStride,
+                                                              bool transpose)
+{
+    const int posEnd = transpose ? (count + 3) & ~3 : count;
+    const __m512 a = _mm512_set1_ps(p.narrowWeight);
+    const __m512 b = _mm512_set1_ps(p.wideWeight);
+    switch ((std::min(lanes, 64) + 15) / 16) {
+    case 4:
+        passGroupsAvx512<4>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, transpose);
+        break;
+    case 3:
+        passGroupsAvx512<3>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, transpose);
+        break;
+    case 2:
+        passGroupsAvx512<2>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, transpose);
+        break;
+    case 1:
+        passGroupsAvx512<1>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, transpose);
+        break;
+    default:
+        break;
+    }
+}
+
 bool hasAVX()
 {
     return __builtin_cpu_supports("avx");

@@ -6,6 +6,7 @@
 #include "pixels/DataConvert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -628,6 +629,13 @@ __attribute__((target("avx2"))) int widenRowsAvx2(const T* e, float* out, int ro
     return done;
 }
 
+std::atomic<bool> avxBandsForced{false};
+
+bool avx512BandsUsable()
+{
+    return processorHasAvx512() && !avxBandsForced.load(std::memory_order_relaxed);
+}
+
 // The vertical radius up to which boxBlurBands applies: a box of it reaches at most one tile row
 // beyond the tile row it computes, as the tiles' flags assume.
 constexpr int kMaxBandRadius = 63;
@@ -804,7 +812,7 @@ private:
                 }
                 const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count);
                 float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
-                boxBlurPassRowsAvx(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
+                rowsPass(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
             }
             pos = chunkEnd;
         }
@@ -869,11 +877,20 @@ private:
     const int length;
     const int windowRows;
     const bool own;
+    // Every row of the windows, the sums and the outputs has room for 64 lanes, as the
+    // sixteen-lane form needs.
+    void (*const rowsPass)(const float*, const BoxBlurRows&, float*, float*, const BoxBlurParams&, int, int,
+                           int, bool) = avx512BandsUsable() ? boxBlurPassRowsAvx512 : boxBlurPassRowsAvx;
     std::int64_t ownBase[3] = {};
     AlignedFloats scratch;
 };
 
 } // namespace
+
+void forceAvxBands(bool on)
+{
+    avxBandsForced.store(on, std::memory_order_relaxed);
+}
 
 template <class T>
 bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurParams params[2],
