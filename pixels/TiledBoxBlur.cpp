@@ -33,6 +33,14 @@ int floorDiv64(int v)
     return v >= 0 ? v / kSide : -((-(std::int64_t(v)) + kSide - 1) / kSide);
 }
 
+std::atomic<bool> avxForced{false};
+
+// Whether the sixteen-lane forms run: the processor has AVX-512F and no test holds them off.
+bool wideTiledBlurUsable()
+{
+    return processorHasAvx512() && !avxForced.load(std::memory_order_relaxed);
+}
+
 template <class E> constexpr float fullScale()
 {
     return std::is_same<E, std::uint8_t>::value ? 255.0f : 65535.0f;
@@ -137,6 +145,37 @@ __attribute__((target("avx2"))) int toElementsAvx2(const float* in, std::size_t 
     return x;
 }
 
+// The same conversion sixteen floats to a register; the truncating narrowing moves keep the low
+// bits of each integer, as the packs after the masks do. Returns the elements done in each row
+// (all but the last count % 16).
+template <class T>
+__attribute__((target("avx512f"))) int toElementsAvx512(const float* in, std::size_t inStride, T* out,
+                                                        std::size_t outStride, int count, int rows,
+                                                        bool clamp)
+{
+    const __m512i top = _mm512_set1_epi32(std::int32_t(fullScale<T>()));
+    const __m512 half = _mm512_set1_ps(0.5f), minusHalf = _mm512_set1_ps(-0.5f);
+    constexpr __mmask16 all = 0xFFFF;
+    const int done = count & ~15;
+    for (int y = 0; y < rows; ++y, in += inStride, out += outStride)
+        for (int x = 0; x < done; x += 16) {
+            const __m512 v = _mm512_loadu_ps(in + x);
+            // Ordered: NaN takes the -0.5, as in the narrower forms.
+            const __m512 shift =
+                _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_GE_OS), minusHalf, half);
+            // The zero-masked forms keeping every element are the plain instructions, without the
+            // plain intrinsics' false uninitialised-use warnings under gcc 12.
+            __m512i i = _mm512_maskz_cvttps_epi32(all, _mm512_add_ps(v, shift));
+            if (clamp)
+                i = _mm512_maskz_min_epi32(all, _mm512_maskz_max_epi32(all, i, _mm512_setzero_si512()), top);
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm512_maskz_cvtepi32_epi8(all, i));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_maskz_cvtepi32_epi16(all, i));
+        }
+    return done;
+}
+
 // toElement over rows of count elements, eight elements per step with the same conversion (the
 // vector truncation also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits
 // are packed without saturation: with the clamp they are already in range, without it the low bits
@@ -146,9 +185,12 @@ void toElements(const float* in, std::size_t inStride, T* out, std::size_t outSt
                 bool clamp)
 {
     int done = 0;
-    if constexpr (!std::is_same<T, float>::value)
-        if (processorHasAvx2())
+    if constexpr (!std::is_same<T, float>::value) {
+        if (wideTiledBlurUsable())
+            done = toElementsAvx512<T>(in, inStride, out, outStride, count, rows, clamp);
+        else if (processorHasAvx2())
             done = toElementsAvx2<T>(in, inStride, out, outStride, count, rows, clamp);
+    }
     for (int y = 0; y < rows; ++y, in += inStride, out += outStride) {
         int x = done;
         if constexpr (!std::is_same<T, float>::value) {
@@ -629,13 +671,6 @@ __attribute__((target("avx2"))) int widenRowsAvx2(const T* e, float* out, int ro
     return done;
 }
 
-std::atomic<bool> avxBandsForced{false};
-
-bool avx512BandsUsable()
-{
-    return processorHasAvx512() && !avxBandsForced.load(std::memory_order_relaxed);
-}
-
 // The vertical radius up to which boxBlurBands applies: a box of it reaches at most one tile row
 // beyond the tile row it computes, as the tiles' flags assume.
 constexpr int kMaxBandRadius = 63;
@@ -880,16 +915,16 @@ private:
     // Every row of the windows, the sums and the outputs has room for 64 lanes, as the
     // sixteen-lane form needs.
     void (*const rowsPass)(const float*, const BoxBlurRows&, float*, float*, const BoxBlurParams&, int, int,
-                           int, bool) = avx512BandsUsable() ? boxBlurPassRowsAvx512 : boxBlurPassRowsAvx;
+                           int, bool) = wideTiledBlurUsable() ? boxBlurPassRowsAvx512 : boxBlurPassRowsAvx;
     std::int64_t ownBase[3] = {};
     AlignedFloats scratch;
 };
 
 } // namespace
 
-void forceAvxBands(bool on)
+void forceAvxTiledBlur(bool on)
 {
-    avxBandsForced.store(on, std::memory_order_relaxed);
+    avxForced.store(on, std::memory_order_relaxed);
 }
 
 template <class T>

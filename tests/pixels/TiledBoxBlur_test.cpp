@@ -459,10 +459,10 @@ TEST(TiledBoxBlur, BandsLeaveWiderBoxesToTheStages)
 
 namespace {
 
-// Holds the band blur on its eight-lane road while it lives.
+// Holds the tiled blur on its eight-lane roads while it lives.
 struct AvxBands {
-    AvxBands() { forceAvxBands(true); }
-    ~AvxBands() { forceAvxBands(false); }
+    AvxBands() { forceAvxTiledBlur(true); }
+    ~AvxBands() { forceAvxTiledBlur(false); }
 };
 
 template <class T>
