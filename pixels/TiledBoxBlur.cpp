@@ -845,7 +845,7 @@ private:
                         col.sums[k][l] = boxBlurSeed(win[k].row(pos), kSide, l, p, 0, int(length - pos));
                     col.seeded[k] = true;
                 }
-                const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count);
+                const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 7) & ~7 : count);
                 float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
                 rowsPass(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
             }
