@@ -394,12 +394,13 @@ passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q,
             ahead[g] = _mm512_loadu_ps(in + q.hi1[0] + lane + 16 * g);
         }
     }
-    auto step = [&](int pos, int g, __m512 sum) {
+    // The rows are taken from the table once per position: the stores may alias it.
+    auto step = [&](const RowPtrs& rows, int g, __m512 sum) {
         const int l = lane + 16 * g;
         if (!Carried)
-            return stepAvx512(rowsAt(in, q, pos), l, a, b, sum);
-        const __m512 lo1 = _mm512_loadu_ps(in + q.lo1[pos] + l);
-        const __m512 hi2 = _mm512_loadu_ps(in + q.hi2[pos] + l);
+            return stepAvx512(rows, l, a, b, sum);
+        const __m512 lo1 = _mm512_loadu_ps(rows.lo1 + l);
+        const __m512 hi2 = _mm512_loadu_ps(rows.hi2 + l);
         sum = stepCarriedAvx512(behind[g], lo1, ahead[g], hi2, a, b, sum);
         behind[g] = lo1;
         ahead[g] = hi2;
@@ -407,10 +408,11 @@ passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q,
     };
     if (!transpose) {
         for (int pos = 0; pos < count; ++pos) {
+            const RowPtrs rows = rowsAt(in, q, pos);
             float* o = out + std::int64_t(pos) * outStride + lane;
 #pragma GCC unroll 4
             for (int g = 0; g < G; ++g) {
-                s[g] = step(pos, g, s[g]);
+                s[g] = step(rows, g, s[g]);
                 _mm512_storeu_ps(o + 16 * g, s[g]);
             }
         }
@@ -420,9 +422,10 @@ passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q,
             __m512 r[G][8];
 #pragma GCC unroll 8
             for (int j = 0; j < 8; ++j) {
+                const RowPtrs rows = rowsAt(in, q, pos + j);
 #pragma GCC unroll 4
                 for (int g = 0; g < G; ++g)
-                    r[g][j] = step(pos + j, g, j == 0 ? s[g] : r[g][j - 1]);
+                    r[g][j] = step(rows, g, j == 0 ? s[g] : r[g][j - 1]);
             }
 #pragma GCC unroll 4
             for (int g = 0; g < G; ++g) {
