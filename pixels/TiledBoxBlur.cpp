@@ -14,6 +14,7 @@
 #include <immintrin.h>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <xmmintrin.h>
@@ -497,7 +498,40 @@ public:
         storeTile(tileR, r, block + at, nullptr, kSide, skipped, v);
     }
 
+    // Binds target tile (tileCol, tileRow) for storeBlock ahead of its results, as storeBlock
+    // would bind it, and asks for its memory, so that the stores find it in the cache. Nothing
+    // for a tile stored as one value, for float targets and with a target mask.
+    void prepareBlock(int tileCol, int tileRow, bool skipped)
+    {
+        prepared.reset();
+        if constexpr (!std::is_same<T, float>::value) {
+            const IRect tileR(tileCol * kSide, tileRow * kSide, tileCol * kSide + kSide,
+                              tileRow * kSide + kSide);
+            const IRect r = tileR.intersected(clip);
+            if (skipped || tgtMask || r.isEmpty())
+                return;
+            bindWriter(prepared, r);
+            const char* at = static_cast<const char*>(prepared->data());
+            for (std::size_t b = 0; b < kTileElements * sizeof(T); b += 64)
+                _mm_prefetch(at + b, _MM_HINT_T0);
+        }
+    }
+
 private:
+    // Binds the target tile holding r as the channel's own writes bind it: fully checked, so
+    // that a tile that receives one value becomes shared, and fresh where every element inside
+    // the channel is written.
+    void bindWriter(std::optional<DataChannel::TileReadWrite>& writer, const IRect& r)
+    {
+        const IRect square(r.left - r.left % kSide, r.top - r.top % kSide, r.left - r.left % kSide + kSide,
+                           r.top - r.top % kSide + kSide);
+        writer.emplace(
+            &tgt, std::uint32_t(square.top / kSide) * tgt.tilesAcross() + std::uint32_t(square.left / kSide),
+            DataChannel::TileReadWrite::FullCheck,
+            r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
+                                                : DataChannel::TileReadWrite::KeepContent);
+    }
+
     // The part r of target tile tileR from band (rows stride apart), or the tile's one value v
     // when skipped; maskRoom takes the target mask's elements.
     void storeTile(const IRect& tileR, const IRect& r, float* band, float* maskRoom, int rowStride,
@@ -550,19 +584,15 @@ private:
                             toElement<float>(band[std::size_t(y) * rowStride + x], true);
             setData(tgt, r, band, unsigned(rowStride * sizeof(float)), 1);
         } else {
-            // Straight into the tile, bound as the channel's own writes bind it: fully checked,
-            // so that a tile that receives one value becomes shared, and fresh where every
-            // element inside the channel is written.
-            const IRect square(r.left - r.left % kSide, r.top - r.top % kSide,
-                               r.left - r.left % kSide + kSide, r.top - r.top % kSide + kSide);
-            DataChannel::TileReadWrite writer(
-                &tgt,
-                std::uint32_t(square.top / kSide) * tgt.tilesAcross() + std::uint32_t(square.left / kSide),
-                DataChannel::TileReadWrite::FullCheck,
-                r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
-                                                    : DataChannel::TileReadWrite::KeepContent);
-            T* d = writer.elements<T>() + (r.top - square.top) * kSide + (r.left - square.left);
+            // Straight into the tile (the one prepareBlock bound, when it bound this one).
+            const int left = r.left - r.left % kSide, top = r.top - r.top % kSide;
+            const std::uint32_t tileNum =
+                std::uint32_t(top / kSide) * tgt.tilesAcross() + std::uint32_t(left / kSide);
+            if (!prepared || prepared->tileNumber() != tileNum)
+                bindWriter(prepared, r);
+            T* d = prepared->template elements<T>() + (r.top - top) * kSide + (r.left - left);
             toElements<T>(band, std::size_t(rowStride), d, kSide, w, h, clamp);
+            prepared.reset();
         }
     }
 
@@ -576,6 +606,7 @@ private:
     const IRect bounds;
     const IPoint offset;
     const bool clamp;
+    std::optional<DataChannel::TileReadWrite> prepared;
     const std::vector<char>* givenUniform = nullptr;
     const std::vector<float>* givenValues = nullptr;
     BoxBlurPassFn pass = boxBlurPassScalar;
@@ -1062,6 +1093,7 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
         const RowWindow input{context.bandA, 0};
         for (int i = 0; i <= lastTile; ++i) {
             float v = 0.0f;
+            horizontal.prepareBlock(tx0 + i, ty0 + s, row.skipped[std::size_t(i)]);
             across->tile(
                 row, i, lanes, &input, [](const RowWindow&, std::int64_t, std::int64_t) {}, block.data(), v);
             horizontal.storeBlock(tx0 + i, ty0 + s, block.data(), row.skipped[std::size_t(i)], v);
