@@ -316,6 +316,182 @@ __attribute__((target("avx"))) void boxBlurPassAvx(const float* in, float* out, 
                         length, lanes - l, inStride, outStride, transpose);
 }
 
+// Sixteen lanes to a register (AVX-512F): the same operations in the same order again, four
+// groups side by side, transposed or not.
+namespace {
+
+__attribute__((target("avx512f"), always_inline)) inline __m512 stepAvx512(const RowPtrs& q, int l, __m512 a,
+                                                                           __m512 b, __m512 s)
+{
+    s = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(q.hi2 + l), _mm512_loadu_ps(q.lo2 + l)), b),
+                      s);
+    return _mm512_add_ps(
+        _mm512_mul_ps(_mm512_sub_ps(_mm512_loadu_ps(q.hi1 + l), _mm512_loadu_ps(q.lo1 + l)), a), s);
+}
+
+// Eight positions' results of sixteen lanes (one register per position) stored as sixteen lanes'
+// rows of eight positions. Within each 128-bit quarter, the first four positions and the last
+// four transpose as four lanes by four positions; two-source permutations then join the two
+// halves of each lane's row. The zero-masked forms keeping every element are the plain
+// instructions; the plain intrinsics' undefined pass-through operand draws false
+// uninitialised-use warnings from gcc 12.
+__attribute__((target("avx512f"), always_inline)) inline void
+storeTransposedAvx512(float* o, std::int64_t stride, const __m512* r)
+{
+    constexpr __mmask16 all = 0xFFFF;
+    constexpr __mmask8 all8 = 0xFF;
+    __m512 quad[2][4];
+    for (int h = 0; h < 2; ++h) {
+        const __m512* q = r + 4 * h;
+        const __m512d t0 = _mm512_castps_pd(_mm512_maskz_unpacklo_ps(all, q[0], q[1]));
+        const __m512d t1 = _mm512_castps_pd(_mm512_maskz_unpackhi_ps(all, q[0], q[1]));
+        const __m512d t2 = _mm512_castps_pd(_mm512_maskz_unpacklo_ps(all, q[2], q[3]));
+        const __m512d t3 = _mm512_castps_pd(_mm512_maskz_unpackhi_ps(all, q[2], q[3]));
+        // Quarter c of quad[h][j] holds lane 4 c + j at positions 4 h .. 4 h + 3.
+        quad[h][0] = _mm512_castpd_ps(_mm512_maskz_unpacklo_pd(all8, t0, t2));
+        quad[h][1] = _mm512_castpd_ps(_mm512_maskz_unpackhi_pd(all8, t0, t2));
+        quad[h][2] = _mm512_castpd_ps(_mm512_maskz_unpacklo_pd(all8, t1, t3));
+        quad[h][3] = _mm512_castpd_ps(_mm512_maskz_unpackhi_pd(all8, t1, t3));
+    }
+    // Quarters 0 and 1 of both halves, then quarters 2 and 3: lanes j and 4 + j, 8 + j and 12 + j.
+    const __m512i low = _mm512_setr_epi32(0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+    const __m512i high = _mm512_setr_epi32(8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+    for (int j = 0; j < 4; ++j) {
+        const __m512d a = _mm512_castps_pd(_mm512_maskz_permutex2var_ps(all, quad[0][j], low, quad[1][j]));
+        const __m512d b = _mm512_castps_pd(_mm512_maskz_permutex2var_ps(all, quad[0][j], high, quad[1][j]));
+        _mm256_storeu_pd(reinterpret_cast<double*>(o + j * stride), _mm512_maskz_extractf64x4_pd(0xF, a, 0));
+        _mm256_storeu_pd(reinterpret_cast<double*>(o + (4 + j) * stride),
+                         _mm512_maskz_extractf64x4_pd(0xF, a, 1));
+        _mm256_storeu_pd(reinterpret_cast<double*>(o + (8 + j) * stride),
+                         _mm512_maskz_extractf64x4_pd(0xF, b, 0));
+        _mm256_storeu_pd(reinterpret_cast<double*>(o + (12 + j) * stride),
+                         _mm512_maskz_extractf64x4_pd(0xF, b, 1));
+    }
+}
+
+// One position's step where the rows read behind and ahead are already loaded (the rows at
+// pos - r - 1 and pos + r - 1, which the position before loaded as its pos - r and pos + r): the
+// same values, read once for two positions.
+__attribute__((target("avx512f"), always_inline)) inline __m512
+stepCarriedAvx512(__m512 lo2, __m512 lo1, __m512 hi1, __m512 hi2, __m512 a, __m512 b, __m512 s)
+{
+    s = _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(hi2, lo2), b), s);
+    return _mm512_add_ps(_mm512_mul_ps(_mm512_sub_ps(hi1, lo1), a), s);
+}
+
+// Carried: every position's rows at pos - r - 1 and pos + r - 1 are the rows the position before
+// read at pos - r and pos + r, so each position loads two rows, not four.
+template <int G, bool Carried>
+__attribute__((target("avx512f"), always_inline)) inline void
+passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q, __m512 a, __m512 b, int lane,
+                 int count, int posEnd, int outStride, bool transpose)
+{
+    __m512 s[G], behind[G], ahead[G];
+    for (int g = 0; g < G; ++g) {
+        s[g] = _mm512_loadu_ps(sums + lane + 16 * g);
+        if (Carried) {
+            behind[g] = _mm512_loadu_ps(in + q.lo2[0] + lane + 16 * g);
+            ahead[g] = _mm512_loadu_ps(in + q.hi1[0] + lane + 16 * g);
+        }
+    }
+    // The rows are taken from the table once per position: the stores may alias it.
+    auto step = [&](const RowPtrs& rows, int g, __m512 sum) {
+        const int l = lane + 16 * g;
+        if (!Carried)
+            return stepAvx512(rows, l, a, b, sum);
+        const __m512 lo1 = _mm512_loadu_ps(rows.lo1 + l);
+        const __m512 hi2 = _mm512_loadu_ps(rows.hi2 + l);
+        sum = stepCarriedAvx512(behind[g], lo1, ahead[g], hi2, a, b, sum);
+        behind[g] = lo1;
+        ahead[g] = hi2;
+        return sum;
+    };
+    if (!transpose) {
+        for (int pos = 0; pos < count; ++pos) {
+            const RowPtrs rows = rowsAt(in, q, pos);
+            float* o = out + std::int64_t(pos) * outStride + lane;
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g) {
+                s[g] = step(rows, g, s[g]);
+                _mm512_storeu_ps(o + 16 * g, s[g]);
+            }
+        }
+    } else {
+        // Eight positions of every group, a position at a time, then their transposed stores.
+        for (int pos = 0; pos < posEnd; pos += 8) {
+            __m512 r[G][8];
+#pragma GCC unroll 8
+            for (int j = 0; j < 8; ++j) {
+                const RowPtrs rows = rowsAt(in, q, pos + j);
+#pragma GCC unroll 4
+                for (int g = 0; g < G; ++g)
+                    r[g][j] = step(rows, g, j == 0 ? s[g] : r[g][j - 1]);
+            }
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g) {
+                s[g] = r[g][7];
+                storeTransposedAvx512(out + std::int64_t(lane + 16 * g) * outStride + pos, outStride, r[g]);
+            }
+        }
+    }
+    for (int g = 0; g < G; ++g)
+        _mm512_storeu_ps(sums + lane + 16 * g, s[g]);
+}
+
+template <bool Carried>
+__attribute__((target("avx512f"), always_inline)) inline void
+laneGroupsAvx512(const float* in, const BoxBlurRows& rows, float* out, float* sums, __m512 a, __m512 b,
+                 int groups, int count, int posEnd, int outStride, bool transpose)
+{
+    if (transpose) {
+        // Each group holds eight positions' results until their stores: two groups side by side
+        // fit the registers.
+        int g = 0;
+        for (; g + 2 <= groups; g += 2)
+            passGroupsAvx512<2, Carried>(in, out, sums, rows, a, b, 16 * g, count, posEnd, outStride, true);
+        if (g < groups)
+            passGroupsAvx512<1, Carried>(in, out, sums, rows, a, b, 16 * g, count, posEnd, outStride, true);
+        return;
+    }
+    switch (groups) {
+    case 4:
+        passGroupsAvx512<4, Carried>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, false);
+        break;
+    case 3:
+        passGroupsAvx512<3, Carried>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, false);
+        break;
+    case 2:
+        passGroupsAvx512<2, Carried>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, false);
+        break;
+    case 1:
+        passGroupsAvx512<1, Carried>(in, out, sums, rows, a, b, 0, count, posEnd, outStride, false);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+__attribute__((target("avx512f"))) void boxBlurPassRowsAvx512(const float* in, const BoxBlurRows& rows,
+                                                              float* out, float* sums, const BoxBlurParams& p,
+                                                              int count, int lanes, int outStride,
+                                                              bool transpose)
+{
+    const int posEnd = transpose ? (count + 7) & ~7 : count;
+    const __m512 a = _mm512_set1_ps(p.narrowWeight);
+    const __m512 b = _mm512_set1_ps(p.wideWeight);
+    const int groups = (std::min(lanes, 64) + 15) / 16;
+    // Rows found by clamping positions to a band always chain so; any others take four loads.
+    bool carried = true;
+    for (int k = 1; k < posEnd; ++k)
+        carried = carried && rows.lo2[k] == rows.lo1[k - 1] && rows.hi1[k] == rows.hi2[k - 1];
+    if (carried)
+        laneGroupsAvx512<true>(in, rows, out, sums, a, b, groups, count, posEnd, outStride, transpose);
+    else
+        laneGroupsAvx512<false>(in, rows, out, sums, a, b, groups, count, posEnd, outStride, transpose);
+}
+
 bool hasAVX()
 {
     return __builtin_cpu_supports("avx");

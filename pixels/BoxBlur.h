@@ -60,6 +60,13 @@ struct BoxBlurRows {
 void boxBlurPassRowsAvx(const float* in, const BoxBlurRows& rows, float* out, float* sums,
                         const BoxBlurParams& params, int count, int lanes, int outStride, bool transpose);
 
+// The same on sixteen lanes to a register (only where the processor has AVX-512F), lanes up to
+// 64: every lane up to the next multiple of 16 is computed, so rows, sums and transposed
+// outputs need room for 64 lanes; transposing, so are the positions up to the next multiple of 8
+// (the rows must give their reads too), and the sums come out after the last of them.
+void boxBlurPassRowsAvx512(const float* in, const BoxBlurRows& rows, float* out, float* sums,
+                           const BoxBlurParams& params, int count, int lanes, int outStride, bool transpose);
+
 // The running sum of position p0 - 1 under the assumption that every position before p0 holds
 // in[p0]: the start value of a pass whose first computed position is p0.
 float boxBlurSeed(const float* in, int inStride, int lane, const BoxBlurParams& params, int p0, int length);

@@ -6,6 +6,7 @@
 #include "pixels/DataConvert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <immintrin.h>
 #include <limits>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <xmmintrin.h>
@@ -30,6 +32,14 @@ constexpr int kTileElements = kSide * kSide;
 int floorDiv64(int v)
 {
     return v >= 0 ? v / kSide : -((-(std::int64_t(v)) + kSide - 1) / kSide);
+}
+
+std::atomic<bool> avxForced{false};
+
+// Whether the sixteen-lane forms run: the processor has AVX-512F and no test holds them off.
+bool wideTiledBlurUsable()
+{
+    return processorHasAvx512() && !avxForced.load(std::memory_order_relaxed);
 }
 
 template <class E> constexpr float fullScale()
@@ -136,6 +146,37 @@ __attribute__((target("avx2"))) int toElementsAvx2(const float* in, std::size_t 
     return x;
 }
 
+// The same conversion sixteen floats to a register; the truncating narrowing moves keep the low
+// bits of each integer, as the packs after the masks do. Returns the elements done in each row
+// (all but the last count % 16).
+template <class T>
+__attribute__((target("avx512f"))) int toElementsAvx512(const float* in, std::size_t inStride, T* out,
+                                                        std::size_t outStride, int count, int rows,
+                                                        bool clamp)
+{
+    const __m512i top = _mm512_set1_epi32(std::int32_t(fullScale<T>()));
+    const __m512 half = _mm512_set1_ps(0.5f), minusHalf = _mm512_set1_ps(-0.5f);
+    constexpr __mmask16 all = 0xFFFF;
+    const int done = count & ~15;
+    for (int y = 0; y < rows; ++y, in += inStride, out += outStride)
+        for (int x = 0; x < done; x += 16) {
+            const __m512 v = _mm512_loadu_ps(in + x);
+            // Ordered: NaN takes the -0.5, as in the narrower forms.
+            const __m512 shift =
+                _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_GE_OS), minusHalf, half);
+            // The zero-masked forms keeping every element are the plain instructions, without the
+            // plain intrinsics' false uninitialised-use warnings under gcc 12.
+            __m512i i = _mm512_maskz_cvttps_epi32(all, _mm512_add_ps(v, shift));
+            if (clamp)
+                i = _mm512_maskz_min_epi32(all, _mm512_maskz_max_epi32(all, i, _mm512_setzero_si512()), top);
+            if constexpr (std::is_same<T, std::uint8_t>::value)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm512_maskz_cvtepi32_epi8(all, i));
+            else
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm512_maskz_cvtepi32_epi16(all, i));
+        }
+    return done;
+}
+
 // toElement over rows of count elements, eight elements per step with the same conversion (the
 // vector truncation also gives INT_MIN for NaN and values beyond 32 bits). The integers' low bits
 // are packed without saturation: with the clamp they are already in range, without it the low bits
@@ -145,9 +186,12 @@ void toElements(const float* in, std::size_t inStride, T* out, std::size_t outSt
                 bool clamp)
 {
     int done = 0;
-    if constexpr (!std::is_same<T, float>::value)
-        if (processorHasAvx2())
+    if constexpr (!std::is_same<T, float>::value) {
+        if (wideTiledBlurUsable())
+            done = toElementsAvx512<T>(in, inStride, out, outStride, count, rows, clamp);
+        else if (processorHasAvx2())
             done = toElementsAvx2<T>(in, inStride, out, outStride, count, rows, clamp);
+    }
     for (int y = 0; y < rows; ++y, in += inStride, out += outStride) {
         int x = done;
         if constexpr (!std::is_same<T, float>::value) {
@@ -454,7 +498,40 @@ public:
         storeTile(tileR, r, block + at, nullptr, kSide, skipped, v);
     }
 
+    // Binds target tile (tileCol, tileRow) for storeBlock ahead of its results, as storeBlock
+    // would bind it, and asks for its memory, so that the stores find it in the cache. Nothing
+    // for a tile stored as one value, for float targets and with a target mask.
+    void prepareBlock(int tileCol, int tileRow, bool skipped)
+    {
+        prepared.reset();
+        if constexpr (!std::is_same<T, float>::value) {
+            const IRect tileR(tileCol * kSide, tileRow * kSide, tileCol * kSide + kSide,
+                              tileRow * kSide + kSide);
+            const IRect r = tileR.intersected(clip);
+            if (skipped || tgtMask || r.isEmpty())
+                return;
+            bindWriter(prepared, r);
+            const char* at = static_cast<const char*>(prepared->data());
+            for (std::size_t b = 0; b < kTileElements * sizeof(T); b += 64)
+                _mm_prefetch(at + b, _MM_HINT_T0);
+        }
+    }
+
 private:
+    // Binds the target tile holding r as the channel's own writes bind it: fully checked, so
+    // that a tile that receives one value becomes shared, and fresh where every element inside
+    // the channel is written.
+    void bindWriter(std::optional<DataChannel::TileReadWrite>& writer, const IRect& r)
+    {
+        const IRect square(r.left - r.left % kSide, r.top - r.top % kSide, r.left - r.left % kSide + kSide,
+                           r.top - r.top % kSide + kSide);
+        writer.emplace(
+            &tgt, std::uint32_t(square.top / kSide) * tgt.tilesAcross() + std::uint32_t(square.left / kSide),
+            DataChannel::TileReadWrite::FullCheck,
+            r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
+                                                : DataChannel::TileReadWrite::KeepContent);
+    }
+
     // The part r of target tile tileR from band (rows stride apart), or the tile's one value v
     // when skipped; maskRoom takes the target mask's elements.
     void storeTile(const IRect& tileR, const IRect& r, float* band, float* maskRoom, int rowStride,
@@ -507,19 +584,15 @@ private:
                             toElement<float>(band[std::size_t(y) * rowStride + x], true);
             setData(tgt, r, band, unsigned(rowStride * sizeof(float)), 1);
         } else {
-            // Straight into the tile, bound as the channel's own writes bind it: fully checked,
-            // so that a tile that receives one value becomes shared, and fresh where every
-            // element inside the channel is written.
-            const IRect square(r.left - r.left % kSide, r.top - r.top % kSide,
-                               r.left - r.left % kSide + kSide, r.top - r.top % kSide + kSide);
-            DataChannel::TileReadWrite writer(
-                &tgt,
-                std::uint32_t(square.top / kSide) * tgt.tilesAcross() + std::uint32_t(square.left / kSide),
-                DataChannel::TileReadWrite::FullCheck,
-                r == square.intersected(tgt.rect()) ? DataChannel::TileReadWrite::OverwriteContent
-                                                    : DataChannel::TileReadWrite::KeepContent);
-            T* d = writer.elements<T>() + (r.top - square.top) * kSide + (r.left - square.left);
+            // Straight into the tile (the one prepareBlock bound, when it bound this one).
+            const int left = r.left - r.left % kSide, top = r.top - r.top % kSide;
+            const std::uint32_t tileNum =
+                std::uint32_t(top / kSide) * tgt.tilesAcross() + std::uint32_t(left / kSide);
+            if (!prepared || prepared->tileNumber() != tileNum)
+                bindWriter(prepared, r);
+            T* d = prepared->template elements<T>() + (r.top - top) * kSide + (r.left - left);
             toElements<T>(band, std::size_t(rowStride), d, kSide, w, h, clamp);
+            prepared.reset();
         }
     }
 
@@ -533,6 +606,7 @@ private:
     const IRect bounds;
     const IPoint offset;
     const bool clamp;
+    std::optional<DataChannel::TileReadWrite> prepared;
     const std::vector<char>* givenUniform = nullptr;
     const std::vector<float>* givenValues = nullptr;
     BoxBlurPassFn pass = boxBlurPassScalar;
@@ -802,9 +876,9 @@ private:
                         col.sums[k][l] = boxBlurSeed(win[k].row(pos), kSide, l, p, 0, int(length - pos));
                     col.seeded[k] = true;
                 }
-                const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 3) & ~3 : count);
+                const BoxBlurRows& q = rowsFor(k, chunk, pos, k == 2 ? (count + 7) & ~7 : count);
                 float* o = k < 2 ? win[k + 1].row(pos) : out + (pos - std::int64_t(s) * kSide);
-                boxBlurPassRowsAvx(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
+                rowsPass(win[k].row(pos), q, o, col.sums[k], p, count, lanes, kSide, k == 2);
             }
             pos = chunkEnd;
         }
@@ -869,11 +943,20 @@ private:
     const int length;
     const int windowRows;
     const bool own;
+    // Every row of the windows, the sums and the outputs has room for 64 lanes, as the
+    // sixteen-lane form needs.
+    void (*const rowsPass)(const float*, const BoxBlurRows&, float*, float*, const BoxBlurParams&, int, int,
+                           int, bool) = wideTiledBlurUsable() ? boxBlurPassRowsAvx512 : boxBlurPassRowsAvx;
     std::int64_t ownBase[3] = {};
     AlignedFloats scratch;
 };
 
 } // namespace
+
+void forceAvxTiledBlur(bool on)
+{
+    avxForced.store(on, std::memory_order_relaxed);
+}
 
 template <class T>
 bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurParams params[2],
@@ -924,6 +1007,16 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
                                                                   std::uint32_t(tx0 + c));
                 const T* e = tile.elements<T>() + (pos - std::int64_t(i) * kSide) * kSide;
                 const int n = int(chunkEnd - pos);
+                // The same rows of the next column's tile, a fresh allocation that the processor's
+                // own prefetch does not reach: asked for now, they arrive before that column runs.
+                if (c + 1 < cols && !columns[std::size_t(c) + 1].uniform[std::size_t(i)]) {
+                    const DataChannel::TileReadOnly next(
+                        &source, std::uint32_t(ty0 + i) * source.tilesAcross() + std::uint32_t(tx0 + c + 1));
+                    const char* at = reinterpret_cast<const char*>(next.elements<T>() +
+                                                                   (pos - std::int64_t(i) * kSide) * kSide);
+                    for (std::size_t b = 0; b < std::size_t(n) * kSide * sizeof(T); b += 64)
+                        _mm_prefetch(at + b, _MM_HINT_T0);
+                }
                 int done = 0;
                 if (wide)
                     done = widenRowsAvx2(e, win.row(pos), n, lanes);
@@ -1000,6 +1093,7 @@ bool boxBlurBands(const DataChannel& source, DataChannel& target, const BoxBlurP
         const RowWindow input{context.bandA, 0};
         for (int i = 0; i <= lastTile; ++i) {
             float v = 0.0f;
+            horizontal.prepareBlock(tx0 + i, ty0 + s, row.skipped[std::size_t(i)]);
             across->tile(
                 row, i, lanes, &input, [](const RowWindow&, std::int64_t, std::int64_t) {}, block.data(), v);
             horizontal.storeBlock(tx0 + i, ty0 + s, block.data(), row.skipped[std::size_t(i)], v);

@@ -94,6 +94,11 @@ extern template bool boxBlurBands<std::uint16_t>(const DataChannel&, DataChannel
 extern template bool boxBlurBands<float>(const DataChannel&, DataChannel&, const BoxBlurParams[2],
                                          const IRect&, const IRect&, const IRect&, bool);
 
+// Test-only switch: while set, the tiled blur runs its band passes and its integer stores on
+// eight lanes to a register even where the processor has AVX-512, so that the roads can be
+// compared. Never set by the product.
+void forceAvxTiledBlur(bool on);
+
 #define VF_TILED_BOX_BLUR_EXTERN(S, T)                                                                       \
     extern template void boxBlurTileColumns<S, T>(                                                           \
         const DataChannel&, DataChannel&, const DataChannel*, const DataChannel*, const BoxBlurParams&,      \

@@ -1,4 +1,5 @@
 #include "pixels/BoxBlur.h"
+#include "pixels/DataConvert.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,79 @@ TEST(BoxBlur, VectorAndScalarPassesAgreeBitForBit)
                         for (size_t k = outSize; k < outV.size(); ++k)
                             ASSERT_EQ(outV[k], guard);
                     }
+}
+
+// The sixteen-lane pass of given rows against the eight-lane one: the same rows (clamped at both
+// ends of a short band, as near a band's edges, where each position's rows behind and ahead are
+// those the position before read; or scattered over the band, where they are not), every lane
+// and position that both compute bit-identical, sums included, and no store beyond the room the
+// sixteen-lane form claims.
+TEST(BoxBlur, RowsPassOnSixteenLanesMatchesEightLanes)
+{
+    if (!processorHasAvx512())
+        GTEST_SKIP() << "no AVX-512";
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<float> val(-1000.0f, 1000.0f);
+    const float guard = -12345.5f;
+    for (float sigma : {0.8f, 2.0f, 10.0f})
+        for (int length : {1, 5, 64, 70})
+            for (int count : {1, 3, 4, 5, 33, 64})
+                for (int lanes : {1, 7, 8, 9, 15, 16, 17, 31, 33, 48, 49, 63, 64})
+                    for (bool transpose : {false, true})
+                        for (bool scattered : {false, true}) {
+                            if (count > length)
+                                continue;
+                            SCOPED_TRACE(::testing::Message()
+                                         << sigma << " " << length << " " << count << " " << lanes << " "
+                                         << transpose << " " << scattered);
+                            BoxBlurParams p[2];
+                            boxesForGauss(p, 3, sigma, sigma);
+                            const std::int64_t r = p[0].radius;
+                            std::vector<float> in(size_t(length) * 64);
+                            for (float& v : in)
+                                v = val(rng);
+                            // Positions from length - count, each read clamped to the band.
+                            const int at = length - count;
+                            const int n = transpose ? (count + 7) & ~7 : count;
+                            BoxBlurRows rows;
+                            std::uniform_int_distribution<int> anywhere(0, length - 1);
+                            auto row = [&](std::int64_t k) {
+                                if (scattered)
+                                    return (std::int64_t(anywhere(rng)) - at) * 64;
+                                return (std::min<std::int64_t>(std::max<std::int64_t>(k, 0), length - 1) -
+                                        at) *
+                                       64;
+                            };
+                            for (int j = 0; j < n; ++j) {
+                                rows.lo2[j] = row(at + j - r - 1);
+                                rows.lo1[j] = row(at + j - r);
+                                rows.hi1[j] = row(at + j + r - 1);
+                                rows.hi2[j] = row(at + j + r);
+                            }
+                            const float* base = in.data() + size_t(at) * 64;
+                            const size_t outSize = transpose ? size_t(64) * 64 : size_t(count) * 64;
+                            std::vector<float> out8(outSize + 64, guard), out16(outSize + 64, guard);
+                            std::vector<float> sums8(64), sums16(64);
+                            for (int l = 0; l < 64; ++l)
+                                sums8[size_t(l)] = sums16[size_t(l)] = val(rng);
+                            boxBlurPassRowsAvx(base, rows, out8.data(), sums8.data(), p[0], count, lanes, 64,
+                                               transpose);
+                            boxBlurPassRowsAvx512(base, rows, out16.data(), sums16.data(), p[0], count, lanes,
+                                                  64, transpose);
+                            // Transposing, both forms run on to their own multiple of positions.
+                            const bool sameSums = !transpose || count % 8 == 0;
+                            for (int l = 0; l < lanes; ++l) {
+                                if (sameSums) {
+                                    ASSERT_EQ(std::memcmp(&sums8[size_t(l)], &sums16[size_t(l)], 4), 0) << l;
+                                }
+                                for (int pos = 0; pos < count; ++pos) {
+                                    const size_t k = transpose ? size_t(l) * 64 + pos : size_t(pos) * 64 + l;
+                                    ASSERT_EQ(std::memcmp(&out8[k], &out16[k], 4), 0) << l << "," << pos;
+                                }
+                            }
+                            for (size_t k = outSize; k < out16.size(); ++k)
+                                ASSERT_EQ(out16[k], guard) << k;
+                        }
 }
 
 TEST(BoxBlur, ProcessorTestAnswersOnThisMachine)

@@ -2,6 +2,7 @@
 #include "pixels/BoxBlur.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
 #include "pixels/TiledBoxBlur.h"
 
@@ -454,4 +455,69 @@ TEST(TiledBoxBlur, BandsLeaveWiderBoxesToTheStages)
     boxesForGauss(p, 3, 2.0f, 2.0f);
     EXPECT_THROW(boxBlurBands<float>(bytes, dst, p, src.rect(), src.rect(), src.rect(), false),
                  std::invalid_argument);
+}
+
+namespace {
+
+// Holds the tiled blur on its eight-lane roads while it lives.
+struct AvxBands {
+    AvxBands() { forceAvxTiledBlur(true); }
+    ~AvxBands() { forceAvxTiledBlur(false); }
+};
+
+template <class T>
+void expectBandRoadsAgree(ISize size, float sigmaX, float sigmaY, const IRect& rect, unsigned seed)
+{
+    const DataChannel src = bandPicture<T>(size, seed);
+    BoxBlurParams p[2];
+    boxesForGauss(p, 3, sigmaX, sigmaY);
+    const bool clamp = !std::is_same<T, std::uint16_t>::value;
+    const IRect region = IRect(rect.left - 3 * p[0].radius, rect.top - 3 * p[1].radius,
+                               rect.right + 3 * p[0].radius, rect.bottom + 3 * p[1].radius)
+                             .intersected(src.rect());
+    const IRect out = rect.intersected(src.rect());
+    DataChannel eight(size, typeOf<T>()), sixteen(size, typeOf<T>());
+    DataChannel eightInPlace(src), sixteenInPlace(src);
+    {
+        AvxBands avx;
+        ASSERT_TRUE(boxBlurBands<T>(src, eight, p, region, out, src.rect(), clamp));
+        ASSERT_TRUE(boxBlurBands<T>(eightInPlace, eightInPlace, p, region, out, src.rect(), clamp));
+    }
+    ASSERT_TRUE(boxBlurBands<T>(src, sixteen, p, region, out, src.rect(), clamp));
+    ASSERT_TRUE(boxBlurBands<T>(sixteenInPlace, sixteenInPlace, p, region, out, src.rect(), clamp));
+    EXPECT_EQ(firstDifference<T>(sixteen, eight), "");
+    EXPECT_EQ(uniformTiles(sixteen), uniformTiles(eight));
+    EXPECT_EQ(firstDifference<T>(sixteenInPlace, eightInPlace), "");
+}
+
+} // namespace
+
+// The sixteen-lane passes against the eight-lane ones on the same bands: sizes on and off the
+// tile grid (tile columns of 1 to 63 lanes, bands of 1 to 63 rows), sigmas apart on the two axes,
+// whole and partial targets, in place.
+TEST(TiledBoxBlur, BandsOnSixteenLanesMatchTheEightLaneRoad)
+{
+    if (!processorHasAvx512())
+        GTEST_SKIP() << "no AVX-512";
+    struct Case {
+        ISize size;
+        float sigmaX, sigmaY;
+    };
+    const Case cases[] = {
+        {{1, 1}, 2.0f, 2.0f},     {{17, 40}, 2.0f, 2.0f},    {{64, 64}, 2.0f, 10.0f},
+        {{65, 129}, 10.0f, 2.0f}, {{200, 63}, 0.5f, 40.0f},  {{130, 200}, 63.0f, 3.0f},
+        {{255, 190}, 7.0f, 1.0f}, {{1100, 70}, 2.0f, 16.0f}, {{48, 300}, 40.0f, 0.8f},
+    };
+    for (const Case& c : cases)
+        for (const IRect& rect :
+             {IRect(0, 0, c.size.width, c.size.height),
+              IRect(c.size.width / 3, c.size.height / 4, c.size.width - 5, c.size.height / 4 + 9)}) {
+            if (rect.isEmpty())
+                continue;
+            SCOPED_TRACE(testing::Message() << c.size.width << "x" << c.size.height << " sigma " << c.sigmaX
+                                            << "," << c.sigmaY << " rect " << rect.left << "," << rect.top);
+            expectBandRoadsAgree<std::uint8_t>(c.size, c.sigmaX, c.sigmaY, rect, 3);
+            expectBandRoadsAgree<std::uint16_t>(c.size, c.sigmaX, c.sigmaY, rect, 5);
+            expectBandRoadsAgree<float>(c.size, c.sigmaX, c.sigmaY, rect, 7);
+        }
 }
