@@ -1,5 +1,6 @@
 #include "document/LayerPlaneTransform.h"
 
+#include "document/LayerPlaneTransformAvx2.h"
 #include "document/ResamplingGeometry.h"
 #include "frame/ProgressData.h"
 #include "pixels/BlockReduction.h"
@@ -7,6 +8,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
@@ -30,6 +32,9 @@ namespace {
 
 constexpr int kSide = DataChannel::TileSide;
 constexpr std::uint32_t kAlpha = DataStorage::ChannelAlpha;
+// Spare elements after a tile's source buffer: the wide bilinear road reads whole 32-bit words
+// from a tap onward.
+constexpr std::size_t kSpare = 4;
 
 template <class T> struct Element;
 template <> struct Element<std::uint8_t> {
@@ -257,7 +262,7 @@ private:
         m_a = e.intersected(m_extent);
         const unsigned stride = unsigned(m_a.width()) * unsigned(sizeof(T));
         for (std::size_t c = 0; c < m_sourceColour.size(); ++c) {
-            m_buffers[c].resize(std::size_t(m_a.area()));
+            m_buffers[c].resize(std::size_t(m_a.area()) + kSpare);
             DataStorage::getData(*m_sourceColour[c], m_a, m_buffers[c].data(), stride, 1);
         }
         m_weighted = withAlpha && m_partial;
@@ -324,26 +329,40 @@ private:
         return std::size_t(y - m_origin.y) * kSide + std::size_t(x - m_origin.x);
     }
 
-    // Steps positions (already less 0.5) over r from three mapped corners, calling f(x, y, px, py).
-    template <class F> void stepped(const IRect& r, F&& f) const
+    // The stepping of positions over a rectangle from three mapped corners: the first position
+    // (already less 0.5) and the steps along a row and from row to row.
+    struct Steps {
+        double rowX, rowY, dxx, dxy, dyx, dyy;
+    };
+    Steps steps(const IRect& r) const
     {
         const DPoint p0 = position(r.left + 0.5, r.top + 0.5), pX = position(r.right - 0.5, r.top + 0.5),
                      pY = position(r.left + 0.5, r.bottom - 0.5);
         const int cols = r.width(), rows = r.height();
-        const double dxx = cols > 1 ? (pX.x - p0.x) / (cols - 1) : 0.0;
-        const double dxy = cols > 1 ? (pX.y - p0.y) / (cols - 1) : 0.0;
-        const double dyx = rows > 1 ? (pY.x - p0.x) / (rows - 1) : 0.0;
-        const double dyy = rows > 1 ? (pY.y - p0.y) / (rows - 1) : 0.0;
-        double rowX = p0.x - 0.5, rowY = p0.y - 0.5;
+        Steps s;
+        s.dxx = cols > 1 ? (pX.x - p0.x) / (cols - 1) : 0.0;
+        s.dxy = cols > 1 ? (pX.y - p0.y) / (cols - 1) : 0.0;
+        s.dyx = rows > 1 ? (pY.x - p0.x) / (rows - 1) : 0.0;
+        s.dyy = rows > 1 ? (pY.y - p0.y) / (rows - 1) : 0.0;
+        s.rowX = p0.x - 0.5;
+        s.rowY = p0.y - 0.5;
+        return s;
+    }
+
+    // Steps positions (already less 0.5) over r, calling f(x, y, px, py).
+    template <class F> void stepped(const IRect& r, F&& f) const
+    {
+        const Steps s = steps(r);
+        double rowX = s.rowX, rowY = s.rowY;
         for (int y = r.top; y < r.bottom; ++y) {
             double px = rowX, py = rowY;
             for (int x = r.left; x < r.right; ++x) {
                 f(x, y, px, py);
-                px += dxx;
-                py += dxy;
+                px += s.dxx;
+                py += s.dxy;
             }
-            rowX += dyx;
-            rowY += dyy;
+            rowX += s.dyx;
+            rowY += s.dyy;
         }
     }
 
@@ -435,6 +454,10 @@ private:
                 m_out[c][o] = storeRounded<T>(value);
             }
         };
+        if (m_affine && wideBilinear()) {
+            wideRows(r, pixel);
+            return;
+        }
         if (m_affine) {
             stepped(r, pixel);
             return;
@@ -444,6 +467,64 @@ private:
                 const DPoint p = position(x + 0.5, y + 0.5);
                 pixel(x, y, p.x - 0.5, p.y - 0.5);
             }
+    }
+
+    // Eight pixels at a time where the processor allows and every index of the local grid fits
+    // an int; the vector and per-channel roads below stay reachable through their test switches.
+    bool wideBilinear() const
+    {
+        return !m_out.empty() && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced() &&
+               DataStorage::avx2ResampleRowsUsable() &&
+               std::int64_t(m_lw) * (std::int64_t(m_lh) + 1) <
+                   std::int64_t(std::numeric_limits<std::int32_t>::max());
+    }
+
+    // The stepped walk of each row as positions first, then the eight-pixel road over them; a
+    // group it declines (a cell pair outside the local grid) and the row's last pixels take the
+    // pixel rule f, on the same positions.
+    template <class F> void wideRows(const IRect& r, F&& f)
+    {
+        const Steps s = steps(r);
+        const int cols = r.width();
+        if (cols > kSide) {
+            stepped(r, f);
+            return;
+        }
+        double qx[kSide], qy[kSide];
+        m_cells.resize(m_buffers.size());
+        for (std::size_t c = 0; c < m_buffers.size(); ++c)
+            m_cells[c] = m_buffers[c].data();
+        LayerBilinearAvx2<T> t;
+        t.left = double(m_a.left);
+        t.top = double(m_a.top);
+        t.divideX = (m_fx & (m_fx - 1)) != 0;
+        t.divideY = (m_fy & (m_fy - 1)) != 0;
+        t.sx = t.divideX ? double(m_fx) : 1.0 / double(m_fx);
+        t.sy = t.divideY ? double(m_fy) : 1.0 / double(m_fy);
+        t.lw = m_lw;
+        t.lh = m_lh;
+        t.channels = int(m_out.size());
+        t.cells = m_cells.data();
+        t.out = m_out.data();
+        double rowX = s.rowX, rowY = s.rowY;
+        for (int y = r.top; y < r.bottom; ++y) {
+            double px = rowX, py = rowY;
+            for (int k = 0; k < cols; ++k) {
+                qx[k] = px;
+                qy[k] = py;
+                px += s.dxx;
+                py += s.dxy;
+            }
+            const std::size_t o = at(r.left, y);
+            int k = 0;
+            while (k < cols) {
+                k += layerBilinearRowAvx2<T>(t, qx + k, qy + k, cols - k, o + std::size_t(k));
+                for (const int end = std::min(cols, k + 8); k < end; ++k)
+                    f(r.left + k, y, qx[k], qy[k]);
+            }
+            rowX += s.dyx;
+            rowY += s.dyy;
+        }
     }
 
     // The interpolation of the per-channel loop above for every channel at once, channel c in
@@ -596,6 +677,7 @@ private:
     std::vector<float> m_accum, m_sums, m_weights;
     std::vector<DataStorage::BlockSumT<T>> m_boxSums;
     std::vector<T*> m_out;
+    std::vector<const T*> m_cells;
     T* m_outAlpha = nullptr;
     bool m_writeAlpha = false;
     bool m_weighted = false;

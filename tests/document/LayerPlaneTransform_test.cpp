@@ -6,7 +6,9 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
@@ -359,6 +361,63 @@ TYPED_TEST(LayerPlaneOracle, ChannelLanesStoreWhatTheChannelLoopStores)
                 ASSERT_TRUE(nans || std::memcmp(&a, &b, sizeof(T)) == 0)
                     << "channel " << ch << " at " << n << " map " << k.m11 << " " << k.m12;
             }
+    }
+}
+
+// The opaque bilinear pixels of the eight-wide road, of the channels-in-lanes road and of the loop
+// over the channels: rotations with shrinks by a power of two and by other factors, unequal
+// factors, an enlargement and a plain shift, over a target rectangle larger than the source's
+// image (edge tiles, clamped pixels) whose rows are not multiples of eight, with an opaque
+// alpha channel and without one. The same bits, but for the sign of a NaN.
+TYPED_TEST(LayerPlaneOracle, WideBilinearStoresWhatThePixelRoadsStore)
+{
+    using T = TypeParam;
+    if (!DataStorage::avx2ResampleRowsUsable())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(91);
+    const ISize ss(430, 410), ts(170, 161);
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const DAffineTransform cases[] = {
+        affine(2 * c, 2 * s, -2 * s, 2 * c, 60, -40),         affine(4 * c, -4 * s, 4 * s, 4 * c, -120, 250),
+        affine(3.3 * c, 3.3 * s, -3.3 * s, 3.3 * c, 90, -70), affine(4.5, 0, 0, 2.5, -3, 2),
+        affine(0.6 * c, 0.6 * s, -0.6 * s, 0.6 * c, 30, 10),  affine(1, 0, 0, 1, 17.25, -9.5),
+        affine(1.4 * c, 1.7 * s, -1.1 * s, 1.3 * c, 20, -15)};
+    for (const bool withAlpha : {false, true}) {
+        PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, withAlpha, 0);
+        if constexpr (std::is_same<T, float>::value) {
+            DataChannel& red = *source->channelForWrite(2);
+            std::vector<float> v = read<float>(red);
+            v[std::size_t(60) * std::size_t(ss.width) + 70] = 2.5f;
+            v[std::size_t(61) * std::size_t(ss.width) + 71] = -1.5f;
+            v[std::size_t(80) * std::size_t(ss.width) + 30] = std::numeric_limits<float>::quiet_NaN();
+            write(red, v);
+        }
+        for (const DAffineTransform& k : cases) {
+            std::vector<T> out[3][4];
+            for (int road = 0; road < 3; ++road) {
+                DataStorage::forceSse2ResampleRows(road == 1);
+                DataStorage::Simd::forceScalarRows(road == 2);
+                std::mt19937 same(5);
+                PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, true, 0);
+                const bool done = transformLayerPlanesBilinear<T>(*source, *target, IRect(3, 1, 166, 158), k,
+                                                                  nullptr, nullptr);
+                DataStorage::forceSse2ResampleRows(false);
+                DataStorage::Simd::forceScalarRows(false);
+                ASSERT_TRUE(done);
+                for (int ch = 0; ch < 4; ++ch)
+                    out[road][ch] = read<T>(*target->channel(ch < 3 ? 2u + std::uint32_t(ch) : Alpha));
+            }
+            for (int road = 1; road < 3; ++road)
+                for (int ch = 0; ch < 4; ++ch)
+                    for (std::size_t n = 0; n < out[0][ch].size(); ++n) {
+                        const T a = out[0][ch][n], b = out[road][ch][n];
+                        const bool nans = std::isnan(double(a)) && std::isnan(double(b));
+                        ASSERT_TRUE(nans || std::memcmp(&a, &b, sizeof(T)) == 0)
+                            << "road " << road << " channel " << ch << " at " << n % std::size_t(ts.width)
+                            << "," << n / std::size_t(ts.width) << " map " << k.m11 << " " << k.m12
+                            << " alpha " << withAlpha;
+                    }
+        }
     }
 }
 
