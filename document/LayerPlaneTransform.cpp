@@ -479,6 +479,25 @@ private:
                    std::int64_t(std::numeric_limits<std::int32_t>::max());
     }
 
+    // The local grid of the tile for the wide roads.
+    void gridAvx2(LayerBilinearAvx2<T>& t)
+    {
+        m_cells.resize(m_buffers.size());
+        for (std::size_t c = 0; c < m_buffers.size(); ++c)
+            m_cells[c] = m_buffers[c].data();
+        t.left = double(m_a.left);
+        t.top = double(m_a.top);
+        t.divideX = (m_fx & (m_fx - 1)) != 0;
+        t.divideY = (m_fy & (m_fy - 1)) != 0;
+        t.sx = t.divideX ? double(m_fx) : 1.0 / double(m_fx);
+        t.sy = t.divideY ? double(m_fy) : 1.0 / double(m_fy);
+        t.lw = m_lw;
+        t.lh = m_lh;
+        t.channels = int(m_out.size());
+        t.cells = m_cells.data();
+        t.out = m_out.data();
+    }
+
     // The stepped walk of each row as positions first, then the eight-pixel road over them; a
     // group it declines (a cell pair outside the local grid) and the row's last pixels take the
     // pixel rule f, on the same positions.
@@ -491,21 +510,8 @@ private:
             return;
         }
         double qx[kSide], qy[kSide];
-        m_cells.resize(m_buffers.size());
-        for (std::size_t c = 0; c < m_buffers.size(); ++c)
-            m_cells[c] = m_buffers[c].data();
         LayerBilinearAvx2<T> t;
-        t.left = double(m_a.left);
-        t.top = double(m_a.top);
-        t.divideX = (m_fx & (m_fx - 1)) != 0;
-        t.divideY = (m_fy & (m_fy - 1)) != 0;
-        t.sx = t.divideX ? double(m_fx) : 1.0 / double(m_fx);
-        t.sy = t.divideY ? double(m_fy) : 1.0 / double(m_fy);
-        t.lw = m_lw;
-        t.lh = m_lh;
-        t.channels = int(m_out.size());
-        t.cells = m_cells.data();
-        t.out = m_out.data();
+        gridAvx2(t);
         double rowX = s.rowX, rowY = s.rowY;
         for (int y = r.top; y < r.bottom; ++y) {
             double px = rowX, py = rowY;
@@ -518,7 +524,7 @@ private:
             const std::size_t o = at(r.left, y);
             int k = 0;
             while (k < cols) {
-                k += layerBilinearRowAvx2<T>(t, qx + k, qy + k, cols - k, o + std::size_t(k));
+                k += layerBilinearRowAvx2(t, qx + k, qy + k, cols - k, o + std::size_t(k));
                 for (const int end = std::min(cols, k + 8); k < end; ++k)
                     f(r.left + k, y, qx[k], qy[k]);
             }
@@ -567,9 +573,49 @@ private:
 
     void generalBilinear(const IRect& r, bool withAlpha)
     {
+        if (!(withAlpha && m_weighted) && !m_divide && wideBilinear()) {
+            wideGeneralBilinear(r, withAlpha);
+            return;
+        }
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
                 bilinearPixel(x, y, position(x + 0.5, y + 0.5), withAlpha);
+    }
+
+    // Without alpha weights, eight pixels at a time: the pixels with a cell pair inside the local
+    // grid in vector lanes, the others near the source by the pixel rule.
+    void wideGeneralBilinear(const IRect& r, bool withAlpha)
+    {
+        LayerBilinearEdgeAvx2<T> t;
+        t.m11 = m_k.m11;
+        t.m21 = m_k.m21;
+        t.m31 = m_k.m31;
+        t.m12 = m_k.m12;
+        t.m22 = m_k.m22;
+        t.m32 = m_k.m32;
+        t.width = m_source.width();
+        t.height = m_source.height();
+        t.fx = m_fx;
+        t.fy = m_fy;
+        gridAvx2(t.grid);
+        const bool writeAlpha = m_outAlpha && withAlpha;
+        t.alpha = writeAlpha ? m_outAlpha : nullptr;
+        const float a = 1.0f;
+        t.alphaValue = storeRounded<T>(std::is_same<T, float>::value ? a : a * float(Element<T>::max));
+        m_fills.resize(m_out.size());
+        for (std::size_t c = 0; c < m_out.size(); ++c)
+            m_fills[c] = m_targetAlpha ? 0.0f : float(m_fill[c]);
+        t.fill = m_fills.data();
+        for (int y = r.top; y < r.bottom; ++y) {
+            int x = r.left;
+            for (; x + 8 <= r.right; x += 8)
+                for (unsigned rest = layerBilinearEdgeAvx2(t, x, y, at(x, y)); rest; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    bilinearPixel(x + k, y, position(x + k + 0.5, y + 0.5), withAlpha);
+                }
+            for (; x < r.right; ++x)
+                bilinearPixel(x, y, position(x + 0.5, y + 0.5), withAlpha);
+        }
     }
 
     void bilinearPixel(int x, int y, const DPoint& p, bool withAlpha)
@@ -678,6 +724,7 @@ private:
     std::vector<DataStorage::BlockSumT<T>> m_boxSums;
     std::vector<T*> m_out;
     std::vector<const T*> m_cells;
+    std::vector<float> m_fills;
     T* m_outAlpha = nullptr;
     bool m_writeAlpha = false;
     bool m_weighted = false;

@@ -368,7 +368,8 @@ TYPED_TEST(LayerPlaneOracle, ChannelLanesStoreWhatTheChannelLoopStores)
 // over the channels: rotations with shrinks by a power of two and by other factors, unequal
 // factors, an enlargement and a plain shift, over a target rectangle larger than the source's
 // image (edge tiles, clamped pixels) whose rows are not multiples of eight, with an opaque
-// alpha channel and without one. The same bits, but for the sign of a NaN.
+// source alpha channel and without one, into a target with alpha and into one without (colours
+// over fill values). The same bits, but for the sign of a NaN.
 TYPED_TEST(LayerPlaneOracle, WideBilinearStoresWhatThePixelRoadsStore)
 {
     using T = TypeParam;
@@ -382,7 +383,9 @@ TYPED_TEST(LayerPlaneOracle, WideBilinearStoresWhatThePixelRoadsStore)
         affine(3.3 * c, 3.3 * s, -3.3 * s, 3.3 * c, 90, -70), affine(4.5, 0, 0, 2.5, -3, 2),
         affine(0.6 * c, 0.6 * s, -0.6 * s, 0.6 * c, 30, 10),  affine(1, 0, 0, 1, 17.25, -9.5),
         affine(1.4 * c, 1.7 * s, -1.1 * s, 1.3 * c, 20, -15)};
-    for (const bool withAlpha : {false, true}) {
+    const T fill[3] = {T(maxOf<T>() / 4), T(0), maxOf<T>()};
+    for (const int state : {0, 1, 2}) {
+        const bool withAlpha = state != 0, targetAlpha = state != 2;
         PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, withAlpha, 0);
         if constexpr (std::is_same<T, float>::value) {
             DataChannel& red = *source->channelForWrite(2);
@@ -393,29 +396,30 @@ TYPED_TEST(LayerPlaneOracle, WideBilinearStoresWhatThePixelRoadsStore)
             write(red, v);
         }
         for (const DAffineTransform& k : cases) {
+            const int channels = targetAlpha ? 4 : 3;
             std::vector<T> out[3][4];
             for (int road = 0; road < 3; ++road) {
                 DataStorage::forceSse2ResampleRows(road == 1);
                 DataStorage::Simd::forceScalarRows(road == 2);
                 std::mt19937 same(5);
-                PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, true, 0);
+                PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, targetAlpha, 0);
                 const bool done = transformLayerPlanesBilinear<T>(*source, *target, IRect(3, 1, 166, 158), k,
-                                                                  nullptr, nullptr);
+                                                                  nullptr, targetAlpha ? nullptr : fill);
                 DataStorage::forceSse2ResampleRows(false);
                 DataStorage::Simd::forceScalarRows(false);
                 ASSERT_TRUE(done);
-                for (int ch = 0; ch < 4; ++ch)
+                for (int ch = 0; ch < channels; ++ch)
                     out[road][ch] = read<T>(*target->channel(ch < 3 ? 2u + std::uint32_t(ch) : Alpha));
             }
             for (int road = 1; road < 3; ++road)
-                for (int ch = 0; ch < 4; ++ch)
+                for (int ch = 0; ch < channels; ++ch)
                     for (std::size_t n = 0; n < out[0][ch].size(); ++n) {
                         const T a = out[0][ch][n], b = out[road][ch][n];
                         const bool nans = std::isnan(double(a)) && std::isnan(double(b));
                         ASSERT_TRUE(nans || std::memcmp(&a, &b, sizeof(T)) == 0)
                             << "road " << road << " channel " << ch << " at " << n % std::size_t(ts.width)
                             << "," << n / std::size_t(ts.width) << " map " << k.m11 << " " << k.m12
-                            << " alpha " << withAlpha;
+                            << " alpha " << withAlpha << targetAlpha;
                     }
         }
     }
