@@ -5,6 +5,8 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
+#include "pixels/LayerTransformAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -787,12 +789,58 @@ private:
         float wx[4], wy[4], acc[PixelFormat::MaxEntries];
         TapPixel batch[kBatch];
         int pending = 0;
+        const bool wide = vectorTaps && m_affine && t.width() <= kSide && avx2ResampleRowsUsable() &&
+                          int64_t(m_rw) * int64_t(m_rh) * 4 < int64_t(INT32_MAX);
+        CubicGridAvx2 grid;
+        if (wide) {
+            grid.grid = m_grid.data();
+            grid.rw = m_rw;
+            grid.rh = m_rh;
+            grid.left = m_left;
+            grid.top = m_top;
+            grid.powerX = m_gridX.power;
+            grid.powerY = m_gridY.power;
+            grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
+            grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+            grid.limitX = 4.0 * m_width + 64.0;
+            grid.limitY = 4.0 * m_height + 64.0;
+        }
         for (int y = t.top; y < t.bottom; ++y) {
             for (int b = 0; b < pending; ++b)
                 tapBatch<1, N>(batch + b, gridPitch, outs);
             pending = 0;
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
-            for (int x = t.left; x < t.right; ++x) {
+            int x = t.left;
+            if (wide) {
+                // The row's positions as the walk below steps them, then eight pixels at a time;
+                // the last pixels of the row take the walk.
+                double qx[kSide], qy[kSide];
+                const int cols = t.width();
+                for (int k = 0; k < cols; ++k) {
+                    qx[k] = pos.x;
+                    qy[k] = pos.y;
+                    pos.x += stepX.x;
+                    pos.y += stepX.y;
+                }
+                alignas(32) float sums[32];
+                for (; x + 8 <= t.right; x += 8) {
+                    const int k = x - t.left;
+                    const unsigned interior = cubicGroupAvx2(grid, qx + k, qy + k, sums);
+                    for (int b = 0; b < 8; ++b) {
+                        if (!(interior >> b & 1u)) {
+                            pixel(x + b, y);
+                            continue;
+                        }
+                        const size_t at = tileIndex(x + b, y);
+                        for (int c = 0; c < n; ++c)
+                            if (outs[c])
+                                outs[c][at] = store<T>(sums[4 * b + c]);
+                    }
+                }
+                if (x < t.right)
+                    pos = DPoint(qx[x - t.left], qy[x - t.left]);
+            }
+            for (; x < t.right; ++x) {
                 DPoint q = pos;
                 if (m_affine) {
                     pos.x += stepX.x;

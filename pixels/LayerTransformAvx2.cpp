@@ -1,0 +1,146 @@
+#include "pixels/LayerTransformAvx2.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <immintrin.h>
+
+namespace Zenfa::DataStorage {
+
+namespace {
+
+// AVX2 only: with FMA enabled the compiler could fuse a product and its sum, which rounds once
+// where the four-lane road rounds twice.
+#define VF_AVX2 __attribute__((target("avx2")))
+
+// Grid coordinates of four positions, as GridScale::of forms them, then as floats.
+VF_AVX2 inline __m128 gridOf(__m256d q, __m256d origin, __m256d scale, bool power)
+{
+    const __m256d d = _mm256_sub_pd(q, origin);
+    return _mm256_cvtpd_ps(power ? _mm256_mul_pd(d, scale) : _mm256_div_pd(d, scale));
+}
+
+VF_AVX2 inline __m256 keysInner(__m256 d)
+{
+    const __m256 p = _mm256_sub_ps(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(1.25f), d), _mm256_set1_ps(0.75f)), _mm256_set1_ps(3.0f));
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_mul_ps(p, d), d), _mm256_set1_ps(1.0f));
+}
+
+VF_AVX2 inline __m256 keysOuter(__m256 d)
+{
+    const __m256 p = _mm256_mul_ps(_mm256_sub_ps(d, _mm256_set1_ps(5.0f)), _mm256_set1_ps(-0.75f));
+    return _mm256_add_ps(_mm256_mul_ps(_mm256_sub_ps(_mm256_mul_ps(p, d), _mm256_set1_ps(6.0f)), d),
+                         _mm256_set1_ps(3.0f));
+}
+
+// The four weights of eight fractions, transposed: out[k] holds pixel k's weights in its low
+// half and pixel k + 4's in its high half.
+VF_AVX2 inline void keysWeights(__m256 t, __m256 out[4])
+{
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 a = keysOuter(_mm256_add_ps(one, t)), b = keysInner(t), c = keysInner(_mm256_sub_ps(one, t)),
+                 d = keysOuter(_mm256_sub_ps(_mm256_set1_ps(2.0f), t));
+    const __m256 ab0 = _mm256_unpacklo_ps(a, b), ab1 = _mm256_unpackhi_ps(a, b);
+    const __m256 cd0 = _mm256_unpacklo_ps(c, d), cd1 = _mm256_unpackhi_ps(c, d);
+    out[0] = _mm256_shuffle_ps(ab0, cd0, 0x44);
+    out[1] = _mm256_shuffle_ps(ab0, cd0, 0xEE);
+    out[2] = _mm256_shuffle_ps(ab1, cd1, 0x44);
+    out[3] = _mm256_shuffle_ps(ab1, cd1, 0xEE);
+}
+
+// Splits eight grid coordinates into floor indices and fractions in [0, 1).
+VF_AVX2 inline void split(__m256 u, __m256i& i, __m256& t)
+{
+    i = _mm256_cvttps_epi32(u);
+    t = _mm256_sub_ps(u, _mm256_cvtepi32_ps(i));
+    const __m256 below = _mm256_cmp_ps(t, _mm256_setzero_ps(), _CMP_LT_OQ);
+    t = _mm256_blendv_ps(t, _mm256_add_ps(t, _mm256_set1_ps(1.0f)), below);
+    i = _mm256_add_epi32(i, _mm256_castps_si256(below));
+}
+
+} // namespace
+
+VF_AVX2 unsigned cubicGroupAvx2(const CubicGridAvx2& g, const double* qx, const double* qy, float* sums)
+{
+    const __m256d qx0 = _mm256_loadu_pd(qx), qx1 = _mm256_loadu_pd(qx + 4);
+    const __m256d qy0 = _mm256_loadu_pd(qy), qy1 = _mm256_loadu_pd(qy + 4);
+    // Finite and within the limits (false for NaN and infinities).
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    const __m256d limitX = _mm256_set1_pd(g.limitX), limitY = _mm256_set1_pd(g.limitY);
+    const __m256d near0 = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(qx0, magnitude), limitX, _CMP_LE_OQ),
+                                        _mm256_cmp_pd(_mm256_and_pd(qy0, magnitude), limitY, _CMP_LE_OQ));
+    const __m256d near1 = _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(qx1, magnitude), limitX, _CMP_LE_OQ),
+                                        _mm256_cmp_pd(_mm256_and_pd(qy1, magnitude), limitY, _CMP_LE_OQ));
+    const unsigned near = unsigned(_mm256_movemask_pd(near0)) | unsigned(_mm256_movemask_pd(near1)) << 4;
+    if (near == 0)
+        return 0;
+    const __m256d left = _mm256_set1_pd(g.left), top = _mm256_set1_pd(g.top);
+    const __m256d sx = _mm256_set1_pd(g.scaleX), sy = _mm256_set1_pd(g.scaleY);
+    const __m256 u = _mm256_set_m128(gridOf(qx1, left, sx, g.powerX), gridOf(qx0, left, sx, g.powerX));
+    const __m256 v = _mm256_set_m128(gridOf(qy1, top, sy, g.powerY), gridOf(qy0, top, sy, g.powerY));
+    __m256i i, j;
+    __m256 tx, ty;
+    split(u, i, tx);
+    split(v, j, ty);
+    // 1 <= i <= rw - 3 and 1 <= j <= rh - 3.
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i inside = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(i, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rw - 2), i)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(j, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rh - 2), j)));
+    const unsigned interior = near & unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    if (interior == 0)
+        return 0;
+    __m256 wx[4], wy[4];
+    keysWeights(tx, wx);
+    keysWeights(ty, wy);
+    // The first tap of each pixel, in floats; a pixel left to the careful rule reads the grid's
+    // first samples instead (an interior pixel exists, so the grid has four rows of four).
+    const __m256i first = _mm256_and_si256(
+        _mm256_slli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(j, _mm256_set1_epi32(1)),
+                                                              _mm256_set1_epi32(g.rw)),
+                                           _mm256_sub_epi32(i, _mm256_set1_epi32(1))),
+                          2),
+        inside);
+    alignas(32) std::int32_t offsets[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offsets), first);
+    const std::size_t pitch = std::size_t(g.rw) * 4;
+    for (int k = 0; k < 4; ++k) {
+        if (!(interior & (0x11u << k)))
+            continue;
+        const float* a = g.grid + offsets[k];
+        const float* b = g.grid + offsets[k + 4];
+        __m256 sum = _mm256_setzero_ps();
+        for (int ky = 0; ky < 4; ++ky, a += pitch, b += pitch) {
+            __m256 wyk;
+            switch (ky) {
+            case 0:
+                wyk = _mm256_permute_ps(wy[k], 0x00);
+                break;
+            case 1:
+                wyk = _mm256_permute_ps(wy[k], 0x55);
+                break;
+            case 2:
+                wyk = _mm256_permute_ps(wy[k], 0xAA);
+                break;
+            default:
+                wyk = _mm256_permute_ps(wy[k], 0xFF);
+                break;
+            }
+            const __m256 row = _mm256_mul_ps(wx[k], wyk);
+            sum = _mm256_add_ps(sum, _mm256_mul_ps(_mm256_loadu2_m128(b, a), _mm256_permute_ps(row, 0x00)));
+            sum = _mm256_add_ps(
+                sum, _mm256_mul_ps(_mm256_loadu2_m128(b + 4, a + 4), _mm256_permute_ps(row, 0x55)));
+            sum = _mm256_add_ps(
+                sum, _mm256_mul_ps(_mm256_loadu2_m128(b + 8, a + 8), _mm256_permute_ps(row, 0xAA)));
+            sum = _mm256_add_ps(
+                sum, _mm256_mul_ps(_mm256_loadu2_m128(b + 12, a + 12), _mm256_permute_ps(row, 0xFF)));
+        }
+        _mm_storeu_ps(sums + 4 * k, _mm256_castps256_ps128(sum));
+        _mm_storeu_ps(sums + 4 * (k + 4), _mm256_extractf128_ps(sum, 1));
+    }
+    return interior;
+}
+
+#undef VF_AVX2
+
+} // namespace Zenfa::DataStorage

@@ -1,0 +1,25 @@
+#pragma once
+// Eight interior pixels at a time of the bicubic plane transform's affine rows, for processors
+// with AVX2 (call only while avx2ResampleRowsUsable() holds). Every lane runs the operations of
+// the four-lane tap road in its order, so the sums are the same bits.
+
+namespace Zenfa::DataStorage {
+
+// The float grid of a tile (four floats per sample, rows rw samples apart, rw x rh samples) and
+// how source positions reach it: (q - left) times scaleX where powerX, else divided by it (the
+// same for y). A position beyond limitX or limitY in magnitude, or not finite, is not interior.
+struct CubicGridAvx2 {
+    const float* grid;
+    int rw, rh;
+    double left, top;
+    double scaleX, scaleY;
+    bool powerX, powerY;
+    double limitX, limitY;
+};
+
+// Pixels k of [0, 8) with source positions qx[k], qy[k] (already less 0.5): the tap sums of the
+// interior ones, whose 16 taps all lie in the grid, into sums[4 k] to sums[4 k + 3]. Answers the
+// bit set of the interior pixels (bit k for pixel k); the others are left to the careful rule.
+unsigned cubicGroupAvx2(const CubicGridAvx2& grid, const double* qx, const double* qy, float* sums);
+
+} // namespace Zenfa::DataStorage
