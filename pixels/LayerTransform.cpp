@@ -725,6 +725,8 @@ private:
         for (int c = 0; c < N; ++c)
             readers[c] = DataChannel::TileReadOnly(channels[c], DataChannel::NoTile);
         const size_t w = size_t(r.width());
+        // Sixteen pixels at a time where the processor allows; the same bytes.
+        const bool wide = avx2ResampleRowsUsable() && !Simd::scalarRowsForced();
         for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
             for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
                 const T* tiles[N];
@@ -737,7 +739,16 @@ private:
                 for (int y = y0; y < y1; ++y) {
                     const size_t in = size_t(y - ty * kSide) * kSide + size_t(x0 - tx * kSide);
                     T* dst = out + (size_t(y - r.top) * w + size_t(x0 - r.left)) * N;
-                    for (int x = 0; x < x1 - x0; ++x, dst += N)
+                    int x = 0;
+                    if constexpr (sizeof(T) == 1) {
+                        if (wide && N == 3)
+                            x = interleave3Avx2(tiles[0] + in, tiles[1] + in, tiles[2] + in, x1 - x0, dst);
+                        else if (wide && N == 4)
+                            x = interleave4Avx2(tiles[0] + in, tiles[1] + in, tiles[2] + in,
+                                                tiles[N - 1] + in, x1 - x0, dst);
+                        dst += size_t(x) * N;
+                    }
+                    for (; x < x1 - x0; ++x, dst += N)
                         for (int c = 0; c < N; ++c)
                             dst[c] = tiles[c][in + size_t(x)];
                 }

@@ -141,6 +141,57 @@ VF_AVX2 unsigned cubicGroupAvx2(const CubicGridAvx2& g, const double* qx, const 
     return interior;
 }
 
+VF_AVX2 int interleave3Avx2(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count,
+                            std::uint8_t* dst)
+{
+    // Output byte 16 k + e is channel (16 k + e) % 3 of pixel (16 k + e) / 3: one shuffle of each
+    // plane per 16 output bytes, the other planes' bytes zero.
+    alignas(16) static const std::int8_t masks[3][3][16] = {
+        {{0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1, 5},
+         {-1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1, -1},
+         {-1, -1, 0, -1, -1, 1, -1, -1, 2, -1, -1, 3, -1, -1, 4, -1}},
+        {{-1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10, -1},
+         {5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1, 10},
+         {-1, 5, -1, -1, 6, -1, -1, 7, -1, -1, 8, -1, -1, 9, -1, -1}},
+        {{-1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1, -1},
+         {-1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15, -1},
+         {10, -1, -1, 11, -1, -1, 12, -1, -1, 13, -1, -1, 14, -1, -1, 15}}};
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i pc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+        for (int k = 0; k < 3; ++k) {
+            auto mask = [&](int p) { return _mm_load_si128(reinterpret_cast<const __m128i*>(masks[k][p])); };
+            const __m128i v =
+                _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(pa, mask(0)), _mm_shuffle_epi8(pb, mask(1))),
+                             _mm_shuffle_epi8(pc, mask(2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x + 16 * k), v);
+        }
+    }
+    return x;
+}
+
+VF_AVX2 int interleave4Avx2(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                            const std::uint8_t* d, int count, std::uint8_t* dst)
+{
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        const __m128i pc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+        const __m128i pd = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + x));
+        const __m128i ab0 = _mm_unpacklo_epi8(pa, pb), ab1 = _mm_unpackhi_epi8(pa, pb);
+        const __m128i cd0 = _mm_unpacklo_epi8(pc, pd), cd1 = _mm_unpackhi_epi8(pc, pd);
+        __m128i* out = reinterpret_cast<__m128i*>(dst + 4 * x);
+        _mm_storeu_si128(out, _mm_unpacklo_epi16(ab0, cd0));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi16(ab0, cd0));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi16(ab1, cd1));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi16(ab1, cd1));
+    }
+    return x;
+}
+
 #undef VF_AVX2
 
 } // namespace Zenfa::DataStorage

@@ -3,6 +3,8 @@
 // with AVX2 (call only while avx2ResampleRowsUsable() holds). Every lane runs the operations of
 // the four-lane tap road in its order, so the sums are the same bits.
 
+#include <cstdint>
+
 namespace Zenfa::DataStorage {
 
 // The float grid of a tile (four floats per sample, rows rw samples apart, rw x rh samples) and
@@ -21,5 +23,12 @@ struct CubicGridAvx2 {
 // interior ones, whose 16 taps all lie in the grid, into sums[4 k] to sums[4 k + 3]. Answers the
 // bit set of the interior pixels (bit k for pixel k); the others are left to the careful rule.
 unsigned cubicGroupAvx2(const CubicGridAvx2& grid, const double* qx, const double* qy, float* sums);
+
+// Pixels [0, count) of three or four 8-bit planes interleaved into dst (channels side by side),
+// sixteen at a time while a whole group fits. Answers the number of pixels done.
+int interleave3Avx2(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c, int count,
+                    std::uint8_t* dst);
+int interleave4Avx2(const std::uint8_t* a, const std::uint8_t* b, const std::uint8_t* c,
+                    const std::uint8_t* d, int count, std::uint8_t* dst);
 
 } // namespace Zenfa::DataStorage
