@@ -457,8 +457,57 @@ private:
     {
         TapPixel batch[kBatch];
         int pending = 0;
+        const bool wide = m_m.isAffine() && avx2ResampleRowsUsable() &&
+                          int64_t(m_rw) * int64_t(m_rh) * 4 < int64_t(INT32_MAX) &&
+                          int64_t(m_rh) * int64_t(m_w) < int64_t(INT32_MAX);
+        CubicCarefulAvx2 careful;
+        if (wide) {
+            CubicGridAvx2& grid = careful.grid;
+            grid.grid = m_grid.data();
+            grid.rw = m_rw;
+            grid.rh = m_rh;
+            grid.left = m_left;
+            grid.top = m_top;
+            grid.powerX = m_gridX.power;
+            grid.powerY = m_gridY.power;
+            grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
+            grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+            careful.m11 = m_m.m11;
+            careful.m21 = m_m.m21;
+            careful.m31 = m_m.m31;
+            careful.m12 = m_m.m12;
+            careful.m22 = m_m.m22;
+            careful.m32 = m_m.m32;
+            careful.right = m_width + m_fx;
+            careful.bottom = m_height + m_fy;
+            careful.leftEdge = -m_fx;
+            careful.topEdge = -m_fy;
+            careful.alpha = m_alphaUsed ? m_alphaWeights.data() : nullptr;
+            careful.alphaPitch = m_w;
+            careful.three = m_n == 3;
+        }
         for (int y = t.top; y < t.bottom; ++y) {
-            for (int x = t.left; x < t.right; ++x) {
+            int x = t.left;
+            if (wide) {
+                // Eight pixels at a time, each interior one written as carefulBatch writes it.
+                alignas(32) float sums[32], weights[8];
+                for (; x + 8 <= t.right; x += 8) {
+                    const unsigned interior = cubicCarefulAvx2(careful, x, y, sums, weights);
+                    for (int b = 0; b < 8; ++b) {
+                        if (!(interior >> b & 1u)) {
+                            pixel(x + b, y);
+                            continue;
+                        }
+                        for (int c = 0; c < m_n; ++c)
+                            m_acc[size_t(c)] = sums[4 * b + c];
+                        float total = careful.three ? sums[4 * b + 3] : weights[b];
+                        if (!m_alphaUsed)
+                            total = 1.0f;
+                        writePixel(tileIndex(x + b, y), total, 1.0f);
+                    }
+                }
+            }
+            for (; x < t.right; ++x) {
                 const DPoint p = m_m.map(x + 0.5, y + 0.5);
                 if (!finite(p) || p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy ||
                     p.y < -m_fy) {

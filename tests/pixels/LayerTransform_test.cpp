@@ -512,13 +512,21 @@ namespace {
 // The eight-wide taps of the affine rows against the four-lane taps and the element loop, over
 // rotations, shrinks by a power of two and by other factors, an enlargement and a perspective
 // map (which keeps the walk), into a rectangle of partial tiles and rows of no multiple of eight
-// whose edge pixels take the careful rule; with an opaque alpha channel or none. The same bits
-// (but for the sign of a NaN).
-template <class T> void checkWideTapsAgree(ChannelSet set, unsigned seed)
+// whose edge pixels take the careful rule; with an opaque alpha channel, a varying one or none.
+// The same bits (but for the sign of a NaN).
+template <class T> void checkWideTapsAgree(ChannelSet set, unsigned seed, bool randomAlpha = false)
 {
     std::mt19937 rng(seed);
     const int w = 420, h = 380;
     PixelPlane src = randomPlane<T>(rng, set, w, h);
+    if (randomAlpha) {
+        // Alpha weights the taps: random, a quarter of it transparent.
+        std::vector<T> alpha = randomValues<T>(rng, size_t(w) * h);
+        for (T& a : alpha)
+            if (rng() % 4 == 0)
+                a = T(0);
+        write(src, ChannelAlpha, alpha);
+    }
     if constexpr (std::is_same<T, float>::value) {
         const uint32_t first = set & channelBit(ChannelRed) ? ChannelRed : ChannelCyan;
         std::vector<T> v = read<T>(src, first);
@@ -577,6 +585,11 @@ TEST(LayerTransform, WideTapsStoreWhatTheOtherRoadsStore)
     checkWideTapsAgree<uint8_t>(RgbAlphaSet, 45);
     checkWideTapsAgree<uint16_t>(RgbAlphaSet, 46);
     checkWideTapsAgree<float>(CmykSet, 47);
+    // Alpha-weighted taps of the careful rule, with the weights summed in the fourth lane for
+    // three channels and on their own for four.
+    checkWideTapsAgree<uint8_t>(RgbAlphaSet, 48, true);
+    checkWideTapsAgree<uint16_t>(CmykSet | channelBit(ChannelAlpha), 49, true);
+    checkWideTapsAgree<float>(CmykSet | channelBit(ChannelAlpha), 50, true);
 }
 
 // A rotated shrink reduces the source once for all tiles (and each window on its own where alpha
