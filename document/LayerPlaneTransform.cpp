@@ -15,6 +15,7 @@
 #include "pixels/TileWalk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
@@ -29,6 +30,13 @@ using DataStorage::PixelPlane;
 using DataStorage::ProgressData;
 
 namespace {
+
+std::atomic<bool> tileReductionsForced{false};
+
+bool sharedCellsOff()
+{
+    return tileReductionsForced.load(std::memory_order_relaxed);
+}
 
 constexpr int kSide = DataChannel::TileSide;
 constexpr std::uint32_t kAlpha = DataStorage::ChannelAlpha;
@@ -130,6 +138,8 @@ public:
             return true;
         if (Bilinear)
             chooseFactors();
+        if (Bilinear && m_reduce && !sharedCellsOff())
+            planCells(e);
 
         for (DataChannel* c : m_targetColour)
             m_colourTiles.emplace_back(c, DataChannel::NoTile);
@@ -201,6 +211,34 @@ private:
         m_reduce = f.reduce();
     }
 
+    // The box means of every colour channel over the source that the rectangle's tiles read
+    // (their windows, grown by one block more for the rounding of their mapped corners), kept
+    // in cells: the windows of a rotated shrink overlap, and each source pixel is then read and
+    // reduced once. A window takes the same blocks as the cells, so the same means.
+    void planCells(const IRect& e)
+    {
+        const IRect whole = DataStorage::mapRectToSource(e, m_extent, m_k, m_kinv);
+        const IRect region =
+            expandToReductionGrid(whole, 4 * m_fx, 4 * m_fy, m_fx, m_fy).intersected(m_extent);
+        const std::int64_t maxMeans = (std::int64_t(256) << 20) / std::int64_t(sizeof(T));
+        m_cells.resize(m_sourceColour.size());
+        for (DataStorage::ReducedCells<T>& cells : m_cells)
+            if (!cells.plan(region, m_fx, m_fy, 1, maxMeans)) {
+                m_cells.clear();
+                return;
+            }
+    }
+
+    // The box means of channel c over r, rows of ceil(width / fx) means.
+    const T* cellMeans(std::size_t c, const IRect& r)
+    {
+        m_cellBuffer.resize(std::size_t(r.area()));
+        DataStorage::getData(*m_sourceColour[c], r, m_cellBuffer.data(),
+                             unsigned(r.width()) * unsigned(sizeof(T)), 1);
+        reduceBoxedInPlace<T>(m_fx, m_fy, r.width(), r.height(), m_cellBuffer.data(), m_boxSums);
+        return m_cellBuffer.data();
+    }
+
     void step(const IRect& r)
     {
         if (m_progress)
@@ -261,11 +299,20 @@ private:
 
         m_a = e.intersected(m_extent);
         const unsigned stride = unsigned(m_a.width()) * unsigned(sizeof(T));
+        m_weighted = withAlpha && m_partial;
+        // Unweighted block means come from the shared cells where they hold the window.
+        const bool shared = Bilinear && m_reduce && !m_weighted && !m_cells.empty();
+        const std::size_t lw = std::size_t((m_a.width() + m_fx - 1) / m_fx);
+        m_fromCells.assign(m_sourceColour.size(), false);
         for (std::size_t c = 0; c < m_sourceColour.size(); ++c) {
             m_buffers[c].resize(std::size_t(m_a.area()) + kSpare);
+            if (shared && m_cells[c].copy(m_a, m_buffers[c].data(), lw,
+                                          [this, c](const IRect& cr) { return cellMeans(c, cr); })) {
+                m_fromCells[c] = true;
+                continue;
+            }
             DataStorage::getData(*m_sourceColour[c], m_a, m_buffers[c].data(), stride, 1);
         }
-        m_weighted = withAlpha && m_partial;
         if (m_weighted) {
             m_alphaBuffer.resize(std::size_t(m_a.area()));
             DataStorage::getData(*m_sourceAlpha, m_a, m_alphaBuffer.data(), stride, 1);
@@ -273,7 +320,10 @@ private:
         m_lw = m_a.width();
         m_lh = m_a.height();
         if (Bilinear && m_reduce) {
-            for (std::vector<T>& b : m_buffers) {
+            for (std::size_t c = 0; c < m_buffers.size(); ++c) {
+                std::vector<T>& b = m_buffers[c];
+                if (m_fromCells[c])
+                    continue;
                 if (m_weighted)
                     reduceAlphaWeighted<T>(m_fx, m_fy, m_a.width(), m_a.height(), b.data(), m_sums,
                                            m_alphaBuffer.data(), m_weights);
@@ -482,9 +532,9 @@ private:
     // The local grid of the tile for the wide roads.
     void gridAvx2(LayerBilinearAvx2<T>& t)
     {
-        m_cells.resize(m_buffers.size());
+        m_cellPointers.resize(m_buffers.size());
         for (std::size_t c = 0; c < m_buffers.size(); ++c)
-            m_cells[c] = m_buffers[c].data();
+            m_cellPointers[c] = m_buffers[c].data();
         t.left = double(m_a.left);
         t.top = double(m_a.top);
         t.divideX = (m_fx & (m_fx - 1)) != 0;
@@ -494,7 +544,7 @@ private:
         t.lw = m_lw;
         t.lh = m_lh;
         t.channels = int(m_out.size());
-        t.cells = m_cells.data();
+        t.cells = m_cellPointers.data();
         t.out = m_out.data();
     }
 
@@ -723,7 +773,10 @@ private:
     std::vector<float> m_accum, m_sums, m_weights;
     std::vector<DataStorage::BlockSumT<T>> m_boxSums;
     std::vector<T*> m_out;
-    std::vector<const T*> m_cells;
+    std::vector<const T*> m_cellPointers;
+    std::vector<DataStorage::ReducedCells<T>> m_cells;
+    std::vector<bool> m_fromCells;
+    std::vector<T> m_cellBuffer;
     std::vector<float> m_fills;
     T* m_outAlpha = nullptr;
     bool m_writeAlpha = false;
@@ -734,6 +787,11 @@ private:
 };
 
 } // namespace
+
+void forceTileReductions(bool on)
+{
+    tileReductionsForced.store(on, std::memory_order_relaxed);
+}
 
 template <class T>
 void reduceAlphaWeighted(int fx, int fy, int width, int height, T* values, std::vector<float>& sums,

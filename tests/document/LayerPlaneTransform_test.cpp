@@ -425,6 +425,55 @@ TYPED_TEST(LayerPlaneOracle, WideBilinearStoresWhatThePixelRoadsStore)
     }
 }
 
+// Bilinear shrinks with the block means of cells shared by the call's tiles against each tile
+// reducing its own window: rotations by factors 2, 3 (divided) and 4, unequal factors, over a
+// rectangle with edge tiles; an opaque source, and one with transparent bands whose windows are
+// weighted (their own reduction) or uniform (the cells) tile by tile; with target alpha and
+// without. The same bits.
+TYPED_TEST(LayerPlaneOracle, SharedCellsGiveWhatEachTileReduces)
+{
+    using T = TypeParam;
+    std::mt19937 rng(23);
+    const ISize ss(700, 640), ts(190, 170);
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    const DAffineTransform cases[] = {
+        affine(2 * c, 2 * s, -2 * s, 2 * c, 150, -60), affine(3 * c, -3 * s, 3 * s, 3 * c, -80, 300),
+        affine(4 * c, 4 * s, -4 * s, 4 * c, 250, -200), affine(4.5, 0.3, -0.2, 2.2, -3, 2)};
+    const T fill[3] = {T(maxOf<T>() / 3), maxOf<T>(), T(0)};
+    for (const int state : {0, 1, 2}) {
+        const bool banded = state != 0, targetAlpha = state != 2;
+        PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, true, 0);
+        if (banded) {
+            std::vector<T> a(std::size_t(ss.width) * std::size_t(ss.height), maxOf<T>());
+            for (int y = 0; y < ss.height; ++y)
+                if ((y / 90) % 3 == 2)
+                    std::fill_n(a.begin() + std::ptrdiff_t(y) * ss.width, ss.width, T(0));
+            write(*source->channelForWrite(Alpha), a);
+        }
+        for (const DAffineTransform& k : cases) {
+            const int channels = targetAlpha ? 4 : 3;
+            std::vector<T> out[2][4];
+            for (int road = 0; road < 2; ++road) {
+                forceTileReductions(road == 1);
+                std::mt19937 same(9);
+                PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, targetAlpha, 0);
+                const bool done = transformLayerPlanesBilinear<T>(*source, *target, IRect(1, 2, 189, 167), k,
+                                                                  nullptr, targetAlpha ? nullptr : fill);
+                forceTileReductions(false);
+                ASSERT_TRUE(done);
+                for (int ch = 0; ch < channels; ++ch)
+                    out[road][ch] = read<T>(*target->channel(ch < 3 ? 2u + std::uint32_t(ch) : Alpha));
+            }
+            for (int ch = 0; ch < channels; ++ch)
+                for (std::size_t n = 0; n < out[0][ch].size(); ++n)
+                    ASSERT_EQ(0, std::memcmp(&out[0][ch][n], &out[1][ch][n], sizeof(T)))
+                        << "channel " << ch << " at " << n % std::size_t(ts.width) << ","
+                        << n / std::size_t(ts.width) << " map " << k.m11 << " " << k.m12 << " state "
+                        << state;
+        }
+    }
+}
+
 TEST(LayerPlaneTransform, WholePixelTranslationReproducesTheSource)
 {
     std::mt19937 rng(7);
