@@ -220,7 +220,9 @@ private:
         const IRect whole = DataStorage::mapRectToSource(e, m_extent, m_k, m_kinv);
         const IRect region =
             expandToReductionGrid(whole, 4 * m_fx, 4 * m_fy, m_fx, m_fy).intersected(m_extent);
-        const std::int64_t maxMeans = (std::int64_t(256) << 20) / std::int64_t(sizeof(T));
+        const std::int64_t maxMeans =
+            (std::int64_t(256) << 20) /
+            std::int64_t(sizeof(T) * std::max<std::size_t>(1, m_sourceColour.size()));
         m_cells.resize(m_sourceColour.size());
         for (DataStorage::ReducedCells<T>& cells : m_cells)
             if (!cells.plan(region, m_fx, m_fy, 1, maxMeans)) {
