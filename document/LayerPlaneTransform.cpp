@@ -1,5 +1,6 @@
 #include "document/LayerPlaneTransform.h"
 
+#include "document/LayerPlaneTransformAvx2.h"
 #include "document/ResamplingGeometry.h"
 #include "frame/ProgressData.h"
 #include "pixels/BlockReduction.h"
@@ -7,12 +8,14 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/TileWalk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <emmintrin.h>
 #include <limits>
@@ -28,8 +31,18 @@ using DataStorage::ProgressData;
 
 namespace {
 
+std::atomic<bool> tileReductionsForced{false};
+
+bool sharedCellsOff()
+{
+    return tileReductionsForced.load(std::memory_order_relaxed);
+}
+
 constexpr int kSide = DataChannel::TileSide;
 constexpr std::uint32_t kAlpha = DataStorage::ChannelAlpha;
+// Spare elements after a tile's source buffer: the wide bilinear road reads whole 32-bit words
+// from a tap onward.
+constexpr std::size_t kSpare = 4;
 
 template <class T> struct Element;
 template <> struct Element<std::uint8_t> {
@@ -125,6 +138,8 @@ public:
             return true;
         if (Bilinear)
             chooseFactors();
+        if (Bilinear && m_reduce && !sharedCellsOff())
+            planCells(e);
 
         for (DataChannel* c : m_targetColour)
             m_colourTiles.emplace_back(c, DataChannel::NoTile);
@@ -196,6 +211,36 @@ private:
         m_reduce = f.reduce();
     }
 
+    // The box means of every colour channel over the source that the rectangle's tiles read
+    // (their windows, grown by one block more for the rounding of their mapped corners), kept
+    // in cells: the windows of a rotated shrink overlap, and each source pixel is then read and
+    // reduced once. A window takes the same blocks as the cells, so the same means.
+    void planCells(const IRect& e)
+    {
+        const IRect whole = DataStorage::mapRectToSource(e, m_extent, m_k, m_kinv);
+        const IRect region =
+            expandToReductionGrid(whole, 4 * m_fx, 4 * m_fy, m_fx, m_fy).intersected(m_extent);
+        const std::int64_t maxMeans =
+            (std::int64_t(256) << 20) /
+            std::int64_t(sizeof(T) * std::max<std::size_t>(1, m_sourceColour.size()));
+        m_cells.resize(m_sourceColour.size());
+        for (DataStorage::ReducedCells<T>& cells : m_cells)
+            if (!cells.plan(region, m_fx, m_fy, 1, maxMeans)) {
+                m_cells.clear();
+                return;
+            }
+    }
+
+    // The box means of channel c over r, rows of ceil(width / fx) means.
+    const T* cellMeans(std::size_t c, const IRect& r)
+    {
+        m_cellBuffer.resize(std::size_t(r.area()));
+        DataStorage::getData(*m_sourceColour[c], r, m_cellBuffer.data(),
+                             unsigned(r.width()) * unsigned(sizeof(T)), 1);
+        reduceBoxedInPlace<T>(m_fx, m_fy, r.width(), r.height(), m_cellBuffer.data(), m_boxSums);
+        return m_cellBuffer.data();
+    }
+
     void step(const IRect& r)
     {
         if (m_progress)
@@ -256,11 +301,20 @@ private:
 
         m_a = e.intersected(m_extent);
         const unsigned stride = unsigned(m_a.width()) * unsigned(sizeof(T));
+        m_weighted = withAlpha && m_partial;
+        // Unweighted block means come from the shared cells where they hold the window.
+        const bool shared = Bilinear && m_reduce && !m_weighted && !m_cells.empty();
+        const std::size_t lw = std::size_t((m_a.width() + m_fx - 1) / m_fx);
+        m_fromCells.assign(m_sourceColour.size(), false);
         for (std::size_t c = 0; c < m_sourceColour.size(); ++c) {
-            m_buffers[c].resize(std::size_t(m_a.area()));
+            m_buffers[c].resize(std::size_t(m_a.area()) + kSpare);
+            if (shared && m_cells[c].copy(m_a, m_buffers[c].data(), lw,
+                                          [this, c](const IRect& cr) { return cellMeans(c, cr); })) {
+                m_fromCells[c] = true;
+                continue;
+            }
             DataStorage::getData(*m_sourceColour[c], m_a, m_buffers[c].data(), stride, 1);
         }
-        m_weighted = withAlpha && m_partial;
         if (m_weighted) {
             m_alphaBuffer.resize(std::size_t(m_a.area()));
             DataStorage::getData(*m_sourceAlpha, m_a, m_alphaBuffer.data(), stride, 1);
@@ -268,7 +322,10 @@ private:
         m_lw = m_a.width();
         m_lh = m_a.height();
         if (Bilinear && m_reduce) {
-            for (std::vector<T>& b : m_buffers) {
+            for (std::size_t c = 0; c < m_buffers.size(); ++c) {
+                std::vector<T>& b = m_buffers[c];
+                if (m_fromCells[c])
+                    continue;
                 if (m_weighted)
                     reduceAlphaWeighted<T>(m_fx, m_fy, m_a.width(), m_a.height(), b.data(), m_sums,
                                            m_alphaBuffer.data(), m_weights);
@@ -324,26 +381,40 @@ private:
         return std::size_t(y - m_origin.y) * kSide + std::size_t(x - m_origin.x);
     }
 
-    // Steps positions (already less 0.5) over r from three mapped corners, calling f(x, y, px, py).
-    template <class F> void stepped(const IRect& r, F&& f) const
+    // The stepping of positions over a rectangle from three mapped corners: the first position
+    // (already less 0.5) and the steps along a row and from row to row.
+    struct Steps {
+        double rowX, rowY, dxx, dxy, dyx, dyy;
+    };
+    Steps steps(const IRect& r) const
     {
         const DPoint p0 = position(r.left + 0.5, r.top + 0.5), pX = position(r.right - 0.5, r.top + 0.5),
                      pY = position(r.left + 0.5, r.bottom - 0.5);
         const int cols = r.width(), rows = r.height();
-        const double dxx = cols > 1 ? (pX.x - p0.x) / (cols - 1) : 0.0;
-        const double dxy = cols > 1 ? (pX.y - p0.y) / (cols - 1) : 0.0;
-        const double dyx = rows > 1 ? (pY.x - p0.x) / (rows - 1) : 0.0;
-        const double dyy = rows > 1 ? (pY.y - p0.y) / (rows - 1) : 0.0;
-        double rowX = p0.x - 0.5, rowY = p0.y - 0.5;
+        Steps s;
+        s.dxx = cols > 1 ? (pX.x - p0.x) / (cols - 1) : 0.0;
+        s.dxy = cols > 1 ? (pX.y - p0.y) / (cols - 1) : 0.0;
+        s.dyx = rows > 1 ? (pY.x - p0.x) / (rows - 1) : 0.0;
+        s.dyy = rows > 1 ? (pY.y - p0.y) / (rows - 1) : 0.0;
+        s.rowX = p0.x - 0.5;
+        s.rowY = p0.y - 0.5;
+        return s;
+    }
+
+    // Steps positions (already less 0.5) over r, calling f(x, y, px, py).
+    template <class F> void stepped(const IRect& r, F&& f) const
+    {
+        const Steps s = steps(r);
+        double rowX = s.rowX, rowY = s.rowY;
         for (int y = r.top; y < r.bottom; ++y) {
             double px = rowX, py = rowY;
             for (int x = r.left; x < r.right; ++x) {
                 f(x, y, px, py);
-                px += dxx;
-                py += dxy;
+                px += s.dxx;
+                py += s.dxy;
             }
-            rowX += dyx;
-            rowY += dyy;
+            rowX += s.dyx;
+            rowY += s.dyy;
         }
     }
 
@@ -435,6 +506,10 @@ private:
                 m_out[c][o] = storeRounded<T>(value);
             }
         };
+        if (m_affine && wideBilinear()) {
+            wideRows(r, pixel);
+            return;
+        }
         if (m_affine) {
             stepped(r, pixel);
             return;
@@ -444,6 +519,70 @@ private:
                 const DPoint p = position(x + 0.5, y + 0.5);
                 pixel(x, y, p.x - 0.5, p.y - 0.5);
             }
+    }
+
+    // Eight pixels at a time where the processor allows and every index of the local grid fits
+    // an int; the vector and per-channel roads below stay reachable through their test switches.
+    bool wideBilinear() const
+    {
+        return !m_out.empty() && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced() &&
+               DataStorage::avx2ResampleRowsUsable() &&
+               std::int64_t(m_lw) * (std::int64_t(m_lh) + 1) <
+                   std::int64_t(std::numeric_limits<std::int32_t>::max());
+    }
+
+    // The local grid of the tile for the wide roads.
+    void gridAvx2(LayerBilinearAvx2<T>& t)
+    {
+        m_cellPointers.resize(m_buffers.size());
+        for (std::size_t c = 0; c < m_buffers.size(); ++c)
+            m_cellPointers[c] = m_buffers[c].data();
+        t.left = double(m_a.left);
+        t.top = double(m_a.top);
+        t.divideX = (m_fx & (m_fx - 1)) != 0;
+        t.divideY = (m_fy & (m_fy - 1)) != 0;
+        t.sx = t.divideX ? double(m_fx) : 1.0 / double(m_fx);
+        t.sy = t.divideY ? double(m_fy) : 1.0 / double(m_fy);
+        t.lw = m_lw;
+        t.lh = m_lh;
+        t.channels = int(m_out.size());
+        t.cells = m_cellPointers.data();
+        t.out = m_out.data();
+    }
+
+    // The stepped walk of each row as positions first, then the eight-pixel road over them; a
+    // group it declines (a cell pair outside the local grid) and the row's last pixels take the
+    // pixel rule f, on the same positions.
+    template <class F> void wideRows(const IRect& r, F&& f)
+    {
+        const Steps s = steps(r);
+        const int cols = r.width();
+        if (cols > kSide) {
+            stepped(r, f);
+            return;
+        }
+        double qx[kSide], qy[kSide];
+        LayerBilinearAvx2<T> t;
+        gridAvx2(t);
+        double rowX = s.rowX, rowY = s.rowY;
+        for (int y = r.top; y < r.bottom; ++y) {
+            double px = rowX, py = rowY;
+            for (int k = 0; k < cols; ++k) {
+                qx[k] = px;
+                qy[k] = py;
+                px += s.dxx;
+                py += s.dxy;
+            }
+            const std::size_t o = at(r.left, y);
+            int k = 0;
+            while (k < cols) {
+                k += layerBilinearRowAvx2(t, qx + k, qy + k, cols - k, o + std::size_t(k));
+                for (const int end = std::min(cols, k + 8); k < end; ++k)
+                    f(r.left + k, y, qx[k], qy[k]);
+            }
+            rowX += s.dyx;
+            rowY += s.dyy;
+        }
     }
 
     // The interpolation of the per-channel loop above for every channel at once, channel c in
@@ -486,9 +625,49 @@ private:
 
     void generalBilinear(const IRect& r, bool withAlpha)
     {
+        if (!(withAlpha && m_weighted) && !m_divide && wideBilinear()) {
+            wideGeneralBilinear(r, withAlpha);
+            return;
+        }
         for (int y = r.top; y < r.bottom; ++y)
             for (int x = r.left; x < r.right; ++x)
                 bilinearPixel(x, y, position(x + 0.5, y + 0.5), withAlpha);
+    }
+
+    // Without alpha weights, eight pixels at a time: the pixels with a cell pair inside the local
+    // grid in vector lanes, the others near the source by the pixel rule.
+    void wideGeneralBilinear(const IRect& r, bool withAlpha)
+    {
+        LayerBilinearEdgeAvx2<T> t;
+        t.m11 = m_k.m11;
+        t.m21 = m_k.m21;
+        t.m31 = m_k.m31;
+        t.m12 = m_k.m12;
+        t.m22 = m_k.m22;
+        t.m32 = m_k.m32;
+        t.width = m_source.width();
+        t.height = m_source.height();
+        t.fx = m_fx;
+        t.fy = m_fy;
+        gridAvx2(t.grid);
+        const bool writeAlpha = m_outAlpha && withAlpha;
+        t.alpha = writeAlpha ? m_outAlpha : nullptr;
+        const float a = 1.0f;
+        t.alphaValue = storeRounded<T>(std::is_same<T, float>::value ? a : a * float(Element<T>::max));
+        m_fills.resize(m_out.size());
+        for (std::size_t c = 0; c < m_out.size(); ++c)
+            m_fills[c] = m_targetAlpha ? 0.0f : float(m_fill[c]);
+        t.fill = m_fills.data();
+        for (int y = r.top; y < r.bottom; ++y) {
+            int x = r.left;
+            for (; x + 8 <= r.right; x += 8)
+                for (unsigned rest = layerBilinearEdgeAvx2(t, x, y, at(x, y)); rest; rest &= rest - 1) {
+                    const int k = __builtin_ctz(rest);
+                    bilinearPixel(x + k, y, position(x + k + 0.5, y + 0.5), withAlpha);
+                }
+            for (; x < r.right; ++x)
+                bilinearPixel(x, y, position(x + 0.5, y + 0.5), withAlpha);
+        }
     }
 
     void bilinearPixel(int x, int y, const DPoint& p, bool withAlpha)
@@ -596,6 +775,11 @@ private:
     std::vector<float> m_accum, m_sums, m_weights;
     std::vector<DataStorage::BlockSumT<T>> m_boxSums;
     std::vector<T*> m_out;
+    std::vector<const T*> m_cellPointers;
+    std::vector<DataStorage::ReducedCells<T>> m_cells;
+    std::vector<bool> m_fromCells;
+    std::vector<T> m_cellBuffer;
+    std::vector<float> m_fills;
     T* m_outAlpha = nullptr;
     bool m_writeAlpha = false;
     bool m_weighted = false;
@@ -605,6 +789,11 @@ private:
 };
 
 } // namespace
+
+void forceTileReductions(bool on)
+{
+    tileReductionsForced.store(on, std::memory_order_relaxed);
+}
 
 template <class T>
 void reduceAlphaWeighted(int fx, int fy, int width, int height, T* values, std::vector<float>& sums,

@@ -34,6 +34,11 @@ bool transformLayerPlanesBilinear(const DataStorage::PixelPlane& source, DataSto
                                   const IRect& rect, const DAffineTransform& m,
                                   DataStorage::ProgressData* progress, const T* fillValues);
 
+// Test-only switch: while set, every tile of a bilinear shrink reduces its own source window
+// instead of taking the block means from cells shared by the call's tiles (the same means), so
+// the two can be compared. Never set by the product.
+void forceTileReductions(bool on);
+
 // Reduces values (width x height) in place to ceil(width / fx) x ceil(height / fy) cell means
 // weighted by alpha over full scale, packed with that row length; alpha is only read. A cell
 // whose weights sum below 1e-5 keeps its undivided sum. Integer results round half away from 0.
@@ -41,16 +46,14 @@ template <class T>
 void reduceAlphaWeighted(int fx, int fy, int width, int height, T* values, std::vector<float>& sums,
                          const T* alpha, std::vector<float>& weights);
 
-#define VF_LAYER_PLANE_TRANSFORM_EXTERN(T)                                                                  \
-    extern template bool transformLayerPlanesNearest<T>(const DataStorage::PixelPlane&,                    \
-                                                        DataStorage::PixelPlane&, const IRect&,            \
-                                                        const DAffineTransform&, DataStorage::ProgressData*, \
-                                                        const T*);                                          \
-    extern template bool transformLayerPlanesBilinear<T>(const DataStorage::PixelPlane&,                   \
-                                                         DataStorage::PixelPlane&, const IRect&,           \
-                                                         const DAffineTransform&,                           \
-                                                         DataStorage::ProgressData*, const T*);             \
-    extern template void reduceAlphaWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,      \
+#define VF_LAYER_PLANE_TRANSFORM_EXTERN(T)                                                                   \
+    extern template bool transformLayerPlanesNearest<T>(                                                     \
+        const DataStorage::PixelPlane&, DataStorage::PixelPlane&, const IRect&, const DAffineTransform&,     \
+        DataStorage::ProgressData*, const T*);                                                               \
+    extern template bool transformLayerPlanesBilinear<T>(                                                    \
+        const DataStorage::PixelPlane&, DataStorage::PixelPlane&, const IRect&, const DAffineTransform&,     \
+        DataStorage::ProgressData*, const T*);                                                               \
+    extern template void reduceAlphaWeighted<T>(int, int, int, int, T*, std::vector<float>&, const T*,       \
                                                 std::vector<float>&);
 VF_LAYER_PLANE_TRANSFORM_EXTERN(std::uint8_t)
 VF_LAYER_PLANE_TRANSFORM_EXTERN(std::uint16_t)

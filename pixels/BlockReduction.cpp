@@ -550,6 +550,25 @@ bool reduceBlocksRows(int fx, int fy, int w, int h, const T* in, int channels, i
                     for (std::size_t c = 0; c < step; ++c)
                         dst[ox * step + c] = T(pairs[2 * ox * step + c]);
             }
+            if (fx == 4 && channels > 1 && c1 - c0 == channels && full.shift >= 0 && w >= 4) {
+                // Quads of interleaved pixels, as the pairs above: each sum plus those of the
+                // next three pixels, shifted, four at a time (the loads reach at most two sums
+                // past the row, into the spares), then every fourth pixel's channels kept.
+                const std::size_t whole = std::size_t(w) / 4, end = (4 * whole - 3) * step;
+                pairs.resize(end + 4);
+                const __m128i shift = _mm_cvtsi32_si128(full.shift);
+                for (std::size_t i = 0; i < end; i += 4) {
+                    auto sum = [&](std::size_t k) {
+                        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&acc[i + k * step]));
+                    };
+                    const __m128i quad =
+                        _mm_add_epi32(_mm_add_epi32(sum(0), sum(1)), _mm_add_epi32(sum(2), sum(3)));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(&pairs[i]), _mm_srl_epi32(quad, shift));
+                }
+                for (; ox < whole; ++ox)
+                    for (std::size_t c = 0; c < step; ++c)
+                        dst[ox * step + c] = T(pairs[4 * ox * step + c]);
+            }
             if (fx == 2 && channels == 1 && full.shift >= 0) {
                 // Pairs of one channel: four blocks per vector, a power-of-two count a shift.
                 const __m128i shift = _mm_cvtsi32_si128(full.shift);

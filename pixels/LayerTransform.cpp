@@ -5,6 +5,8 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
+#include "pixels/LayerTransformAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -455,8 +457,57 @@ private:
     {
         TapPixel batch[kBatch];
         int pending = 0;
+        const bool wide = m_m.isAffine() && avx2ResampleRowsUsable() &&
+                          int64_t(m_rw) * int64_t(m_rh) * 4 < int64_t(INT32_MAX) &&
+                          int64_t(m_rh) * int64_t(m_w) < int64_t(INT32_MAX);
+        CubicCarefulAvx2 careful;
+        if (wide) {
+            CubicGridAvx2& grid = careful.grid;
+            grid.grid = m_grid.data();
+            grid.rw = m_rw;
+            grid.rh = m_rh;
+            grid.left = m_left;
+            grid.top = m_top;
+            grid.powerX = m_gridX.power;
+            grid.powerY = m_gridY.power;
+            grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
+            grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+            careful.m11 = m_m.m11;
+            careful.m21 = m_m.m21;
+            careful.m31 = m_m.m31;
+            careful.m12 = m_m.m12;
+            careful.m22 = m_m.m22;
+            careful.m32 = m_m.m32;
+            careful.right = m_width + m_fx;
+            careful.bottom = m_height + m_fy;
+            careful.leftEdge = -m_fx;
+            careful.topEdge = -m_fy;
+            careful.alpha = m_alphaUsed ? m_alphaWeights.data() : nullptr;
+            careful.alphaPitch = m_w;
+            careful.three = m_n == 3;
+        }
         for (int y = t.top; y < t.bottom; ++y) {
-            for (int x = t.left; x < t.right; ++x) {
+            int x = t.left;
+            if (wide) {
+                // Eight pixels at a time, each interior one written as carefulBatch writes it.
+                alignas(32) float sums[32], weights[8];
+                for (; x + 8 <= t.right; x += 8) {
+                    const unsigned interior = cubicCarefulAvx2(careful, x, y, sums, weights);
+                    for (int b = 0; b < 8; ++b) {
+                        if (!(interior >> b & 1u)) {
+                            pixel(x + b, y);
+                            continue;
+                        }
+                        for (int c = 0; c < m_n; ++c)
+                            m_acc[size_t(c)] = sums[4 * b + c];
+                        float total = careful.three ? sums[4 * b + 3] : weights[b];
+                        if (!m_alphaUsed)
+                            total = 1.0f;
+                        writePixel(tileIndex(x + b, y), total, 1.0f);
+                    }
+                }
+            }
+            for (; x < t.right; ++x) {
                 const DPoint p = m_m.map(x + 0.5, y + 0.5);
                 if (!finite(p) || p.x > m_width + m_fx || p.x < -m_fx || p.y > m_height + m_fy ||
                     p.y < -m_fy) {
@@ -723,6 +774,8 @@ private:
         for (int c = 0; c < N; ++c)
             readers[c] = DataChannel::TileReadOnly(channels[c], DataChannel::NoTile);
         const size_t w = size_t(r.width());
+        // Sixteen pixels at a time where the processor allows; the same bytes.
+        const bool wide = avx2ResampleRowsUsable() && !Simd::scalarRowsForced();
         for (int ty = r.top / kSide; ty <= (r.bottom - 1) / kSide; ++ty) {
             for (int tx = r.left / kSide; tx <= (r.right - 1) / kSide; ++tx) {
                 const T* tiles[N];
@@ -735,7 +788,16 @@ private:
                 for (int y = y0; y < y1; ++y) {
                     const size_t in = size_t(y - ty * kSide) * kSide + size_t(x0 - tx * kSide);
                     T* dst = out + (size_t(y - r.top) * w + size_t(x0 - r.left)) * N;
-                    for (int x = 0; x < x1 - x0; ++x, dst += N)
+                    int x = 0;
+                    if constexpr (sizeof(T) == 1) {
+                        if (wide && N == 3)
+                            x = interleave3Avx2(tiles[0] + in, tiles[1] + in, tiles[2] + in, x1 - x0, dst);
+                        else if (wide && N == 4)
+                            x = interleave4Avx2(tiles[0] + in, tiles[1] + in, tiles[2] + in,
+                                                tiles[N - 1] + in, x1 - x0, dst);
+                        dst += size_t(x) * N;
+                    }
+                    for (; x < x1 - x0; ++x, dst += N)
                         for (int c = 0; c < N; ++c)
                             dst[c] = tiles[c][in + size_t(x)];
                 }
@@ -787,12 +849,58 @@ private:
         float wx[4], wy[4], acc[PixelFormat::MaxEntries];
         TapPixel batch[kBatch];
         int pending = 0;
+        const bool wide = vectorTaps && m_affine && t.width() <= kSide && avx2ResampleRowsUsable() &&
+                          int64_t(m_rw) * int64_t(m_rh) * 4 < int64_t(INT32_MAX);
+        CubicGridAvx2 grid;
+        if (wide) {
+            grid.grid = m_grid.data();
+            grid.rw = m_rw;
+            grid.rh = m_rh;
+            grid.left = m_left;
+            grid.top = m_top;
+            grid.powerX = m_gridX.power;
+            grid.powerY = m_gridY.power;
+            grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
+            grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+            grid.limitX = 4.0 * m_width + 64.0;
+            grid.limitY = 4.0 * m_height + 64.0;
+        }
         for (int y = t.top; y < t.bottom; ++y) {
             for (int b = 0; b < pending; ++b)
                 tapBatch<1, N>(batch + b, gridPitch, outs);
             pending = 0;
             DPoint pos{p00.x + (y - t.top) * stepY.x, p00.y + (y - t.top) * stepY.y};
-            for (int x = t.left; x < t.right; ++x) {
+            int x = t.left;
+            if (wide) {
+                // The row's positions as the walk below steps them, then eight pixels at a time;
+                // the last pixels of the row take the walk.
+                double qx[kSide], qy[kSide];
+                const int cols = t.width();
+                for (int k = 0; k < cols; ++k) {
+                    qx[k] = pos.x;
+                    qy[k] = pos.y;
+                    pos.x += stepX.x;
+                    pos.y += stepX.y;
+                }
+                alignas(32) float sums[32];
+                for (; x + 8 <= t.right; x += 8) {
+                    const int k = x - t.left;
+                    const unsigned interior = cubicGroupAvx2(grid, qx + k, qy + k, sums);
+                    for (int b = 0; b < 8; ++b) {
+                        if (!(interior >> b & 1u)) {
+                            pixel(x + b, y);
+                            continue;
+                        }
+                        const size_t at = tileIndex(x + b, y);
+                        for (int c = 0; c < n; ++c)
+                            if (outs[c])
+                                outs[c][at] = store<T>(sums[4 * b + c]);
+                    }
+                }
+                if (x < t.right)
+                    pos = DPoint(qx[x - t.left], qy[x - t.left]);
+            }
+            for (; x < t.right; ++x) {
                 DPoint q = pos;
                 if (m_affine) {
                     pos.x += stepX.x;

@@ -6,7 +6,9 @@
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
@@ -359,6 +361,116 @@ TYPED_TEST(LayerPlaneOracle, ChannelLanesStoreWhatTheChannelLoopStores)
                 ASSERT_TRUE(nans || std::memcmp(&a, &b, sizeof(T)) == 0)
                     << "channel " << ch << " at " << n << " map " << k.m11 << " " << k.m12;
             }
+    }
+}
+
+// The opaque bilinear pixels of the eight-wide road, of the channels-in-lanes road and of the loop
+// over the channels: rotations with shrinks by a power of two and by other factors, unequal
+// factors, an enlargement and a plain shift, over a target rectangle larger than the source's
+// image (edge tiles, clamped pixels) whose rows are not multiples of eight, with an opaque
+// source alpha channel and without one, into a target with alpha and into one without (colours
+// over fill values). The same bits, but for the sign of a NaN.
+TYPED_TEST(LayerPlaneOracle, WideBilinearStoresWhatThePixelRoadsStore)
+{
+    using T = TypeParam;
+    if (!DataStorage::avx2ResampleRowsUsable())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 rng(91);
+    const ISize ss(430, 410), ts(170, 161);
+    const double c = std::cos(0.4), s = std::sin(0.4);
+    const DAffineTransform cases[] = {
+        affine(2 * c, 2 * s, -2 * s, 2 * c, 60, -40),         affine(4 * c, -4 * s, 4 * s, 4 * c, -120, 250),
+        affine(3.3 * c, 3.3 * s, -3.3 * s, 3.3 * c, 90, -70), affine(4.5, 0, 0, 2.5, -3, 2),
+        affine(0.6 * c, 0.6 * s, -0.6 * s, 0.6 * c, 30, 10),  affine(1, 0, 0, 1, 17.25, -9.5),
+        affine(1.4 * c, 1.7 * s, -1.1 * s, 1.3 * c, 20, -15)};
+    const T fill[3] = {T(maxOf<T>() / 4), T(0), maxOf<T>()};
+    for (const int state : {0, 1, 2}) {
+        const bool withAlpha = state != 0, targetAlpha = state != 2;
+        PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, withAlpha, 0);
+        if constexpr (std::is_same<T, float>::value) {
+            DataChannel& red = *source->channelForWrite(2);
+            std::vector<float> v = read<float>(red);
+            v[std::size_t(60) * std::size_t(ss.width) + 70] = 2.5f;
+            v[std::size_t(61) * std::size_t(ss.width) + 71] = -1.5f;
+            v[std::size_t(80) * std::size_t(ss.width) + 30] = std::numeric_limits<float>::quiet_NaN();
+            write(red, v);
+        }
+        for (const DAffineTransform& k : cases) {
+            const int channels = targetAlpha ? 4 : 3;
+            std::vector<T> out[3][4];
+            for (int road = 0; road < 3; ++road) {
+                DataStorage::forceSse2ResampleRows(road == 1);
+                DataStorage::Simd::forceScalarRows(road == 2);
+                std::mt19937 same(5);
+                PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, targetAlpha, 0);
+                const bool done = transformLayerPlanesBilinear<T>(*source, *target, IRect(3, 1, 166, 158), k,
+                                                                  nullptr, targetAlpha ? nullptr : fill);
+                DataStorage::forceSse2ResampleRows(false);
+                DataStorage::Simd::forceScalarRows(false);
+                ASSERT_TRUE(done);
+                for (int ch = 0; ch < channels; ++ch)
+                    out[road][ch] = read<T>(*target->channel(ch < 3 ? 2u + std::uint32_t(ch) : Alpha));
+            }
+            for (int road = 1; road < 3; ++road)
+                for (int ch = 0; ch < channels; ++ch)
+                    for (std::size_t n = 0; n < out[0][ch].size(); ++n) {
+                        const T a = out[0][ch][n], b = out[road][ch][n];
+                        const bool nans = std::isnan(double(a)) && std::isnan(double(b));
+                        ASSERT_TRUE(nans || std::memcmp(&a, &b, sizeof(T)) == 0)
+                            << "road " << road << " channel " << ch << " at " << n % std::size_t(ts.width)
+                            << "," << n / std::size_t(ts.width) << " map " << k.m11 << " " << k.m12
+                            << " alpha " << withAlpha << targetAlpha;
+                    }
+        }
+    }
+}
+
+// Bilinear shrinks with the block means of cells shared by the call's tiles against each tile
+// reducing its own window: rotations by factors 2, 3 (divided) and 4, unequal factors, over a
+// rectangle with edge tiles; an opaque source, and one with transparent bands whose windows are
+// weighted (their own reduction) or uniform (the cells) tile by tile; with target alpha and
+// without. The same bits.
+TYPED_TEST(LayerPlaneOracle, SharedCellsGiveWhatEachTileReduces)
+{
+    using T = TypeParam;
+    std::mt19937 rng(23);
+    const ISize ss(700, 640), ts(190, 170);
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    const DAffineTransform cases[] = {
+        affine(2 * c, 2 * s, -2 * s, 2 * c, 150, -60), affine(3 * c, -3 * s, 3 * s, 3 * c, -80, 300),
+        affine(4 * c, 4 * s, -4 * s, 4 * c, 250, -200), affine(4.5, 0.3, -0.2, 2.2, -3, 2)};
+    const T fill[3] = {T(maxOf<T>() / 3), maxOf<T>(), T(0)};
+    for (const int state : {0, 1, 2}) {
+        const bool banded = state != 0, targetAlpha = state != 2;
+        PixelPlane::shared_ptr_t source = randomPlane<T>(rng, ss, true, 0);
+        if (banded) {
+            std::vector<T> a(std::size_t(ss.width) * std::size_t(ss.height), maxOf<T>());
+            for (int y = 0; y < ss.height; ++y)
+                if ((y / 90) % 3 == 2)
+                    std::fill_n(a.begin() + std::ptrdiff_t(y) * ss.width, ss.width, T(0));
+            write(*source->channelForWrite(Alpha), a);
+        }
+        for (const DAffineTransform& k : cases) {
+            const int channels = targetAlpha ? 4 : 3;
+            std::vector<T> out[2][4];
+            for (int road = 0; road < 2; ++road) {
+                forceTileReductions(road == 1);
+                std::mt19937 same(9);
+                PixelPlane::shared_ptr_t target = randomPlane<T>(same, ts, targetAlpha, 0);
+                const bool done = transformLayerPlanesBilinear<T>(*source, *target, IRect(1, 2, 189, 167), k,
+                                                                  nullptr, targetAlpha ? nullptr : fill);
+                forceTileReductions(false);
+                ASSERT_TRUE(done);
+                for (int ch = 0; ch < channels; ++ch)
+                    out[road][ch] = read<T>(*target->channel(ch < 3 ? 2u + std::uint32_t(ch) : Alpha));
+            }
+            for (int ch = 0; ch < channels; ++ch)
+                for (std::size_t n = 0; n < out[0][ch].size(); ++n)
+                    ASSERT_EQ(0, std::memcmp(&out[0][ch][n], &out[1][ch][n], sizeof(T)))
+                        << "channel " << ch << " at " << n % std::size_t(ts.width) << ","
+                        << n / std::size_t(ts.width) << " map " << k.m11 << " " << k.m12 << " state "
+                        << state;
+        }
     }
 }
 

@@ -123,6 +123,36 @@ TEST(BlockReduction, PairsAndQuadsOfPowerOfTwoCounts)
                 }
 }
 
+// Interleaved pixels of two to five channels four across, power-of-two counts and the partial
+// last block row of a height of 3: the quads road, with widths that end inside a vector, on a
+// partial block or on a whole one, against the block means.
+TEST(BlockReduction, InterleavedQuadsOfPowerOfTwoCounts)
+{
+    std::mt19937 rng(8);
+    std::vector<BlockSumT<uint8_t>> sums8;
+    std::vector<BlockSumT<uint16_t>> sums16;
+    for (const int channels : {2, 3, 4, 5})
+        for (const int fy : {1, 2, 4, 3})
+            for (const int w : {4, 5, 7, 8, 9, 16, 17, 19, 33, 64, 70}) {
+                const int h = 11;
+                std::vector<uint8_t> d8(size_t(w) * h * channels);
+                std::vector<uint16_t> d16(size_t(w) * h * channels);
+                for (size_t i = 0; i < d8.size(); ++i) {
+                    d8[i] = randomValue<uint8_t>(rng);
+                    d16[i] = randomValue<uint16_t>(rng);
+                }
+                // Full-scale corners: the largest sums.
+                d8[0] = d8[d8.size() - 1] = 255;
+                d16[0] = d16[d16.size() - 1] = 65535;
+                const std::vector<uint8_t> e8 = bruteForce(4, fy, w, h, d8, channels);
+                const std::vector<uint16_t> e16 = bruteForce(4, fy, w, h, d16, channels);
+                reduceBlocks(4, fy, w, h, d8.data(), sums8, channels);
+                reduceBlocks(4, fy, w, h, d16.data(), sums16, channels);
+                ASSERT_EQ(d8, e8) << w << " fy " << fy << " channels " << channels;
+                ASSERT_EQ(d16, e16) << w << " fy " << fy << " channels " << channels;
+            }
+}
+
 // Bytes two and four across in tall blocks: full-scale samples give the largest sums the 16-bit
 // column sums must hold, up to 64 rows a block and past it; reduced in place to rows of the
 // reduced width too, where each row of means overwrites the rows being read.

@@ -3,6 +3,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
@@ -504,6 +505,91 @@ TEST(LayerTransform, VectorTapsStoreWhatTheElementLoopStores)
     checkRoadsAgree<uint8_t>(RgbAlphaSet, 26);
     checkRoadsAgree<uint16_t>(RgbAlphaSet, 27);
     checkRoadsAgree<float>(RgbAlphaSet, 28);
+}
+
+namespace {
+
+// The eight-wide taps of the affine rows against the four-lane taps and the element loop, over
+// rotations, shrinks by a power of two and by other factors, an enlargement and a perspective
+// map (which keeps the walk), into a rectangle of partial tiles and rows of no multiple of eight
+// whose edge pixels take the careful rule; with an opaque alpha channel, a varying one or none.
+// The same bits (but for the sign of a NaN).
+template <class T> void checkWideTapsAgree(ChannelSet set, unsigned seed, bool randomAlpha = false)
+{
+    std::mt19937 rng(seed);
+    const int w = 420, h = 380;
+    PixelPlane src = randomPlane<T>(rng, set, w, h);
+    if (randomAlpha) {
+        // Alpha weights the taps: random, a quarter of it transparent.
+        std::vector<T> alpha = randomValues<T>(rng, size_t(w) * h);
+        for (T& a : alpha)
+            if (rng() % 4 == 0)
+                a = T(0);
+        write(src, ChannelAlpha, alpha);
+    }
+    if constexpr (std::is_same<T, float>::value) {
+        const uint32_t first = set & channelBit(ChannelRed) ? ChannelRed : ChannelCyan;
+        std::vector<T> v = read<T>(src, first);
+        v[size_t(60) * w + 70] = std::numeric_limits<float>::quiet_NaN();
+        v[size_t(20) * w + 30] = std::numeric_limits<float>::infinity();
+        v[size_t(100) * w + 90] = 3.5f;
+        v[size_t(101) * w + 90] = -2.0f;
+        write(src, first, v);
+    }
+    const DAffineTransform maps[] = {
+        rotation(30, 75, 65),
+        rotation(-20, 90, 60, 1 / 1.7),
+        rotation(10, 75, 65, 2.5),
+        rotation(25, 80, 70, 2),
+        rotation(40, 70, 60, 4),
+        rotation(0, 75, 65, 3),
+        DAffineTransform(0.9, 0.05, 2e-4, -0.05, 0.95, 1e-4, 5, 4, 1),
+    };
+    const int dw = 150, dh = 133;
+    for (const DAffineTransform& m : maps) {
+        std::vector<T> out[3][5];
+        for (int road = 0; road < 3; ++road) {
+            forceSse2ResampleRows(road == 1);
+            Simd::forceScalarRows(road == 2);
+            PixelPlane dst(set, typeOf<T>(), ISize(dw, dh), {});
+            const bool done = transformLayerPlanes<T>(src, dst, IRect(3, 2, dw - 1, dh), m, nullptr, nullptr);
+            forceSse2ResampleRows(false);
+            Simd::forceScalarRows(false);
+            ASSERT_TRUE(done);
+            int k = 0;
+            for (uint32_t id = 1; id < 31; ++id)
+                if (set & channelBit(id))
+                    out[road][k++] = read<T>(dst, id);
+        }
+        for (int road = 1; road < 3; ++road)
+            for (int k = 0; k < 5; ++k)
+                for (size_t i = 0; i < out[0][k].size(); ++i) {
+                    const bool nans = std::isnan(double(out[0][k][i])) && std::isnan(double(out[road][k][i]));
+                    ASSERT_TRUE(nans || std::memcmp(&out[0][k][i], &out[road][k][i], sizeof(T)) == 0)
+                        << "road " << road << " channel " << k << " at " << i % size_t(dw) << ","
+                        << i / size_t(dw) << " map " << m.m11 << " " << m.m12 << " " << m.m13;
+                }
+    }
+}
+
+} // namespace
+
+TEST(LayerTransform, WideTapsStoreWhatTheOtherRoadsStore)
+{
+    if (!avx2ResampleRowsUsable())
+        GTEST_SKIP() << "no AVX2 on this processor";
+    checkWideTapsAgree<uint8_t>(RgbSet, 41);
+    checkWideTapsAgree<uint16_t>(RgbSet, 42);
+    checkWideTapsAgree<float>(RgbSet, 43);
+    checkWideTapsAgree<uint8_t>(CmykSet, 44);
+    checkWideTapsAgree<uint8_t>(RgbAlphaSet, 45);
+    checkWideTapsAgree<uint16_t>(RgbAlphaSet, 46);
+    checkWideTapsAgree<float>(CmykSet, 47);
+    // Alpha-weighted taps of the careful rule, with the weights summed in the fourth lane for
+    // three channels and on their own for four.
+    checkWideTapsAgree<uint8_t>(RgbAlphaSet, 48, true);
+    checkWideTapsAgree<uint16_t>(CmykSet | channelBit(ChannelAlpha), 49, true);
+    checkWideTapsAgree<float>(CmykSet | channelBit(ChannelAlpha), 50, true);
 }
 
 // A rotated shrink reduces the source once for all tiles (and each window on its own where alpha
