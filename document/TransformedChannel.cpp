@@ -321,10 +321,9 @@ private:
     {
         const bool vector =
             !m_divide && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced();
-        // Eight bilinear pixels at a time where the processor allows, while the buffer's offsets
-        // fit an int.
-        const bool wide = M == Bilinear && vector && std::int64_t(m_lw) * m_lh < 0x7FFFFFFF &&
-                          DataStorage::avx2ResampleRowsUsable();
+        // Eight pixels at a time where the processor allows, while the buffer's offsets fit an int.
+        const bool wide =
+            vector && std::int64_t(m_lw) * m_lh < 0x7FFFFFFF && DataStorage::avx2ResampleRowsUsable();
         const BilinearTileAvx2 shared{m_t2s.m11,
                                       m_t2s.m21,
                                       m_t2s.m31,
@@ -345,13 +344,13 @@ private:
             int x = r.left;
             if (wide)
                 while (x + 8 <= r.right) {
-                    x +=
-                        bilinearRowAvx2(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x));
+                    x += wideRow(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x));
                     if (x + 8 > r.right)
                         break;
                     // The group the run stopped before.
                     for (int h = 0; h < 8; h += 4)
-                        if (!bilinear4(x + h, y, out, origin))
+                        if (!(M == Bilinear ? bilinear4(x + h, y, out, origin)
+                                            : bicubic4(x + h, y, out, origin)))
                             for (int k = 0; k < 4; ++k)
                                 filteredPixel(x + h + k, y, out, origin);
                     x += 8;
@@ -364,6 +363,16 @@ private:
             for (; x < r.right; ++x)
                 filteredPixel(x, y, out, origin);
         }
+    }
+
+    int wideRow(const BilinearTileAvx2& shared, int x, int end, int y, T* dst) const
+    {
+        if constexpr (M == Bilinear)
+            return bilinearRowAvx2(shared, x, end, y, dst);
+        else if constexpr (std::is_same<T, float>::value)
+            return bicubicRowAvx2(shared, x, end, y, m_clampToUnit, dst);
+        else
+            return bicubicRowAvx2(shared, x, end, y, dst);
     }
 
     // Four neighbouring target pixels of a row whose bilinear taps all lie inside the local

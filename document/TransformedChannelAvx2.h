@@ -1,7 +1,7 @@
 #pragma once
-// Eight neighbouring target pixels of a row of the transformed channel's bilinear resampling, for
-// processors with AVX2 (call only while DataStorage::avx2ResampleRowsUsable() holds). Every lane
-// runs the operations of the four-pixel road in its order, so the results are the same bits.
+// Eight neighbouring target pixels of a row of the transformed channel's bilinear and bicubic
+// resampling, for processors with AVX2 (call only while DataStorage::avx2ResampleRowsUsable() holds). Every
+// lane runs the operations of the four-pixel road in its order, so the results are the same bits.
 
 #include <cstdint>
 
@@ -27,5 +27,11 @@ struct BilinearTileAvx2 {
 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint8_t* dst);
 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst);
 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, float* dst);
+
+// The same for the bicubic kernel, whose 4 x 4 taps must all lie inside the local buffer. Integer
+// results are clamped to their range, floats to [0, 1] when clampToUnit holds.
+int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint8_t* dst);
+int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst);
+int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, bool clampToUnit, float* dst);
 
 } // namespace Zenfa::Document

@@ -681,3 +681,63 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
                 }
         }
 }
+
+// The eight-pixel bicubic rows against the four-pixel rows and the element path on a source of
+// many tiles: the benchmark's rotation by 30 degrees with shrinks by 2, 3 and 4 (reductions by
+// powers of two and not), a rotated enlargement, target rectangles cutting tiles and groups of
+// eight; integers clamped at both ends of their range, floats with and without the clamp to
+// [0, 1], NaN and values outside it. The same bits, but for the sign of a NaN.
+TYPED_TEST(TransformedChannelTyped, WideBicubicRowsStoreWhatTheElementPathStores)
+{
+    using T = TypeParam;
+    std::mt19937 rng(47);
+    const int w = 530, h = 470, tw = 230, th = 210;
+    std::vector<T> src = randomImage<T>(w, h, rng);
+    if constexpr (std::is_same<T, float>::value) {
+        for (int k = 0; k < 400; ++k)
+            src[rng() % src.size()] = float(int(rng() % 7) - 3);
+        src[size_t(200) * w + 260] = std::numeric_limits<float>::quiet_NaN();
+        src[size_t(120) * w + 300] = -std::numeric_limits<float>::infinity();
+    }
+    const auto source = makeChannel<T>(w, h, src);
+    auto rotated = [&](double degrees, double k, double dx, double dy) {
+        const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+        return DAffineTransform(c * k, s * k, 0, -s * k, c * k, 0, dx, dy, 1);
+    };
+    const struct {
+        DAffineTransform m;
+        IRect rect;
+    } cases[] = {
+        {rotated(30, 4, 150, -180), IRect(0, 0, 230, 210)},
+        {rotated(30, 4, 150, -180), IRect(5, 3, 203, 197)},
+        {rotated(-30, 2, 30, 150), IRect(1, 0, 230, 190)},
+        {rotated(30, 3, 100, -100), IRect(7, 9, 221, 200)},
+        {rotated(75, 2.5, 400, -50), IRect(0, 2, 230, 210)},
+        {rotated(10, 0.8, 60, 40), IRect(3, 3, 229, 207)},
+    };
+    const T background = T(std::is_same<T, float>::value ? 0.25 : 9);
+    for (const bool clamp : {true, false}) {
+        if (!clamp && !std::is_same<T, float>::value)
+            continue;
+        for (const auto& k : cases) {
+            std::vector<T> out[3];
+            for (int road = 0; road < 3; ++road) {
+                DataStorage::forceSse2ResampleRows(road == 1);
+                DataStorage::Simd::forceScalarRows(road == 2);
+                auto target = makeChannel<T>(tw, th, {});
+                EXPECT_TRUE(resampleBicubic<T>(source.get(), target.get(), source->rect(), k.rect, k.m,
+                                               nullptr, background, clamp));
+                out[road] = contents<T>(*target);
+            }
+            DataStorage::forceSse2ResampleRows(false);
+            DataStorage::Simd::forceScalarRows(false);
+            for (int road = 0; road < 2; ++road)
+                for (size_t i = 0; i < out[2].size(); ++i) {
+                    const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[2][i]));
+                    ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[2][i], sizeof(T)) == 0)
+                        << "road " << road << " clamp " << clamp << " at " << i % tw << "," << i / tw
+                        << " map " << k.m.m11 << " " << k.m.m12 << " " << k.m.m31;
+                }
+        }
+    }
+}
