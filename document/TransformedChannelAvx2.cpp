@@ -1,5 +1,6 @@
 #include "document/TransformedChannelAvx2.h"
 
+#include <cstring>
 #include <immintrin.h>
 #include <type_traits>
 
@@ -325,6 +326,67 @@ VF_AVX2 int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, 
 VF_AVX2 int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, bool clampToUnit, float* dst)
 {
     return bicubicRow(tile, x, end, y, clampToUnit, dst);
+}
+
+QuadDivisor::QuadDivisor(int rows)
+    : count(rows), divisor(4 * std::uint32_t(rows)), power((divisor & (divisor - 1)) == 0)
+{
+    // Sums stay below 2^16 (at most 4 x 64 x 255). A power-of-two count is a shift; any other
+    // count d the product with m = ceil(2^(16 + l) / d), l = ceil(log2 d), shifted right by
+    // 16 + l, which is the truncated quotient for every sum below 2^16: m d = 2^(16 + l) + e with
+    // 0 <= e < d, so m s / 2^(16 + l) exceeds s / d by less than 1 / d.
+    int l = 0;
+    while ((std::uint32_t(1) << l) < divisor)
+        ++l;
+    magic = std::uint32_t(((std::uint64_t(1) << (16 + l)) + divisor - 1) / divisor);
+    shift = power ? l : 16 + l;
+}
+
+VF_AVX2 void quadMeansAvx2(const std::uint8_t* const* rows, const QuadDivisor& q, int blocks,
+                           std::uint8_t* out)
+{
+    const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(1);
+    const int count = q.count;
+    const bool power = q.power;
+    const __m128i shift = _mm_cvtsi32_si128(q.shift);
+    const __m256i factor = _mm256_set1_epi32(std::int32_t(q.magic));
+    int b = 0;
+    for (; b + 8 <= blocks; b += 8) {
+        // Column sums in 16 bits (at most 64 x 255); within each 128-bit lane the low unpack
+        // holds columns 0 to 7, the high one 8 to 15, so pairs and then quads of neighbours add.
+        __m256i lo = zero, hi = zero;
+        for (int k = 0; k < count; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[k] + 4 * b));
+            lo = _mm256_add_epi16(lo, _mm256_unpacklo_epi8(v, zero));
+            hi = _mm256_add_epi16(hi, _mm256_unpackhi_epi8(v, zero));
+        }
+        // Pair sums reach 2 x 64 x 255, within 16 signed bits for the second pairing.
+        const __m256i quads = _mm256_madd_epi16(
+            _mm256_packs_epi32(_mm256_madd_epi16(lo, ones), _mm256_madd_epi16(hi, ones)), ones);
+        __m256i means;
+        if (power) {
+            means = _mm256_srl_epi32(quads, shift);
+        } else {
+            // The products of the even lanes and of the odd ones, each quotient in its low half.
+            const __m256i even = _mm256_srl_epi64(_mm256_mul_epu32(quads, factor), shift);
+            const __m256i odd =
+                _mm256_srl_epi64(_mm256_mul_epu32(_mm256_srli_epi64(quads, 32), factor), shift);
+            means = _mm256_or_si256(even, _mm256_slli_epi64(odd, 32));
+        }
+        // Within each lane the four means as its low four bytes.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(means, zero), zero);
+        const std::int32_t first = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+        const std::int32_t second = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+        std::memcpy(out + b, &first, sizeof first);
+        std::memcpy(out + b + 4, &second, sizeof second);
+    }
+    for (; b < blocks; ++b) {
+        std::uint32_t sum = 0;
+        for (int k = 0; k < count; ++k)
+            for (int x = 4 * b; x < 4 * b + 4; ++x)
+                sum += rows[k][x];
+        out[b] = std::uint8_t(sum / q.divisor);
+    }
 }
 
 #undef VF_AVX2

@@ -34,4 +34,18 @@ int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uin
 int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst);
 int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, bool clampToUnit, float* dst);
 
+// Means of blocks four bytes wide and divisor.count rows high (1 to 64): block b covers bytes
+// 4 b to 4 b + 3 of rows[0] to rows[count - 1]; its truncated mean goes to out[b], for b below
+// blocks. Reads only bytes 0 to 4 blocks - 1 of each row. The divisor is formed once for a count.
+struct QuadDivisor {
+    explicit QuadDivisor(int rows);
+    int count;
+    std::uint32_t divisor;
+    bool power;
+    std::uint32_t magic;
+    int shift;
+};
+void quadMeansAvx2(const std::uint8_t* const* rows, const QuadDivisor& divisor, int blocks,
+                   std::uint8_t* out);
+
 } // namespace Zenfa::Document

@@ -741,3 +741,52 @@ TYPED_TEST(TransformedChannelTyped, WideBicubicRowsStoreWhatTheElementPathStores
         }
     }
 }
+
+// The block means of the shrinks read straight from the source's tiles against those of a copy
+// of each cell: a source whose size is no multiple of the tiles' or of the blocks' (narrower last
+// blocks, fewer rows in the last row of blocks), with uniform tiles among mixed ones, shrinks by
+// four across and 1 to 64 down (counts that are powers of two and not), the rotation by 30 degrees at a
+// quarter and a factor of three (the copy's road only); bilinear and bicubic.
+TEST(TransformedChannel, ShrinkMeansFromTheTilesMatchThoseOfTheCopy)
+{
+    std::mt19937 rng(53);
+    const int w = 725, h = 651;
+    std::vector<std::uint8_t> src = randomImage<std::uint8_t>(w, h, rng);
+    for (int y = 128; y < 320; ++y)
+        for (int x = 192; x < 384; ++x)
+            src[size_t(y) * w + x] = 77;
+    const auto source = makeChannel<std::uint8_t>(w, h, src);
+    const double a = M_PI / 6, c = std::cos(a), s = std::sin(a);
+    const struct {
+        DAffineTransform m;
+        ISize size;
+    } cases[] = {
+        {DAffineTransform(4 * c, 4 * s, 0, -4 * s, 4 * c, 0, 300, -250, 1), ISize(200, 190)},
+        {DAffineTransform(4 * c, 4 * s, 0, -4 * s, 4 * c, 0, 330, -230, 1), ISize(131, 97)},
+        {scaleMove(4, 1, 0, 0), ISize(190, 660)},
+        {scaleMove(4, 2, 1, 0), ISize(185, 330)},
+        {scaleMove(4.2, 4.1, 0, 0), ISize(175, 165)},
+        {scaleMove(4, 8, 0, 3), ISize(183, 85)},
+        {scaleMove(4, 16, 0, 0), ISize(182, 41)},
+        {scaleMove(4, 64, 0, 0), ISize(182, 11)},
+        {scaleMove(4, 3, 0, 0), ISize(182, 218)},
+        {scaleMove(4, 5.5, 2, 1), ISize(182, 119)},
+        {scaleMove(4, 48, 0, 0), ISize(182, 14)},
+        {scaleMove(3, 4, 0, 0), ISize(242, 163)},
+    };
+    for (ResampleMode mode : {ResampleMode::Bilinear, ResampleMode::Bicubic})
+        for (const auto& k : cases) {
+            std::vector<std::uint8_t> out[2];
+            for (int road = 0; road < 2; ++road) {
+                forceCopiedCellReduction(road == 1);
+                auto target = makeChannel<std::uint8_t>(k.size.width, k.size.height, {});
+                EXPECT_TRUE(render<std::uint8_t>(*source, *target, target->rect(), k.m, mode));
+                out[road] = contents<std::uint8_t>(*target);
+            }
+            forceCopiedCellReduction(false);
+            for (size_t i = 0; i < out[0].size(); ++i)
+                ASSERT_EQ(out[0][i], out[1][i])
+                    << "mode " << int(mode) << " at " << i % size_t(k.size.width) << ","
+                    << i / size_t(k.size.width) << " map " << k.m.m11 << " " << k.m.m22;
+        }
+}
