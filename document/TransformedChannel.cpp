@@ -1,6 +1,7 @@
 #include "document/TransformedChannel.h"
 
 #include "document/TransformedChannelAvx2.h"
+#include "document/TransformedChannelAvx512.h"
 #include "frame/ProgressData.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
@@ -402,6 +403,7 @@ private:
         // Eight pixels at a time where the processor allows, while the buffer's offsets fit an int.
         const bool wide =
             vector && std::int64_t(m_lw) * m_lh < 0x7FFFFFFF && DataStorage::avx2ResampleRowsUsable();
+        const bool widest = M == Bicubic && wide && avx512TransformRowsUsable();
         const BilinearTileAvx2 shared{m_t2s.m11,
                                       m_t2s.m21,
                                       m_t2s.m31,
@@ -422,7 +424,8 @@ private:
             int x = r.left;
             if (wide)
                 while (x + 8 <= r.right) {
-                    x += wideRow(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x));
+                    x +=
+                        wideRow(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x), widest);
                     if (x + 8 > r.right)
                         break;
                     // The group the run stopped before.
@@ -443,14 +446,36 @@ private:
         }
     }
 
-    int wideRow(const BilinearTileAvx2& shared, int x, int end, int y, T* dst) const
+    // Pixels of row y from column x by the eight-pixel road, the bicubic ones sixteen at a time
+    // where the processor allows; the number written, a multiple of eight, up to the first group
+    // of eight that needs a narrower road.
+    int wideRow(const BilinearTileAvx2& shared, int x, int end, int y, T* dst, bool widest) const
     {
-        if constexpr (M == Bilinear)
+        if constexpr (M == Bilinear) {
             return bilinearRowAvx2(shared, x, end, y, dst);
-        else if constexpr (std::is_same<T, float>::value)
-            return bicubicRowAvx2(shared, x, end, y, m_clampToUnit, dst);
-        else
-            return bicubicRowAvx2(shared, x, end, y, dst);
+        } else {
+            auto row = [&](int from, int to, auto narrowest) {
+                if constexpr (std::is_same<T, float>::value)
+                    return narrowest ? bicubicRowAvx2(shared, from, to, y, m_clampToUnit, dst + (from - x))
+                                     : bicubicRowAvx512(shared, from, to, y, m_clampToUnit, dst + (from - x));
+                else
+                    return narrowest ? bicubicRowAvx2(shared, from, to, y, dst + (from - x))
+                                     : bicubicRowAvx512(shared, from, to, y, dst + (from - x));
+            };
+            int done = 0;
+            if (widest)
+                for (;;) {
+                    done += row(x + done, end, false);
+                    if (x + done + 16 > end)
+                        break;
+                    // The group of sixteen the run stopped before, by halves.
+                    const int half = row(x + done, x + done + 16, true);
+                    done += half;
+                    if (half < 16)
+                        return done;
+                }
+            return done + row(x + done, end, true);
+        }
     }
 
     // Four neighbouring target pixels of a row whose bilinear taps all lie inside the local

@@ -1,4 +1,5 @@
 #include "document/TransformedChannel.h"
+#include "document/TransformedChannelAvx512.h"
 
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
@@ -682,10 +683,10 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
         }
 }
 
-// The eight-pixel bicubic rows against the four-pixel rows and the element path on a source of
-// many tiles: the benchmark's rotation by 30 degrees with shrinks by 2, 3 and 4 (reductions by
-// powers of two and not), a rotated enlargement, target rectangles cutting tiles and groups of
-// eight; integers clamped at both ends of their range, floats with and without the clamp to
+// The sixteen- and eight-pixel bicubic rows against the four-pixel rows and the element path on a
+// source of many tiles: the benchmark's rotation by 30 degrees with shrinks by 2, 3 and 4
+// (reductions by powers of two and not), a rotated enlargement, target rectangles cutting tiles
+// and groups of sixteen; integers clamped at both ends of their range, floats with and without the clamp to
 // [0, 1], NaN and values outside it. The same bits, but for the sign of a NaN.
 TYPED_TEST(TransformedChannelTyped, WideBicubicRowsStoreWhatTheElementPathStores)
 {
@@ -720,10 +721,13 @@ TYPED_TEST(TransformedChannelTyped, WideBicubicRowsStoreWhatTheElementPathStores
         if (!clamp && !std::is_same<T, float>::value)
             continue;
         for (const auto& k : cases) {
-            std::vector<T> out[3];
-            for (int road = 0; road < 3; ++road) {
+            // Road 0 is the widest the processor runs, 1 the four-pixel rows, 2 the element path,
+            // 3 the eight-pixel rows.
+            std::vector<T> out[4];
+            for (int road = 0; road < 4; ++road) {
                 DataStorage::forceSse2ResampleRows(road == 1);
                 DataStorage::Simd::forceScalarRows(road == 2);
+                forceAvx2TransformRows(road == 3);
                 auto target = makeChannel<T>(tw, th, {});
                 EXPECT_TRUE(resampleBicubic<T>(source.get(), target.get(), source->rect(), k.rect, k.m,
                                                nullptr, background, clamp));
@@ -731,7 +735,8 @@ TYPED_TEST(TransformedChannelTyped, WideBicubicRowsStoreWhatTheElementPathStores
             }
             DataStorage::forceSse2ResampleRows(false);
             DataStorage::Simd::forceScalarRows(false);
-            for (int road = 0; road < 2; ++road)
+            forceAvx2TransformRows(false);
+            for (int road : {0, 1, 3})
                 for (size_t i = 0; i < out[2].size(); ++i) {
                     const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[2][i]));
                     ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[2][i], sizeof(T)) == 0)
