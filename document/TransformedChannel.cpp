@@ -1,6 +1,7 @@
 #include "document/TransformedChannel.h"
 
 #include "document/TransformedChannelAvx2.h"
+#include "document/TransformedChannelAvx512.h"
 #include "frame/ProgressData.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
@@ -12,6 +13,7 @@
 #include "pixels/TileWalk.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <emmintrin.h>
@@ -29,6 +31,12 @@ using DataStorage::ProgressData;
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
+
+std::atomic<bool>& cellReductionCopied()
+{
+    static std::atomic<bool> on{false};
+    return on;
+}
 
 enum Mode { Nearest, Bilinear, Bicubic };
 
@@ -245,11 +253,82 @@ private:
     bool copyReduced(const IRect& s)
     {
         return m_cells.copy(s, m_buffer.data(), std::size_t(m_lw), [this](const IRect& r) {
+            if (reduceFromTiles(r))
+                return m_cellBuffer.data();
             m_cellBuffer.resize(std::size_t(r.area()));
             DataStorage::getData(m_source, r, m_cellBuffer.data(), unsigned(r.width() * int(sizeof(T))), 1);
             reduceBoxedInPlace<T>(m_fx, m_fy, r.width(), r.height(), m_cellBuffer.data(), m_sums);
             return m_cellBuffer.data();
         });
+    }
+
+    // The block means of source rectangle r into m_cellBuffer (rows of ceil(width / fx) means)
+    // straight from the source's tiles, without the copy of the rectangle: bytes in blocks four
+    // wide and up to 64 high, where the processor has AVX2. Integer sums do not depend on their
+    // order, so the means are those of the reduction of the copy. False, with nothing done,
+    // elsewhere.
+    bool reduceFromTiles(const IRect& r)
+    {
+        if constexpr (!std::is_same<T, std::uint8_t>::value) {
+            return false;
+        } else {
+            if (m_fx != 4 || m_fy > 64 || r.isEmpty() || r.left % 4 != 0 || !m_sourceBounds.contains(r) ||
+                cellReductionCopied().load() || DataStorage::simdLevel() == 0 ||
+                DataStorage::Simd::scalarRowsForced() || !DataStorage::avx2ResampleRowsUsable())
+                return false;
+            const int c0 = r.left / kSide, c1 = (r.right - 1) / kSide + 1;
+            const int t0 = r.top / kSide, t1 = (r.bottom - 1) / kSide + 1;
+            const int across = c1 - c0;
+            m_readers.resize(std::size_t(across) * std::size_t(t1 - t0));
+            for (int tr = t0; tr < t1; ++tr)
+                for (int tc = c0; tc < c1; ++tc) {
+                    DataChannel::TileReadOnly& reader =
+                        m_readers[std::size_t((tr - t0) * across + (tc - c0))];
+                    reader = DataChannel::TileReadOnly(&m_source, std::uint32_t(tr) * m_source.tilesAcross() +
+                                                                      std::uint32_t(tc));
+                    if (!reader.data()) {
+                        releaseReaders();
+                        return false;
+                    }
+                }
+            const int ow = (r.width() + 3) / 4, oh = (r.height() + m_fy - 1) / m_fy;
+            m_cellBuffer.resize(std::size_t(ow) * std::size_t(oh));
+            const std::uint8_t* rows[64];
+            const QuadDivisor full(m_fy), last(r.height() % m_fy ? r.height() % m_fy : m_fy);
+            // A column of tiles at a time, down its rows: each tile's rows are read in order.
+            for (int tc = c0; tc < c1; ++tc) {
+                const int x0 = std::max(r.left, tc * kSide), x1 = std::min(r.right, tc * kSide + kSide);
+                for (int oy = 0; oy < oh; ++oy) {
+                    const int y0 = r.top + oy * m_fy, y1 = std::min(r.bottom, y0 + m_fy), count = y1 - y0;
+                    std::uint8_t* out = m_cellBuffer.data() + std::size_t(oy) * std::size_t(ow);
+                    for (int k = 0; k < count; ++k) {
+                        const int y = y0 + k;
+                        const auto* tile = m_readers[std::size_t((y / kSide - t0) * across + (tc - c0))]
+                                               .template elements<std::uint8_t>();
+                        rows[k] = tile + (y % kSide) * kSide + (x0 - tc * kSide);
+                    }
+                    std::uint8_t* dst = out + (x0 - r.left) / 4;
+                    const int blocks = (x1 - x0) / 4;
+                    quadMeansAvx2(rows, count == m_fy ? full : last, blocks, dst);
+                    if (const int rest = (x1 - x0) % 4) {
+                        // The last block of the source's rows, narrower.
+                        std::uint32_t sum = 0;
+                        for (int k = 0; k < count; ++k)
+                            for (int x = 4 * blocks; x < 4 * blocks + rest; ++x)
+                                sum += rows[k][x];
+                        dst[blocks] = std::uint8_t(sum / std::uint32_t(rest * count));
+                    }
+                }
+            }
+            releaseReaders();
+            return true;
+        }
+    }
+
+    void releaseReaders()
+    {
+        for (DataChannel::TileReadOnly& reader : m_readers)
+            reader = DataChannel::TileReadOnly();
     }
 
     // The transform's own mapping rule, written out so that the per-element path does not repeat
@@ -321,10 +400,10 @@ private:
     {
         const bool vector =
             !m_divide && DataStorage::simdLevel() > 0 && !DataStorage::Simd::scalarRowsForced();
-        // Eight bilinear pixels at a time where the processor allows, while the buffer's offsets
-        // fit an int.
-        const bool wide = M == Bilinear && vector && std::int64_t(m_lw) * m_lh < 0x7FFFFFFF &&
-                          DataStorage::avx2ResampleRowsUsable();
+        // Eight pixels at a time where the processor allows, while the buffer's offsets fit an int.
+        const bool wide =
+            vector && std::int64_t(m_lw) * m_lh < 0x7FFFFFFF && DataStorage::avx2ResampleRowsUsable();
+        const bool widest = M == Bicubic && wide && avx512TransformRowsUsable();
         const BilinearTileAvx2 shared{m_t2s.m11,
                                       m_t2s.m21,
                                       m_t2s.m31,
@@ -346,12 +425,13 @@ private:
             if (wide)
                 while (x + 8 <= r.right) {
                     x +=
-                        bilinearRowAvx2(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x));
+                        wideRow(shared, x, r.right, y, out + (y - origin.y) * kSide + (x - origin.x), widest);
                     if (x + 8 > r.right)
                         break;
                     // The group the run stopped before.
                     for (int h = 0; h < 8; h += 4)
-                        if (!bilinear4(x + h, y, out, origin))
+                        if (!(M == Bilinear ? bilinear4(x + h, y, out, origin)
+                                            : bicubic4(x + h, y, out, origin)))
                             for (int k = 0; k < 4; ++k)
                                 filteredPixel(x + h + k, y, out, origin);
                     x += 8;
@@ -363,6 +443,38 @@ private:
                             filteredPixel(x + k, y, out, origin);
             for (; x < r.right; ++x)
                 filteredPixel(x, y, out, origin);
+        }
+    }
+
+    // Pixels of row y from column x by the eight-pixel road, the bicubic ones sixteen at a time
+    // where the processor allows; the number written, a multiple of eight, up to the first group
+    // of eight that needs a narrower road.
+    int wideRow(const BilinearTileAvx2& shared, int x, int end, int y, T* dst, bool widest) const
+    {
+        if constexpr (M == Bilinear) {
+            return bilinearRowAvx2(shared, x, end, y, dst);
+        } else {
+            auto row = [&](int from, int to, auto narrowest) {
+                if constexpr (std::is_same<T, float>::value)
+                    return narrowest ? bicubicRowAvx2(shared, from, to, y, m_clampToUnit, dst + (from - x))
+                                     : bicubicRowAvx512(shared, from, to, y, m_clampToUnit, dst + (from - x));
+                else
+                    return narrowest ? bicubicRowAvx2(shared, from, to, y, dst + (from - x))
+                                     : bicubicRowAvx512(shared, from, to, y, dst + (from - x));
+            };
+            int done = 0;
+            if (widest)
+                for (;;) {
+                    done += row(x + done, end, false);
+                    if (x + done + 16 > end)
+                        break;
+                    // The group of sixteen the run stopped before, by halves.
+                    const int half = row(x + done, x + done + 16, true);
+                    done += half;
+                    if (half < 16)
+                        return done;
+                }
+            return done + row(x + done, end, true);
         }
     }
 
@@ -670,6 +782,7 @@ private:
     static constexpr std::int64_t kMaxCellBytes = std::int64_t(256) << 20;
     DataStorage::ReducedCells<T> m_cells;
     std::vector<T> m_cellBuffer;
+    std::vector<DataChannel::TileReadOnly> m_readers;
 };
 
 } // namespace
@@ -722,6 +835,11 @@ bool dispatch(const DataChannel* source, DataChannel* target, const IRect& sourc
 }
 
 } // namespace
+
+void forceCopiedCellReduction(bool on)
+{
+    cellReductionCopied().store(on);
+}
 
 bool renderTransformedChannel(const DataChannel* source, DataChannel* target, const IRect& sourceClip,
                               const IRect& targetRect, const DAffineTransform& targetToSource,

@@ -28,6 +28,11 @@ bool renderTransformedChannel(const DataStorage::DataChannel* source, DataStorag
                               const DAffineTransform& targetToSource, ResampleMode mode,
                               DataStorage::ProgressData* progress);
 
+// Test-only switch: while set, the shrinks reduce every cell of their source from a copy of it,
+// as on processors without AVX2, so that the road reading the tiles can be compared with it.
+// Never set by the product.
+void forceCopiedCellReduction(bool on);
+
 template <class T>
 bool resampleNearest(const DataStorage::DataChannel* source, DataStorage::DataChannel* target,
                      const IRect& sourceClip, const IRect& targetRect, const DAffineTransform& targetToSource,

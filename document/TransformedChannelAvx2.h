@@ -1,7 +1,7 @@
 #pragma once
-// Eight neighbouring target pixels of a row of the transformed channel's bilinear resampling, for
-// processors with AVX2 (call only while DataStorage::avx2ResampleRowsUsable() holds). Every lane
-// runs the operations of the four-pixel road in its order, so the results are the same bits.
+// Eight neighbouring target pixels of a row of the transformed channel's bilinear and bicubic
+// resampling, for processors with AVX2 (call only while DataStorage::avx2ResampleRowsUsable() holds). Every
+// lane runs the operations of the four-pixel road in its order, so the results are the same bits.
 
 #include <cstdint>
 
@@ -27,5 +27,25 @@ struct BilinearTileAvx2 {
 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint8_t* dst);
 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst);
 int bilinearRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, float* dst);
+
+// The same for the bicubic kernel, whose 4 x 4 taps must all lie inside the local buffer. Integer
+// results are clamped to their range, floats to [0, 1] when clampToUnit holds.
+int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint8_t* dst);
+int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, std::uint16_t* dst);
+int bicubicRowAvx2(const BilinearTileAvx2& tile, int x, int end, int y, bool clampToUnit, float* dst);
+
+// Means of blocks four bytes wide and divisor.count rows high (1 to 64): block b covers bytes
+// 4 b to 4 b + 3 of rows[0] to rows[count - 1]; its truncated mean goes to out[b], for b below
+// blocks. Reads only bytes 0 to 4 blocks - 1 of each row. The divisor is formed once for a count.
+struct QuadDivisor {
+    explicit QuadDivisor(int rows);
+    int count;
+    std::uint32_t divisor;
+    bool power;
+    std::uint32_t magic;
+    int shift;
+};
+void quadMeansAvx2(const std::uint8_t* const* rows, const QuadDivisor& divisor, int blocks,
+                   std::uint8_t* out);
 
 } // namespace Zenfa::Document

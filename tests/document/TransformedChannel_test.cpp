@@ -1,4 +1,5 @@
 #include "document/TransformedChannel.h"
+#include "document/TransformedChannelAvx512.h"
 
 #include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
@@ -679,5 +680,118 @@ TYPED_TEST(TransformedChannelTyped, FilteredVectorRowsStoreWhatTheElementPathSto
                         << "mode " << int(mode) << " road " << road << " at " << i << " map " << k.m.m11
                         << " " << k.m.m12 << " " << k.m.m31;
                 }
+        }
+}
+
+// The sixteen- and eight-pixel bicubic rows against the four-pixel rows and the element path on a
+// source of many tiles: the benchmark's rotation by 30 degrees with shrinks by 2, 3 and 4
+// (reductions by powers of two and not), a rotated enlargement, target rectangles cutting tiles
+// and groups of sixteen; integers clamped at both ends of their range, floats with and without the clamp to
+// [0, 1], NaN and values outside it. The same bits, but for the sign of a NaN.
+TYPED_TEST(TransformedChannelTyped, WideBicubicRowsStoreWhatTheElementPathStores)
+{
+    using T = TypeParam;
+    std::mt19937 rng(47);
+    const int w = 530, h = 470, tw = 230, th = 210;
+    std::vector<T> src = randomImage<T>(w, h, rng);
+    if constexpr (std::is_same<T, float>::value) {
+        for (int k = 0; k < 400; ++k)
+            src[rng() % src.size()] = float(int(rng() % 7) - 3);
+        src[size_t(200) * w + 260] = std::numeric_limits<float>::quiet_NaN();
+        src[size_t(120) * w + 300] = -std::numeric_limits<float>::infinity();
+    }
+    const auto source = makeChannel<T>(w, h, src);
+    auto rotated = [&](double degrees, double k, double dx, double dy) {
+        const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+        return DAffineTransform(c * k, s * k, 0, -s * k, c * k, 0, dx, dy, 1);
+    };
+    const struct {
+        DAffineTransform m;
+        IRect rect;
+    } cases[] = {
+        {rotated(30, 4, 150, -180), IRect(0, 0, 230, 210)},
+        {rotated(30, 4, 150, -180), IRect(5, 3, 203, 197)},
+        {rotated(-30, 2, 30, 150), IRect(1, 0, 230, 190)},
+        {rotated(30, 3, 100, -100), IRect(7, 9, 221, 200)},
+        {rotated(75, 2.5, 400, -50), IRect(0, 2, 230, 210)},
+        {rotated(10, 0.8, 60, 40), IRect(3, 3, 229, 207)},
+    };
+    const T background = T(std::is_same<T, float>::value ? 0.25 : 9);
+    for (const bool clamp : {true, false}) {
+        if (!clamp && !std::is_same<T, float>::value)
+            continue;
+        for (const auto& k : cases) {
+            // Road 0 is the widest the processor runs, 1 the four-pixel rows, 2 the element path,
+            // 3 the eight-pixel rows.
+            std::vector<T> out[4];
+            for (int road = 0; road < 4; ++road) {
+                DataStorage::forceSse2ResampleRows(road == 1);
+                DataStorage::Simd::forceScalarRows(road == 2);
+                forceAvx2TransformRows(road == 3);
+                auto target = makeChannel<T>(tw, th, {});
+                EXPECT_TRUE(resampleBicubic<T>(source.get(), target.get(), source->rect(), k.rect, k.m,
+                                               nullptr, background, clamp));
+                out[road] = contents<T>(*target);
+            }
+            DataStorage::forceSse2ResampleRows(false);
+            DataStorage::Simd::forceScalarRows(false);
+            forceAvx2TransformRows(false);
+            for (int road : {0, 1, 3})
+                for (size_t i = 0; i < out[2].size(); ++i) {
+                    const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[2][i]));
+                    ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[2][i], sizeof(T)) == 0)
+                        << "road " << road << " clamp " << clamp << " at " << i % tw << "," << i / tw
+                        << " map " << k.m.m11 << " " << k.m.m12 << " " << k.m.m31;
+                }
+        }
+    }
+}
+
+// The block means of the shrinks read straight from the source's tiles against those of a copy
+// of each cell: a source whose size is no multiple of the tiles' or of the blocks' (narrower last
+// blocks, fewer rows in the last row of blocks), with uniform tiles among mixed ones, shrinks by
+// four across and 1 to 64 down (counts that are powers of two and not), the rotation by 30 degrees at a
+// quarter and a factor of three (the copy's road only); bilinear and bicubic.
+TEST(TransformedChannel, ShrinkMeansFromTheTilesMatchThoseOfTheCopy)
+{
+    std::mt19937 rng(53);
+    const int w = 725, h = 651;
+    std::vector<std::uint8_t> src = randomImage<std::uint8_t>(w, h, rng);
+    for (int y = 128; y < 320; ++y)
+        for (int x = 192; x < 384; ++x)
+            src[size_t(y) * w + x] = 77;
+    const auto source = makeChannel<std::uint8_t>(w, h, src);
+    const double a = M_PI / 6, c = std::cos(a), s = std::sin(a);
+    const struct {
+        DAffineTransform m;
+        ISize size;
+    } cases[] = {
+        {DAffineTransform(4 * c, 4 * s, 0, -4 * s, 4 * c, 0, 300, -250, 1), ISize(200, 190)},
+        {DAffineTransform(4 * c, 4 * s, 0, -4 * s, 4 * c, 0, 330, -230, 1), ISize(131, 97)},
+        {scaleMove(4, 1, 0, 0), ISize(190, 660)},
+        {scaleMove(4, 2, 1, 0), ISize(185, 330)},
+        {scaleMove(4.2, 4.1, 0, 0), ISize(175, 165)},
+        {scaleMove(4, 8, 0, 3), ISize(183, 85)},
+        {scaleMove(4, 16, 0, 0), ISize(182, 41)},
+        {scaleMove(4, 64, 0, 0), ISize(182, 11)},
+        {scaleMove(4, 3, 0, 0), ISize(182, 218)},
+        {scaleMove(4, 5.5, 2, 1), ISize(182, 119)},
+        {scaleMove(4, 48, 0, 0), ISize(182, 14)},
+        {scaleMove(3, 4, 0, 0), ISize(242, 163)},
+    };
+    for (ResampleMode mode : {ResampleMode::Bilinear, ResampleMode::Bicubic})
+        for (const auto& k : cases) {
+            std::vector<std::uint8_t> out[2];
+            for (int road = 0; road < 2; ++road) {
+                forceCopiedCellReduction(road == 1);
+                auto target = makeChannel<std::uint8_t>(k.size.width, k.size.height, {});
+                EXPECT_TRUE(render<std::uint8_t>(*source, *target, target->rect(), k.m, mode));
+                out[road] = contents<std::uint8_t>(*target);
+            }
+            forceCopiedCellReduction(false);
+            for (size_t i = 0; i < out[0].size(); ++i)
+                ASSERT_EQ(out[0][i], out[1][i])
+                    << "mode " << int(mode) << " at " << i % size_t(k.size.width) << ","
+                    << i / size_t(k.size.width) << " map " << k.m.m11 << " " << k.m.m22;
         }
 }
