@@ -20,8 +20,10 @@
 #include <tmmintrin.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +32,7 @@ namespace Zenfa::Document::FileFormat {
 using Zenfa::IRect;
 using Zenfa::ISize;
 using Zenfa::DataStorage::ChannelSet;
+using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelFormat;
 using Zenfa::DataStorage::PixelPlane;
 using Zenfa::DataStorage::ProgressData;
@@ -55,6 +58,40 @@ ChannelSet classChannels(uint32_t colorClass)
 int32_t clampedSteps(uint64_t steps)
 {
     return int32_t(std::min<uint64_t>(steps, uint64_t(std::numeric_limits<int32_t>::max())));
+}
+
+std::atomic<TiffRowRoad> g_rowRoad{TiffRowRoad::Widest};
+
+TiffRowRoad rowRoad()
+{
+    return g_rowRoad.load(std::memory_order_relaxed);
+}
+
+// 1-bit samples, most significant bit first, as bytes of 0 and 255 (255 and 0 when inverted),
+// 64 a step: the mask of a 64-bit word gives one byte per bit, whose order within each byte's
+// eight is then reversed. The last step stores only the pixels left and loads only their bytes.
+__attribute__((target("avx512f,avx512bw"))) void unpackBitsAvx512(const uint8_t* row, uint8_t* dst,
+                                                                  uint32_t count, bool invert)
+{
+    alignas(64) static constexpr uint8_t kReverse[64] = {
+        7,  6,  5,  4,  3,  2,  1,  0,  15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,
+        1,  0,  15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,  15, 14, 13, 12,
+        11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,  15, 14, 13, 12, 11, 10, 9,  8};
+    const __m512i reverse = _mm512_load_si512(kReverse);
+    const __m512i flip = _mm512_set1_epi8(invert ? char(-1) : char(0));
+    uint32_t x = 0;
+    for (; x + 64 <= count; x += 64) {
+        uint64_t bits;
+        std::memcpy(&bits, row + x / 8, 8);
+        const __m512i bytes = _mm512_shuffle_epi8(_mm512_movm_epi8(bits), reverse);
+        _mm512_storeu_si512(dst + x, _mm512_xor_si512(bytes, flip));
+    }
+    if (const uint32_t rest = count - x) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, row + x / 8, (rest + 7) / 8);
+        const __m512i bytes = _mm512_shuffle_epi8(_mm512_movm_epi8(bits), reverse);
+        _mm512_mask_storeu_epi8(dst + x, ~uint64_t(0) >> (64 - rest), _mm512_xor_si512(bytes, flip));
+    }
 }
 
 // 12-bit samples widened to 16 bits as floor(v x 65535 / 4095) = 16v + floor(v / 273), sixteen
@@ -391,21 +428,23 @@ private:
             codec->Start();
     }
 
-    void decode(uint32_t bytes)
+    void decode(uint32_t bytes, Raw* into)
     {
-        if (!M::Decode(m_info, m_raw, bytes))
+        if (!M::Decode(m_info, into, bytes))
             ThrowReadError();
     }
+    void decode(uint32_t bytes) { decode(bytes, m_raw); }
 
-    void readStripRow()
+    void readStripRow(Raw* into)
     {
         if (m_info.RowsReadInStrip == m_layout.rowsPerStrip) {
             m_info.RowsReadInStrip = 0;
             openBlock();
         }
-        decode(m_layout.rowBytes);
+        decode(m_layout.rowBytes, into);
         ++m_info.RowsReadInStrip;
     }
+    void readStripRow() { readStripRow(m_raw); }
 
     // Source pixels 0, division, 2 x division ... of a row into `count` output pixels. With
     // Predictor 2 every source pixel up to the last one kept adds to the sums.
@@ -556,10 +595,16 @@ private:
         if (split)
             for (size_t k = 0; k < n; ++k)
                 planes[k] = band.data() + k * planeElements;
+        // Rows converted straight into the tiles keep a band of decoded rows instead.
+        const bool intoTiles = convertsIntoTiles(mode, merge, preview);
+        const size_t rawRow = M::RawElements(L.rowBytes);
+        std::vector<Raw> rawBand(intoTiles ? rawRow * std::min(bandRows, L.outHeight) : 0, 0);
         uint32_t top = 0, filled = 0;
         const auto store = [&] {
             const IRect rect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled));
-            if (filled && split)
+            if (filled && intoTiles)
+                storeIntoTiles(top, filled, rawBand.data(), rawRow);
+            else if (filled && split)
                 storeSplit(m_plane, rect, planes, unsigned(L.outWidth * sizeof(E)));
             else if (filled)
                 Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, band.data(), stride, m_format);
@@ -575,6 +620,14 @@ private:
                             m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + rows)),
                             band.data(), stride, m_format);
                     }
+                }
+                if (intoTiles) {
+                    readStripRow(rawBand.data() + filled * rawRow);
+                    ++filled;
+                    if (filled == bandRows)
+                        store();
+                    StepProgress(steps);
+                    continue;
                 }
                 E* const out = split ? row.data() : band.data() + filled * rowElements;
                 readStripRow();
@@ -622,6 +675,90 @@ private:
                    m_layout.division == 1 && m_channels == 4 && m_read == 4 && m_layout.rowSamples == 4;
         else
             return false;
+    }
+
+    // Whether strip rows go from the decoded words straight into the plane's tiles: four half
+    // samples a pixel under the conditions of widensSplit, or 1-bit gray without extra samples,
+    // each row whole and stored alone.
+    bool convertsIntoTiles(Mode mode, bool merge, bool preview) const
+    {
+        if (rowRoad() == TiffRowRoad::Band || merge || preview || mode != Mode::Chunky || m_predictor ||
+            m_layout.division != 1 || m_read != m_channels || m_layout.rowSamples != m_channels)
+            return false;
+        if constexpr (std::is_same_v<M, HalfSamples>)
+            return widensSplit(mode, preview);
+        else if constexpr (std::is_same_v<M, SampleDepth<1>>)
+            return m_channels == 1 && !m_palette && !m_lab;
+        else
+            return false;
+    }
+
+    // Pixels x0 .. x0 + count of a decoded row into the tile rows dst[k] of the channels, as
+    // convertRow and convertColours make them.
+    void convertIntoTile(const Raw* row, uint32_t x0, E* const* dst, uint32_t count) const
+    {
+        if constexpr (std::is_same_v<M, HalfSamples>) {
+            RowWidener<M>::widenSplit4(row + size_t(x0) * 4, dst, 0, count);
+        } else if constexpr (std::is_same_v<M, SampleDepth<1>>) {
+            static const bool wide = Zenfa::DataStorage::processorHasAvx512();
+            const uint8_t* bits = row + x0 / 8;
+            if (wide && rowRoad() == TiffRowRoad::Widest) {
+                unpackBitsAvx512(bits, dst[0], count, m_whiteIsZero);
+                return;
+            }
+            RowUnpacker<M>::unpack(bits, dst[0], count);
+            if (m_whiteIsZero)
+                for (uint32_t i = 0; i < count; ++i)
+                    dst[0][i] = M::InvertWhiteIsZero(dst[0][i]);
+        } else {
+            (void)row, (void)x0, (void)dst, (void)count;
+        }
+    }
+
+    // Decoded rows top .. top + rows (rawRow elements apart) converted into the tiles they
+    // cover, one tile of each channel at a time. A tile the rows cover whole (inside the image)
+    // is overwritten without a copy of what it held; every tile is then checked for uniformity
+    // in full, as the band road's stores do.
+    void storeIntoTiles(uint32_t top, uint32_t rows, const Raw* raw, size_t rawRow)
+    {
+        using Writer = DataChannel::TileReadWrite;
+        constexpr uint32_t side = uint32_t(DataChannel::TileSide);
+        const uint32_t n = m_channels;
+        DataChannel* channels[PixelFormat::MaxEntries] = {};
+        for (uint32_t k = 0; k < n; ++k)
+            if (!(channels[k] = m_plane.channelForWrite(m_format.channelId(k))))
+                return;
+        const uint32_t width = m_layout.outWidth;
+        const uint32_t across = channels[0]->tilesAcross();
+        const IRect bounds = channels[0]->rect();
+        std::optional<Writer> writers[PixelFormat::MaxEntries];
+        for (uint32_t y = top; y < top + rows;) {
+            const uint32_t tileRow = y / side;
+            const uint32_t end = std::min(top + rows, (tileRow + 1) * side);
+            for (uint32_t col = 0; col < across; ++col) {
+                const uint32_t x0 = col * side, count = std::min(side, width - x0);
+                const IRect block(int32_t(x0), int32_t(y), int32_t(x0 + count), int32_t(end));
+                const IRect whole = IRect(int32_t(x0), int32_t(tileRow * side), int32_t(x0 + side),
+                                          int32_t((tileRow + 1) * side))
+                                        .intersected(bounds);
+                const auto content = block == whole ? Writer::OverwriteContent : Writer::KeepContent;
+                const uint32_t tileNum = tileRow * across + col;
+                E* tiles[PixelFormat::MaxEntries];
+                for (uint32_t k = 0; k < n; ++k)
+                    tiles[k] = writers[k]
+                                   .emplace(channels[k], tileNum, Writer::FullCheck, content)
+                                   .template elements<E>();
+                for (uint32_t r = y; r < end; ++r) {
+                    E* at[PixelFormat::MaxEntries];
+                    for (uint32_t k = 0; k < n; ++k)
+                        at[k] = tiles[k] + size_t(r % side) * side;
+                    convertIntoTile(raw + size_t(r - top) * rawRow, x0, at, count);
+                }
+                for (uint32_t k = 0; k < n; ++k)
+                    writers[k].reset();
+            }
+            y = end;
+        }
     }
 
     // Each channel's rows at planes[k] (stride bytes apart) into the plane's channel k.
@@ -725,6 +862,11 @@ void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& pl
     }
     SampleWalk<M> walk(info, colorClass, plane, layout, preview, f);
     walk.run(progress);
+}
+
+TiffRowRoad SetTiffRowRoad(TiffRowRoad road)
+{
+    return g_rowRoad.exchange(road, std::memory_order_relaxed);
 }
 
 #define VF_TIFF_WALK_INSTANCE(M)                                                                             \

@@ -5,9 +5,12 @@
 // strips and tiles, with Predictor 2 on and off. The two-plane read (which takes the
 // per-pixel road for its preview) must give the same plane.
 
+#include "support/CancelAtStep.h"
 #include "support/TiffFixtures.h"
 
 #include "formats/tiff/HalfSamples.h"
+#include "formats/tiff/TiffSampleWalk.h"
+#include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -161,6 +165,191 @@ TEST(TiffSampleRows, TwelveBitRowsOfOddWidths)
         const auto add = [](uint32_t sum, uint32_t v) { return (sum + v) & 0xFFFu; };
         const auto widen = [](uint32_t v) { return uint32_t(v * 65535u / 4095u); };
         checkRoads(file, expected<uint32_t>(l, value, add, widen, 65535));
+    }
+}
+
+// Sets the rows' road for a scope and puts the previous one back.
+class RoadScope {
+public:
+    explicit RoadScope(TiffRowRoad road) : m_previous(SetTiffRowRoad(road)) {}
+    ~RoadScope() { SetTiffRowRoad(m_previous); }
+    RoadScope(const RoadScope&) = delete;
+    RoadScope& operator=(const RoadScope&) = delete;
+
+private:
+    TiffRowRoad m_previous;
+};
+
+struct RoadResult {
+    QString error;
+    std::vector<uint32_t> elements;
+    std::string uniform; // per channel id and tile: 'u' uniform, 'm' mixed
+};
+
+// With cancelAt above 0 the read is cancelled when that row is counted.
+RoadResult readBy(TiffRowRoad road, const QByteArray& file, int cancelAt)
+{
+    RoadScope scope(road);
+    PixelPlane plane;
+    RoadResult r;
+    vftest::CancelAtStep progress(cancelAt);
+    r.error = vftest::readTiffPlane(file, plane, cancelAt > 0 ? &progress : nullptr);
+    r.elements = vftest::comparableElements(plane);
+    for (uint32_t id = 1; id <= 13; ++id)
+        if (const Zenfa::DataStorage::DataChannel* ch = plane.channel(id))
+            for (uint32_t t = 0; t < ch->tileCount(); ++t)
+                r.uniform += ch->isTileUniform(t) ? 'u' : 'm';
+    return r;
+}
+
+// Reads the file by every road: each must give the band road's error, elements and uniform
+// tiles; returns the band road's result.
+RoadResult checkSameOnEveryRoad(const QByteArray& file, int cancelAt = 0)
+{
+    const RoadResult band = readBy(TiffRowRoad::Band, file, cancelAt);
+    for (const TiffRowRoad road : {TiffRowRoad::Narrow, TiffRowRoad::Widest}) {
+        SCOPED_TRACE(road == TiffRowRoad::Narrow ? "narrow" : "widest");
+        const RoadResult got = readBy(road, file, cancelAt);
+        EXPECT_EQ(got.error, band.error);
+        EXPECT_EQ(got.uniform, band.uniform);
+        EXPECT_EQ(got.elements.size(), band.elements.size());
+        if (got.elements.size() == band.elements.size())
+            for (size_t i = 0; i < got.elements.size(); ++i)
+                if (got.elements[i] != band.elements[i]) {
+                    ADD_FAILURE() << "element " << i << ": " << got.elements[i] << " against "
+                                  << band.elements[i];
+                    break;
+                }
+    }
+    return band;
+}
+
+struct BitLayout {
+    const char* name;
+    uint32_t width, height, rowsPerStrip;
+    int photometric; // 0 WhiteIsZero, 1 BlackIsZero
+    uint32_t fillOrder;
+    uint32_t tile; // 0: strips
+};
+
+// Bit x of row y: every byte value at every byte offset of a row (a hashed pattern), with a run
+// of all-black and all-white rows so that whole tiles are uniform.
+uint32_t bitAt(uint32_t x, uint32_t y)
+{
+    if (y >= 64 && y < 128)
+        return x < 128 ? 0u : 1u; // uniform tiles of both values, then mixed ones in the same rows
+    const uint32_t h = (x / 8 * 2654435761u) ^ (y * 40503u);
+    return ((h >> 11) + x / 8 + y) >> (7 - x % 8) & 1u;
+}
+
+// Strips (rowsPerStrip rows each) or tiles of 1-bit samples packed most significant bit first,
+// bytes bit-reversed for FillOrder 2.
+QByteArray bitFile(const BitLayout& l)
+{
+    TiffSpec s;
+    s.width = l.width;
+    s.height = l.height;
+    s.bitsPerSample = 1;
+    s.photometric = l.photometric;
+    s.fillOrder = l.fillOrder;
+    const auto pack = [&](uint32_t x0, uint32_t y0, uint32_t w, uint32_t h) {
+        const uint32_t rowBytes = (w + 7) / 8;
+        QByteArray block(int(rowBytes * h), '\0');
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint32_t px = x0 + x, py = y0 + y;
+                const uint32_t bit = px < l.width && py < l.height ? bitAt(px, py) : 0u;
+                if (bit)
+                    block[int(y * rowBytes + x / 8)] =
+                        char(uint8_t(block[int(y * rowBytes + x / 8)]) |
+                             (l.fillOrder == 2 ? 1u << (x % 8) : 0x80u >> (x % 8)));
+            }
+        return block;
+    };
+    if (l.tile) {
+        s.tileWidth = s.tileLength = l.tile;
+        for (uint32_t ty = 0; ty < l.height; ty += l.tile)
+            for (uint32_t tx = 0; tx < l.width; tx += l.tile)
+                s.blocks.push_back(pack(tx, ty, l.tile, l.tile));
+    } else {
+        s.rowsPerStrip = l.rowsPerStrip;
+        for (uint32_t top = 0; top < l.height; top += l.rowsPerStrip)
+            s.blocks.push_back(pack(0, top, l.width, std::min(l.rowsPerStrip, l.height - top)));
+    }
+    return vftest::makeTiff(s);
+}
+
+// Odd widths (a row ends inside a byte and inside a 64-pixel step), one pixel, widths of whole
+// steps, both fill orders and both photometrics, strips of any height, a band that ends inside a
+// tile row (a row of 270,001 pixels makes bands of 62 rows), and tiles.
+const BitLayout kBitLayouts[] = {
+    {"odd width", 1001, 150, 7, 1, 1, 0},
+    {"odd width white is zero", 1001, 150, 7, 0, 1, 0},
+    {"fill order 2", 203, 140, 3, 1, 2, 0},
+    {"fill order 2 white is zero", 203, 140, 3, 0, 2, 0},
+    {"one pixel", 1, 1, 1, 1, 1, 0},
+    {"narrow", 9, 130, 130, 0, 1, 0},
+    {"whole steps", 256, 129, 64, 1, 1, 0},
+    {"one step and a bit", 65, 200, 1, 1, 1, 0},
+    {"bands inside tile rows", 270001, 66, 40, 1, 1, 0},
+    {"tiles", 300, 200, 0, 0, 1, 32},
+};
+
+TEST(TiffSampleRows, OneBitRowsOnEveryRoad)
+{
+    for (const BitLayout& l : kBitLayouts) {
+        SCOPED_TRACE(l.name);
+        const RoadResult band = checkSameOnEveryRoad(bitFile(l));
+        ASSERT_EQ(band.error, QString());
+        // The band road against the per-sample rule, alpha opaque (the widest file only by roads).
+        if (l.width > 10000)
+            continue;
+        ASSERT_EQ(band.elements.size(), size_t(l.width) * l.height * 2);
+        for (uint32_t y = 0; y < l.height; ++y)
+            for (uint32_t x = 0; x < l.width; ++x) {
+                const size_t i = (size_t(y) * l.width + x) * 2;
+                // BlackIsZero: a set bit is white; WhiteIsZero: a set bit is black.
+                const uint32_t white = bitAt(x, y) ^ (l.photometric == 0 ? 1u : 0u);
+                ASSERT_EQ(band.elements[i], white ? 255u : 0u) << x << ", " << y;
+                ASSERT_EQ(band.elements[i + 1], 255u);
+            }
+        if (l.height >= 128 && l.width >= 256) {
+            EXPECT_NE(band.uniform.find('u'), std::string::npos);
+        }
+    }
+}
+
+// A read cancelled halfway stores the same rows on every road: the band then holds 36 rows, half
+// a tile row.
+TEST(TiffSampleRows, OneBitRowsOfACancelledReadOnEveryRoad)
+{
+    const BitLayout l{"cancelled", 1001, 150, 7, 0, 1, 0};
+    const RoadResult band = checkSameOnEveryRoad(bitFile(l), 100);
+    EXPECT_EQ(band.error, QStringLiteral("Canceled by user"));
+}
+
+// Half RGBA strips straight into the tiles against the band road: odd widths, a band that ends
+// inside a tile row (rows of 20,001 pixels), uniform tiles, and a read cancelled halfway.
+TEST(TiffSampleRows, HalfRowsOnEveryRoad)
+{
+    const Layout layouts[] = {
+        {"rgba odd", 1029, 150, 4, true, 0, false},
+        {"rgba bands inside tile rows", 20001, 70, 4, true, 0, false},
+    };
+    for (const Layout& l : layouts) {
+        SCOPED_TRACE(l.name);
+        const auto value = [&](uint32_t x, uint32_t y, uint32_t s) {
+            if (y < 64 && x < 128)
+                return uint64_t(s == 3 ? 0x3C00 : 0x3800); // uniform tiles: 0.5, alpha 1
+            return uint64_t(((uint64_t(y) * l.width + x) * 4 + s) * 40503u >> 3 & 0xFFFF);
+        };
+        TiffSpec s = spec(l, 16, 3);
+        s.rowsPerStrip = 9;
+        const QByteArray file = vftest::makeLayoutTiff(s, value);
+        const RoadResult band = checkSameOnEveryRoad(file);
+        EXPECT_EQ(band.error, QString());
+        EXPECT_NE(band.uniform.find('u'), std::string::npos);
+        EXPECT_EQ(checkSameOnEveryRoad(file, 60).error, QStringLiteral("Canceled by user"));
     }
 }
 
