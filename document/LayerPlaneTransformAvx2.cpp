@@ -29,6 +29,31 @@ VF_AVX2 inline __m256 interpolate(__m256 c00, __m256 c10, __m256 c01, __m256 c11
     return _mm256_add_ps(v, _mm256_mul_ps(_mm256_mul_ps(c00, ux), uy));
 }
 
+// The four taps of each lane's cell: at index in the upper row (and the next element), and the
+// same in the lower one.
+template <class T>
+VF_AVX2 inline void gatherCorners(const T* upper, const T* lower, __m256i index, __m256& c00, __m256& c10,
+                                  __m256& c01, __m256& c11)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        c00 = _mm256_i32gather_ps(upper, index, 4);
+        c10 = _mm256_i32gather_ps(upper + 1, index, 4);
+        c01 = _mm256_i32gather_ps(lower, index, 4);
+        c11 = _mm256_i32gather_ps(lower + 1, index, 4);
+    } else {
+        // Each pair of side-by-side taps as one 32-bit word, its first tap in the low bits; 8-bit
+        // words carry two more bytes, at worst the spare elements after the cells.
+        constexpr int bits = 8 * sizeof(T);
+        const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
+        const __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(upper), index, sizeof(T));
+        const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(lower), index, sizeof(T));
+        c00 = _mm256_cvtepi32_ps(_mm256_and_si256(p, mask));
+        c10 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, bits), mask));
+        c01 = _mm256_cvtepi32_ps(_mm256_and_si256(q, mask));
+        c11 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(q, bits), mask));
+    }
+}
+
 template <class T> VF_AVX2 inline void store8(T* dst, __m256 v)
 {
     if constexpr (std::is_same<T, float>::value) {
@@ -83,23 +108,7 @@ VF_AVX2 inline bool group8(const LayerBilinearAvx2<T>& t, const double* px, cons
         const T* upper = t.cells[c];
         const T* lower = upper + t.lw;
         __m256 c00, c10, c01, c11;
-        if constexpr (std::is_same<T, float>::value) {
-            c00 = _mm256_i32gather_ps(upper, index, 4);
-            c10 = _mm256_i32gather_ps(upper + 1, index, 4);
-            c01 = _mm256_i32gather_ps(lower, index, 4);
-            c11 = _mm256_i32gather_ps(lower + 1, index, 4);
-        } else {
-            // Each pair of side-by-side taps as one 32-bit word, its first tap in the low bits;
-            // 8-bit words carry two more bytes, at worst the spare elements after the cells.
-            constexpr int bits = 8 * sizeof(T);
-            const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
-            const __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(upper), index, sizeof(T));
-            const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(lower), index, sizeof(T));
-            c00 = _mm256_cvtepi32_ps(_mm256_and_si256(p, mask));
-            c10 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, bits), mask));
-            c01 = _mm256_cvtepi32_ps(_mm256_and_si256(q, mask));
-            c11 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(q, bits), mask));
-        }
+        gatherCorners(upper, lower, index, c00, c10, c01, c11);
         store8(t.out[c] + o, interpolate(c00, c10, c01, c11, tx, ty, ux, uy));
     }
     return true;
@@ -205,21 +214,7 @@ VF_AVX2 inline unsigned edge8(const LayerBilinearEdgeAvx2<T>& t, int x, int y, s
         const T* upper = g.cells[c];
         const T* lower = upper + g.lw;
         __m256 c00, c10, c01, c11;
-        if constexpr (std::is_same<T, float>::value) {
-            c00 = _mm256_i32gather_ps(upper, index, 4);
-            c10 = _mm256_i32gather_ps(upper + 1, index, 4);
-            c01 = _mm256_i32gather_ps(lower, index, 4);
-            c11 = _mm256_i32gather_ps(lower + 1, index, 4);
-        } else {
-            constexpr int bits = 8 * sizeof(T);
-            const __m256i mask = _mm256_set1_epi32((1 << bits) - 1);
-            const __m256i p = _mm256_i32gather_epi32(reinterpret_cast<const int*>(upper), index, sizeof(T));
-            const __m256i q = _mm256_i32gather_epi32(reinterpret_cast<const int*>(lower), index, sizeof(T));
-            c00 = _mm256_cvtepi32_ps(_mm256_and_si256(p, mask));
-            c10 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(p, bits), mask));
-            c01 = _mm256_cvtepi32_ps(_mm256_and_si256(q, mask));
-            c11 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(q, bits), mask));
-        }
+        gatherCorners(upper, lower, index, c00, c10, c01, c11);
         __m256 value = _mm256_add_ps(_mm256_mul_ps(w00, c00), _mm256_mul_ps(w10, c10));
         value = _mm256_add_ps(value, _mm256_mul_ps(w01, c01));
         value = _mm256_add_ps(value, _mm256_mul_ps(w11, c11));

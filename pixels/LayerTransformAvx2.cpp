@@ -58,6 +58,33 @@ VF_AVX2 inline void split(__m256 u, __m256i& i, __m256& t)
     i = _mm256_add_epi32(i, _mm256_castps_si256(below));
 }
 
+// The grid cells of eight pixels at grid positions (x0 x1, y0 y1), four lanes each: the cells'
+// columns i and rows j, whether each lies inside (1 <= i <= rw - 3 and 1 <= j <= rh - 3), and the
+// Keys weights of the fractions. The answer has a bit for each lane of near that lies inside; the
+// weights are left alone when none does.
+VF_AVX2 inline unsigned interiorCells(const CubicGridAvx2& g, __m256d x0, __m256d x1, __m256d y0, __m256d y1,
+                                      unsigned near, __m256i& i, __m256i& j, __m256i& inside, __m256* wx,
+                                      __m256* wy)
+{
+    const __m256d left = _mm256_set1_pd(g.left), top = _mm256_set1_pd(g.top);
+    const __m256d sx = _mm256_set1_pd(g.scaleX), sy = _mm256_set1_pd(g.scaleY);
+    const __m256 u = _mm256_set_m128(gridOf(x1, left, sx, g.powerX), gridOf(x0, left, sx, g.powerX));
+    const __m256 v = _mm256_set_m128(gridOf(y1, top, sy, g.powerY), gridOf(y0, top, sy, g.powerY));
+    __m256 tx, ty;
+    split(u, i, tx);
+    split(v, j, ty);
+    const __m256i zero = _mm256_setzero_si256();
+    inside = _mm256_and_si256(
+        _mm256_and_si256(_mm256_cmpgt_epi32(i, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rw - 2), i)),
+        _mm256_and_si256(_mm256_cmpgt_epi32(j, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rh - 2), j)));
+    const unsigned interior = near & unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    if (interior != 0) {
+        keysWeights(tx, wx);
+        keysWeights(ty, wy);
+    }
+    return interior;
+}
+
 // The taps of two pixels at a + o and b + o, three channels' fourth lane replaced by 1.
 VF_AVX2 inline __m256 carefulTap(const float* a, const float* b, int o, __m256 keep, __m256 unit)
 {
@@ -80,25 +107,11 @@ VF_AVX2 unsigned cubicGroupAvx2(const CubicGridAvx2& g, const double* qx, const 
     const unsigned near = unsigned(_mm256_movemask_pd(near0)) | unsigned(_mm256_movemask_pd(near1)) << 4;
     if (near == 0)
         return 0;
-    const __m256d left = _mm256_set1_pd(g.left), top = _mm256_set1_pd(g.top);
-    const __m256d sx = _mm256_set1_pd(g.scaleX), sy = _mm256_set1_pd(g.scaleY);
-    const __m256 u = _mm256_set_m128(gridOf(qx1, left, sx, g.powerX), gridOf(qx0, left, sx, g.powerX));
-    const __m256 v = _mm256_set_m128(gridOf(qy1, top, sy, g.powerY), gridOf(qy0, top, sy, g.powerY));
-    __m256i i, j;
-    __m256 tx, ty;
-    split(u, i, tx);
-    split(v, j, ty);
-    // 1 <= i <= rw - 3 and 1 <= j <= rh - 3.
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i inside = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpgt_epi32(i, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rw - 2), i)),
-        _mm256_and_si256(_mm256_cmpgt_epi32(j, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rh - 2), j)));
-    const unsigned interior = near & unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    __m256i i, j, inside;
+    __m256 wx[4], wy[4];
+    const unsigned interior = interiorCells(g, qx0, qx1, qy0, qy1, near, i, j, inside, wx, wy);
     if (interior == 0)
         return 0;
-    __m256 wx[4], wy[4];
-    keysWeights(tx, wx);
-    keysWeights(ty, wy);
     // The first tap of each pixel, in floats; a pixel left to the careful rule reads the grid's
     // first samples instead (an interior pixel exists, so the grid has four rows of four).
     const __m256i first = _mm256_and_si256(
@@ -177,26 +190,13 @@ VF_AVX2 unsigned cubicCarefulAvx2(const CubicCarefulAvx2& k, int x, int y, float
     const unsigned near = unsigned(_mm256_movemask_pd(in0)) | unsigned(_mm256_movemask_pd(in1)) << 4;
     if (near == 0)
         return 0;
-    const __m256d left = _mm256_set1_pd(g.left), top = _mm256_set1_pd(g.top);
-    const __m256d sx = _mm256_set1_pd(g.scaleX), sy = _mm256_set1_pd(g.scaleY);
-    const __m256 u = _mm256_set_m128(gridOf(_mm256_sub_pd(px1, half), left, sx, g.powerX),
-                                     gridOf(_mm256_sub_pd(px0, half), left, sx, g.powerX));
-    const __m256 v = _mm256_set_m128(gridOf(_mm256_sub_pd(py1, half), top, sy, g.powerY),
-                                     gridOf(_mm256_sub_pd(py0, half), top, sy, g.powerY));
-    __m256i i, j;
-    __m256 tx, ty;
-    split(u, i, tx);
-    split(v, j, ty);
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i inside = _mm256_and_si256(
-        _mm256_and_si256(_mm256_cmpgt_epi32(i, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rw - 2), i)),
-        _mm256_and_si256(_mm256_cmpgt_epi32(j, zero), _mm256_cmpgt_epi32(_mm256_set1_epi32(g.rh - 2), j)));
-    const unsigned interior = near & unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(inside)));
+    __m256i i, j, inside;
+    __m256 wx[4], wy[4];
+    const unsigned interior =
+        interiorCells(g, _mm256_sub_pd(px0, half), _mm256_sub_pd(px1, half), _mm256_sub_pd(py0, half),
+                      _mm256_sub_pd(py1, half), near, i, j, inside, wx, wy);
     if (interior == 0)
         return 0;
-    __m256 wx[4], wy[4];
-    keysWeights(tx, wx);
-    keysWeights(ty, wy);
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i i1 = _mm256_sub_epi32(i, one), j1 = _mm256_sub_epi32(j, one);
     alignas(32) std::int32_t taps[8], samples[8];
