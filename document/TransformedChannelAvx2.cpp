@@ -90,18 +90,31 @@ template <class T> VF_AVX2 inline __m256 taps8(const T* buffer, const int32_t* o
                                                     p[offsets[6]], p[offsets[7]]));
 }
 
-template <class T>
-VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, const RowConstants& k, int x, T* dst)
+// The local positions of the eight pixels from x (false when any lies off the local buffer's
+// grid, as localPositions says) and their cells: the floor by truncation and one correction.
+VF_AVX2 inline bool cellsOf8(const BilinearTileAvx2& t, const RowConstants& k, int x, __m256& flx,
+                             __m256& fly, __m256i& i, __m256i& j)
 {
     __m128 lx0, ly0, lx1, ly1;
     if (!localPositions(t, k, x, lx0, ly0) || !localPositions(t, k, x + 4, lx1, ly1))
         return false;
-    const __m256 flx = _mm256_insertf128_ps(_mm256_castps128_ps256(lx0), lx1, 1);
-    const __m256 fly = _mm256_insertf128_ps(_mm256_castps128_ps256(ly0), ly1, 1);
-    // floor by truncation and one correction; every tap inside the local buffer.
-    __m256i i = _mm256_cvttps_epi32(flx), j = _mm256_cvttps_epi32(fly);
+    flx = _mm256_insertf128_ps(_mm256_castps128_ps256(lx0), lx1, 1);
+    fly = _mm256_insertf128_ps(_mm256_castps128_ps256(ly0), ly1, 1);
+    i = _mm256_cvttps_epi32(flx);
+    j = _mm256_cvttps_epi32(fly);
     i = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(flx, _mm256_cvtepi32_ps(i), _CMP_LT_OS)));
     j = _mm256_add_epi32(j, _mm256_castps_si256(_mm256_cmp_ps(fly, _mm256_cvtepi32_ps(j), _CMP_LT_OS)));
+    return true;
+}
+
+template <class T>
+VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, const RowConstants& k, int x, T* dst)
+{
+    __m256 flx, fly;
+    __m256i i, j;
+    if (!cellsOf8(t, k, x, flx, fly, i, j))
+        return false;
+    // Every tap inside the local buffer.
     const __m256i below = _mm256_set1_epi32(-1);
     const __m256i ok =
         _mm256_and_si256(_mm256_and_si256(_mm256_cmpgt_epi32(i, below), _mm256_cmpgt_epi32(k.lastI, i)),
@@ -222,15 +235,11 @@ template <class T>
 VF_AVX2 inline bool bicubic8(const BilinearTileAvx2& t, const RowConstants& k, int x, bool clampToUnit,
                              T* dst)
 {
-    __m128 lx0, ly0, lx1, ly1;
-    if (!localPositions(t, k, x, lx0, ly0) || !localPositions(t, k, x + 4, lx1, ly1))
+    __m256 flx, fly;
+    __m256i i, j;
+    if (!cellsOf8(t, k, x, flx, fly, i, j))
         return false;
-    const __m256 flx = _mm256_insertf128_ps(_mm256_castps128_ps256(lx0), lx1, 1);
-    const __m256 fly = _mm256_insertf128_ps(_mm256_castps128_ps256(ly0), ly1, 1);
-    // floor by truncation and one correction; every tap of the 4 x 4 inside the local buffer.
-    __m256i i = _mm256_cvttps_epi32(flx), j = _mm256_cvttps_epi32(fly);
-    i = _mm256_add_epi32(i, _mm256_castps_si256(_mm256_cmp_ps(flx, _mm256_cvtepi32_ps(i), _CMP_LT_OS)));
-    j = _mm256_add_epi32(j, _mm256_castps_si256(_mm256_cmp_ps(fly, _mm256_cvtepi32_ps(j), _CMP_LT_OS)));
+    // Every tap of the 4 x 4 inside the local buffer.
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lastI = _mm256_sub_epi32(k.lastI, _mm256_set1_epi32(1));
     const __m256i lastJ = _mm256_sub_epi32(k.lastJ, _mm256_set1_epi32(1));
