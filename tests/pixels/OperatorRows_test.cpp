@@ -581,4 +581,57 @@ TEST(OperatorRows, DriverRunsGiveTheSameChannelOnBothRoads)
     EXPECT_EQ(run(false), run(true));
 }
 
+// Through the driver, invert and minimum where every plane has one type (the members with the
+// widest rows): planes of 200 x 130 (partial tiles at the right and bottom) with uniform tiles,
+// sources on the grid and off it, runs in place, on both store roads, give the same channel on
+// both vector roads as the per-element loops.
+template <class T> void driverRoadsOfOneType()
+{
+    constexpr int code = typeCode<T>();
+    const Plane<T> pa = operatorPlane<T>(61, {{0, 0.0}, {2, 1.0}, {5, 0.5}, {11, 0.25}});
+    const Plane<T> pb = operatorPlane<T>(62, {{2, 0.5}, {5, 0.5}, {6, 1.0}, {7, 0.0}});
+    enum class Layout { OnGrid, OffGrid, InPlace };
+    auto run = [&](bool invert, Layout layout, bool scalarRoad, bool narrowRows, int64_t limit) {
+        ScalarRoad scalar(scalarRoad);
+        NarrowRows narrow(narrowRows);
+        StoreLimit stores(limit);
+        DataChannel ca = makeChannel(pa), cb = makeChannel(pb), own = makeChannel(pa);
+        DataChannel dst(ISize(200, 130), code);
+        DataChannel* target = layout == Layout::InPlace ? &own : &dst;
+        ProcessingTarget t;
+        t.channel = target;
+        t.region.unite(target->rect());
+        const ProcessingSource a{layout == Layout::InPlace ? &own : &ca, {0, 0}};
+        const ProcessingSource b{&cb, layout == Layout::OffGrid ? IPoint(-3, -5) : IPoint(0, 0)};
+        if (invert)
+            applyProcessing(*makeInvertProcessing(code, code), t, a);
+        else
+            applyProcessing(*makeMinProcessing(code, code, code), t, a, b);
+        return readChannel<T>(*target).v;
+    };
+    for (bool invert : {true, false})
+        for (Layout layout : {Layout::OnGrid, Layout::OffGrid, Layout::InPlace})
+            for (int64_t limit : {int64_t(0), int64_t(1) << 40}) {
+                SCOPED_TRACE(testing::Message() << (invert ? "invert" : "min") << " layout " << int(layout)
+                                                << (limit ? " cached" : " streamed"));
+                const std::vector<T> want = run(invert, layout, true, false, limit);
+                for (bool narrow : {false, true}) {
+                    SCOPED_TRACE(narrow ? "SSE2 rows" : "widest rows");
+                    const std::vector<T> got = run(invert, layout, false, narrow, limit);
+                    ASSERT_EQ(got.size(), want.size());
+                    for (size_t i = 0; i < got.size(); ++i)
+                        ASSERT_TRUE(sameElement(got[i], want[i])) << "element " << i;
+                }
+            }
+}
+
+TEST(OperatorRows, InvertAndMinimumDriverRunsMatchTheElementLoopsOnBothRoads)
+{
+    if (!haveVectorRoad())
+        GTEST_SKIP() << "no vector road on this processor";
+    driverRoadsOfOneType<uint8_t>();
+    driverRoadsOfOneType<uint16_t>();
+    driverRoadsOfOneType<float>();
+}
+
 } // namespace
