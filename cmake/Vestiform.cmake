@@ -77,37 +77,51 @@ function(vf_create_libraries)
   endforeach()
 endfunction()
 
-# The product libraries a program needs, read off the project headers its sources include (and
-# those that the test headers they include pull in): the library of each header's folder.
-# Linking a library pulls in its own dependencies, and nothing more.
-function(vf_link_for_sources target)
-  set(libs "")
+# vf_sources_and_test_headers(<out> <source>...)
+#
+# The sources and the tests' own headers they include, in turn, each once, in the order they are
+# reached: a header of tests/support/, or a fixture beside the tests of a folder, named from the
+# tests' root or (for a file under tests/) beside the file.
+function(vf_sources_and_test_headers out)
+  set(files "")
   set(pending ${ARGN})
-  set(seen "")
   while(pending)
     list(POP_FRONT pending source)
-    if(source IN_LIST seen OR NOT EXISTS ${source})
+    if(source IN_LIST files OR NOT EXISTS ${source})
       continue()
     endif()
-    list(APPEND seen ${source})
+    list(APPEND files ${source})
     get_filename_component(source_dir ${source} DIRECTORY)
     string(FIND "${source_dir}/" "${CMAKE_SOURCE_DIR}/tests/" in_tests)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
     foreach(line ${lines})
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
-      # A test's own header (tests/support/, a fixture beside the tests of a folder, named from
-      # the tests' root or beside the file) is read for its includes in turn.
       if(EXISTS ${CMAKE_SOURCE_DIR}/tests/${header})
         list(APPEND pending ${CMAKE_SOURCE_DIR}/tests/${header})
       elseif(NOT header MATCHES "/" AND EXISTS ${source_dir}/${header} AND in_tests EQUAL 0)
         list(APPEND pending ${source_dir}/${header})
       endif()
+    endforeach()
+  endwhile()
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# The product libraries a program needs, read off the project headers its sources include (and
+# those that the test headers they include pull in): the library of each header's folder.
+# Linking a library pulls in its own dependencies, and nothing more.
+function(vf_link_for_sources target)
+  vf_sources_and_test_headers(files ${ARGN})
+  set(libs "")
+  foreach(source ${files})
+    file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]+\"")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([^\"]+)\".*" "\\1" header "${line}")
       vf_library_of_path(lib "${header}")
       if(lib)
         list(APPEND libs ${lib})
       endif()
     endforeach()
-  endwhile()
+  endforeach()
   list(REMOVE_DUPLICATES libs)
   target_link_libraries(${target} PRIVATE ${libs} vf_external)
 endfunction()
