@@ -451,6 +451,22 @@ private:
         }
     }
 
+    // The reduced grid as the vector roads read it (their limits left at zero).
+    CubicGridAvx2 vectorGrid() const
+    {
+        CubicGridAvx2 grid{};
+        grid.grid = m_grid.data();
+        grid.rw = m_rw;
+        grid.rh = m_rh;
+        grid.left = m_left;
+        grid.top = m_top;
+        grid.powerX = m_gridX.power;
+        grid.powerY = m_gridY.power;
+        grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
+        grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+        return grid;
+    }
+
     // pixel() over the tile, its interior pixels several at a time: the same positions (each
     // mapped on its own), weights, sums and stores; every other pixel goes to pixel() itself.
     void carefulRows(const IRect& t)
@@ -462,16 +478,7 @@ private:
                           int64_t(m_rh) * int64_t(m_w) < int64_t(INT32_MAX);
         CubicCarefulAvx2 careful;
         if (wide) {
-            CubicGridAvx2& grid = careful.grid;
-            grid.grid = m_grid.data();
-            grid.rw = m_rw;
-            grid.rh = m_rh;
-            grid.left = m_left;
-            grid.top = m_top;
-            grid.powerX = m_gridX.power;
-            grid.powerY = m_gridY.power;
-            grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
-            grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+            careful.grid = vectorGrid();
             careful.m11 = m_m.m11;
             careful.m21 = m_m.m21;
             careful.m31 = m_m.m31;
@@ -853,15 +860,7 @@ private:
                           int64_t(m_rw) * int64_t(m_rh) * 4 < int64_t(INT32_MAX);
         CubicGridAvx2 grid;
         if (wide) {
-            grid.grid = m_grid.data();
-            grid.rw = m_rw;
-            grid.rh = m_rh;
-            grid.left = m_left;
-            grid.top = m_top;
-            grid.powerX = m_gridX.power;
-            grid.powerY = m_gridY.power;
-            grid.scaleX = m_gridX.power ? m_gridX.reciprocal : double(m_gridX.factor);
-            grid.scaleY = m_gridY.power ? m_gridY.reciprocal : double(m_gridY.factor);
+            grid = vectorGrid();
             grid.limitX = 4.0 * m_width + 64.0;
             grid.limitY = 4.0 * m_height + 64.0;
         }
