@@ -30,7 +30,7 @@ constexpr size_t kSlabBytes = size_t(1) << 20;
 // What a thread keeps of one size, in bytes; half of it moves at a time.
 constexpr size_t kThreadBytes = size_t(512) << 10;
 // Free blocks with their pages present, over all sizes, beyond which released blocks give their
-// pages back.
+// pages back: those of the sizes least recently used first.
 constexpr size_t kRetainBytes = size_t(256) << 20;
 // The smallest hint worth faulting pages in ahead.
 constexpr size_t kHintBytes = size_t(1) << 20;
@@ -91,6 +91,8 @@ struct SizeClass {
     std::vector<uint8_t*> resident;
     // Free blocks whose pages were given back.
     std::vector<uint8_t*> released;
+    // The pool's clock when blocks of this size last went into or out of the shared pool.
+    std::atomic<uint64_t> lastUse{0};
 };
 
 struct Pool {
@@ -98,6 +100,7 @@ struct Pool {
     std::atomic<size_t> residentBytes{0};
     // What hints asked for and was not handed out yet: kept beyond the budget.
     std::atomic<size_t> hintedBytes{0};
+    std::atomic<uint64_t> clock{0};
 };
 
 void subtractSaturating(std::atomic<size_t>& value, size_t n)
@@ -154,32 +157,77 @@ void releasePages(std::vector<uint8_t*>& blocks, size_t bytes)
     }
 }
 
-// Puts free blocks into the shared pool; past the budget the oldest give their pages back.
+void touch(Pool& p, uint32_t c)
+{
+    p.classes[c].lastUse.store(p.clock.fetch_add(1, std::memory_order_relaxed) + 1,
+                               std::memory_order_relaxed);
+}
+
+// Free blocks with their pages present beyond the budget, in bytes.
+size_t excessBytes(const Pool& p)
+{
+    const size_t now = p.residentBytes.load(std::memory_order_relaxed);
+    const size_t budget = kRetainBytes + p.hintedBytes.load(std::memory_order_relaxed);
+    return now > budget ? now - budget : 0;
+}
+
+// The oldest free blocks of size class c, up to bytes (rounded up to whole blocks), give their
+// pages back.
+void trimClass(uint32_t c, size_t bytes)
+{
+    Pool& p = pool();
+    SizeClass& sc = p.classes[c];
+    const size_t block = blockBytes(c + 1);
+    std::vector<uint8_t*> excess;
+    {
+        std::lock_guard<std::mutex> guard(sc.lock);
+        const size_t n = std::min(sc.resident.size(), (bytes + block - 1) / block);
+        if (n == 0)
+            return;
+        excess.assign(sc.resident.begin(), sc.resident.begin() + std::ptrdiff_t(n));
+        sc.resident.erase(sc.resident.begin(), sc.resident.begin() + std::ptrdiff_t(n));
+        p.residentBytes.fetch_sub(n * block, std::memory_order_relaxed);
+    }
+    // Out of the pool meanwhile, so that nobody writes them while their pages go.
+    releasePages(excess, block);
+    std::lock_guard<std::mutex> guard(sc.lock);
+    sc.released.insert(sc.released.end(), excess.begin(), excess.end());
+}
+
+// Puts free blocks into the shared pool. Past the budget, the sizes least recently used give
+// the pages of their oldest free blocks back first and this size last: a reader that frees a
+// plane and reads the next one of the same kind finds its blocks present, whatever planes of
+// other element sizes were freed before. (Under AddressSanitizer the blocks are chosen alike but
+// keep their pages: with the poisoned gaps between them they do not start on page boundaries.)
 void pushShared(uint32_t c, uint8_t* const* blocks, size_t count)
 {
     Pool& p = pool();
     SizeClass& sc = p.classes[c];
-    const size_t bytes = blockBytes(c + 1);
-    std::vector<uint8_t*> excess;
     {
         std::lock_guard<std::mutex> guard(sc.lock);
         sc.resident.insert(sc.resident.end(), blocks, blocks + count);
-        const size_t now =
-            p.residentBytes.fetch_add(count * bytes, std::memory_order_relaxed) + count * bytes;
-        const size_t budget = kRetainBytes + p.hintedBytes.load(std::memory_order_relaxed);
-        if (kGuard == 0 && now > budget) {
-            const size_t n = std::min(sc.resident.size(), (now - budget + bytes - 1) / bytes);
-            excess.assign(sc.resident.begin(), sc.resident.begin() + std::ptrdiff_t(n));
-            sc.resident.erase(sc.resident.begin(), sc.resident.begin() + std::ptrdiff_t(n));
-            p.residentBytes.fetch_sub(n * bytes, std::memory_order_relaxed);
-        }
+        p.residentBytes.fetch_add(count * blockBytes(c + 1), std::memory_order_relaxed);
+        touch(p, c);
     }
-    if (excess.empty())
+    if (excessBytes(p) == 0)
         return;
-    // Out of the pool meanwhile, so that nobody writes them while their pages go.
-    releasePages(excess, bytes);
-    std::lock_guard<std::mutex> guard(sc.lock);
-    sc.released.insert(sc.released.end(), excess.begin(), excess.end());
+    uint32_t order[kPooledSizes];
+    uint64_t use[kPooledSizes];
+    uint32_t others = 0;
+    for (uint32_t k = 0; k < kPooledSizes; ++k)
+        if (k != c) {
+            order[others] = k;
+            use[k] = p.classes[k].lastUse.load(std::memory_order_relaxed);
+            ++others;
+        }
+    std::sort(order, order + others, [&](uint32_t a, uint32_t b) { return use[a] < use[b]; });
+    order[others] = c;
+    for (uint32_t i = 0; i <= others; ++i) {
+        const size_t excess = excessBytes(p);
+        if (excess == 0)
+            break;
+        trimClass(order[i], excess);
+    }
 }
 
 // Moves up to count free blocks from the shared pool to out (present pages first).
@@ -196,6 +244,7 @@ void takeShared(uint32_t c, std::vector<uint8_t*>& out, size_t count)
     const size_t m = std::min(count - n, sc.released.size());
     out.insert(out.end(), sc.released.end() - std::ptrdiff_t(m), sc.released.end());
     sc.released.resize(sc.released.size() - m);
+    touch(p, c);
 }
 
 struct ThreadCache {
@@ -388,6 +437,7 @@ void reserveFreshTiles(std::size_t count, uint32_t elementSize)
     sc.resident.insert(sc.resident.end(), blocks.begin(), blocks.end());
     p.residentBytes.fetch_add(blocks.size() * bytes, std::memory_order_relaxed);
     p.hintedBytes.fetch_add(blocks.size() * bytes, std::memory_order_relaxed);
+    touch(p, c);
 }
 
 std::size_t pooledFreeTiles(uint32_t elementSize)

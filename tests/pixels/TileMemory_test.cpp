@@ -38,6 +38,16 @@ bool blockHolds(const uint8_t* p, size_t n, uint8_t seed)
     return true;
 }
 
+// Free blocks of all sizes with their pages present, in bytes: those the pool keeps against its
+// budget, and the calling thread's reserve.
+size_t presentFreeBytes()
+{
+    size_t n = 0;
+    for (uint32_t size = 1; size <= 16; ++size)
+        n += pooledFreeTiles(size) * bytesOf(size);
+    return n;
+}
+
 } // namespace
 
 // Pooled sizes, the largest pooled one, sizes past it and the size-0 rule: aligned, writable in
@@ -208,6 +218,50 @@ TEST(TileMemory, BlocksWhosePagesWentBackStillWork)
     }
     for (uint8_t* p : blocks)
         releaseTileData(p, 16);
+}
+
+// The pool keeps 256 MiB of free blocks with their pages present, over all sizes. A plane of one
+// size freed after a plane of another keeps its pages and the older size's blocks give theirs
+// back (not the other way round); within a size the most recently freed keep them, and they are
+// handed out first. Sizes 13 and 14 are used by no other case of this program.
+TEST(TileMemory, RecentlyFreedSizeKeepsItsPagesWithinTheBudget)
+{
+    constexpr size_t kBudget = size_t(256) << 20;
+    // What the thread reserves, and what hints of other cases left, may hold beyond the budget.
+    constexpr size_t kSlack = size_t(16) << 20;
+    const auto freePlane = [](uint32_t size) {
+        std::vector<uint8_t*> blocks((size_t(320) << 20) / bytesOf(size));
+        for (uint8_t*& p : blocks) {
+            p = allocateTileData(size);
+            p[0] = 1;
+        }
+        for (uint8_t* p : blocks)
+            releaseTileData(p, size);
+        return blocks;
+    };
+    freePlane(13);
+    EXPECT_GE(pooledFreeTiles(13) * bytesOf(13), kBudget - kSlack);
+    EXPECT_LE(presentFreeBytes(), kBudget + kSlack);
+
+    const std::vector<uint8_t*> freed = freePlane(14);
+    const size_t present = pooledFreeTiles(14);
+    EXPECT_GE(present * bytesOf(14), kBudget - kSlack);
+    EXPECT_LE(pooledFreeTiles(13) * bytesOf(13), kSlack);
+    EXPECT_LE(presentFreeBytes(), kBudget + kSlack);
+
+    // The blocks handed out first are the most recently freed, those that kept their pages.
+    const size_t window = std::min(freed.size(), present + kSlack / bytesOf(14));
+    std::vector<uint8_t*> recent(freed.end() - std::ptrdiff_t(window), freed.end());
+    std::sort(recent.begin(), recent.end());
+    std::vector<uint8_t*> again;
+    size_t older = 0;
+    for (size_t i = 0; i < present; ++i) {
+        again.push_back(allocateTileData(14));
+        older += std::binary_search(recent.begin(), recent.end(), again.back()) ? 0 : 1;
+    }
+    EXPECT_EQ(older, 0u);
+    for (uint8_t* p : again)
+        releaseTileData(p, 14);
 }
 
 // Blocks made on one thread and freed on another, threads ending with blocks in their reserves,
