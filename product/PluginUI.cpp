@@ -152,7 +152,12 @@ PluginUI::PluginUI(QWidget* parent, std::int16_t* result)
     evalProgressBar = new Zenfa::Document::EvalProgressBar(nullptr, mainView);
     connect(evalProgressBar, &Zenfa::Document::EvalProgressBar::Canceled, this, &PluginUI::stopCancel);
     hostLoadThread = new HostLoadThread(this);
+    connect(hostLoadThread, &HostLoadThread::documentBuilt, this, &PluginUI::hostDocumentBuilt);
     connect(hostLoadThread, &QThread::finished, this, &PluginUI::hostLoadFinishEvent);
+    selectionImageTimer = new QTimer(this);
+    selectionImageTimer->setSingleShot(true);
+    selectionImageTimer->setInterval(500);
+    connect(selectionImageTimer, &QTimer::timeout, this, &PluginUI::releaseSelectionImage);
 
     qWarning("PU.6\n");
     stackedParams->setCurrentWidget(pageParams);
@@ -243,6 +248,9 @@ PluginUI::~PluginUI()
     // loop running: a queued hand-over of the host load or any other queued call must not reach
     // a window whose later members are already gone.
     disconnect(hostLoadThread, nullptr, this, nullptr);
+    selectionImageTimer->stop();
+    for (const QMetaObject::Connection& c : selectionImageRelease)
+        disconnect(c);
     if (hostLoadThread->isRunning()) {
         hostLoadThread->progress().cancel.store(true);
         hostLoadThread->wait();

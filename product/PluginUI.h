@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class QAction;
 class QActionGroup;
@@ -37,6 +38,7 @@ class QButtonGroup;
 class QMenu;
 class QModelIndex;
 class QMouseEvent;
+class QTimer;
 class HostLoadThread;
 class TVestiformActionSet;
 class TexturePrew;
@@ -162,6 +164,9 @@ public slots:
     void loadFinishEvent();
     void saveFinishEvent();
     void hostLoadFinishEvent();
+    void hostDocumentBuilt();
+    void hostLoadHandOver(bool loaded);
+    void releaseSelectionImage();
     void saveChanges();
     void my_btnStrokeLoad_clicked();
     void my_btnStrokeSave_clicked();
@@ -292,6 +297,12 @@ private:
     bool interfaceEnabled = true;
     bool workSpaceBusy = false;
     bool hostLoadStarted = false;
+    // The host load's document has been taken over (the thread may still make the selection image).
+    bool hostDocumentTaken = false;
+    // The calls that let the host load go on to the selection image after the view's first frame,
+    // and the timer that does at the latest.
+    std::vector<QMetaObject::Connection> selectionImageRelease;
+    QTimer* selectionImageTimer = nullptr;
     bool viewsSetUp = false;
     bool loadFailed = false;
     bool strokeLoadBusy = false;

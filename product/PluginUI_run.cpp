@@ -7,6 +7,7 @@
 #include "RPC/host/GlueFilterRecord.h"
 #include "RPC/host/HostCalls.h"
 #include "RPC/host/HostLoadThread.h"
+#include "display/GPUWidget.h"
 #include "document/DocumentData.h"
 #include "frame/Locations.h"
 #include "pixels/PixelPlane_ops.h"
@@ -127,6 +128,8 @@ void PluginUI::loadHostImage()
     qWarning("PUI.lHI.2\n");
     hostLoadThread->setWorkingImage(&dataUtils);
     hostLoadThread->progress().reset();
+    hostDocumentTaken = false;
+    hostLoadThread->holdSelectionImage(true);
     hostLoadThread->start(QThread::InheritPriority);
     qWarning("PUI.lHI.3\n");
     evalProgressBar->SetProgress(&hostLoadThread->progress());
@@ -135,12 +138,43 @@ void PluginUI::loadHostImage()
     qWarning("PUI.lHI.+\n");
 }
 
-void PluginUI::hostLoadFinishEvent()
+// The document is shown as soon as the thread has built it. The selection-brush image, which
+// its only reader (the colour-similarity brush) waits for, is made once the view has drawn its
+// first frame after the hand-over, or half a second later at the latest.
+void PluginUI::hostDocumentBuilt()
 {
     mainView->SetProgressWidget(nullptr, 0);
     if (hostLoadThread->progress().cancel.load())
         return;
-    const bool loaded = hostLoadThread->success() && !hostLoadThread->documents().Items.empty();
+    hostDocumentTaken = true;
+    for (Zenfa::GPU::GPUWidget* view : mainView->findChildren<Zenfa::GPU::GPUWidget*>())
+        selectionImageRelease.push_back(connect(view, &Zenfa::GPU::GPUWidget::PaintGPU, this,
+                                                &PluginUI::releaseSelectionImage, Qt::QueuedConnection));
+    selectionImageTimer->start();
+    hostLoadHandOver(!hostLoadThread->documents().Items.empty());
+}
+
+void PluginUI::releaseSelectionImage()
+{
+    for (const QMetaObject::Connection& c : selectionImageRelease)
+        disconnect(c);
+    selectionImageRelease.clear();
+    selectionImageTimer->stop();
+    hostLoadThread->releaseSelectionImage();
+}
+
+void PluginUI::hostLoadFinishEvent()
+{
+    if (hostDocumentTaken)
+        return;
+    mainView->SetProgressWidget(nullptr, 0);
+    if (hostLoadThread->progress().cancel.load())
+        return;
+    hostLoadHandOver(hostLoadThread->success() && !hostLoadThread->documents().Items.empty());
+}
+
+void PluginUI::hostLoadHandOver(bool loaded)
+{
     if (loaded) {
         qWarning("hLFE.+1\n");
         documentTitle = QFileInfo(Zenfa::Glue::hostDocumentTitle()).fileName();

@@ -264,8 +264,50 @@ void copyConvertedInBands(PixelPlane& destination, const PixelPlane& source)
 
 } // namespace
 
+PixelPlane& DataUtils::planeD()
+{
+    std::unique_lock<std::mutex> lock(m_preparing);
+    m_wanted = m_pending;
+    m_prepared.wait(lock, [this] { return !m_pending; });
+    return m_planeD;
+}
+
+PixelPlane& DataUtils::planeE()
+{
+    std::unique_lock<std::mutex> lock(m_preparing);
+    m_wanted = m_pending;
+    m_prepared.wait(lock, [this] { return !m_pending; });
+    return m_planeE;
+}
+
+void DataUtils::selectionImagePending()
+{
+    const std::lock_guard<std::mutex> lock(m_preparing);
+    m_pending = true;
+    m_wanted = false;
+}
+
+bool DataUtils::selectionImageWanted()
+{
+    const std::lock_guard<std::mutex> lock(m_preparing);
+    return m_wanted;
+}
+
 bool DataUtils::prepareSelectionImage(const PixelPlane& source, ProgressData* progress)
 {
+    // Whichever way the preparation ends, the planes' readers waiting for it go on.
+    struct Done {
+        DataUtils& utils;
+        ~Done()
+        {
+            {
+                const std::lock_guard<std::mutex> lock(utils.m_preparing);
+                utils.m_pending = false;
+                utils.m_wanted = false;
+            }
+            utils.m_prepared.notify_all();
+        }
+    } done{*this};
     ProgressStage stage(progress);
     const PrepareShares shares = prepareShares(source);
     PixelPlane copy(source);

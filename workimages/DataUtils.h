@@ -9,6 +9,9 @@
 
 #include <QObject>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace Zenfa::Document {
 class WorkSpace;
 }
@@ -34,12 +37,13 @@ public:
     DataStorage::DataPyramid& pyramid() { return m_pyramid; }
 
     // A: the fallback result plane. B: the loaded texture. C: the colourised texture.
-    // D and E: the prepared selection image (E follows D once a preparation completes).
+    // D and E: the prepared selection image (E follows D once a preparation completes); while a
+    // preparation announced by selectionImagePending runs, they wait for its end.
     DataStorage::PixelPlane& planeA() { return m_planeA; }
     DataStorage::PixelPlane& planeB() { return m_planeB; }
     DataStorage::PixelPlane& planeC() { return m_planeC; }
-    DataStorage::PixelPlane& planeD() { return m_planeD; }
-    DataStorage::PixelPlane& planeE() { return m_planeE; }
+    DataStorage::PixelPlane& planeD();
+    DataStorage::PixelPlane& planeE();
 
     // Without a workspace, plane A; otherwise the image plane of the document's selected layer
     // (the single selected layer, id 0 when none or several are selected), plane A when the
@@ -56,6 +60,13 @@ public:
     // colour channels, then Lab. The source is not changed. False when cancelled through the
     // progress record; plane E then keeps its previous image.
     bool prepareSelectionImage(const DataStorage::PixelPlane& source, DataStorage::ProgressData* progress);
+    // Announces a prepareSelectionImage that another thread is about to run, so that the
+    // document can be handed over before the selection image is made: planes D and E wait
+    // until that call has ended, whether it completed or was cancelled.
+    void selectionImagePending();
+    // Whether a reader of planes D or E waits for the announced preparation: one that holds the
+    // preparation back until later must then let it go at once.
+    bool selectionImageWanted();
 
     bool canUndo() const;
     bool canRedo() const;
@@ -85,6 +96,10 @@ private:
     DataStorage::PixelPlane m_planeC;
     DataStorage::PixelPlane m_planeD;
     DataStorage::PixelPlane m_planeE;
+    std::mutex m_preparing;
+    std::condition_variable m_prepared;
+    bool m_pending = false;
+    bool m_wanted = false;
 };
 
 // Whether the plane has an alpha channel that is not uniformly at full scale.

@@ -13,6 +13,8 @@
 
 #include <QImage>
 
+#include <chrono>
+
 using Zenfa::DataStorage::DataChannel;
 using Zenfa::DataStorage::PixelPlane;
 using Zenfa::Document::DocumentData;
@@ -24,6 +26,21 @@ HostLoadThread::HostLoadThread(QObject* parent) : QThread(parent) {}
 HostLoadThread::~HostLoadThread()
 {
     qWarning("~HostLoadThread() exec\n");
+}
+
+void HostLoadThread::holdSelectionImage(bool hold)
+{
+    const std::lock_guard<std::mutex> lock(m_holdLock);
+    m_hold = hold;
+}
+
+void HostLoadThread::releaseSelectionImage()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_holdLock);
+        m_hold = false;
+    }
+    m_holdChanged.notify_all();
 }
 
 void HostLoadThread::run()
@@ -83,8 +100,21 @@ void HostLoadThread::run()
         return;
     if (!m_progress.simple.load())
         m_progress.setNextWeight(0.8);
+    // The selection image reads a plane of its own: once handed over, the document's plane may
+    // be written on the window's side.
+    const PixelPlane source(*plane);
+    if (m_workingImage != nullptr)
+        m_workingImage->selectionImagePending();
+    emit documentBuilt();
     if (m_workingImage != nullptr) {
-        m_success = m_workingImage->prepareSelectionImage(*plane, &m_progress);
+        {
+            // Neither the cancel flag nor a reader of the selection image waiting for it (which
+            // may be the window's own thread) is signalled: both are looked at every 50 ms.
+            std::unique_lock<std::mutex> lock(m_holdLock);
+            while (m_hold && !m_progress.cancel.load() && !m_workingImage->selectionImageWanted())
+                m_holdChanged.wait_for(lock, std::chrono::milliseconds(50));
+        }
+        m_success = m_workingImage->prepareSelectionImage(source, &m_progress);
         if (m_progress.cancel.load())
             return;
     } else {

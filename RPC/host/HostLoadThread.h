@@ -2,13 +2,22 @@
 // Loads the host's image and selection in the background and builds the filter's document from
 // them, while the main thread keeps running the event loop and shows the thread's progress.
 // The window sets the working-image object and resets the progress record before it starts the
-// thread, and reads the cancel flag, the success flag and the document list once finished()
-// has reached it; nothing else is shared while the thread runs.
+// thread. Once the document is complete, documentBuilt() is emitted and the thread touches the
+// document list no more: the window may take the document over while the thread goes on to make
+// the selection-brush image, whose planes the working-image object keeps waiting until it is
+// made. A window that holds the selection image (holdSelectionImage before the start) has the
+// thread wait after documentBuilt() until releaseSelectionImage(), a cancel or a reader of the
+// image waiting for it, so that the image does not take the processor from the document's first
+// frame. The cancel and success flags are
+// read once finished() has reached the window; nothing else is shared while the thread runs.
 
 #include "document/UndoRedoTree.h"
 #include "frame/ProgressData.h"
 
 #include <QThread>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace Zenfa {
 class DataUtils;
@@ -30,6 +39,16 @@ public:
     Zenfa::Document::UndoHistory& documents() { return m_documents; }
     bool success() const { return m_success; }
 
+    // Whether the next run waits for releaseSelectionImage() after documentBuilt(); set before
+    // the start.
+    void holdSelectionImage(bool hold);
+    // Lets a held run go on to the selection image; any thread, any number of times.
+    void releaseSelectionImage();
+
+signals:
+    // From the thread: the document list holds the loaded document.
+    void documentBuilt();
+
 protected:
     void run() override;
 
@@ -38,4 +57,7 @@ private:
     Zenfa::Document::UndoHistory m_documents;
     Zenfa::DataStorage::ProgressData m_progress;
     bool m_success = false;
+    std::mutex m_holdLock;
+    std::condition_variable m_holdChanged;
+    bool m_hold = false;
 };

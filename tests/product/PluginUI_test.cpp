@@ -645,6 +645,8 @@ TEST_F(PluginUITest, TheConstructorMakesItsConnections)
                                        &PluginUI::OnStopActionTriggered)},
         {"host load", QObject::disconnect(w->findChild<HostLoadThread*>(), &QThread::finished, w,
                                           &PluginUI::hostLoadFinishEvent)},
+        {"host document", QObject::disconnect(w->findChild<HostLoadThread*>(), &HostLoadThread::documentBuilt,
+                                              w, &PluginUI::hostDocumentBuilt)},
         {"progress bar",
          QObject::disconnect(w->mainView->findChild<Zenfa::Document::EvalProgressBar*>(),
                              &Zenfa::Document::EvalProgressBar::Canceled, w, &PluginUI::stopCancel)},

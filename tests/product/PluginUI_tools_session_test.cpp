@@ -2,8 +2,12 @@
 // window runs on the X display with an application object of its own, which the window tests'
 // fixture, keeping its application for the rest of the process, would otherwise meet.
 
+#include "display/GPUWidget.h"
+#include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
 #include "product/PluginUI.h"
 #include "view/ImageWindow.h"
+#include "workimages/DataUtils.h"
 #include "widgets/colorButton.h"
 
 #include "product/PluginUIHostSession.h"
@@ -86,6 +90,37 @@ TEST_F(ToolsInASession, ARunEndsAPickFirst)
     EXPECT_TRUE(out.bits & Picking) << out.errors;
     EXPECT_TRUE(out.bits & PickEnded) << out.errors;
     EXPECT_TRUE(out.bits & ToolBackAfterRun) << out.errors;
+}
+
+// The window is usable once the document is shown, before the colour-similarity brush's image
+// of it is made: the quick selection tool, taken up and used at once, reads the finished image
+// of the whole document, never an empty or half-made one.
+TEST_F(ToolsInASession, TheQuickSelectionToolAtOnceAfterTheLoadReadsTheWholeSelectionImage)
+{
+    enum : std::uint64_t {
+        ImageOfTheDocument = 1u << 20,
+        LabImage = 1u << 21,
+        StrokeTaken = 1u << 22,
+    };
+    const Outcome out = loadedWindow(document(true, 700, 300), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
+        std::uint64_t bits = 0;
+        QTest::mouseClick(w.btnSelQuickTool, Qt::LeftButton);
+        const Zenfa::DataStorage::PixelPlane& image = w.workingData().planeE();
+        if (image.width() == 700 && image.height() == 300)
+            bits |= ImageOfTheDocument;
+        if (image.channels() == Zenfa::DataStorage::ChannelSet(Zenfa::DataStorage::LabSet))
+            bits |= LabImage;
+        const QPoint middle = w.mainView->GetGPUWidget()->rect().center();
+        QTest::mousePress(w.mainView->GetGPUWidget(), Qt::LeftButton, Qt::NoModifier, middle);
+        QTest::mouseMove(w.mainView->GetGPUWidget(), middle + QPoint(20, 5));
+        QTest::mouseRelease(w.mainView->GetGPUWidget(), Qt::LeftButton, Qt::NoModifier, middle + QPoint(20, 5));
+        if (vftest::processEventsUntil(20000, [&w] { return w.btnUndo->isEnabled(); }))
+            bits |= StrokeTaken;
+        return bits;
+    });
+    EXPECT_TRUE(out.bits & ImageOfTheDocument) << out.errors;
+    EXPECT_TRUE(out.bits & LabImage) << out.errors;
+    EXPECT_TRUE(out.bits & StrokeTaken) << out.errors;
 }
 
 } // namespace

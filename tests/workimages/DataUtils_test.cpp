@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace Zenfa;
@@ -477,6 +479,30 @@ TEST(DataUtilsPrepare, CancelAtEachStageReturnsFalse)
         EXPECT_EQ(utils.planeE().channels(), ChannelSet(GraySet)) << "E keeps its image";
         EXPECT_EQ(utils.planeD().channels(), c.dReplaced ? ChannelSet(LabSet) : ChannelSet(GraySet));
         EXPECT_EQ(readChannel<uint16_t>(source, ChannelRed), std::vector<uint16_t>(800, 0));
+    }
+}
+
+// The window hands the document over before the selection image is made: a reader of the
+// planes after the announcement waits for the preparation, whether it completes or is cancelled.
+TEST(DataUtilsPrepare, ReadersOfAnAnnouncedPreparationWaitForItsEnd)
+{
+    const PixelPlane source = makeSource(TypeU8, false, ISize(300, 70));
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "completed");
+        DataUtils utils;
+        utils.selectionImagePending();
+        std::thread preparing([&] {
+            // Late enough that a reader that did not wait finds the planes still empty.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            RecordingProgress progress;
+            progress.cancel.store(cancelled);
+            EXPECT_EQ(utils.prepareSelectionImage(source, &progress), !cancelled);
+        });
+        const ISize e = utils.planeE().size();
+        const ISize d = utils.planeD().size();
+        preparing.join();
+        EXPECT_EQ(e, cancelled ? ISize() : source.size());
+        EXPECT_EQ(d, cancelled ? ISize() : source.size());
     }
 }
 
