@@ -38,8 +38,9 @@
 //   Apply          the click on Apply to the last sample written back, and the write-back itself,
 //                  beside the road's write-back.
 // Where the session also stamps the host load's markers, the load's stretch is broken down: the
-// mask and the document built from the image, the selection image, the thread's hand-over to the
-// window, the document set in the workspace, and the window enabled again.
+// mask and the document built from the image, the thread's hand-over to the window, the document
+// set in the workspace, the window enabled again, and the selection image, which the thread makes
+// after the hand-over (once the view has drawn its first frame).
 // Goals for the last two: the window/road ratio within the road's own spread over the repeats
 // (its slowest over its fastest run).
 //
@@ -333,7 +334,7 @@ bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
     }
     auto imageShown = [](const Figures& f, const char* which) {
         std::printf(
-            "  image shown, %s: start to load begin %.3f, transfer %.3f, load end to loaded (selection, "
+            "  image shown, %s: start to load begin %.3f, transfer %.3f, load end to loaded (mask, "
             "document) %.3f, loaded to shown %.3f; start to shown %.3f\n",
             which, f.toLoadBegin, f.load, at(f, "loaded") - f.toLoadEnd, span(f, "loaded", "shown"),
             at(f, "shown"));
@@ -342,13 +343,15 @@ bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
     auto loadStages = [](const Figures& f) {
         if (!f.events.count("HLT.run.5") || !f.events.count("hLFE.=2"))
             return;
+        // The document is handed over once built; the selection image is made after it, once the
+        // view has drawn its first frame, so its stretch ends after "loaded".
         std::printf(
             "    show to load start %.3f, thread start to transfer %.3f; after the transfer: mask and "
-            "document build %.3f, selection image %.3f, hand-over %.3f, document set %.3f, to enabled "
-            "%.3f\n",
+            "document build %.3f, hand-over %.3f, document set %.3f, to enabled %.3f; then the selection "
+            "image, built to its end %.3f\n",
             span(f, "show", "PUI.lHI.1"), f.toLoadBegin - at(f, "HLT.run.1"),
-            at(f, "HLT.run.5") - f.toLoadEnd, span(f, "HLT.run.5", "HLT.run.+"),
-            span(f, "HLT.run.+", "hLFE.+1"), span(f, "hLFE.+1", "hLFE.=2"), span(f, "hLFE.=2", "loaded"));
+            at(f, "HLT.run.5") - f.toLoadEnd, span(f, "HLT.run.5", "hLFE.+1"), span(f, "hLFE.+1", "hLFE.=2"),
+            span(f, "hLFE.=2", "loaded"), span(f, "HLT.run.5", "HLT.run.+"));
     };
     imageShown(windowRuns.front(),
                g_cold ? "first run (empty shader cache)" : "first launch (empty shader cache)");
