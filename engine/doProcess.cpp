@@ -706,8 +706,11 @@ bool doProcess::executeSteps()
             return false;
         }
 
-        // Written whole by the relief coordinates before they return true.
-        const std::unique_ptr<float[]> uv(new float[count * 2]);
+        // Without the relief every pixel's coordinates are its own (x, y): the look-up takes them
+        // from its loop instead of a plane of two floats a pixel written only to be read back.
+        // With it, the plane is written whole by the relief coordinates before they return true.
+        const bool relief = reliefIsOn(params.ru, params.Sv_x, params.Sv_y);
+        const std::unique_ptr<float[]> uv(relief ? new float[count * 2] : nullptr);
         if (!computeReliefCoordinates(W, H, maskBuffer.get(), shade.get(), params.ru, params.Sv_x,
                                       params.Sv_y, uv.get(), &progress))
             return false;
@@ -717,19 +720,21 @@ bool doProcess::executeSteps()
         const float offsetX = float((plan.bw - W) / 2), offsetY = float((plan.bh - H) / 2);
         // Every pixel is looked up on its own, so rows go to the pool.
         const auto lookUp = [&](std::uint32_t fromRow, std::uint32_t toRow) {
-            for (std::size_t i = std::size_t(fromRow) * W, end = std::size_t(toRow) * W; i < end; ++i) {
-                std::uint8_t* out = &output[3 * i];
-                if (!maskBuffer[i]) {
-                    out[0] = pixels[3 * i];
-                    out[1] = pixels[3 * i + 1];
-                    out[2] = pixels[3 * i + 2];
-                    continue;
+            for (std::uint32_t y = fromRow; y < toRow; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const std::size_t i = std::size_t(y) * W + std::size_t(x);
+                    std::uint8_t* out = &output[3 * i];
+                    if (!maskBuffer[i]) {
+                        out[0] = pixels[3 * i];
+                        out[1] = pixels[3 * i + 1];
+                        out[2] = pixels[3 * i + 2];
+                        continue;
+                    }
+                    float u = relief ? uv[2 * i] : float(x), v = relief ? uv[2 * i + 1] : float(y);
+                    if (params.TRotate != 0)
+                        turn.apply(cx, cy, u, v);
+                    sampleBoxBilinear(box.get(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
                 }
-                float u = uv[2 * i], v = uv[2 * i + 1];
-                if (params.TRotate != 0)
-                    turn.apply(cx, cy, u, v);
-                sampleBoxBilinear(box.get(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
-            }
         };
         forEachBand(H, lookUp);
         if (!checkpoint())
