@@ -377,6 +377,11 @@ std::int64_t reliefBlockSteps(int width, int height)
     return 2 * (std::int64_t(width / kBlockSide) + 1) * (std::int64_t(height / kBlockSide) + 1);
 }
 
+bool reliefIsOn(float ru, double lightX, double lightY)
+{
+    return ru > 0.0f && (lightX != 0.0 || lightY != 0.0);
+}
+
 bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, const float* shade, float ru,
                               double lightX, double lightY, float* uv, ProgressData* progress)
 {
@@ -388,14 +393,14 @@ bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, c
         throw std::length_error("relief coordinates: the work rectangle is too large");
     const std::size_t pixels = std::size_t(pixelCount);
 
-    const bool reliefOn = ru > 0.0f && (lightX != 0.0 || lightY != 0.0);
-    if (!reliefOn) {
+    if (!reliefIsOn(ru, lightX, lightY)) {
         // The flat normals and the identity metric would change nothing: only the checkpoints
         // after the normals, the smoothing and the metric remain, then the identity.
         for (int i = 0; i < 3; ++i)
             if (!Zenfa::DataStorage::progressStep(progress, 1))
                 return false;
-        identityCoordinates(width, height, uv);
+        if (uv)
+            identityCoordinates(width, height, uv);
         return Zenfa::DataStorage::progressStep(progress, 1);
     }
 

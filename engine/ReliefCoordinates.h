@@ -12,11 +12,14 @@ namespace Zenfa::DataStorage {
 class ProgressData;
 }
 
+// The relief is on when ru > 0 and (lightX, lightY) is not (0, 0).
+bool reliefIsOn(float ru, double lightX, double lightY);
+
 // width x height pixels in row order: mask (0 = unselected) and shade (luminance 0 .. 255) are
-// the mapping step's buffers; uv receives 2 floats (u, v) a pixel. The relief is on when ru > 0
-// and (lightX, lightY) is not (0, 0); when it is off, uv is the identity and only the four
-// checkpoints of the flat road are counted. Every checkpoint tests the cancel flag of progress
-// (null: no progress, never cancelled) and counts steps as the mapping step's total expects.
+// the mapping step's buffers; uv receives 2 floats (u, v) a pixel. When the relief is off (see
+// reliefIsOn), uv is the identity, or left out when null, and only the four checkpoints of the
+// flat road are counted. Every checkpoint tests the cancel flag of progress (null: no progress,
+// never cancelled) and counts steps as the mapping step's total expects.
 // Returns false when cancelled. Memory failures propagate as exceptions.
 bool computeReliefCoordinates(int width, int height, const std::uint8_t* mask, const float* shade, float ru,
                               double lightX, double lightY, float* uv,

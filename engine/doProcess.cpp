@@ -88,6 +88,23 @@ QString failureText()
 // Rows of the work rectangle worth a job of the pool in the per-pixel passes.
 constexpr std::uint32_t kRowsPerJob = 16;
 
+// Calls rows(from, to) over [0, height) in bands of kRowsPerJob rows that the pool's threads take
+// one at a time as they get free. A selection makes its rows cost unevenly (unselected pixels are
+// copied, selected ones computed): with equal shares, the threads that hold the rows across the
+// middle of a round selection would finish last while the others wait.
+template <class Rows> void forEachBand(int height, const Rows& rows)
+{
+    if (height < 1)
+        return;
+    const std::uint32_t h = std::uint32_t(height);
+    const std::uint32_t bands = (h + kRowsPerJob - 1) / kRowsPerJob;
+    Zenfa::JobsPool::runClaimed(bands, 1, 1, [&](Zenfa::JobsPool::Claims& claims) {
+        std::uint32_t from, to;
+        while (claims.next(from, to))
+            rows(from * kRowsPerJob, std::min(to * kRowsPerJob, h));
+    });
+}
+
 // height rows of rowBytes bytes, all zero. A work rectangle's buffers are tens of megabytes: they
 // are cleared on the pool, whose threads then also take the first-touch page faults.
 std::unique_ptr<std::uint8_t[]> zeroedRows(int height, std::size_t rowBytes)
@@ -291,7 +308,12 @@ void mergeSelected(PixelPlane& result, const PixelPlane& written, const std::uin
             }
         }
     };
-    Zenfa::JobsPool::parallelFor(0, std::uint32_t(rowCount), mergeRows, 1, 0);
+    // Rows of tiles cost as much as they hold of the selection: handed out one at a time.
+    Zenfa::JobsPool::runClaimed(std::uint32_t(rowCount), 1, 1, [&](Zenfa::JobsPool::Claims& claims) {
+        std::uint32_t from, to;
+        while (claims.next(from, to))
+            mergeRows(from, to);
+    });
 }
 
 } // namespace
@@ -684,8 +706,11 @@ bool doProcess::executeSteps()
             return false;
         }
 
-        // Written whole by the relief coordinates before they return true.
-        const std::unique_ptr<float[]> uv(new float[count * 2]);
+        // Without the relief every pixel's coordinates are its own (x, y): the look-up takes them
+        // from its loop instead of a plane of two floats a pixel written only to be read back.
+        // With it, the plane is written whole by the relief coordinates before they return true.
+        const bool relief = reliefIsOn(params.ru, params.Sv_x, params.Sv_y);
+        const std::unique_ptr<float[]> uv(relief ? new float[count * 2] : nullptr);
         if (!computeReliefCoordinates(W, H, maskBuffer.get(), shade.get(), params.ru, params.Sv_x,
                                       params.Sv_y, uv.get(), &progress))
             return false;
@@ -695,21 +720,23 @@ bool doProcess::executeSteps()
         const float offsetX = float((plan.bw - W) / 2), offsetY = float((plan.bh - H) / 2);
         // Every pixel is looked up on its own, so rows go to the pool.
         const auto lookUp = [&](std::uint32_t fromRow, std::uint32_t toRow) {
-            for (std::size_t i = std::size_t(fromRow) * W, end = std::size_t(toRow) * W; i < end; ++i) {
-                std::uint8_t* out = &output[3 * i];
-                if (!maskBuffer[i]) {
-                    out[0] = pixels[3 * i];
-                    out[1] = pixels[3 * i + 1];
-                    out[2] = pixels[3 * i + 2];
-                    continue;
+            for (std::uint32_t y = fromRow; y < toRow; ++y)
+                for (int x = 0; x < W; ++x) {
+                    const std::size_t i = std::size_t(y) * W + std::size_t(x);
+                    std::uint8_t* out = &output[3 * i];
+                    if (!maskBuffer[i]) {
+                        out[0] = pixels[3 * i];
+                        out[1] = pixels[3 * i + 1];
+                        out[2] = pixels[3 * i + 2];
+                        continue;
+                    }
+                    float u = relief ? uv[2 * i] : float(x), v = relief ? uv[2 * i + 1] : float(y);
+                    if (params.TRotate != 0)
+                        turn.apply(cx, cy, u, v);
+                    sampleBoxBilinear(box.get(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
                 }
-                float u = uv[2 * i], v = uv[2 * i + 1];
-                if (params.TRotate != 0)
-                    turn.apply(cx, cy, u, v);
-                sampleBoxBilinear(box.get(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
-            }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(H), lookUp, kRowsPerJob, 0);
+        forEachBand(H, lookUp);
         if (!checkpoint())
             return false;
     }
@@ -875,15 +902,20 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
     double P = 0.0, S = 0.0;
     std::uint32_t added = 0; // bands added to P and S; touched only by the holder of adding
     std::atomic<bool> adding{false};
+    // The sums are carried in locals across a band: through the references, each addition would
+    // wait for the other sum's store, in case the two were one.
     const auto addBand = [&](std::uint32_t band) {
         std::size_t i, end;
         bandPixels(band, i, end);
+        double p = P, s = S;
         for (; i < end; ++i) {
             if (!mask[i])
                 continue;
-            P += double(term[i]);
-            S += shade[i];
+            p += double(term[i]);
+            s += shade[i];
         }
+        P = p;
+        S = s;
     };
     // The made flags and adding are sequentially consistent: a thread that marks a band made and
     // then finds adding held, and the holder that lets adding go and then looks at that band
@@ -955,7 +987,7 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
         }
     };
     if (count > 0)
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(height), tone, kRowsPerJob, 0);
+        forEachBand(height, tone);
     return checkpoint();
 }
 

@@ -336,9 +336,15 @@ TEST(ReliefCoordinates, ReliefOffGivesIdentityAndFourSteps)
     for (const Case& c : cases) {
         SCOPED_TRACE("ru " + std::to_string(c.ru) + " light " + std::to_string(c.lx) + "," +
                      std::to_string(c.ly));
+        EXPECT_FALSE(reliefIsOn(c.ru, c.lx, c.ly));
         ProgressData progress;
         const std::vector<float> uv = run(s, c.ru, c.lx, c.ly, &progress);
         EXPECT_EQ(progress.count.load(), 4);
+        // Without a plane for the identity: the same four steps.
+        ProgressData without;
+        EXPECT_TRUE(computeReliefCoordinates(s.w, s.h, s.mask.data(), s.shade.data(), c.ru, c.lx, c.ly,
+                                             nullptr, &without));
+        EXPECT_EQ(without.count.load(), 4);
         for (int y = 0; y < s.h; ++y)
             for (int x = 0; x < s.w; ++x) {
                 const std::size_t i = std::size_t(y) * s.w + x;
