@@ -442,6 +442,9 @@ TEST(InterpolatedRescale, EvenShrinksOfManyTilesStoreWhatTheElementLoopStores)
         {{9, 3, 150, 74}, {0, 0, 1410, 710}, {160, 80}},
         {{0, 0, 235, 118}, {0, 0, 1410, 708}, {235, 118}},
         {{0, 0, 64, 32}, {0, 0, 1408, 704}, {64, 32}},
+        // By six into a destination starting inside a tile: the first source tile's columns land
+        // across the middle of the destination tile's row.
+        {{29, 0, 264, 118}, {0, 0, 1410, 708}, {270, 118}},
         // By two with odd rows: some row pairs straddle two bands, so those parts take the rows.
         {{0, 0, 700, 356}, {0, 1, 1400, 713}, {700, 356}},
         // The last pair of rows clamped into one at the source's bottom, and taps past its left.
