@@ -445,14 +445,18 @@ private:
         plan.bands = banded && avx512QuarterBandsUsable();
         plan.spread = banded && !plan.bands && avx2QuarterBandsUsable();
         if (plan.spread) {
-            plan.spreads.resize(plan.picks.size());
+            // Copied whole: short fills by string instructions start slowly.
+            static const QuarterSpread blank = [] {
+                QuarterSpread q{};
+                std::memset(q.low, 0x80, sizeof q.low);
+                std::memset(q.high, 0x80, sizeof q.high);
+                return q;
+            }();
+            plan.spreads.assign(plan.picks.size(), blank);
             plan.written = 0;
             for (size_t g = 0; g < plan.picks.size(); ++g) {
                 const QuarterPick& p = plan.picks[g];
                 QuarterSpread& q = plan.spreads[g];
-                std::memset(q.low, 0x80, sizeof q.low);
-                std::memset(q.high, 0x80, sizeof q.high);
-                q.half[0] = q.half[1] = false;
                 for (int i = 0; i < 16; ++i) {
                     if (!p.keep[i])
                         continue;
