@@ -115,6 +115,11 @@ struct HalvesColumns {
     // groups for it, the same picks.
     bool bands = false;
     std::vector<QuarterGroup> groups;
+    // The same where the processor runs quarterBandsAvx2 instead: its groups, and the bytes of a
+    // row that some group writes.
+    bool spread = false;
+    std::vector<QuarterSpread> spreads;
+    uint64_t written = 0;
 };
 
 struct Halves {
@@ -332,12 +337,16 @@ private:
                 std::copy_n(run.tiles, end - g, m_halves.tiles.data() + band * groups + g);
                 g = end;
             }
-        if (plan.bands) {
+        if (plan.bands || plan.spread) {
             m_halves.elements.resize(size_t(units));
             for (int u = 0; u < units; ++u)
                 m_halves.elements[size_t(u)] = m_halves.tiles[size_t(u)]->data();
-            quarterBandsAvx512(
-                {m_halves.elements.data(), bands, groups, first, lines, rows, plan.groups.data()});
+            if (plan.bands)
+                quarterBandsAvx512(
+                    {m_halves.elements.data(), bands, groups, first, lines, rows, plan.groups.data()});
+            else
+                quarterBandsAvx2({m_halves.elements.data(), bands, groups, first, lines, rows,
+                                  plan.spreads.data(), plan.written});
             return true;
         }
         // Band by band, each band's tiles left to right. Visiting them in memory order instead
@@ -430,9 +439,37 @@ private:
         const int origin = t.left % kSide + x0 - (t.left - m_dc.left);
         plan.direct = planGroups(plan, x0, x1, origin, kSide);
         plan.usable = plan.direct || planGroups(plan, x0, x1, kScratchOrigin + origin, kScratchRow);
-        plan.bands = plan.usable && plan.direct && avx512QuarterBandsUsable() &&
-                     std::none_of(plan.picks.begin(), plan.picks.end(),
-                                  [](const QuarterPick& p) { return p.consecutive; });
+        const bool banded = plan.usable && plan.direct &&
+                            std::none_of(plan.picks.begin(), plan.picks.end(),
+                                         [](const QuarterPick& p) { return p.consecutive; });
+        plan.bands = banded && avx512QuarterBandsUsable();
+        plan.spread = banded && !plan.bands && avx2QuarterBandsUsable();
+        if (plan.spread) {
+            // Copied whole: short fills by string instructions start slowly.
+            static const QuarterSpread blank = [] {
+                QuarterSpread q{};
+                std::memset(q.low, 0x80, sizeof q.low);
+                std::memset(q.high, 0x80, sizeof q.high);
+                return q;
+            }();
+            plan.spreads.assign(plan.picks.size(), blank);
+            plan.written = 0;
+            for (size_t g = 0; g < plan.picks.size(); ++g) {
+                const QuarterPick& p = plan.picks[g];
+                QuarterSpread& q = plan.spreads[g];
+                for (int i = 0; i < 16; ++i) {
+                    if (!p.keep[i])
+                        continue;
+                    const int at = p.target + i, j = p.lo[i] < 16 ? p.lo[i] : p.hi[i] + 16;
+                    // Quarter j sits in the low packed half for j % 16 below 8, at byte
+                    // j % 8 + 8 (j / 16).
+                    uint8_t(&to)[2][32] = j % 16 < 8 ? q.low : q.high;
+                    to[at / 32][at % 32] = uint8_t(j % 8 + 8 * (j / 16));
+                    q.half[at / 32] = true;
+                    plan.written |= uint64_t(1) << at;
+                }
+            }
+        }
         if (plan.bands) {
             plan.groups.resize(plan.picks.size());
             for (size_t g = 0; g < plan.picks.size(); ++g) {

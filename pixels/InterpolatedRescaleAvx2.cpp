@@ -14,6 +14,7 @@ namespace Zenfa::DataStorage {
 namespace {
 
 std::atomic<bool> sse2Forced{false};
+std::atomic<bool> tilesForced{false};
 
 // AVX2 only: with FMA enabled the compiler could fuse a product and its sum, which rounds once
 // where the four-column rows round twice.
@@ -111,6 +112,16 @@ bool avx2ResampleRowsUsable()
 void forceSse2ResampleRows(bool on)
 {
     sse2Forced.store(on, std::memory_order_relaxed);
+}
+
+bool avx2QuarterBandsUsable()
+{
+    return avx2ResampleRowsUsable() && !tilesForced.load(std::memory_order_relaxed);
+}
+
+void forceAvx2QuarterTiles(bool on)
+{
+    tilesForced.store(on, std::memory_order_relaxed);
 }
 
 VF_AVX2 void gatherPairsAvx2(const uint8_t* row, const int32_t* c, int kb, int ke, float* first,
@@ -306,6 +317,87 @@ VF_AVX2 void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int 
     }
     for (int i = count; i < asked; ++i)
         askFor(ahead, i);
+}
+
+// Row by row across the band's tiles: per tile the 32 rounded quarters of its two rows packed to
+// bytes, both 16-byte halves spread over the register pair with byte shuffles and merged into
+// the destination row held in two registers; the row is stored once, blended with what it holds
+// only in a half the groups do not write whole. The lines of the row kAhead rows further on are
+// asked for, in every tile of its band.
+VF_AVX2 void quarterBandsAvx2(const QuarterBandsAvx2& q)
+{
+    constexpr int kSide = 64, kAhead = 3;
+    const int bands = q.bands, groups = q.groups, rows = q.first[bands];
+    if (bands <= 0 || groups <= 0 || rows <= 0)
+        return;
+    const uint8_t* const* const tiles = q.tiles;
+    const QuarterSpread* const group = q.group;
+    uint8_t* const* const out = q.out;
+    int32_t offsets[2 * kSide];
+    int bandOf[kSide];
+    for (int b = 0; b < bands; ++b)
+        for (int i = q.first[b]; i < q.first[b + 1]; ++i) {
+            bandOf[i] = b;
+            offsets[2 * i] = int32_t(q.lines[2 * i]) * kSide;
+            offsets[2 * i + 1] = int32_t(q.lines[2 * i + 1]) * kSide;
+        }
+    // Per half: 0 not written, 1 written in part (blended), 2 written whole.
+    alignas(32) uint8_t keep[2][32];
+    int store[2];
+    for (int h = 0; h < 2; ++h) {
+        const uint32_t bits = uint32_t(q.written >> (32 * h));
+        for (int p = 0; p < 32; ++p)
+            keep[h][p] = (bits >> p) & 1 ? 0xFF : 0;
+        store[h] = bits == 0 ? 0 : bits == ~uint32_t(0) ? 2 : 1;
+    }
+    const __m256i keep0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(keep[0]));
+    const __m256i keep1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(keep[1]));
+    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    auto askFor = [&](int row) {
+        const uint8_t* const* band = tiles + bandOf[row] * groups;
+        for (int g = 0; g < groups; ++g) {
+            const char* tile = reinterpret_cast<const char*>(band[g]);
+            _mm_prefetch(tile + offsets[2 * row], _MM_HINT_T0);
+            _mm_prefetch(tile + offsets[2 * row + 1], _MM_HINT_T0);
+        }
+    };
+    for (int i = 0; i < std::min(kAhead, rows); ++i)
+        askFor(i);
+    for (int i = 0; i < rows; ++i) {
+        if (i + kAhead < rows)
+            askFor(i + kAhead);
+        const uint8_t* const* band = tiles + bandOf[i] * groups;
+        const int32_t a = offsets[2 * i], b = offsets[2 * i + 1];
+        __m256i row0 = _mm256_setzero_si256(), row1 = _mm256_setzero_si256();
+        for (int g = 0; g < groups; ++g) {
+            const uint8_t* tile = band[g];
+            const __m256i packed =
+                _mm256_packus_epi16(quadSums(tile + a, tile + b, ones, two),
+                                    quadSums(tile + a + 32, tile + b + 32, ones, two));
+            const __m256i low = _mm256_permute2x128_si256(packed, packed, 0x00);
+            const __m256i high = _mm256_permute2x128_si256(packed, packed, 0x11);
+            const QuarterSpread& s = group[g];
+            if (s.half[0])
+                row0 = _mm256_or_si256(
+                    row0, _mm256_or_si256(
+                              _mm256_shuffle_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[0]))),
+                              _mm256_shuffle_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[0])))));
+            if (s.half[1])
+                row1 = _mm256_or_si256(
+                    row1, _mm256_or_si256(
+                              _mm256_shuffle_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[1]))),
+                              _mm256_shuffle_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[1])))));
+        }
+        auto* to = reinterpret_cast<__m256i*>(out[i]);
+        if (store[0] == 2)
+            _mm256_storeu_si256(to, row0);
+        else if (store[0] == 1)
+            _mm256_storeu_si256(to, _mm256_blendv_epi8(_mm256_loadu_si256(to), row0, keep0));
+        if (store[1] == 2)
+            _mm256_storeu_si256(to + 1, row1);
+        else if (store[1] == 1)
+            _mm256_storeu_si256(to + 1, _mm256_blendv_epi8(_mm256_loadu_si256(to + 1), row1, keep1));
+    }
 }
 
 #undef VF_AVX2

@@ -90,4 +90,41 @@ struct QuarterAhead {
 void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int count, uint8_t* const* out,
                          const QuarterPick& pick, const QuarterAhead& ahead);
 
+// Where no source tile feeds more than 16 columns of a destination tile, the same quarters for a
+// whole destination tile part in one call: row by row across each band's source tiles, the row
+// held in two registers and stored once. Runs while avx2QuarterBandsUsable() holds: AVX2 is
+// usable (avx2ResampleRowsUsable()) and the test-only switch below is off.
+bool avx2QuarterBandsUsable();
+
+// Test-only switch: while set, avx2QuarterBandsUsable() answers false, so the eight-bit halves
+// take quarterTileRowsAvx2 and can be compared with the bands. Never set by the product.
+void forceAvx2QuarterTiles(bool on);
+
+// One column group of a part, the destination columns in one source tile, for half h of a
+// destination row (bytes 32h .. 32h + 31) where half[h] holds. The 32 quarters of a tile's two
+// rows come packed as two 16-byte halves, low: quarters 0-7 then 16-23, high: 8-15 then 24-31;
+// byte p of the row's half takes byte low[h][p] % 16 of the low half or byte high[h][p] % 16
+// of the high one, 0x80 picking nothing (a byte is picked by one group only).
+struct QuarterSpread {
+    alignas(32) uint8_t low[2][32];
+    alignas(32) uint8_t high[2][32];
+    bool half[2];
+};
+
+// The part's source tiles by band of tile rows and group of tile columns: unit u (group
+// u % groups of band u / groups) is the 64 x 64 tile tiles[u]. Band b gives rows first[b] ..
+// first[b + 1] - 1, at most 64 rows in all; row i reads tile rows lines[2i] and lines[2i + 1] of
+// each of its band's tiles and is stored into the 64 bytes at out[i] where written has its bit
+// (the other bytes are left as they are).
+struct QuarterBandsAvx2 {
+    const uint8_t* const* tiles;
+    int bands, groups;
+    const int* first;
+    const uint8_t* lines;
+    uint8_t* const* out;
+    const QuarterSpread* group;
+    uint64_t written;
+};
+void quarterBandsAvx2(const QuarterBandsAvx2& bands);
+
 } // namespace Zenfa::DataStorage

@@ -307,19 +307,23 @@ TEST(InterpolatedRescale, ProgressCountsElementsAndStopsOnCancel)
 
 namespace {
 
-// The roads over one case: the vector rows (the AVX-512 quarter bands and the AVX2 tiles where the
-// processor has them, eight columns, four columns) and the element loop store the same bits.
+// The roads over one case: the vector rows (the AVX-512 and AVX2 quarter bands and the AVX2 tiles
+// where the processor has them, eight columns, four columns) and the element loop store the same
+// bits.
 template <class T>
 void checkRoadsAgree(const DataChannel& src, Rescale rescale, const IRect& d, const IRect& s,
                      const char* what, ISize size = ISize(150, 130))
 {
-    // Road 0 is the widest the processor runs, 1 the same without the AVX-512 quarter bands, 2 the
-    // four-column rows, 3 the element loop.
-    std::vector<T> out[4];
-    for (int road = 0; road < 4; ++road) {
-        forceAvx2QuarterBands(road == 1);
-        forceSse2ResampleRows(road == 2);
-        Simd::forceScalarRows(road == 3);
+    // Road 0 is the widest the processor runs, 1 the same without the AVX-512 quarter bands (so
+    // with the AVX2 ones), 2 without either (the AVX2 tiles), 3 the four-column rows, 4 the
+    // element loop.
+    constexpr int kRoads = 5, kLoop = kRoads - 1;
+    std::vector<T> out[kRoads];
+    for (int road = 0; road < kRoads; ++road) {
+        forceAvx2QuarterBands(road == 1 || road == 2);
+        forceAvx2QuarterTiles(road == 2);
+        forceSse2ResampleRows(road == 3);
+        Simd::forceScalarRows(road == 4);
         DataChannel dst(size, typeOf<T>());
         const T marker = T(3);
         dst.fillRect(dst.rect(), &marker);
@@ -327,15 +331,16 @@ void checkRoadsAgree(const DataChannel& src, Rescale rescale, const IRect& d, co
         out[road] = read<T>(dst);
     }
     forceAvx2QuarterBands(false);
+    forceAvx2QuarterTiles(false);
     forceSse2ResampleRows(false);
     Simd::forceScalarRows(false);
-    for (int road = 0; road < 3; ++road) {
-        ASSERT_EQ(out[road].size(), out[3].size());
+    for (int road = 0; road < kLoop; ++road) {
+        ASSERT_EQ(out[road].size(), out[kLoop].size());
         // Bit for bit, but for the sign of a NaN: which operand's NaN a sum passes on is the
         // compiler's choice of operand order.
-        for (size_t i = 0; i < out[3].size(); ++i) {
-            const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[3][i]));
-            ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[3][i], sizeof(T)) == 0)
+        for (size_t i = 0; i < out[kLoop].size(); ++i) {
+            const bool nans = std::isnan(double(out[road][i])) && std::isnan(double(out[kLoop][i]));
+            ASSERT_TRUE(nans || std::memcmp(&out[road][i], &out[kLoop][i], sizeof(T)) == 0)
                 << what << " road " << road << " " << sizeof(T) << " D " << d.left << "," << d.top << ","
                 << d.right << "," << d.bottom << " S " << s.left << "," << s.top << "," << s.right << ","
                 << s.bottom << " at " << i;
@@ -437,6 +442,9 @@ TEST(InterpolatedRescale, EvenShrinksOfManyTilesStoreWhatTheElementLoopStores)
         {{9, 3, 150, 74}, {0, 0, 1410, 710}, {160, 80}},
         {{0, 0, 235, 118}, {0, 0, 1410, 708}, {235, 118}},
         {{0, 0, 64, 32}, {0, 0, 1408, 704}, {64, 32}},
+        // By six into a destination starting inside a tile: the first source tile's columns land
+        // across the middle of the destination tile's row.
+        {{29, 0, 264, 118}, {0, 0, 1410, 708}, {270, 118}},
         // By two with odd rows: some row pairs straddle two bands, so those parts take the rows.
         {{0, 0, 700, 356}, {0, 1, 1400, 713}, {700, 356}},
         // The last pair of rows clamped into one at the source's bottom, and taps past its left.
