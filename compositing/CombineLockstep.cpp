@@ -123,6 +123,14 @@ bool onePiecePerTile(const RectList& rects, const IRect& colourWork, const IRect
     return true;
 }
 
+// The value of a uniform 8-bit tile.
+uint8_t uniformByte(const DS::ChannelTile& t)
+{
+    uint8_t v = 0;
+    t.value(&v);
+    return v;
+}
+
 struct ColourPlanes {
     int count = 0;
     uint32_t ids[kMostColours] = {};
@@ -260,10 +268,15 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                 const uint32_t tile = uint32_t(ty) * tilesAcross + uint32_t(tx);
                 a1Reader.switchTo(tile);
                 a2Reader.switchTo(tileUnder(layerAlpha, alphaOffset, any.left, any.top));
-                if (a1Reader.tile()->rawState() == ChannelTile::Uniform ||
-                    a2Reader.tile()->rawState() == ChannelTile::Uniform) {
+                const bool a1Uniform = a1Reader.tile()->rawState() == ChannelTile::Uniform;
+                if (a1Uniform || a2Reader.tile()->rawState() == ChannelTile::Uniform) {
                     pendingColour.add(colourPiece);
-                    pendingAlpha.add(alphaPiece);
+                    // Over an opaque backdrop alpha tile the alpha step keeps the backdrop's
+                    // value; where the target is its own backdrop alpha that leaves the tile as
+                    // it is. The channel-by-channel driver would still bind it for writing there,
+                    // and so copy the shared tile, scan the copy and release it for nothing.
+                    if (!(a1Uniform && alpha == backdropAlpha && uniformByte(*a1Reader.tile()) == 255))
+                        pendingAlpha.add(alphaPiece);
                     continue;
                 }
                 // Where both steps work on one piece, the rows run the alpha step beside the colours.

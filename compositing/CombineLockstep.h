@@ -33,7 +33,10 @@ namespace Zenfa::Document {
 // its alpha on the tile grid (offsets multiples of 64) and an opacity that neither skips the
 // colour nor leaves it untouched: byte for byte what the channel-by-channel road gives, tile
 // states included. Tiles where either alpha plane holds a uniform tile take the
-// channel-by-channel road after the walk (its shortcuts answer them without element work).
+// channel-by-channel road after the walk (its shortcuts answer them without element work), but
+// for the alpha step over an opaque backdrop tile of a target that is its own backdrop alpha:
+// there the step keeps every byte, and the tile is left as it is, where that road's driver would
+// rewrite it into a private copy of the same bytes.
 // False, with nothing written, where it does not apply; the caller then takes the
 // channel-by-channel road.
 bool CombineNormalInLockstep(DataStorage::PixelPlane& target, const RectList& rects,

@@ -6,6 +6,7 @@
 #include "compositing/CombineLockstep.h"
 #include "compositing/CompositingRows.h"
 #include "frame/RectList.h"
+#include "pixels/ChannelTile.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
@@ -29,8 +30,8 @@ constexpr uint32_t kColourIds[] = {2u, 3u, 4u};
 
 // How an alpha plane is filled: random bytes with many 0 and 255; the same with a block of
 // zeros where the other plane is zero too (no coverage at all); random with a few whole tiles
-// uniform (0, 255 and a middle value), which the walk leaves to the other road.
-enum class Alpha { Random, Holes, SomeUniformTiles };
+// uniform (0, 255 and a middle value), which the walk leaves to the other road; 255 throughout.
+enum class Alpha { Random, Holes, SomeUniformTiles, Opaque };
 
 void fillRandom(DataChannel& ch, std::mt19937& rng, bool alphaLike)
 {
@@ -54,6 +55,9 @@ void fillAlpha(DataChannel& ch, Alpha kind, std::mt19937& rng)
         for (int32_t y = 0; y + 64 <= ch.height(); y += 128)
             for (int32_t x = 64; x + 64 <= ch.width(); x += 128)
                 ch.fillRect(IRect(x, y, x + 64, y + 64), &values[k++ % 3]);
+    } else if (kind == Alpha::Opaque) {
+        const uint8_t opaque = 255;
+        ch.fillRect(ch.rect(), &opaque);
     }
 }
 
@@ -168,6 +172,11 @@ std::vector<Case> cases()
     v.back().region = {IRect(5, 7, 201, 131)};
     v.push_back(named("pieces 48 and 16 wide"));
     v.back().region = {IRect(16, 0, 64, 100), IRect(128, 64, 144, 192)};
+    v.push_back(named("opaque backdrop"));
+    v.back().backdropAlpha = Alpha::Opaque;
+    v.push_back(named("opaque backdrop, part of a tile"));
+    v.back().backdropAlpha = Alpha::Opaque;
+    v.back().region = {IRect(10, 20, 50, 60)};
     v.push_back(named("two rectangles in one tile"));
     v.back().region = {IRect(0, 0, 30, 30), IRect(32, 32, 64, 64)};
     v.push_back(named("rectangles outside the plane"));
@@ -207,6 +216,28 @@ TEST(CombineLockstep, EveryCaseGivesTheBytesAndUniformTilesOfTheChannelByChannel
                     EXPECT_EQ(uniformOld[k], uniformNew[k]) << "plane " << k;
                 }
             }
+}
+
+// Over an opaque backdrop the alpha step keeps every alpha byte. A target that is its own backdrop
+// keeps its uniform alpha tiles as they are, not rewritten into private copies that the next
+// reader has to scan again.
+TEST(CombineLockstep, AnOwnedTargetKeepsItsOpaqueAlphaTilesAsTheyAre)
+{
+    const PixelPlane layer = makePlane(RgbAlphaSet, ISize(256, 192), Alpha::Random, 2);
+    for (const IRect& r : {IRect(0, 0, 256, 192), IRect(10, 20, 50, 60)}) {
+        SCOPED_TRACE(r.width());
+        PixelPlane target = makePlane(RgbAlphaSet, ISize(256, 192), Alpha::Opaque, 1);
+        const DataChannel& alpha = *target.channel(ChannelAlpha);
+        for (uint32_t t = 0; t < alpha.tileCount(); ++t)
+            ASSERT_TRUE(alpha.isTileUniform(t));
+        RectList region;
+        region.unite(r);
+        CombineNormal(target, region, RgbAlphaSet, target, &alpha, layer, *layer.channel(ChannelAlpha),
+                      IPoint(0, 0), IPoint(0, 0), 0.8f, nullptr);
+        ASSERT_EQ(target.channel(ChannelAlpha), &alpha);
+        for (uint32_t t = 0; t < alpha.tileCount(); ++t)
+            EXPECT_EQ(alpha.tileAt(t)->rawState(), ChannelTile::Uniform) << "tile " << t;
+    }
 }
 
 TEST(CombineLockstep, TheScalarLoopsAgreeToo)
