@@ -335,12 +335,7 @@ VF_AVX2 void quarterBandsAvx2(const QuarterBandsAvx2& q)
     uint8_t* const* const out = q.out;
     int32_t offsets[2 * kSide];
     int bandOf[kSide];
-    for (int b = 0; b < bands; ++b)
-        for (int i = q.first[b]; i < q.first[b + 1]; ++i) {
-            bandOf[i] = b;
-            offsets[2 * i] = int32_t(q.lines[2 * i]) * kSide;
-            offsets[2 * i + 1] = int32_t(q.lines[2 * i + 1]) * kSide;
-        }
+    quarterRowLines(bands, q.first, q.lines, offsets, bandOf);
     // Per half: 0 not written, 1 written in part (blended), 2 written whole.
     alignas(32) uint8_t keep[2][32];
     int store[2];
@@ -371,22 +366,25 @@ VF_AVX2 void quarterBandsAvx2(const QuarterBandsAvx2& q)
         __m256i row0 = _mm256_setzero_si256(), row1 = _mm256_setzero_si256();
         for (int g = 0; g < groups; ++g) {
             const uint8_t* tile = band[g];
-            const __m256i packed =
-                _mm256_packus_epi16(quadSums(tile + a, tile + b, ones, two),
-                                    quadSums(tile + a + 32, tile + b + 32, ones, two));
+            const __m256i packed = _mm256_packus_epi16(quadSums(tile + a, tile + b, ones, two),
+                                                       quadSums(tile + a + 32, tile + b + 32, ones, two));
             const __m256i low = _mm256_permute2x128_si256(packed, packed, 0x00);
             const __m256i high = _mm256_permute2x128_si256(packed, packed, 0x11);
             const QuarterSpread& s = group[g];
             if (s.half[0])
                 row0 = _mm256_or_si256(
                     row0, _mm256_or_si256(
-                              _mm256_shuffle_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[0]))),
-                              _mm256_shuffle_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[0])))));
+                              _mm256_shuffle_epi8(
+                                  low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[0]))),
+                              _mm256_shuffle_epi8(
+                                  high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[0])))));
             if (s.half[1])
                 row1 = _mm256_or_si256(
                     row1, _mm256_or_si256(
-                              _mm256_shuffle_epi8(low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[1]))),
-                              _mm256_shuffle_epi8(high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[1])))));
+                              _mm256_shuffle_epi8(
+                                  low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[1]))),
+                              _mm256_shuffle_epi8(
+                                  high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[1])))));
         }
         auto* to = reinterpret_cast<__m256i*>(out[i]);
         if (store[0] == 2)

@@ -127,4 +127,17 @@ struct QuarterBandsAvx2 {
 };
 void quarterBandsAvx2(const QuarterBandsAvx2& bands);
 
+// Both band roads' row layout: for each row i of a part given by first and lines (as above, and
+// as in QuarterBands), the offsets in a 64 x 64 tile of its two tile lines, offsets[2i] and
+// offsets[2i + 1], and its band, bandOf[i].
+inline void quarterRowLines(int bands, const int* first, const uint8_t* lines, int32_t* offsets, int* bandOf)
+{
+    for (int b = 0; b < bands; ++b)
+        for (int i = first[b]; i < first[b + 1]; ++i) {
+            bandOf[i] = b;
+            offsets[2 * i] = int32_t(lines[2 * i]) * 64;
+            offsets[2 * i + 1] = int32_t(lines[2 * i + 1]) * 64;
+        }
+}
+
 } // namespace Zenfa::DataStorage

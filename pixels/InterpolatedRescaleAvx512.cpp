@@ -1,6 +1,7 @@
 #include "pixels/InterpolatedRescaleAvx512.h"
 
 #include "pixels/DataConvert.h"
+#include "pixels/InterpolatedRescaleAvx2.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,12 +51,7 @@ VF_AVX512 void quarterBandsAvx512(const QuarterBands& q)
     uint8_t* const* const out = q.out;
     int32_t offsets[2 * kSide];
     int bandOf[kSide];
-    for (int b = 0; b < bands; ++b)
-        for (int i = q.first[b]; i < q.first[b + 1]; ++i) {
-            bandOf[i] = b;
-            offsets[2 * i] = int32_t(q.lines[2 * i]) * kSide;
-            offsets[2 * i + 1] = int32_t(q.lines[2 * i + 1]) * kSide;
-        }
+    quarterRowLines(bands, q.first, q.lines, offsets, bandOf);
     uint64_t written = 0;
     for (int g = 0; g < groups; ++g)
         written |= group[g].keep;
