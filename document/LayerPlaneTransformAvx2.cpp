@@ -1,5 +1,7 @@
 #include "document/LayerPlaneTransformAvx2.h"
 
+#include "pixels/EightPixelsAvx2.h"
+
 #include <immintrin.h>
 #include <type_traits>
 
@@ -54,26 +56,6 @@ VF_AVX2 inline void gatherCorners(const T* upper, const T* lower, __m256i index,
     }
 }
 
-template <class T> VF_AVX2 inline void store8(T* dst, __m256 v)
-{
-    if constexpr (std::is_same<T, float>::value) {
-        _mm256_storeu_ps(dst, v);
-    } else {
-        // v - 0.5 below 0, v + 0.5 otherwise, then the truncating conversion; the element keeps
-        // the low bits (an out-of-range or NaN sum converts to 0x80000000, whose low bits are the
-        // 0 the pixel road stores), which the mask keeps the packs from saturating.
-        const __m256 negative = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OQ);
-        const __m256 half = _mm256_blendv_ps(_mm256_set1_ps(0.5f), _mm256_set1_ps(-0.5f), negative);
-        __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
-        r = _mm256_and_si256(r, _mm256_set1_epi32(sizeof(T) == 1 ? 0xFF : 0xFFFF));
-        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
-        if constexpr (sizeof(T) == 1)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(words, words));
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), words);
-    }
-}
-
 template <class T>
 VF_AVX2 inline bool group8(const LayerBilinearAvx2<T>& t, const double* px, const double* py, std::size_t o)
 {
@@ -109,7 +91,7 @@ VF_AVX2 inline bool group8(const LayerBilinearAvx2<T>& t, const double* px, cons
         const T* lower = upper + t.lw;
         __m256 c00, c10, c01, c11;
         gatherCorners(upper, lower, index, c00, c10, c01, c11);
-        store8(t.out[c] + o, interpolate(c00, c10, c01, c11, tx, ty, ux, uy));
+        DataStorage::storeRounded8(t.out[c] + o, interpolate(c00, c10, c01, c11, tx, ty, ux, uy));
     }
     return true;
 }
@@ -135,7 +117,7 @@ VF_AVX2 inline __m256 gridCell(__m256d p0, __m256d p1, __m256d half, __m256d ori
 template <class T> VF_AVX2 inline void storeMasked8(T* dst, __m256 v, __m256i keep)
 {
     alignas(32) T values[8];
-    store8(values, v);
+    DataStorage::storeRounded8(values, v);
     alignas(32) std::int32_t lanes[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), keep);
     for (int k = 0; k < 8; ++k)
@@ -148,20 +130,10 @@ VF_AVX2 inline unsigned edge8(const LayerBilinearEdgeAvx2<T>& t, int x, int y, s
 {
     const LayerBilinearAvx2<T>& g = t.grid;
     // position(x + 0.5, y + 0.5) of each pixel.
-    const __m256d cy = _mm256_set1_pd(double(y) + 0.5);
-    const __m256d rowX = _mm256_mul_pd(_mm256_set1_pd(t.m21), cy),
-                  rowY = _mm256_mul_pd(_mm256_set1_pd(t.m22), cy);
-    const __m256d m11 = _mm256_set1_pd(t.m11), m12 = _mm256_set1_pd(t.m12);
-    const __m256d m31 = _mm256_set1_pd(t.m31), m32 = _mm256_set1_pd(t.m32);
+    const DataStorage::EightCentres p =
+        DataStorage::affineCentres8(t.m11, t.m12, t.m21, t.m22, t.m31, t.m32, x, y);
+    const __m256d px0 = p.px0, px1 = p.px1, py0 = p.py0, py1 = p.py1;
     const __m256d half = _mm256_set1_pd(0.5);
-    const __m256d cx0 =
-        _mm256_add_pd(_mm256_setr_pd(double(x), double(x + 1), double(x + 2), double(x + 3)), half);
-    const __m256d cx1 =
-        _mm256_add_pd(_mm256_setr_pd(double(x + 4), double(x + 5), double(x + 6), double(x + 7)), half);
-    const __m256d px0 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m11, cx0), rowX), m31);
-    const __m256d px1 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m11, cx1), rowX), m31);
-    const __m256d py0 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m12, cx0), rowY), m32);
-    const __m256d py1 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m12, cx1), rowY), m32);
     const __m256d fx = _mm256_set1_pd(t.fx), fy = _mm256_set1_pd(t.fy);
     const __m256d right = _mm256_add_pd(_mm256_set1_pd(t.width), fx),
                   bottom = _mm256_add_pd(_mm256_set1_pd(t.height), fy);

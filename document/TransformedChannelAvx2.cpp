@@ -1,5 +1,7 @@
 #include "document/TransformedChannelAvx2.h"
 
+#include "pixels/EightPixelsAvx2.h"
+
 #include <cstring>
 #include <immintrin.h>
 #include <type_traits>
@@ -154,22 +156,8 @@ VF_AVX2 inline bool bilinear8(const BilinearTileAvx2& t, const RowConstants& k, 
     v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_mul_ps(tx, uy), b));
     v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_mul_ps(ux, ty), c));
     v = _mm256_add_ps(v, _mm256_mul_ps(_mm256_mul_ps(tx, ty), d));
-    if constexpr (std::is_same<T, float>::value) {
-        _mm256_storeu_ps(dst, v);
-    } else {
-        // v - 0.5 below 0, v + 0.5 otherwise, then the truncating conversion; the stored element
-        // keeps the low bits (the documented wrap), which the masks keep the packs from saturating.
-        const __m256 negative = _mm256_cmp_ps(v, _mm256_setzero_ps(), _CMP_LT_OS);
-        const __m256 half = _mm256_or_ps(_mm256_and_ps(negative, _mm256_set1_ps(-0.5f)),
-                                         _mm256_andnot_ps(negative, _mm256_set1_ps(0.5f)));
-        __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(v, half));
-        r = _mm256_and_si256(r, _mm256_set1_epi32(sizeof(T) == 1 ? 0xFF : 0xFFFF));
-        const __m128i words = _mm_packus_epi32(_mm256_castsi256_si128(r), _mm256_extracti128_si256(r, 1));
-        if constexpr (sizeof(T) == 1)
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(dst), _mm_packus_epi16(words, words));
-        else
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), words);
-    }
+    // The stored element keeps the low bits (the documented wrap).
+    DataStorage::storeRounded8(dst, v);
     return true;
 }
 

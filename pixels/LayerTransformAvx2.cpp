@@ -1,5 +1,7 @@
 #include "pixels/LayerTransformAvx2.h"
 
+#include "pixels/EightPixelsAvx2.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <immintrin.h>
@@ -165,19 +167,8 @@ VF_AVX2 unsigned cubicCarefulAvx2(const CubicCarefulAvx2& k, int x, int y, float
     const CubicGridAvx2& g = k.grid;
     // map(x + 0.5, y + 0.5) of each pixel.
     const __m256d half = _mm256_set1_pd(0.5);
-    const __m256d cy = _mm256_set1_pd(double(y) + 0.5);
-    const __m256d rowX = _mm256_mul_pd(_mm256_set1_pd(k.m21), cy),
-                  rowY = _mm256_mul_pd(_mm256_set1_pd(k.m22), cy);
-    const __m256d m11 = _mm256_set1_pd(k.m11), m12 = _mm256_set1_pd(k.m12);
-    const __m256d m31 = _mm256_set1_pd(k.m31), m32 = _mm256_set1_pd(k.m32);
-    const __m256d cx0 =
-        _mm256_add_pd(_mm256_setr_pd(double(x), double(x + 1), double(x + 2), double(x + 3)), half);
-    const __m256d cx1 =
-        _mm256_add_pd(_mm256_setr_pd(double(x + 4), double(x + 5), double(x + 6), double(x + 7)), half);
-    const __m256d px0 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m11, cx0), rowX), m31);
-    const __m256d px1 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m11, cx1), rowX), m31);
-    const __m256d py0 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m12, cx0), rowY), m32);
-    const __m256d py1 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(m12, cx1), rowY), m32);
+    const EightCentres p = affineCentres8(k.m11, k.m12, k.m21, k.m22, k.m31, k.m32, x, y);
+    const __m256d px0 = p.px0, px1 = p.px1, py0 = p.py0, py1 = p.py1;
     // Within the source and its margin (false for NaN and infinities).
     const __m256d right = _mm256_set1_pd(k.right), bottom = _mm256_set1_pd(k.bottom);
     const __m256d leftEdge = _mm256_set1_pd(k.leftEdge), topEdge = _mm256_set1_pd(k.topEdge);
