@@ -30,7 +30,9 @@ using Zenfa::Document::Selection;
 namespace {
 
 // What the wrapped advance-state call does besides calling the host.
-enum class Fault { None, FailMask, CancelAfterImage };
+// HeldThenCancelled and HeldThenReleased hold the selection image back, as the window does, and
+// cancel the load or let the image go once the document is built.
+enum class Fault { None, FailMask, CancelAfterImage, HeldThenCancelled, HeldThenReleased };
 
 AdvanceStateProc g_hostAdvance = nullptr;
 Fault g_fault = Fault::None;
@@ -38,7 +40,8 @@ HostLoadThread* g_thread = nullptr;
 
 bool isMaskRequest(const FilterRecord& r)
 {
-    const bool noImage = r.inRect.top == 0 && r.inRect.left == 0 && r.inRect.bottom == 0 && r.inRect.right == 0;
+    const bool noImage =
+        r.inRect.top == 0 && r.inRect.left == 0 && r.inRect.bottom == 0 && r.inRect.right == 0;
     const bool mask = r.maskRect.bottom > r.maskRect.top && r.maskRect.right > r.maskRect.left;
     return noImage && mask;
 }
@@ -49,7 +52,8 @@ OSErr wrappedAdvance()
     if (g_fault == Fault::FailMask && isMaskRequest(*record))
         return -1;
     const OSErr err = g_hostAdvance();
-    if (g_fault == Fault::CancelAfterImage && !isMaskRequest(*record) && record->inHiPlane == record->planes - 1)
+    if (g_fault == Fault::CancelAfterImage && !isMaskRequest(*record) &&
+        record->inHiPlane == record->planes - 1)
         g_thread->progress().cancel = true;
     return err;
 }
@@ -66,6 +70,7 @@ enum : int {
     MaskOfDocumentSize = 0x80,
     SelectionImageMade = 0x100,
     PlaneOfHostSize = 0x200,
+    StillHeld = 0x400,
 };
 
 int runThread(FilterRecord* fr, Fault fault, bool withWorkingImage)
@@ -78,9 +83,25 @@ int runThread(FilterRecord* fr, Fault fault, bool withWorkingImage)
     Zenfa::DataUtils utils;
     if (withWorkingImage)
         thread.setWorkingImage(&utils);
+    const bool held = fault == Fault::HeldThenCancelled || fault == Fault::HeldThenReleased;
+    if (held) {
+        thread.holdSelectionImage(true);
+        // Called on the thread, right after the document is complete.
+        QObject::connect(&thread, &HostLoadThread::documentBuilt, [&thread, fault] {
+            if (fault == Fault::HeldThenCancelled)
+                thread.progress().cancel = true;
+            else
+                thread.releaseSelectionImage();
+        });
+    }
     thread.start(QThread::InheritPriority);
+    const bool ended = !held || thread.wait(20000);
+    if (!ended)
+        thread.releaseSelectionImage();
     thread.wait();
     fr->advanceState = g_hostAdvance;
+    if (!ended)
+        return StillHeld;
 
     int bits = thread.success() ? 0 : NotSucceeded;
     Zenfa::Document::UndoHistory& list = thread.documents();
@@ -225,6 +246,27 @@ TEST(HostLoadThread, ACancelAfterTheImageLeavesNoDocument)
         EXPECT_NE(r.log.find("HLT.run.3"), std::string::npos);
         EXPECT_EQ(r.log.find("HLT.run.4"), std::string::npos);
     }
+}
+
+// A window that holds the selection image back has the document at once: a cancel meanwhile (the
+// window closed) ends the thread with the document built and no selection image, and a release
+// lets the image be made.
+TEST(HostLoadThread, AHeldSelectionImageEndsOnACancelAndIsMadeOnARelease)
+{
+    TestHost::DocumentOptions options;
+    options.selectionMask = true;
+    const LoadRun cancelled = runLoad(options, Fault::HeldThenCancelled, true);
+    ASSERT_GE(cancelled.bits, 0);
+    EXPECT_FALSE(cancelled.bits & StillHeld);
+    EXPECT_TRUE(cancelled.bits & NotSucceeded);
+    EXPECT_FALSE(cancelled.bits & NoDocument);
+    EXPECT_FALSE(cancelled.bits & SelectionImageMade);
+    const LoadRun released = runLoad(options, Fault::HeldThenReleased, true);
+    ASSERT_GE(released.bits, 0);
+    EXPECT_FALSE(released.bits & StillHeld);
+    EXPECT_FALSE(released.bits & NotSucceeded);
+    EXPECT_FALSE(released.bits & NoDocument);
+    EXPECT_TRUE(released.bits & SelectionImageMade);
 }
 
 } // namespace
