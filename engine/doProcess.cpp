@@ -5,6 +5,7 @@
 #include "engine/ReliefCoordinates.h"
 #include "engine/ResamplingFilters.h"
 #include "engine/TextureSynthesis.h"
+#include "frame/HugePages.h"
 #include "frame/JobsPool.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
@@ -25,6 +26,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 using Zenfa::IRect;
@@ -105,21 +107,48 @@ template <class Rows> void forEachBand(int height, const Rows& rows)
     });
 }
 
-// height rows of rowBytes bytes, all zero. A work rectangle's buffers are tens of megabytes: they
-// are cleared on the pool, whose threads then also take the first-touch page faults.
-std::unique_ptr<std::uint8_t[]> zeroedRows(int height, std::size_t rowBytes)
-{
-    const std::size_t bytes = height < 1 ? 0 : std::size_t(height) * rowBytes;
-    std::unique_ptr<std::uint8_t[]> rows(new std::uint8_t[bytes]);
-    if (bytes > 0)
-        Zenfa::JobsPool::parallelFor(
-            0, std::uint32_t(height),
-            [&](std::uint32_t from, std::uint32_t to) {
-                std::memset(rows.get() + from * rowBytes, 0, (to - from) * rowBytes);
-            },
-            kRowsPerJob, 0);
-    return rows;
-}
+// count elements of T, all zero. A work rectangle's buffers are tens of megabytes: from a few
+// megabytes on they are fresh mappings asked for huge pages, which the system hands out
+// zero-filled, so that no pass clears them. On 4 KiB pages the passes that first touch them
+// (the clearing ones included) spend much of their time in page faults, on locks the pool's
+// threads share; a huge page is one fault for 512 of those, and its end one unmapping for the
+// lot. Smaller buffers come from the heap.
+template <class T> class WorkBuffer {
+public:
+    explicit WorkBuffer(std::size_t count)
+    {
+        static_assert(std::is_trivial<T>::value, "a zero-filled element must be a valid one");
+        if (count > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::length_error("vector");
+        m_bytes = count * sizeof(T);
+        if (m_bytes >= kMappedBytes) {
+            m_data = static_cast<T*>(Zenfa::mapHugeAligned(m_bytes));
+            if (!m_data)
+                throw std::bad_alloc();
+            m_mapped = true;
+        } else if (count > 0) {
+            m_data = new T[count]();
+        }
+    }
+    WorkBuffer(const WorkBuffer&) = delete;
+    WorkBuffer& operator=(const WorkBuffer&) = delete;
+    ~WorkBuffer()
+    {
+        if (m_mapped)
+            Zenfa::unmapHugeAligned(m_data, m_bytes);
+        else
+            delete[] m_data;
+    }
+    // Null when empty.
+    T* get() const { return m_data; }
+    T& operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    static constexpr std::size_t kMappedBytes = std::size_t(4) << 20;
+    T* m_data = nullptr;
+    std::size_t m_bytes = 0;
+    bool m_mapped = false;
+};
 
 // Transform options of the converters: default intents, and the flag the mapping step's
 // conversions are built with.
@@ -645,11 +674,11 @@ bool doProcess::executeSteps()
     progress.setTotal(mono ? 6 : stepTotal(plan));
 
     const std::size_t count = bufferSize(W, H, 1);
-    const std::unique_ptr<std::uint8_t[]> maskBuffer = zeroedRows(H, bufferSize(W, 1, 1));
+    const WorkBuffer<std::uint8_t> maskBuffer(count);
     // Every element of the shade and the output is written below before it is read.
-    const std::unique_ptr<float[]> shade(new float[count]);
-    const std::unique_ptr<std::uint8_t[]> pixels = zeroedRows(H, bufferSize(W, 1, 3));
-    const std::unique_ptr<std::uint8_t[]> output(new std::uint8_t[count * 3]);
+    const WorkBuffer<float> shade(count);
+    const WorkBuffer<std::uint8_t> pixels(bufferSize(W, H, 3));
+    const WorkBuffer<std::uint8_t> output(bufferSize(W, H, 3));
     const unsigned stride = rowStride(W, 3);
 
     if (mask.type() == TypeU8) {
@@ -684,21 +713,8 @@ bool doProcess::executeSteps()
             return false;
     } else {
         const PixelPlane sample = bgrTexture(texture, bgrFormat, bgraFormat);
-        // The synthesis needs a zero-filled box; the centre crop and the repetitions write all of it.
-        const std::size_t boxSize = bufferSize(plan.bw, plan.bh, 4);
-        const std::unique_ptr<std::uint8_t[]> box(new std::uint8_t[boxSize]);
-        const bool boxWrittenWhole =
-            plan.simple && (plan.mode != 0 || (plan.stw >= plan.bw && plan.sth >= plan.bh));
-        if (!boxWrittenWhole && boxSize > 0) {
-            // Tens of megabytes at the document's size: cleared (and first touched) on the pool.
-            const std::size_t boxRow = bufferSize(plan.bw, 1, 4);
-            Zenfa::JobsPool::parallelFor(
-                0, std::uint32_t(plan.bh),
-                [&](std::uint32_t fromRow, std::uint32_t toRow) {
-                    std::memset(box.get() + fromRow * boxRow, 0, (toRow - fromRow) * boxRow);
-                },
-                kRowsPerJob, 0);
-        }
+        // The synthesis needs a zero-filled box, which a work buffer is.
+        const WorkBuffer<std::uint8_t> box(bufferSize(plan.bw, plan.bh, 4));
         QString stageError;
         if (!fillBox(plan, sample, box.get(), stageError)) {
             if (!progress.cancel.load() && !stageError.isEmpty())
@@ -710,7 +726,7 @@ bool doProcess::executeSteps()
         // from its loop instead of a plane of two floats a pixel written only to be read back.
         // With it, the plane is written whole by the relief coordinates before they return true.
         const bool relief = reliefIsOn(params.ru, params.Sv_x, params.Sv_y);
-        const std::unique_ptr<float[]> uv(relief ? new float[count * 2] : nullptr);
+        const WorkBuffer<float> uv(relief ? bufferSize(W, H, 2) : 0);
         if (!computeReliefCoordinates(W, H, maskBuffer.get(), shade.get(), params.ru, params.Sv_x,
                                       params.Sv_y, uv.get(), &progress))
             return false;
@@ -889,8 +905,8 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
     // thread that finds the next bands' terms made adds them (one thread at a time, holding
     // `adding`), while the others go on with later bands. The tone pass below reuses the same
     // powers.
-    const std::unique_ptr<float[]> power(new float[count]);
-    const std::unique_ptr<float[]> term(new float[count]);
+    const WorkBuffer<float> power(count);
+    const WorkBuffer<float> term(count);
     const std::uint32_t bands = std::uint32_t((std::size_t(height) + kRowsPerJob - 1) / kRowsPerJob);
     const std::unique_ptr<std::atomic<bool>[]> made(new std::atomic<bool>[bands]);
     for (std::uint32_t b = 0; b < bands; ++b)
