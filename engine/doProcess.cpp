@@ -212,9 +212,15 @@ void writeEdgeMap(std::uint8_t* pixels, int w, int h)
     }
 }
 
-// The non-negative remainder of an integral value by n.
+// The non-negative remainder of an integral value by n. Within the range of int the remainder
+// is taken in integers, which give exactly the one of fmod there at a fraction of its cost: the
+// look-up takes two for every selected pixel.
 int wrapIndex(float integral, int n)
 {
+    if (integral > -2147483648.0f && integral < 2147483648.0f) {
+        const int r = int(integral) % n;
+        return r < 0 ? r + n : r;
+    }
     double r = std::fmod(double(integral), double(n));
     if (r < 0.0)
         r += n;

@@ -195,6 +195,35 @@ TEST(TextureMappingLookup, BilinearWrapsAroundTheBox)
     EXPECT_EQ(out[2], int(122.0f * 0.25f + 2.0f * 0.75f));
 }
 
+TEST(TextureMappingLookup, WholeCoordinatesWrapAsTheirRemainderOnEitherSideOfTheIntRange)
+{
+    // 3 x 5 box, every texel its own value: at a whole coordinate the look-up reads one texel,
+    // the one at the non-negative remainders of the coordinates by the box's sides.
+    const int w = 3, h = 5;
+    Bytes box(std::size_t(w) * h * 4, 0);
+    for (int i = 0; i < w * h; ++i)
+        box[std::size_t(i) * 4] = std::uint8_t(10 + 10 * i);
+    const auto remainder = [](float v, int n) {
+        double r = std::fmod(double(v), double(n));
+        if (r < 0.0)
+            r += n;
+        return int(r);
+    };
+    // Powers of two and their neighbours leave different remainders by 3 and by 5; the largest
+    // floats below 2^31 in size, and 2^31 itself, stand on either side of the int range.
+    const float values[] = {0.0f,          -0.0f,         1.0f,          -1.0f,          4.0f,
+                            -7.0f,         16777216.0f,   -16777216.0f,  1073741824.0f,  -1073741824.0f,
+                            2147483520.0f, -2147483520.0f, 2147483648.0f, -2147483648.0f, 3221225472.0f,
+                            -3221225472.0f, 1.0e10f,      -1.0e10f,      3.0e38f,        -3.0e38f};
+    for (const float s : values)
+        for (const float t : {0.0f, -3.0f, 2147483520.0f, -2147483648.0f, 1.0e10f}) {
+            SCOPED_TRACE(::testing::Message() << s << "," << t);
+            std::uint8_t out[3] = {0, 0, 0};
+            sampleBoxBilinear(box.data(), w, h, s, t, out);
+            EXPECT_EQ(out[0], box[(std::size_t(remainder(t, h)) * w + remainder(s, w)) * 4]);
+        }
+}
+
 TEST_F(TextureMapping, PlainColourLuminanceFollowsTheShade)
 {
     const int w = 16, h = 12;
