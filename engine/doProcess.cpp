@@ -741,8 +741,15 @@ bool doProcess::executeSteps()
         const double cx = W / 2.0, cy = H / 2.0;
         const float offsetX = float((plan.bw - W) / 2), offsetY = float((plan.bh - H) / 2);
         // Every pixel is looked up on its own, so rows go to the pool.
+        // Without the relief and the turn every coordinate is whole: the bilinear weights are 1
+        // for the sample's first texel and 0 for the other three, so that the sample is that
+        // texel's bytes, which are taken here without the weighing.
+        const bool whole = !relief && params.TRotate == 0;
         const auto lookUp = [&](std::uint32_t fromRow, std::uint32_t toRow) {
-            for (std::uint32_t y = fromRow; y < toRow; ++y)
+            for (std::uint32_t y = fromRow; y < toRow; ++y) {
+                const std::uint8_t* boxRow =
+                    box.get() +
+                    std::size_t(wrapIndex(std::floor(float(y) + offsetY), plan.bh)) * std::size_t(plan.bw) * 4;
                 for (int x = 0; x < W; ++x) {
                     const std::size_t i = std::size_t(y) * W + std::size_t(x);
                     std::uint8_t* out = &output[3 * i];
@@ -752,11 +759,20 @@ bool doProcess::executeSteps()
                         out[2] = pixels[3 * i + 2];
                         continue;
                     }
+                    if (whole) {
+                        const std::uint8_t* texel =
+                            boxRow + std::size_t(wrapIndex(std::floor(float(x) + offsetX), plan.bw)) * 4;
+                        out[0] = texel[0];
+                        out[1] = texel[1];
+                        out[2] = texel[2];
+                        continue;
+                    }
                     float u = relief ? uv[2 * i] : float(x), v = relief ? uv[2 * i + 1] : float(y);
                     if (params.TRotate != 0)
                         turn.apply(cx, cy, u, v);
                     sampleBoxBilinear(box.get(), plan.bw, plan.bh, u + offsetX, v + offsetY, out);
                 }
+            }
         };
         forEachBand(H, lookUp);
         if (!checkpoint())
