@@ -153,6 +153,35 @@ TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
     EXPECT_EQ(got, c.expected) << c.name << ": " << text;
 }
 
+// A document of a megapixel and a half: the work buffers of several megabytes (the shade, the
+// pixels, the output, the box, the relief's coordinates, the shading's powers and terms) lie on
+// mapped pages, the mask on the heap. The bytes are the ones the heap always gave.
+TEST(TextureMappingGoldenLarge, MappedWorkBuffersKeepTheFingerprint)
+{
+    const int w = 1500, h = 1000;
+    Zenfa::DataUtils owner;
+    DirectRun thread(&owner);
+    thread.source = source(w, h);
+    thread.target = thread.source;
+    thread.mask = selection(w, h);
+    thread.texture = woven(48, 40);
+    owner.planeB() = thread.texture;
+    thread.params.monoColorUse = false;
+    thread.params.TMode = 1;
+    thread.params.TScale = 1.0f;
+    thread.params.ru = 0.99f;
+    thread.params.Sv_x = 0.5;
+    thread.params.Sv_y = 0.5;
+    ASSERT_TRUE(thread.checkParamData()) << qPrintable(thread.errorText);
+    thread.steps = doProcess::StepMapping;
+    thread.run();
+    ASSERT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
+    const std::uint64_t got = vftest::fingerprint(vftest::readBgr(owner.resultPlane()));
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(got));
+    EXPECT_EQ(got, 0xe1a384a02e8551e8ull) << text;
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, TextureMappingGolden, ::testing::ValuesIn(kRoads),
                          [](const ::testing::TestParamInfo<RoadCase>& info) {
                              return vftest::caseName(info.param.name);
