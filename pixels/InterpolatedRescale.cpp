@@ -448,8 +448,8 @@ private:
             // Copied whole: short fills by string instructions start slowly.
             static const QuarterSpread blank = [] {
                 QuarterSpread q{};
-                std::memset(q.low, 0x80, sizeof q.low);
-                std::memset(q.high, 0x80, sizeof q.high);
+                std::memset(q.own, 0x80, sizeof q.own);
+                std::memset(q.other, 0x80, sizeof q.other);
                 return q;
             }();
             plan.spreads.assign(plan.picks.size(), blank);
@@ -461,9 +461,11 @@ private:
                     if (!p.keep[i])
                         continue;
                     const int at = p.target + i, j = p.lo[i] < 16 ? p.lo[i] : p.hi[i] + 16;
-                    // Quarter j sits in the low packed half for j % 16 below 8, at byte
-                    // j % 8 + 8 (j / 16).
-                    uint8_t(&to)[2][32] = j % 16 < 8 ? q.low : q.high;
+                    // Quarter j sits in the low packed lane for j % 16 below 8, at byte
+                    // j % 8 + 8 (j / 16); byte at of the row lies in the low lane for at % 32
+                    // below 16.
+                    const bool lowQuarter = j % 16 < 8, lowByte = at % 32 < 16;
+                    uint8_t(&to)[2][32] = lowQuarter == lowByte ? q.own : q.other;
                     to[at / 32][at % 32] = uint8_t(j % 8 + 8 * (j / 16));
                     q.half[at / 32] = true;
                     plan.written |= uint64_t(1) << at;

@@ -93,13 +93,15 @@ VF_AVX2 inline __m256i toIntegers(__m256 v, float top)
     return _mm256_cvttps_epi32(r);
 }
 
-// Sixteen rounded quarters of the sums of two bytes side by side in two rows.
-VF_AVX2 inline __m256i quadSums(const uint8_t* a, const uint8_t* b, __m256i ones, __m256i two)
+// Sixteen rounded quarters of the sums of two bytes side by side in two rows. The rounding
+// multiply by quarter (2^13 in every word) gives (s * 2^13 + 2^14) >> 15 = (s + 2) >> 2 for the
+// sums s of 0 .. 1020 in one instruction instead of an addition and a shift.
+VF_AVX2 inline __m256i quadSums(const uint8_t* a, const uint8_t* b, __m256i ones, __m256i quarter)
 {
     const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
     const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
     const __m256i s = _mm256_add_epi16(_mm256_maddubs_epi16(x, ones), _mm256_maddubs_epi16(y, ones));
-    return _mm256_srli_epi16(_mm256_add_epi16(s, two), 2);
+    return _mm256_mulhrs_epi16(s, quarter);
 }
 
 } // namespace
@@ -269,12 +271,12 @@ VF_AVX2 void bilinearRowAvx2(const BilinearRowAvx2& row, int kb, int ke, bool cl
 
 VF_AVX2 void averageQuadsAvx2(const uint8_t* a, const uint8_t* b, int n, uint8_t* out)
 {
-    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    const __m256i ones = _mm256_set1_epi8(1), quarter = _mm256_set1_epi16(1 << 13);
     int k = 0;
     for (; k + 32 <= n; k += 32) {
         // The pack interleaves the halves of its two sources; the permute restores the order.
-        const __m256i packed = _mm256_packus_epi16(quadSums(a + 2 * k, b + 2 * k, ones, two),
-                                                   quadSums(a + 2 * k + 32, b + 2 * k + 32, ones, two));
+        const __m256i packed = _mm256_packus_epi16(quadSums(a + 2 * k, b + 2 * k, ones, quarter),
+                                                   quadSums(a + 2 * k + 32, b + 2 * k + 32, ones, quarter));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + k), _mm256_permute4x64_epi64(packed, 0xd8));
     }
     for (; k < n; ++k)
@@ -291,7 +293,7 @@ VF_AVX2 inline void askFor(const QuarterAhead& ahead, int i)
 VF_AVX2 void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int count, uint8_t* const* out,
                                  const QuarterPick& pick, const QuarterAhead& ahead)
 {
-    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    const __m256i ones = _mm256_set1_epi8(1), quarter = _mm256_set1_epi16(1 << 13);
     const __m256i keep = _mm256_load_si256(reinterpret_cast<const __m256i*>(pick.keep));
     const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i*>(pick.lo));
     const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i*>(pick.hi));
@@ -302,7 +304,7 @@ VF_AVX2 void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int 
         if (i < asked)
             askFor(ahead, i);
         const __m256i packed =
-            _mm256_packus_epi16(quadSums(a, b, ones, two), quadSums(a + 32, b + 32, ones, two));
+            _mm256_packus_epi16(quadSums(a, b, ones, quarter), quadSums(a + 32, b + 32, ones, quarter));
         const __m256i quarters = _mm256_permute4x64_epi64(packed, 0xd8);
         uint8_t* to = out[i] + pick.target;
         if (pick.consecutive) {
@@ -320,10 +322,11 @@ VF_AVX2 void quarterTileRowsAvx2(const uint8_t* tile, const uint8_t* lines, int 
 }
 
 // Row by row across the band's tiles: per tile the 32 rounded quarters of its two rows packed to
-// bytes, both 16-byte halves spread over the register pair with byte shuffles and merged into
-// the destination row held in two registers; the row is stored once, blended with what it holds
-// only in a half the groups do not write whole. The lines of the row kAhead rows further on are
-// asked for, in every tile of its band.
+// bytes, spread over the register pair with byte shuffles of the packed register and of its
+// lanes swapped (one lane crossing per tile), and merged into the destination row held in two
+// registers; the row is stored once, blended with what it holds only in a half the groups do not
+// write whole. The lines of the row kAhead rows further on are asked for, in every tile of its
+// band.
 VF_AVX2 void quarterBandsAvx2(const QuarterBandsAvx2& q)
 {
     constexpr int kSide = 64, kAhead = 3;
@@ -347,7 +350,7 @@ VF_AVX2 void quarterBandsAvx2(const QuarterBandsAvx2& q)
     }
     const __m256i keep0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(keep[0]));
     const __m256i keep1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(keep[1]));
-    const __m256i ones = _mm256_set1_epi8(1), two = _mm256_set1_epi16(2);
+    const __m256i ones = _mm256_set1_epi8(1), quarter = _mm256_set1_epi16(1 << 13);
     auto askFor = [&](int row) {
         const uint8_t* const* band = tiles + bandOf[row] * groups;
         for (int g = 0; g < groups; ++g) {
@@ -366,25 +369,24 @@ VF_AVX2 void quarterBandsAvx2(const QuarterBandsAvx2& q)
         __m256i row0 = _mm256_setzero_si256(), row1 = _mm256_setzero_si256();
         for (int g = 0; g < groups; ++g) {
             const uint8_t* tile = band[g];
-            const __m256i packed = _mm256_packus_epi16(quadSums(tile + a, tile + b, ones, two),
-                                                       quadSums(tile + a + 32, tile + b + 32, ones, two));
-            const __m256i low = _mm256_permute2x128_si256(packed, packed, 0x00);
-            const __m256i high = _mm256_permute2x128_si256(packed, packed, 0x11);
+            const __m256i packed = _mm256_packus_epi16(quadSums(tile + a, tile + b, ones, quarter),
+                                                       quadSums(tile + a + 32, tile + b + 32, ones, quarter));
+            const __m256i swapped = _mm256_permute2x128_si256(packed, packed, 0x01);
             const QuarterSpread& s = group[g];
             if (s.half[0])
                 row0 = _mm256_or_si256(
                     row0, _mm256_or_si256(
                               _mm256_shuffle_epi8(
-                                  low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[0]))),
+                                  packed, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.own[0]))),
                               _mm256_shuffle_epi8(
-                                  high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[0])))));
+                                  swapped, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.other[0])))));
             if (s.half[1])
                 row1 = _mm256_or_si256(
                     row1, _mm256_or_si256(
                               _mm256_shuffle_epi8(
-                                  low, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.low[1]))),
+                                  packed, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.own[1]))),
                               _mm256_shuffle_epi8(
-                                  high, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.high[1])))));
+                                  swapped, _mm256_load_si256(reinterpret_cast<const __m256i*>(s.other[1])))));
         }
         auto* to = reinterpret_cast<__m256i*>(out[i]);
         if (store[0] == 2)

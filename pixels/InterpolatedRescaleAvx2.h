@@ -102,12 +102,13 @@ void forceAvx2QuarterTiles(bool on);
 
 // One column group of a part, the destination columns in one source tile, for half h of a
 // destination row (bytes 32h .. 32h + 31) where half[h] holds. The 32 quarters of a tile's two
-// rows come packed as two 16-byte halves, low: quarters 0-7 then 16-23, high: 8-15 then 24-31;
-// byte p of the row's half takes byte low[h][p] % 16 of the low half or byte high[h][p] % 16
-// of the high one, 0x80 picking nothing (a byte is picked by one group only).
+// rows come packed in a register of two 16-byte lanes, the low lane: quarters 0-7 then 16-23,
+// the high lane: 8-15 then 24-31. Byte p of the row's half takes byte own[h][p] % 16 of the
+// register's lane holding p (the low one for p % 32 below 16) or byte other[h][p] % 16 of its
+// other lane, 0x80 picking nothing (a byte is picked by one group only).
 struct QuarterSpread {
-    alignas(32) uint8_t low[2][32];
-    alignas(32) uint8_t high[2][32];
+    alignas(32) uint8_t own[2][32];
+    alignas(32) uint8_t other[2][32];
     bool half[2];
 };
 
