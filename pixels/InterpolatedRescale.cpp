@@ -285,19 +285,26 @@ private:
         uint8_t* const out = writer.elements<uint8_t>();
         if (!plan.direct)
             m_halves.scratch.resize(size_t(kSide) * kScratchRow);
+        // In locals, unsigned (taps and rows are not negative here): the byte stores into lines
+        // may alias any member, which would be read again on every row.
+        const int32_t* const rowTaps = taps.data();
+        uint8_t* const rowBase = plan.direct ? out : m_halves.scratch.data();
+        const size_t rowStride = plan.direct ? size_t(kSide) : size_t(kScratchRow);
+        const unsigned destinationTop = unsigned(m_dc.top);
+        unsigned lastBand = ~0u;
         for (int y = firstRow; y <= lastRow; ++y) {
-            const int top = taps[2 * size_t(y)], bottom = taps[2 * size_t(y) + 1];
+            const int top = rowTaps[2 * size_t(y)], bottom = rowTaps[2 * size_t(y) + 1];
             if (top < 0)
                 continue;
-            if (bands == 0 || bandRows[bands - 1] != top / kSide) {
-                bandRows[bands] = top / kSide;
+            const unsigned band = unsigned(top) / kSide;
+            if (band != lastBand) {
+                lastBand = band;
+                bandRows[bands] = int(band);
                 first[bands++] = count;
             }
-            lines[2 * count] = uint8_t(top % kSide);
-            lines[2 * count + 1] = uint8_t(bottom % kSide);
-            const int inTile = (m_dc.top + y) % kSide;
-            rows[count++] =
-                plan.direct ? out + inTile * kSide : m_halves.scratch.data() + size_t(inTile) * kScratchRow;
+            lines[2 * count] = uint8_t(unsigned(top) % kSide);
+            lines[2 * count + 1] = uint8_t(unsigned(bottom) % kSide);
+            rows[count++] = rowBase + (destinationTop + unsigned(y)) % kSide * rowStride;
         }
         first[bands] = count;
 
