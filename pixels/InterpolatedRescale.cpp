@@ -399,35 +399,49 @@ private:
         const int w = m_dc.width(), h = m_dc.height();
         m_halves.columns.resize(size_t(w));
         m_halves.fitColumns.assign(size_t(w) + 1, 0);
-        m_halves.columnRun[0] = m_dc.right;
-        m_halves.columnRun[1] = m_dc.left;
+        // In locals: the stores into the tables may alias the rectangles' members, which would
+        // be read again on every entry.
+        const int64_t sourceLeft = m_s.left, clippedLeft = m_sc.left, clippedRight = m_sc.right;
+        const int64_t sourceWidth = m_source->width(), sourceHeight = m_source->height();
+        const int destinationLeft = m_dc.left;
+        const LinearTap* const columnTaps = m_columns.data();
+        int32_t* const columns = m_halves.columns.data();
+        int32_t* const fitColumns = m_halves.fitColumns.data();
+        int runFirst = m_dc.right, runEnd = m_dc.left;
         for (int x = 0; x < w; ++x) {
-            const LinearTap& e = m_columns[size_t(x)];
-            const int64_t c = int64_t(e.index) + m_s.left;
-            if (c + 1 >= m_sc.left && c < m_sc.right) {
-                m_halves.columnRun[0] = std::min(m_halves.columnRun[0], m_dc.left + x);
-                m_halves.columnRun[1] = m_dc.left + x + 1;
+            const LinearTap& e = columnTaps[x];
+            const int64_t c = int64_t(e.index) + sourceLeft;
+            if (c + 1 >= clippedLeft && c < clippedRight) {
+                runFirst = std::min(runFirst, destinationLeft + x);
+                runEnd = destinationLeft + x + 1;
             }
-            const bool fits = e.fraction == 0.5f && c >= 0 && c + 1 < m_source->width() && c % 2 == 0;
-            m_halves.columns[size_t(x)] = fits ? int32_t(c) : -1;
-            m_halves.fitColumns[size_t(x) + 1] = m_halves.fitColumns[size_t(x)] + int32_t(fits);
+            const bool fits = e.fraction == 0.5f && c >= 0 && c + 1 < sourceWidth && c % 2 == 0;
+            columns[x] = fits ? int32_t(c) : -1;
+            fitColumns[x + 1] = fitColumns[x] + int32_t(fits);
         }
+        m_halves.columnRun[0] = runFirst;
+        m_halves.columnRun[1] = runEnd;
         m_halves.rowTaps.assign(2 * size_t(h), -1);
         m_halves.writtenRows.assign(size_t(h) + 1, 0);
         m_halves.fitRows.assign(size_t(h) + 1, 0);
+        const int64_t sourceTop = m_s.top, clippedTop = m_sc.top, clippedBottom = m_sc.bottom;
+        const LinearTap* const rowTaps = m_rows.data();
+        int32_t* const taps = m_halves.rowTaps.data();
+        int32_t* const writtenRows = m_halves.writtenRows.data();
+        int32_t* const fitRows = m_halves.fitRows.data();
         int fitting = 0;
         for (int y = 0; y < h; ++y) {
-            const LinearTap& e = m_rows[size_t(y)];
-            const int64_t r = int64_t(e.index) + m_s.top;
-            const bool written = r >= m_sc.top && r < m_sc.bottom;
-            const int64_t bottom = std::min<int64_t>(r + 1, m_source->height() - 1);
+            const LinearTap& e = rowTaps[y];
+            const int64_t r = int64_t(e.index) + sourceTop;
+            const bool written = r >= clippedTop && r < clippedBottom;
+            const int64_t bottom = std::min<int64_t>(r + 1, sourceHeight - 1);
             const bool fits = written && e.fraction == 0.5f && r / kSide == bottom / kSide;
             if (fits) {
-                m_halves.rowTaps[2 * size_t(y)] = int32_t(r);
-                m_halves.rowTaps[2 * size_t(y) + 1] = int32_t(bottom);
+                taps[2 * size_t(y)] = int32_t(r);
+                taps[2 * size_t(y) + 1] = int32_t(bottom);
             }
-            m_halves.writtenRows[size_t(y) + 1] = m_halves.writtenRows[size_t(y)] + int32_t(written);
-            m_halves.fitRows[size_t(y) + 1] = m_halves.fitRows[size_t(y)] + int32_t(fits);
+            writtenRows[y + 1] = writtenRows[y] + int32_t(written);
+            fitRows[y + 1] = fitRows[y] + int32_t(fits);
             fitting += int(fits);
         }
         m_halves.usable = fitting > 0 && m_halves.fitColumns[size_t(w)] > 0;
