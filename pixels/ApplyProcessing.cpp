@@ -312,8 +312,9 @@ void Driver::run()
                 m_cache = m_caches[0];
                 processTileOfRegion(*walk.rect, walk.tx, walk.ty);
             }
-            for (int i = 0; i < std::max(n, 1) && more; ++i)
-                more = walk.advance();
+            // A run lies in the walk's current tile row, before the rectangle's last column.
+            walk.tx += std::max(n, 1) - 1;
+            more = walk.advance();
         }
         releaseSources();
         fillOutside(clipped, wasClipped);
@@ -418,6 +419,12 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     std::fill_n(all, n, true);
     m_dst->pinRunForWriting(first, n, all, pins.run);
     pins.writing = true;
+    // The pinned tiles' element pointers in one pass, while their records are fresh from the
+    // pinning: loaded right before each kernel call, each would wait on a record that the
+    // kernels before it have pushed out of the nearest caches.
+    uint8_t* dstData[kRun];
+    for (int i = 0; i < n; ++i)
+        dstData[i] = pins.run.tiles[i] ? pins.run.tiles[i]->data() : nullptr;
 
     const ISize dims(kSide * kSide, 1);
     const size_t tileBytes = size_t(m_dst->elementSize()) * ChannelTile::kElements;
@@ -430,16 +437,15 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
                 u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
             code = askShortcut(u);
         }
-        ChannelTile* const t = pins.run.tiles[i];
-        if (t && code == 0) {
-            uint8_t* const d = t->data();
+        uint8_t* const d = dstData[i];
+        if (d && code == 0) {
             // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
             __builtin_prefetch(d, 1);
             __builtin_prefetch(d + tileBytes - 64, 1);
             callKernel(d, data[i], dims, int32_t(tile));
             continue;
         }
-        if (t) {
+        if (d) {
             // Settled otherwise: the tile goes back unwritten before its slot is changed.
             m_dst->unpinRunTile(pins.run, i);
         }
