@@ -22,7 +22,9 @@ std::atomic<bool> sse2Forced{false};
 bool avx2OperatorRowsUsable()
 {
 #if defined(__SSE2__)
-    return processorHasAvx2() && !sse2Forced.load(std::memory_order_relaxed);
+    // Asked for every piece: the processor's answer is read once and kept.
+    static const bool avx2 = processorHasAvx2();
+    return avx2 && !sse2Forced.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
