@@ -185,9 +185,12 @@ private:
     void kernelPiece(const IRect& p, uint32_t tile, const void* const* s);
     void fillOutside(const RectList& clipped, bool wasClipped);
     int runWholeTiles(const IRect& r, int32_t tx, int32_t ty);
-    void processRun(int32_t tx, int32_t ty, int n);
+    void processRunOf(int32_t tx, int32_t ty, int n);
+    template <int N> void processRun(int32_t tx, int32_t ty, int n);
     int32_t askShortcut(const void* const* u);
     void callKernel(void* dst, const void* const* s, const ISize& dims, int32_t tile);
+    template <int N> int32_t askShortcutOf(const void* const* u);
+    template <int N> void callKernelOf(void* dst, const void* const* s, const ISize& dims, int32_t tile);
     void fillPiece(uint32_t tile, const IRect& p, const void* value);
 
     BaseDataProcessing& m_op;
@@ -307,7 +310,7 @@ void Driver::run()
         while (more) {
             const int n = runWholeTiles(*walk.rect, walk.tx, walk.ty);
             if (n > 0) {
-                processRun(walk.tx, walk.ty, n);
+                processRunOf(walk.tx, walk.ty, n);
             } else {
                 m_cache = m_caches[0];
                 processTileOfRegion(*walk.rect, walk.tx, walk.ty);
@@ -359,6 +362,24 @@ int Driver::runWholeTiles(const IRect& r, int32_t tx, int32_t ty)
     return int(std::clamp<int64_t>((right - left) / kSide, 0, kRun));
 }
 
+// The run's loops over the sources, and the calls to the operation, take the count of sources as
+// known: per tile of a run they are all the driver does besides the kernel.
+void Driver::processRunOf(int32_t tx, int32_t ty, int n)
+{
+    switch (m_count) {
+    case 1:
+        return processRun<1>(tx, ty, n);
+    case 2:
+        return processRun<2>(tx, ty, n);
+    case 3:
+        return processRun<3>(tx, ty, n);
+    case 4:
+        return processRun<4>(tx, ty, n);
+    default:
+        return processRun<5>(tx, ty, n);
+    }
+}
+
 // Whole tiles tx to tx + n - 1 of tile row ty, every source aligned and none the destination:
 // each channel's tiles of the run are pinned with one hold of its lock, in one pass over their
 // slots, as one hold on the channel for the whole run (not a count on each tile), and the kernels
@@ -366,7 +387,7 @@ int Driver::runWholeTiles(const IRect& r, int32_t tx, int32_t ty)
 // the run. Per tile, only what differs from tile to tile is looked at (its records, once). Tiles
 // that a shortcut settles, and tiles shared with another holder (whose private copy is made
 // outside any lock), take the per-tile road of finishPiece and kernelPiece.
-void Driver::processRun(int32_t tx, int32_t ty, int n)
+template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
 {
     // What the run holds, let go of on every way out. The arrays are filled as far as the counts
     // say (left unset: clearing them costs more than the rest of a short run's set-up).
@@ -388,7 +409,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     } pins(m_dst);
     static_assert(kRun <= DataChannel::PinnedRun::kMost);
     uint32_t srcFirst[kMaxSources];
-    for (int k = 0; k < m_count; ++k) {
+    for (int k = 0; k < N; ++k) {
         const ProcessingSource& src = *m_sources[k];
         const DataChannel* ch = src.channel;
         const uint32_t col = uint32_t(tx - floorDiv(src.origin.x)),
@@ -405,7 +426,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
     uint32_t uniform[kRun];
     for (int i = 0; i < n; ++i) {
         uint32_t bits = 0;
-        for (int k = 0; k < m_count; ++k) {
+        for (int k = 0; k < N; ++k) {
             const ChannelTile* t = pins.src[k].tiles[i];
             data[i][k] = t->data();
             bits |= uint32_t(t->rawState() == ChannelTile::Uniform) << k;
@@ -433,16 +454,16 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
         const void* u[kMaxSources] = {};
         int32_t code = 0;
         if (uniform[i] || m_always) {
-            for (int k = 0; k < m_count; ++k)
+            for (int k = 0; k < N; ++k)
                 u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
-            code = askShortcut(u);
+            code = askShortcutOf<N>(u);
         }
         uint8_t* const d = dstData[i];
         if (d && code == 0) {
             // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
             __builtin_prefetch(d, 1);
             __builtin_prefetch(d + tileBytes - 64, 1);
-            callKernel(d, data[i], dims, int32_t(tile));
+            callKernelOf<N>(d, data[i], dims, int32_t(tile));
             continue;
         }
         if (d) {
@@ -456,7 +477,7 @@ void Driver::processRun(int32_t tx, int32_t ty, int n)
             continue;
         }
         uint32_t srcTile[kMaxSources] = {};
-        for (int k = 0; k < m_count; ++k)
+        for (int k = 0; k < N; ++k)
             srcTile[k] = srcFirst[k] + uint32_t(i);
         finishPiece(square, tile, data[i], u, srcTile, code);
     }
@@ -682,19 +703,48 @@ void Driver::fillPiece(uint32_t tile, const IRect& p, const void* value)
     fillPixels(d, value, size, uint32_t(p.width()), uint32_t(p.height()), int32_t(size) * kSide);
 }
 
+template <int N> int32_t Driver::askShortcutOf(const void* const* u)
+{
+    if constexpr (N == 1)
+        return m_op.checkShortcut(u[0]);
+    else if constexpr (N == 2)
+        return m_op.checkShortcut(u[0], u[1]);
+    else if constexpr (N == 3)
+        return m_op.checkShortcut(u[0], u[1], u[2]);
+    else if constexpr (N == 4)
+        return m_op.checkShortcut(u[0], u[1], u[2], u[3]);
+    else
+        return m_op.checkShortcut(u[0], u[1], u[2], u[3], u[4]);
+}
+
+template <int N>
+void Driver::callKernelOf(void* dst, const void* const* s, const ISize& dims, int32_t tile)
+{
+    if constexpr (N == 1)
+        m_op.processTile(dst, s[0], dims, tile);
+    else if constexpr (N == 2)
+        m_op.processTile(dst, s[0], s[1], dims, tile);
+    else if constexpr (N == 3)
+        m_op.processTile(dst, s[0], s[1], s[2], dims, tile);
+    else if constexpr (N == 4)
+        m_op.processTile(dst, s[0], s[1], s[2], s[3], dims, tile);
+    else
+        m_op.processTile(dst, s[0], s[1], s[2], s[3], s[4], dims, tile);
+}
+
 int32_t Driver::askShortcut(const void* const* u)
 {
     switch (m_count) {
     case 1:
-        return m_op.checkShortcut(u[0]);
+        return askShortcutOf<1>(u);
     case 2:
-        return m_op.checkShortcut(u[0], u[1]);
+        return askShortcutOf<2>(u);
     case 3:
-        return m_op.checkShortcut(u[0], u[1], u[2]);
+        return askShortcutOf<3>(u);
     case 4:
-        return m_op.checkShortcut(u[0], u[1], u[2], u[3]);
+        return askShortcutOf<4>(u);
     default:
-        return m_op.checkShortcut(u[0], u[1], u[2], u[3], u[4]);
+        return askShortcutOf<5>(u);
     }
 }
 
@@ -702,20 +752,15 @@ void Driver::callKernel(void* dst, const void* const* s, const ISize& dims, int3
 {
     switch (m_count) {
     case 1:
-        m_op.processTile(dst, s[0], dims, tile);
-        break;
+        return callKernelOf<1>(dst, s, dims, tile);
     case 2:
-        m_op.processTile(dst, s[0], s[1], dims, tile);
-        break;
+        return callKernelOf<2>(dst, s, dims, tile);
     case 3:
-        m_op.processTile(dst, s[0], s[1], s[2], dims, tile);
-        break;
+        return callKernelOf<3>(dst, s, dims, tile);
     case 4:
-        m_op.processTile(dst, s[0], s[1], s[2], s[3], dims, tile);
-        break;
+        return callKernelOf<4>(dst, s, dims, tile);
     default:
-        m_op.processTile(dst, s[0], s[1], s[2], s[3], s[4], dims, tile);
-        break;
+        return callKernelOf<5>(dst, s, dims, tile);
     }
 }
 

@@ -191,6 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                       // one rectangle, others are shared by two or cut by an edge.
                       OffsetCase{2, {{0, 0}, {0, 0}}, {{0, 0, 100, 70}, {100, 0, 200, 40}, {0, 70, 64, 130}}},
                       OffsetCase{1, {{64, 0}}, {{64, 0, 128, 64}, {128, 0, 150, 64}, {0, 64, 192, 128}}},
+                      // Three and five sources on the destination's grid: whole tiles go by runs.
+                      OffsetCase{3, {{0, 0}, {64, 0}, {0, 0}}, {{0, 0, 200, 130}}},
+                      OffsetCase{5, {{0, 0}, {0, 0}, {-64, 0}, {0, 0}, {0, 0}}, {{0, 0, 200, 130}}},
                       OffsetCase{2, {{0, 0}, {32, 32}}, {{0, 0, 200, 130}}},
                       OffsetCase{2, {{63, 0}, {-32, 63}}, {{10, 10, 70, 140}, {100, 0, 180, 60}}},
                       OffsetCase{3, {{32, 63}, {0, 0}, {-63, -32}}, {{0, 0, 200, 130}}},
