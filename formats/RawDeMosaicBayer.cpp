@@ -90,16 +90,16 @@ private:
 };
 using Halves = HalvesOf<float>;
 
-// The non-green parity and colour of each pattern row, when every row alternates green with red or
-// blue. Neighbouring rows may have any phases: each row takes its own.
-bool bayerRows(const CfaPattern2x8& lookup, int parity[8], int colour[8])
+// The colours of the even and odd columns of each pattern row, as the lookup gives them; false
+// when one names no colour of the three.
+bool patternRows(const CfaPattern2x8& lookup, int rowSlots[8][2])
 {
-    for (int r = 0; r < 8; ++r) {
-        parity[r] = lookup.Color(0, uint32_t(r)) == 1 ? 1 : 0;
-        colour[r] = lookup.Color(uint32_t(parity[r]), uint32_t(r));
-        if (lookup.Color(uint32_t(1 - parity[r]), uint32_t(r)) != 1 || (colour[r] != 0 && colour[r] != 2))
-            return false;
-    }
+    for (int r = 0; r < 8; ++r)
+        for (int q = 0; q < 2; ++q) {
+            rowSlots[r][q] = lookup.Color(uint32_t(q), uint32_t(r));
+            if (rowSlots[r][q] > 2)
+                return false;
+        }
     return true;
 }
 
@@ -509,15 +509,15 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
                          BayerLoops loops)
 {
     const CfaPattern2x8 lookup(pattern);
-    int parity[8], colour[8];
-    if (loops == BayerLoops::Lookup || plane.width() < 4 || !bayerRows(lookup, parity, colour))
+    int rowSlots[8][2];
+    if (loops == BayerLoops::Lookup || plane.width() < 4 || !patternRows(lookup, rowSlots))
         return false;
     announceCopiedTiles(plane);
     if (loops == BayerLoops::Vector && processorHasAvx2()) {
-        avx2::BayerPlanes kernel(plane, parity, colour, true);
+        avx2::BayerPlanes kernel(plane, rowSlots, true);
         RunBayerPasses(kernel, plane.height(), progress);
     } else {
-        sse2::BayerPlanes kernel(plane, parity, colour, loops != BayerLoops::OnePixel);
+        sse2::BayerPlanes kernel(plane, rowSlots, loops != BayerLoops::OnePixel);
         RunBayerPasses(kernel, plane.height(), progress);
     }
     return true;

@@ -6,9 +6,16 @@
 // their own, split by column parity (Halves), so that every neighbour a pass reads is a contiguous
 // load and each pass computes only the half its formula fills. The rows move in and out of the
 // plane as halves too; only the 16-bit (or float) rows of the plane interleave them.
+//
+// Each pattern row is taken as the per-pixel lookup takes it: its "non-green" pixels are the odd
+// columns when the even ones are green, else the even ones, their colour the row's own, and the
+// other half the row's "green" pixels whatever their colour. A row that alternates green with red
+// or blue gives the formulas their sense; any other row (two greens, or no green) runs the same
+// formulas, where some of them then write the row's own sensor values in place: those passes go
+// one pixel at a time from the left, so that each pixel reads its neighbours as the lookup does.
 class BayerPlanes {
 public:
-    BayerPlanes(PixelPlane& plane, const int parity[8], const int colour[8], bool vector)
+    BayerPlanes(PixelPlane& plane, const int rowSlots[8][2], bool vector)
         : m_rows(plane), m_w(plane.width()),
           m_vector(vector), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
                                                                                    {m_w, kDifferences},
@@ -16,8 +23,15 @@ public:
           m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
           m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing)
     {
-        std::copy(parity, parity + 8, m_parity);
-        std::copy(colour, colour + 8, m_colour);
+        m_alternating = true;
+        for (int r = 0; r < 8; ++r) {
+            m_slot[r][0] = rowSlots[r][0];
+            m_slot[r][1] = rowSlots[r][1];
+            m_parity[r] = rowSlots[r][0] == 1 ? 1 : 0;
+            m_colour[r] = rowSlots[r][m_parity[r]];
+            m_alternates[r] = m_colour[r] != 1 && rowSlots[r][1 - m_parity[r]] == 1;
+            m_alternating = m_alternating && m_alternates[r];
+        }
     }
 
     void read(int r)
@@ -81,24 +95,26 @@ public:
     void pass8(int y)
     {
         pass8(y, 0, m_w);
-        margins(m_c[0], y);
-        margins(m_c[2], y);
+        pass8Margins(y);
     }
 
     // The passes of output row y. From row 1 on they run in strips of columns (whole rows up to
     // kStrip pixels), so that on wider rows the rows they share stay in the cache. Within a strip,
     // each of the three stages (passes 1 to 4, the row sums to pass 6, passes 7 and 8) ends two
     // pixels short of the stage before it, which leaves every value a pass reads at x + 1 already
-    // computed; a row's border copies follow once the pixels they copy are.
+    // computed; a row's border copies follow once the pixels they copy are. A pattern with a row
+    // that does not alternate takes whole rows: the opposite-colour pass of a row reads the sites
+    // of the row above, which the last pass of that row may have written in a strip before.
     void rowPasses(int y)
     {
         if (y == 0) {
             RunBayerRowPasses(*this, y);
             return;
         }
+        const int strip = m_alternating ? kStrip : m_w;
         int doneA = 0, doneB = 0, doneC = 0;
         while (doneC < m_w) {
-            const int endA = std::min(doneA + kStrip, m_w);
+            const int endA = std::min(doneA + strip, m_w);
             if (endA > doneA) {
                 passes1To4(y, doneA, endA);
                 if (doneA == 0) {
@@ -131,8 +147,7 @@ public:
             }
         }
         margins(m_c[2 - colourOf(y + 1)], y + 1);
-        margins(m_c[0], y);
-        margins(m_c[2], y);
+        pass8Margins(y);
     }
 
     // Passes 1 to 4 and the row sums work on rows split by column parity (Halves): a pass that
@@ -142,15 +157,22 @@ public:
     // The halves a pass does not compute hold 0 from the start: each ring row keeps the phase of
     // its pattern row, so a half that is 0 for one row is 0 for every row the ring puts there.
 
-    // Green differences at the non-green pixels.
+    // Green differences at the non-green pixels. A row whose own colour is green has its green
+    // component set at the green pixels too, by the next pass, and until then it holds 0 there.
     auto pass1Body(int r)
     {
         const int p = parityOf(r);
         const float *s = sites(r, p), *left = sites(r, 1 - p) + p - 1, *up = sites(r - 1, p),
                     *down = sites(r + 1, p);
         float *h1 = m_dh[1](r, p), *v1 = m_dv[1](r, p);
+        float *h1Green = m_dh[1](r, 1 - p), *v1Green = m_dv[1](r, 1 - p);
+        const bool clears = colourOf(r) == 1;
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
+            if (clears && (p == 1 || odd)) {
+                zero.store(h1Green + j);
+                zero.store(v1Green + j);
+            }
             if (!odd && p == 1)
                 return;
             const V half = V::all(0.5f);
@@ -163,7 +185,9 @@ public:
 
     // The row and column colours at the green pixels; the opposite colour's half at the others is
     // 0 until the next pass sets it: where neighbouring rows do not alternate their phases, that
-    // pass reads a row below before its own pass, at non-green pixels.
+    // pass reads a row below before its own pass, at non-green pixels. In a row whose own colour
+    // is green both colours are green, the column's written last, and that half holds the first
+    // pass's differences, which stay.
     auto pass2Body(int r)
     {
         const int a = colourOf(r);
@@ -174,9 +198,10 @@ public:
         const float *v1Up = m_dv[1](r - 1, g), *v1Down = m_dv[1](r + 1, g);
         float *ha = m_dh[a](r, g), *va = m_dv[a](r, g), *hb = m_dh[b](r, g), *vb = m_dv[b](r, g);
         float *hbSites = m_dh[b](r, p), *vbSites = m_dv[b](r, p);
+        const bool clears = b != 1;
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            if (p == 0 || odd) {
+            if (clears && (p == 0 || odd)) {
                 zero.store(hbSites + j);
                 zero.store(vbSites + j);
             }
@@ -226,9 +251,10 @@ public:
     {
         struct Terms {
             // Along the row the neighbours are entries j and j + 1, along the column entry j.
-            const float* h[2];
+            const float* h[3];
             const float* up[3];
             const float* down[3];
+            int horizontal;
             int vertical;
             float* gh;
             float* gv;
@@ -236,13 +262,13 @@ public:
         Terms terms[2];
         for (int q = 0; q < 2; ++q) {
             Terms& t = terms[q];
-            int n = 0;
+            t.horizontal = 0;
             t.vertical = 0;
             for (int k = 0; k < 3; ++k) {
                 // Half q's neighbours along the row are entries j + q - 1 and j + q of the other
                 // half.
                 if (!zeroHalf(k, r, 1 - q))
-                    t.h[n++] = m_dh[k](r, 1 - q) + q - 1;
+                    t.h[t.horizontal++] = m_dh[k](r, 1 - q) + q - 1;
                 if (!zeroHalf(k, r - 1, q) || !zeroHalf(k, r + 1, q)) {
                     t.up[t.vertical] = m_dv[k](r - 1, q);
                     t.down[t.vertical++] = m_dv[k](r + 1, q);
@@ -255,11 +281,15 @@ public:
             using V = decltype(zero);
             for (int q = 0; q < (odd ? 2 : 1); ++q) {
                 const Terms& t = terms[q];
-                const V sh = magnitude(V::load(t.h[0] + j + 1) - V::load(t.h[0] + j)) +
-                             magnitude(V::load(t.h[1] + j + 1) - V::load(t.h[1] + j));
-                V sv = magnitude(V::load(t.down[0] + j) - V::load(t.up[0] + j)) +
-                       magnitude(V::load(t.down[1] + j) - V::load(t.up[1] + j));
-                if (t.vertical == 3)
+                // A row whose own colour is green has only the green component along the row,
+                // and rows of that kind above and below it only the green one along the column.
+                V sh = magnitude(V::load(t.h[0] + j + 1) - V::load(t.h[0] + j));
+                if (t.horizontal > 1)
+                    sh = sh + magnitude(V::load(t.h[1] + j + 1) - V::load(t.h[1] + j));
+                V sv = magnitude(V::load(t.down[0] + j) - V::load(t.up[0] + j));
+                if (t.vertical > 1)
+                    sv = sv + magnitude(V::load(t.down[1] + j) - V::load(t.up[1] + j));
+                if (t.vertical > 2)
                     sv = sv + magnitude(V::load(t.down[2] + j) - V::load(t.up[2] + j));
                 sh.store(t.gh + j);
                 sv.store(t.gv + j);
@@ -358,7 +388,12 @@ public:
             atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).store(green + j);
         };
     }
-    void pass6(int r, int from, int to) { sweepHalves(from, to, pass6Body(r)); }
+    // A row whose own colour is green writes its green over its sites, which the pixel two to the
+    // right reads.
+    void pass6(int r, int from, int to)
+    {
+        sweepHalves(from, to, pass6Body(r), m_vector && colourOf(r) != 1);
+    }
 
     // The opposite colour at the non-green pixels (half p of row r) from their four diagonal
     // neighbours, entries j and j + 1 of the other half of the rows above and below.
@@ -395,7 +430,7 @@ public:
     void pass7(int r, int from, int to) { sweepHalves(from, to, pass7Body(r)); }
 
     // Red and blue at the green pixels (half g of row y) from their two neighbours along the
-    // direction.
+    // direction. In a row whose own colour is green both are green, the second written last.
     auto pass8Body(int y)
     {
         const int c = colourOf(y);
@@ -407,6 +442,7 @@ public:
         // The second colour of the neighbours, which the opposite-colour pass filled in.
         const float *oBeside = m_c[o](y, p) + g - 1, *cUp = m_c[c](y - 1, g), *cDown = m_c[c](y + 1, g);
         float *outC = m_c[c](y, g), *outO = m_c[o](y, g);
+        const bool greenRow = c == o;
         const uint32_t* dir = m_dir(y, g);
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
@@ -426,11 +462,17 @@ public:
             const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
             const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
             // Along the row the first colour is the row's own, along the column the other one.
+            if (greenRow) {
+                second.store(outO + j);
+                return;
+            }
             choose(horizontal, first, second).store(outC + j);
             choose(horizontal, second, first).store(outO + j);
         };
     }
-    void pass8(int y, int from, int to) { sweepHalves(from, to, pass8Body(y)); }
+    // A row that does not alternate writes over the sites of its green pixels, which the pixel two
+    // to the right reads.
+    void pass8(int y, int from, int to) { sweepHalves(from, to, pass8Body(y), m_vector && m_alternates[y & 7]); }
 
 private:
     // The two neighbours of entry j of a half and the two beyond them: along the row where
@@ -460,22 +502,28 @@ private:
 
     // The sensor values of half q of row r: the site colour's channel at the row's non-green
     // pixels, green's at the others, which no pass writes.
-    float* sites(int r, int q) { return m_c[q == parityOf(r) ? colourOf(r) : 1](r, q); }
+    float* sites(int r, int q) { return m_c[m_slot[uint32_t(r) & 7][q]](r, q); }
 
     int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
     // Whether half q of difference component k in row r holds 0: green's at the green pixels, the
-    // row's own colour at its sites.
-    bool zeroHalf(int k, int r, int q) const { return q == parityOf(r) ? k == colourOf(r) : k == 1; }
+    // row's own colour at its sites; in a row whose own colour is green, red's and blue's.
+    bool zeroHalf(int k, int r, int q) const
+    {
+        if (colourOf(r) == 1)
+            return k != 1;
+        return q == parityOf(r) ? k == colourOf(r) : k == 1;
+    }
     int colourOf(int r) const { return m_colour[uint32_t(r) & 7]; }
 
     // The body for the entries of both halves that hold the pixels from `from` (even) to `to`: a
     // vector's width at a time while the odd half has as many, then one at a time; the arguments
     // are a zero of the width in use, the entry, and whether the odd half has it.
-    template <class Body> void sweepHalves(int from, int to, Body body)
+    template <class Body> void sweepHalves(int from, int to, Body body) { sweepHalves(from, to, body, m_vector); }
+    template <class Body> void sweepHalves(int from, int to, Body body, bool vector)
     {
         int j = from / 2;
         const int evenEnd = (to + 1) / 2, oddEnd = to / 2;
-        if (m_vector)
+        if (vector)
             for (; j + Wide::kWidth <= oddEnd; j += Wide::kWidth)
                 body(Wide::all(0.0f), j, true);
         for (; j < evenEnd; ++j)
@@ -513,6 +561,12 @@ private:
         leftEdge(rows, r);
         rightEdge(rows, r);
     }
+    // The two colours the last pass writes at the green pixels.
+    void pass8Margins(int y)
+    {
+        margins(m_c[colourOf(y)], y);
+        margins(m_c[2 - colourOf(y)], y);
+    }
     void differenceEdges(int r)
     {
         for (int k = 0; k < 3; ++k) {
@@ -524,8 +578,12 @@ private:
     RgbFloatRows m_rows;
     int m_w;
     bool m_vector;
+    int m_slot[8][2];
     int m_parity[8];
     int m_colour[8];
+    // Whether pattern row r alternates green with red or blue, and every row does.
+    bool m_alternates[8];
+    bool m_alternating;
     Halves m_c[3];
     Halves m_dh[3];
     Halves m_dv[3];

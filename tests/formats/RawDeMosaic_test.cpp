@@ -378,9 +378,48 @@ std::vector<QByteArray> rowPhasePatterns()
     return patterns;
 }
 
+// Patterns with rows that do not alternate green with red or blue, which the colour-plane form
+// takes as the lookup does: rows of every kind among alternating ones (two greens, red and blue,
+// red twice, blue and red, blue twice), green on every row, red and blue on every row, rows of any
+// colours at random, and a pattern whose rows have green at both or at neither column.
+std::vector<QByteArray> otherRowPatterns()
+{
+    std::vector<QByteArray> patterns;
+    QByteArray mixed = bayerPattern(0);
+    const char kinds[5][2] = {{1, 1}, {0, 2}, {0, 0}, {2, 0}, {2, 2}};
+    for (int r = 1; r < 8; r += 2) {
+        // Odd rows 1, 3, 5, 7 take the first four kinds, row 6 the last.
+        mixed[r * 2] = kinds[r / 2][0];
+        mixed[r * 2 + 1] = kinds[r / 2][1];
+    }
+    mixed[12] = kinds[4][0];
+    mixed[13] = kinds[4][1];
+    patterns.push_back(mixed);
+    patterns.push_back(QByteArray(16, '\1'));
+    QByteArray noGreen(16, '\0');
+    for (int r = 0; r < 8; ++r)
+        noGreen[r * 2 + 1] = 2;
+    patterns.push_back(noGreen);
+    std::mt19937 random(37);
+    for (int i = 0; i < 3; ++i) {
+        QByteArray bytes(16, '\1');
+        for (int k = 0; k < 16; ++k)
+            bytes[k] = char(random() % 3);
+        patterns.push_back(bytes);
+    }
+    QByteArray bothOrNeither(16, '\1');
+    for (int r = 0; r < 8; r += 2) {
+        bothOrNeither[r * 2] = 2;
+        bothOrNeither[r * 2 + 1] = 0;
+    }
+    patterns.push_back(bothOrNeither);
+    return patterns;
+}
+
 // The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
-// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase
-// and in patterns whose rows take their phases one by one, at widths around the vector widths, at
+// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
+// in patterns whose rows take their phases one by one and in patterns with rows that do not
+// alternate, at widths around the vector widths, at
 // heights around the bands of rows, and on random sides, narrow and wide. The channels other than
 // the site's own hold noise, which no form may read; zeros and ones give flat runs, ties of the
 // direction sums and the clamps at 0.
@@ -402,6 +441,12 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
     std::vector<QByteArray> patterns = rowPhasePatterns();
     for (int phase = 0; phase < 4; ++phase)
         patterns.push_back(bayerPattern(phase));
+    // The rows that do not alternate take values below 0 too, which float planes may hold: the
+    // clamps at 0 then change the green pixels of a row of two greens.
+    const size_t otherFrom = patterns.size();
+    for (const QByteArray& other : otherRowPatterns())
+        patterns.push_back(other);
+    std::uniform_real_distribution<float> signedValue(-0.5f, 1.0f);
     int trial = 0;
     for (const auto& [w, h] : sides)
         for (size_t p = 0; p < patterns.size(); ++p, ++trial) {
@@ -414,7 +459,10 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             in.h = h;
             in.rgb.resize(size_t(w) * h * 3);
             for (size_t i = 0; i < in.rgb.size(); ++i)
-                in.rgb[i] = (i + size_t(trial)) % 7 == 0 ? 0.0f : (i + size_t(trial)) % 11 == 0 ? 1.0f : value(random);
+                in.rgb[i] = (i + size_t(trial)) % 7 == 0    ? 0.0f
+                            : (i + size_t(trial)) % 11 == 0 ? 1.0f
+                            : p >= otherFrom                ? signedValue(random)
+                                                            : value(random);
             std::vector<Image> out;
             for (BayerLoops loops :
                  {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
