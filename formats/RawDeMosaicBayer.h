@@ -1,9 +1,10 @@
 #pragma once
-// The Bayer demosaic kernel's two forms and the order of their passes. On a pattern whose every
-// row alternates green with red or blue, each row in the phase the pattern gives it, the kernel
-// works on planes of one colour, eight pixels at a time with AVX2 where the processor has it, four
-// at a time with SSE2, or one at a time; any other pattern, and planes narrower than four pixels,
-// take the per-pixel pattern lookup. All of them give the same floats.
+// The Bayer demosaic kernel's two forms and the order of their passes. On planes of four pixels
+// and wider the kernel works on planes of one colour, eight pixels at a time with AVX2 where the
+// processor has it, four at a time with SSE2, or one at a time, each pattern row in the phase and
+// colours the pattern gives it; narrower planes take the per-pixel pattern lookup. All of them give
+// the same floats. A pattern row that does not alternate green with red or blue takes some of its
+// passes one pixel at a time on every road.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"
@@ -153,8 +154,8 @@ template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData*
     k.flush();
 }
 
-// Runs the plane kernel in the given form when the pattern and width allow it (never for Lookup);
-// false leaves the plane untouched.
+// Runs the plane kernel in the given form when the width allows it (never for Lookup); false
+// leaves the plane untouched.
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                          BayerLoops loops);
 

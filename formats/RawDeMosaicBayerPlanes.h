@@ -11,8 +11,9 @@
 // columns when the even ones are green, else the even ones, their colour the row's own, and the
 // other half the row's "green" pixels whatever their colour. A row that alternates green with red
 // or blue gives the formulas their sense; any other row (two greens, or no green) runs the same
-// formulas, where some of them then write the row's own sensor values in place: those passes go
-// one pixel at a time from the left, so that each pixel reads its neighbours as the lookup does.
+// formulas, where some of them then write the row's own sensor values in place: those passes take
+// the row's pixels one at a time from the left (the last pass only those that read along the row),
+// so that each pixel reads its neighbours as the lookup does.
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int rowSlots[8][2], bool vector)
@@ -21,7 +22,8 @@ public:
                                                                                    {m_w, kDifferences},
                                                                                    {m_w, kDifferences}},
           m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
-          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing)
+          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_apart(m_w, 1),
+          m_zeros(m_w, 1)
     {
         m_alternating = true;
         for (int r = 0; r < 8; ++r) {
@@ -157,22 +159,15 @@ public:
     // The halves a pass does not compute hold 0 from the start: each ring row keeps the phase of
     // its pattern row, so a half that is 0 for one row is 0 for every row the ring puts there.
 
-    // Green differences at the non-green pixels. A row whose own colour is green has its green
-    // component set at the green pixels too, by the next pass, and until then it holds 0 there.
+    // Green differences at the non-green pixels.
     auto pass1Body(int r)
     {
         const int p = parityOf(r);
         const float *s = sites(r, p), *left = sites(r, 1 - p) + p - 1, *up = sites(r - 1, p),
                     *down = sites(r + 1, p);
         float *h1 = m_dh[1](r, p), *v1 = m_dv[1](r, p);
-        float *h1Green = m_dh[1](r, 1 - p), *v1Green = m_dv[1](r, 1 - p);
-        const bool clears = colourOf(r) == 1;
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            if (clears && (p == 1 || odd)) {
-                zero.store(h1Green + j);
-                zero.store(v1Green + j);
-            }
             if (!odd && p == 1)
                 return;
             const V half = V::all(0.5f);
@@ -181,13 +176,26 @@ public:
             (here - (V::load(up + j) + V::load(down + j)) * half).store(v1 + j);
         };
     }
-    void pass1(int r, int from, int to) { sweepHalves(from, to, pass1Body(r)); }
+    void pass1(int r, int from, int to)
+    {
+        clearGreenDifferences(r, from, to);
+        sweepHalves(from, to, pass1Body(r));
+    }
+    // A row whose own colour is green has its green component set at the green pixels (the even
+    // ones) too, by the next pass, and until then it holds 0 there.
+    void clearGreenDifferences(int r, int from, int to)
+    {
+        if (colourOf(r) != 1)
+            return;
+        std::fill(m_dh[1](r, 0) + from / 2, m_dh[1](r, 0) + (to + 1) / 2, 0.0f);
+        std::fill(m_dv[1](r, 0) + from / 2, m_dv[1](r, 0) + (to + 1) / 2, 0.0f);
+    }
 
     // The row and column colours at the green pixels; the opposite colour's half at the others is
     // 0 until the next pass sets it: where neighbouring rows do not alternate their phases, that
     // pass reads a row below before its own pass, at non-green pixels. In a row whose own colour
-    // is green both colours are green, the column's written last, and that half holds the first
-    // pass's differences, which stay.
+    // is green both colours are green, the column's written last, and the non-green pixels keep
+    // the first pass's green differences for the passes before the next one.
     auto pass2Body(int r)
     {
         const int a = colourOf(r);
@@ -197,11 +205,12 @@ public:
         const float *h1Up = m_dh[1](r - 1, g), *h1Down = m_dh[1](r + 1, g);
         const float *v1Up = m_dv[1](r - 1, g), *v1Down = m_dv[1](r + 1, g);
         float *ha = m_dh[a](r, g), *va = m_dv[a](r, g), *hb = m_dh[b](r, g), *vb = m_dv[b](r, g);
-        float *hbSites = m_dh[b](r, p), *vbSites = m_dv[b](r, p);
-        const bool clears = b != 1;
+        // Those zeros go to the row of zeros in a row whose own colour is green.
+        float* hbSites = b != 1 ? m_dh[b](r, p) : m_zeros(0, 0);
+        float* vbSites = b != 1 ? m_dv[b](r, p) : m_zeros(0, 1);
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
-            if (clears && (p == 0 || odd)) {
+            if (p == 0 || odd) {
                 zero.store(hbSites + j);
                 zero.store(vbSites + j);
             }
@@ -246,15 +255,16 @@ public:
     // Gradients of row r: the component differences along the row and the column, summed. A
     // component whose half holds 0 on both sides adds 0 to the sum, which leaves it as it is, and
     // is left out: along the row one of the three always is, along the column one is wherever the
-    // rows above and below have it.
+    // rows above and below have it. A row whose own colour is green has only the green component
+    // along the row, and rows of that kind above and below it only the green one along the column:
+    // the second term then reads a row of zeros, whose 0 leaves the sum as it is.
     auto pass4Body(int r)
     {
         struct Terms {
             // Along the row the neighbours are entries j and j + 1, along the column entry j.
-            const float* h[3];
+            const float* h[2];
             const float* up[3];
             const float* down[3];
-            int horizontal;
             int vertical;
             float* gh;
             float* gv;
@@ -262,17 +272,24 @@ public:
         Terms terms[2];
         for (int q = 0; q < 2; ++q) {
             Terms& t = terms[q];
-            t.horizontal = 0;
+            int horizontal = 0;
             t.vertical = 0;
             for (int k = 0; k < 3; ++k) {
                 // Half q's neighbours along the row are entries j + q - 1 and j + q of the other
                 // half.
                 if (!zeroHalf(k, r, 1 - q))
-                    t.h[t.horizontal++] = m_dh[k](r, 1 - q) + q - 1;
+                    t.h[horizontal++] = m_dh[k](r, 1 - q) + q - 1;
                 if (!zeroHalf(k, r - 1, q) || !zeroHalf(k, r + 1, q)) {
                     t.up[t.vertical] = m_dv[k](r - 1, q);
                     t.down[t.vertical++] = m_dv[k](r + 1, q);
                 }
+            }
+            if (horizontal == 1)
+                t.h[1] = m_zeros(0, 0);
+            if (t.vertical == 1) {
+                t.up[1] = m_zeros(0, 0);
+                t.down[1] = m_zeros(0, 0);
+                t.vertical = 2;
             }
             t.gh = m_gh(r, q);
             t.gv = m_gv(r, q);
@@ -281,15 +298,11 @@ public:
             using V = decltype(zero);
             for (int q = 0; q < (odd ? 2 : 1); ++q) {
                 const Terms& t = terms[q];
-                // A row whose own colour is green has only the green component along the row,
-                // and rows of that kind above and below it only the green one along the column.
-                V sh = magnitude(V::load(t.h[0] + j + 1) - V::load(t.h[0] + j));
-                if (t.horizontal > 1)
-                    sh = sh + magnitude(V::load(t.h[1] + j + 1) - V::load(t.h[1] + j));
-                V sv = magnitude(V::load(t.down[0] + j) - V::load(t.up[0] + j));
-                if (t.vertical > 1)
-                    sv = sv + magnitude(V::load(t.down[1] + j) - V::load(t.up[1] + j));
-                if (t.vertical > 2)
+                const V sh = magnitude(V::load(t.h[0] + j + 1) - V::load(t.h[0] + j)) +
+                             magnitude(V::load(t.h[1] + j + 1) - V::load(t.h[1] + j));
+                V sv = magnitude(V::load(t.down[0] + j) - V::load(t.up[0] + j)) +
+                       magnitude(V::load(t.down[1] + j) - V::load(t.up[1] + j));
+                if (t.vertical == 3)
                     sv = sv + magnitude(V::load(t.down[2] + j) - V::load(t.up[2] + j));
                 sh.store(t.gh + j);
                 sv.store(t.gv + j);
@@ -340,6 +353,7 @@ public:
     // the rows beside that pixel from earlier output rows.
     void passes1To4(int y, int from, int to)
     {
+        clearGreenDifferences(y + 6, from, to);
         const auto p1 = pass1Body(y + 6);
         const auto p2 = pass2Body(y + 5);
         const auto p3 = pass3Body(y + 4);
@@ -390,10 +404,7 @@ public:
     }
     // A row whose own colour is green writes its green over its sites, which the pixel two to the
     // right reads.
-    void pass6(int r, int from, int to)
-    {
-        sweepHalves(from, to, pass6Body(r), m_vector && colourOf(r) != 1);
-    }
+    void pass6(int r, int from, int to) { sweepHalves(from, to, pass6Body(r), m_vector && colourOf(r) != 1); }
 
     // The opposite colour at the non-green pixels (half p of row r) from their four diagonal
     // neighbours, entries j and j + 1 of the other half of the rows above and below.
@@ -429,9 +440,14 @@ public:
     }
     void pass7(int r, int from, int to) { sweepHalves(from, to, pass7Body(r)); }
 
+    // The rows the last pass takes: those that alternate, the others, and those whose own colour
+    // is green. Each has a body of its own, so that the loop of the rows that alternate compiles on
+    // its own, as the only one there was.
+    enum class Rows8 { Alternating, Other, Green };
+
     // Red and blue at the green pixels (half g of row y) from their two neighbours along the
     // direction. In a row whose own colour is green both are green, the second written last.
-    auto pass8Body(int y)
+    template <Rows8 Rows> auto pass8Body(int y, float* outC, float* outO)
     {
         const int c = colourOf(y);
         const int o = 2 - c;
@@ -441,8 +457,6 @@ public:
         const float *green = m_c[1](y, p) + g - 1, *greenUp = m_c[1](y - 1, g), *greenDown = m_c[1](y + 1, g);
         // The second colour of the neighbours, which the opposite-colour pass filled in.
         const float *oBeside = m_c[o](y, p) + g - 1, *cUp = m_c[c](y - 1, g), *cDown = m_c[c](y + 1, g);
-        float *outC = m_c[c](y, g), *outO = m_c[o](y, g);
-        const bool greenRow = c == o;
         const uint32_t* dir = m_dir(y, g);
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
@@ -462,17 +476,59 @@ public:
             const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
             const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
             // Along the row the first colour is the row's own, along the column the other one.
-            if (greenRow) {
+            if constexpr (Rows == Rows8::Green) {
                 second.store(outO + j);
-                return;
+            } else {
+                choose(horizontal, first, second).store(outC + j);
+                choose(horizontal, second, first).store(outO + j);
             }
-            choose(horizontal, first, second).store(outC + j);
-            choose(horizontal, second, first).store(outO + j);
         };
     }
+    // Into the row's own colours.
+    template <Rows8 Rows> auto pass8Body(int y)
+    {
+        const int g = 1 - parityOf(y);
+        return pass8Body<Rows>(y, m_c[colourOf(y)](y, g), m_c[2 - colourOf(y)](y, g));
+    }
     // A row that does not alternate writes over the sites of its green pixels, which the pixel two
-    // to the right reads.
-    void pass8(int y, int from, int to) { sweepHalves(from, to, pass8Body(y), m_vector && m_alternates[y & 7]); }
+    // to the right reads along the row. Its pixels that take the column read no site of the row
+    // but their own: the vectors compute them into rows apart, before any site changes, and a walk
+    // from the left then puts them in place and computes those that take the row one at a time.
+    void pass8(int y, int from, int to)
+    {
+        if (m_alternates[y & 7])
+            sweepHalves(from, to, pass8Body<Rows8::Alternating>(y));
+        else if (colourOf(y) == 1)
+            pass8InPlace<Rows8::Green>(y, from, to);
+        else
+            pass8InPlace<Rows8::Other>(y, from, to);
+    }
+    template <Rows8 Rows> void pass8InPlace(int y, int from, int to)
+    {
+        if (!m_vector) {
+            sweepHalves(from, to, pass8Body<Rows>(y));
+            return;
+        }
+        const int c = colourOf(y), o = 2 - c, g = 1 - parityOf(y);
+        float *apartC = m_apart(0, 0), *apartO = m_apart(0, 1);
+        sweepHalves(from, to, pass8Body<Rows>(y, apartC, apartO), true);
+        float *outC = m_c[c](y, g), *outO = m_c[o](y, g);
+        const uint32_t* dir = m_dir(y, g);
+        const auto one = pass8Body<Rows>(y);
+        sweepHalves(
+            from, to,
+            [&](auto zero, int j, bool odd) {
+                if (!odd && g == 1)
+                    return;
+                if (dir[j] != 0) {
+                    one(zero, j, odd);
+                    return;
+                }
+                outC[j] = apartC[j];
+                outO[j] = apartO[j];
+            },
+            false);
+    }
 
 private:
     // The two neighbours of entry j of a half and the two beyond them: along the row where
@@ -500,8 +556,8 @@ private:
     static constexpr int kRing = 8;
     static constexpr int kDifferences = 16;
 
-    // The sensor values of half q of row r: the site colour's channel at the row's non-green
-    // pixels, green's at the others, which no pass writes.
+    // The sensor values of half q of row r: the channel of the colour the pattern gives the column,
+    // which no pass writes in a row that alternates.
     float* sites(int r, int q) { return m_c[m_slot[uint32_t(r) & 7][q]](r, q); }
 
     int parityOf(int r) const { return m_parity[uint32_t(r) & 7]; }
@@ -518,7 +574,10 @@ private:
     // The body for the entries of both halves that hold the pixels from `from` (even) to `to`: a
     // vector's width at a time while the odd half has as many, then one at a time; the arguments
     // are a zero of the width in use, the entry, and whether the odd half has it.
-    template <class Body> void sweepHalves(int from, int to, Body body) { sweepHalves(from, to, body, m_vector); }
+    template <class Body> void sweepHalves(int from, int to, Body body)
+    {
+        sweepHalves(from, to, body, m_vector);
+    }
     template <class Body> void sweepHalves(int from, int to, Body body, bool vector)
     {
         int j = from / 2;
@@ -593,4 +652,8 @@ private:
     Halves m_rv;
     // Where the direction is horizontal, all bits set.
     HalvesOf<uint32_t> m_dir;
+    // The last pass's two colours at the green pixels of a row that does not alternate.
+    Halves m_apart;
+    // A row of zeros, written with zeros only.
+    Halves m_zeros;
 };
