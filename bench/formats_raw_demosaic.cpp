@@ -7,7 +7,8 @@
 // its form on colour planes, which DeMosaicBayer takes for every Bayer pattern (on the widest
 // vectors the processor has, and kept to SSE2), and in its form through the per-pixel pattern
 // lookup: all give the same values, whose checksum is the counter "plane_checksum". A pattern
-// whose rows do not alternate their phases from row to row is demosaiced as DeMosaicBayer takes it.
+// whose rows do not alternate their phases from row to row is demosaiced as DeMosaicBayer takes it,
+// and so is one with rows that do not alternate green with red or blue, beside the lookup form.
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"
@@ -82,6 +83,19 @@ QByteArray rowPhases()
         pattern[r * 2] = r % 2 == 0 ? 1 : 0;
         pattern[r * 2 + 1] = r % 2 == 0 ? 2 : 1;
     }
+    return pattern;
+}
+
+// BGGR with row 2 green at both sites and row 5 red then blue: rows that do not alternate green
+// with red or blue, as some sensors' patterns have. The kernel on colour planes takes them too;
+// the per-pixel lookup form is the road such patterns took before.
+QByteArray mixedRows()
+{
+    QByteArray pattern = bggr();
+    pattern[2 * 2] = 1;
+    pattern[2 * 2 + 1] = 1;
+    pattern[5 * 2] = 0;
+    pattern[5 * 2 + 1] = 2;
     return pattern;
 }
 
@@ -193,6 +207,22 @@ void BM_DeMosaicBayerRowPhases(benchmark::State& state)
     demosaicBayer(state, BayerLoops::Vector, rowPhases());
 }
 
+void demosaicMixedRows(benchmark::State& state, BayerLoops loops)
+{
+    static const PixelPlane mosaic = mosaicOf(mixedRows());
+    demosaicBayerOn(state, mosaic, loops, mixedRows());
+}
+
+void BM_DeMosaicBayerMixedRows(benchmark::State& state)
+{
+    demosaicMixedRows(state, BayerLoops::Vector);
+}
+
+void BM_DeMosaicBayerMixedRowsLookup(benchmark::State& state)
+{
+    demosaicMixedRows(state, BayerLoops::Lookup);
+}
+
 void BM_DeMosaicBayerNarrowRows(benchmark::State& state)
 {
     static const PixelPlane mosaic = mosaicOf(bggr(), kNarrowWidth, kNarrowHeight);
@@ -237,6 +267,8 @@ BENCHMARK(BM_DeMosaicBayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerSse2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerRowPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerMixedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerMixedRowsLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerNarrowRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 
