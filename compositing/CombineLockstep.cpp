@@ -229,16 +229,36 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
     // Everything this walk stores it reads again soon, or has just read.
     const Simd::CachedStoresScope cached(true);
     PendingPieces pendingColour, pendingAlpha;
-    DataChannel::TileReadOnly a1Reader(backdropAlpha, DataChannel::NoTile);
-    DataChannel::TileReadOnly a2Reader(&layerAlpha, DataChannel::NoTile);
-    DataChannel::TileReadOnly x1Readers[kMostColours], x2Readers[kMostColours];
-    DataChannel::TileReadWrite writers[kMostColours];
-    for (int c = 0; c < colours.count; ++c) {
-        x1Readers[c] = DataChannel::TileReadOnly(colours.dst[c], DataChannel::NoTile);
-        x2Readers[c] = DataChannel::TileReadOnly(colours.x2[c], DataChannel::NoTile);
-        writers[c] = DataChannel::TileReadWrite(colours.dst[c], DataChannel::NoTile);
+    // The tiles that both steps work on go in runs of up to kRun, in the walk's order, and each
+    // plane binds its writers over the whole run before the next plane does. On a target that
+    // shares its tiles every binding takes a fresh tile from the pool: so a plane's tiles of a run
+    // lie one after the other, where binding plane by plane within each tile would give a plane
+    // every fourth tile (RGBA) the pool hands out. Interleaved so, they go back to the pool when
+    // the target is let go, and whatever takes them next (a plane filled from memory, a
+    // channel-by-channel walk) reads scattered memory: a combine over an owned RGBA 8-bit
+    // 4096 x 4096 target filled right after such a combine took 18.8 to 21 ms, against 16.6 after
+    // one whose tiles lay in order.
+    constexpr int kRun = 16;
+    struct RunTile {
+        uint32_t tile;
+        IRect colourPiece, alphaPiece;
+    };
+    RunTile run[kRun];
+    int inRun = 0;
+    DataChannel::TileReadOnly a1Readers[kRun], a2Readers[kRun];
+    DataChannel::TileReadOnly x1Readers[kMostColours][kRun], x2Readers[kMostColours];
+    DataChannel::TileReadWrite writers[kMostColours][kRun], alphaWriters[kRun];
+    for (int i = 0; i < kRun; ++i) {
+        a1Readers[i] = DataChannel::TileReadOnly(backdropAlpha, DataChannel::NoTile);
+        a2Readers[i] = DataChannel::TileReadOnly(&layerAlpha, DataChannel::NoTile);
+        alphaWriters[i] = DataChannel::TileReadWrite(alpha, DataChannel::NoTile);
+        for (int c = 0; c < colours.count; ++c) {
+            x1Readers[c][i] = DataChannel::TileReadOnly(colours.dst[c], DataChannel::NoTile);
+            writers[c][i] = DataChannel::TileReadWrite(colours.dst[c], DataChannel::NoTile);
+        }
     }
-    DataChannel::TileReadWrite alphaWriter(alpha, DataChannel::NoTile);
+    for (int c = 0; c < colours.count; ++c)
+        x2Readers[c] = DataChannel::TileReadOnly(colours.x2[c], DataChannel::NoTile);
     uint8_t* dst[kMostColours];
     const uint8_t* x1[kMostColours];
     const uint8_t* x2[kMostColours];
@@ -251,6 +271,66 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
     // The driver's piece shape: whole tile rows as one long row.
     const auto dimsOf = [](const IRect& p) {
         return p.width() == kSide ? ISize(kSide * p.height(), 1) : ISize(p.width(), p.height());
+    };
+
+    // Binds and works the run, tile by tile letting go of what each tile bound.
+    const auto finishRun = [&] {
+        // The backdrop bound before the writers: it is read as it was.
+        for (int i = 0; i < inRun; ++i)
+            if (!run[i].colourPiece.isEmpty())
+                for (int c = 0; c < colours.count; ++c)
+                    x1Readers[c][i].switchTo(run[i].tile);
+        for (int i = 0; i < inRun; ++i)
+            if (!run[i].alphaPiece.isEmpty())
+                alphaWriters[i].switchTo(run[i].tile, content(run[i].alphaPiece));
+        for (int c = 0; c < colours.count; ++c)
+            for (int i = 0; i < inRun; ++i)
+                if (!run[i].colourPiece.isEmpty())
+                    writers[c][i].switchTo(run[i].tile, content(run[i].colourPiece));
+        for (int i = 0; i < inRun; ++i) {
+            const uint32_t tile = run[i].tile;
+            const IRect& colourPiece = run[i].colourPiece;
+            const IRect& alphaPiece = run[i].alphaPiece;
+            DataChannel::TileReadWrite& alphaWriter = alphaWriters[i];
+            // Where both steps work on one piece, the rows run the alpha step beside the colours.
+            bool alphaDone = false;
+            if (!colourPiece.isEmpty()) {
+                const IRect& p = colourPiece;
+                const size_t at = inTile(p.left, p.top);
+                const ISize dims = dimsOf(p);
+                uint8_t* const alphaDst = alphaPiece == p ? alphaWriter.elements<uint8_t>() + at : nullptr;
+                for (int c = 0; c < colours.count; ++c) {
+                    x2Readers[c].switchTo(tileUnder(*colours.x2[c], layerOffset, p.left, p.top));
+                    dst[c] = writers[c][i].elements<uint8_t>() + at;
+                    x1[c] = x1Readers[c][i].elements<uint8_t>() + at;
+                    x2[c] = x2Readers[c].elements<uint8_t>() + at;
+                }
+                const uint8_t* a1 = a1Readers[i].elements<uint8_t>() + at;
+                const uint8_t* a2 = a2Readers[i].elements<uint8_t>() + at;
+                if (Simd::blendPlanesInLockstep(dims, colours.count, dst, x1, x2, a1, a2, fullOpacity,
+                                                limited, alphaDst))
+                    alphaDone = alphaDst != nullptr;
+                else
+                    for (int c = 0; c < colours.count; ++c) {
+                        blend.kernelMode = fullOpacity ? 2 : 0;
+                        blendOp->processTile(dst[c], x1[c], a1, x2[c], a2, dims, int32_t(tile));
+                    }
+                for (int c = 0; c < colours.count; ++c) {
+                    writers[c][i].switchTo(DataChannel::NoTile);
+                    x1Readers[c][i].switchTo(DataChannel::NoTile);
+                }
+            }
+            if (!alphaPiece.isEmpty() && !alphaDone) {
+                const IRect& p = alphaPiece;
+                const size_t at = inTile(p.left, p.top);
+                static_cast<AlphaBlend8&>(*alphaOp).kernelMode = limited == 1.0f ? 2 : 0;
+                alphaOp->processTile(alphaWriter.elements<uint8_t>() + at,
+                                     a1Readers[i].elements<uint8_t>() + at,
+                                     a2Readers[i].elements<uint8_t>() + at, dimsOf(p), int32_t(tile));
+            }
+            alphaWriter.switchTo(DataChannel::NoTile);
+        }
+        inRun = 0;
     };
 
     for (const IRect& r : rects) {
@@ -266,6 +346,9 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                 if (any.isEmpty())
                     continue;
                 const uint32_t tile = uint32_t(ty) * tilesAcross + uint32_t(tx);
+                // The next place of the run holds the alpha tiles, kept if the tile joins the run.
+                DataChannel::TileReadOnly& a1Reader = a1Readers[inRun];
+                DataChannel::TileReadOnly& a2Reader = a2Readers[inRun];
                 a1Reader.switchTo(tile);
                 a2Reader.switchTo(tileUnder(layerAlpha, alphaOffset, any.left, any.top));
                 const bool a1Uniform = a1Reader.tile()->rawState() == ChannelTile::Uniform;
@@ -279,56 +362,17 @@ bool CombineNormalInLockstep(DS::PixelPlane& target, const RectList& rects, DS::
                         pendingAlpha.add(alphaPiece);
                     continue;
                 }
-                // Where both steps work on one piece, the rows run the alpha step beside the colours.
-                bool alphaDone = false;
-                if (!colourPiece.isEmpty()) {
-                    const IRect& p = colourPiece;
-                    const size_t at = inTile(p.left, p.top);
-                    const ISize dims = dimsOf(p);
-                    uint8_t* alphaDst = nullptr;
-                    if (alphaPiece == p) {
-                        alphaWriter.switchTo(tile, content(p));
-                        alphaDst = alphaWriter.elements<uint8_t>() + at;
-                    }
-                    for (int c = 0; c < colours.count; ++c) {
-                        // Bound before the writer: the backdrop is read as it was.
-                        x1Readers[c].switchTo(tile);
-                        x2Readers[c].switchTo(tileUnder(*colours.x2[c], layerOffset, p.left, p.top));
-                        writers[c].switchTo(tile, content(p));
-                        dst[c] = writers[c].elements<uint8_t>() + at;
-                        x1[c] = x1Readers[c].elements<uint8_t>() + at;
-                        x2[c] = x2Readers[c].elements<uint8_t>() + at;
-                    }
-                    const uint8_t* a1 = a1Reader.elements<uint8_t>() + at;
-                    const uint8_t* a2 = a2Reader.elements<uint8_t>() + at;
-                    if (Simd::blendPlanesInLockstep(dims, colours.count, dst, x1, x2, a1, a2, fullOpacity,
-                                                    limited, alphaDst))
-                        alphaDone = alphaDst != nullptr;
-                    else
-                        for (int c = 0; c < colours.count; ++c) {
-                            blend.kernelMode = fullOpacity ? 2 : 0;
-                            blendOp->processTile(dst[c], x1[c], a1, x2[c], a2, dims, int32_t(tile));
-                        }
-                    for (int c = 0; c < colours.count; ++c) {
-                        writers[c].switchTo(DataChannel::NoTile);
-                        x1Readers[c].switchTo(DataChannel::NoTile);
-                    }
-                }
-                if (!alphaPiece.isEmpty() && !alphaDone) {
-                    const IRect& p = alphaPiece;
-                    const size_t at = inTile(p.left, p.top);
-                    alphaWriter.switchTo(tile, content(p));
-                    static_cast<AlphaBlend8&>(*alphaOp).kernelMode = limited == 1.0f ? 2 : 0;
-                    alphaOp->processTile(alphaWriter.elements<uint8_t>() + at,
-                                         a1Reader.elements<uint8_t>() + at, a2Reader.elements<uint8_t>() + at,
-                                         dimsOf(p), int32_t(tile));
-                }
-                alphaWriter.switchTo(DataChannel::NoTile);
+                run[inRun++] = RunTile{tile, colourPiece, alphaPiece};
+                if (inRun == kRun)
+                    finishRun();
             }
         }
     }
-    a1Reader.switchTo(DataChannel::NoTile);
-    a2Reader.switchTo(DataChannel::NoTile);
+    finishRun();
+    for (int i = 0; i < kRun; ++i) {
+        a1Readers[i].switchTo(DataChannel::NoTile);
+        a2Readers[i].switchTo(DataChannel::NoTile);
+    }
     for (int c = 0; c < colours.count; ++c)
         x2Readers[c].switchTo(DataChannel::NoTile);
 

@@ -187,6 +187,17 @@ std::vector<Case> cases()
     v.back().layer = ISize(128, 128);
     v.back().layerOffset = IPoint(64, 0);
     v.back().alphaFollowsLayer = false;
+    // Rows of 19 tiles: the walk binds its tiles in runs of 16, which here go on from one tile row
+    // into the next and pass over tiles left to the other road.
+    v.push_back(named("rows longer than a run, uniform backdrop tiles among them"));
+    v.back().target = v.back().layer = ISize(1216, 128);
+    v.back().region = {IRect(3, 5, 1210, 128)};
+    v.back().backdropAlpha = Alpha::SomeUniformTiles;
+    v.push_back(named("rows longer than a run, tiles with the alpha step only among them"));
+    v.back().target = v.back().layer = ISize(1216, 128);
+    v.back().layerOffset = IPoint(64, 0);
+    v.back().alphaFollowsLayer = false;
+    v.back().region = {IRect(0, 0, 1216, 128)};
     v.push_back(named("layer off the grid"));
     v.back().layerOffset = IPoint(3, 5);
     v.push_back(named("colours only"));
