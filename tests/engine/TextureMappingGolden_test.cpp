@@ -121,12 +121,10 @@ public:
     using doProcess::run;
 };
 
-class TextureMappingGolden : public ::testing::TestWithParam<RoadCase> {};
-
-TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
+// The mapping step alone on a w x h document along road c; the result's fingerprint, or 0 with
+// the failure recorded when the step does not run.
+std::uint64_t mappingFingerprint(int w, int h, const RoadCase& c)
 {
-    const RoadCase& c = GetParam();
-    const int w = 160, h = 120;
     Zenfa::DataUtils owner;
     DirectRun thread(&owner);
     thread.source = source(w, h);
@@ -141,16 +139,38 @@ TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
     thread.params.ru = 0.99f;
     thread.params.Sv_x = c.relief ? 0.5 : 0.0;
     thread.params.Sv_y = c.relief ? 0.5 : 0.0;
-    ASSERT_TRUE(thread.checkParamData()) << qPrintable(thread.errorText);
+    if (!thread.checkParamData()) {
+        ADD_FAILURE() << qPrintable(thread.errorText);
+        return 0;
+    }
     thread.steps = doProcess::StepMapping;
     thread.run();
-    ASSERT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
+    if (!thread.errorText.isEmpty()) {
+        ADD_FAILURE() << qPrintable(thread.errorText);
+        return 0;
+    }
     const PixelPlane& result = owner.resultPlane();
-    ASSERT_EQ(result.width(), w);
-    const std::uint64_t got = vftest::fingerprint(vftest::readBgr(result));
+    if (result.width() != w) {
+        ADD_FAILURE() << "the result is " << result.width() << " wide";
+        return 0;
+    }
+    return vftest::fingerprint(vftest::readBgr(result));
+}
+
+std::string hexLiteral(std::uint64_t v)
+{
     char text[32];
-    std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(got));
-    EXPECT_EQ(got, c.expected) << c.name << ": " << text;
+    std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(v));
+    return text;
+}
+
+class TextureMappingGolden : public ::testing::TestWithParam<RoadCase> {};
+
+TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
+{
+    const RoadCase& c = GetParam();
+    const std::uint64_t got = mappingFingerprint(160, 120, c);
+    EXPECT_EQ(got, c.expected) << c.name << ": " << hexLiteral(got);
 }
 
 // A document of a megapixel and a half: the work buffers of several megabytes (the shade, the
@@ -158,28 +178,9 @@ TEST_P(TextureMappingGolden, ResultKeepsItsFingerprint)
 // mapped pages, the mask on the heap. The bytes are the ones the heap always gave.
 TEST(TextureMappingGoldenLarge, MappedWorkBuffersKeepTheFingerprint)
 {
-    const int w = 1500, h = 1000;
-    Zenfa::DataUtils owner;
-    DirectRun thread(&owner);
-    thread.source = source(w, h);
-    thread.target = thread.source;
-    thread.mask = selection(w, h);
-    thread.texture = woven(48, 40);
-    owner.planeB() = thread.texture;
-    thread.params.monoColorUse = false;
-    thread.params.TMode = 1;
-    thread.params.TScale = 1.0f;
-    thread.params.ru = 0.99f;
-    thread.params.Sv_x = 0.5;
-    thread.params.Sv_y = 0.5;
-    ASSERT_TRUE(thread.checkParamData()) << qPrintable(thread.errorText);
-    thread.steps = doProcess::StepMapping;
-    thread.run();
-    ASSERT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
-    const std::uint64_t got = vftest::fingerprint(vftest::readBgr(owner.resultPlane()));
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016llxull", static_cast<unsigned long long>(got));
-    EXPECT_EQ(got, 0xe1a384a02e8551e8ull) << text;
+    const RoadCase road{"repetition with relief", 1, 1.0f, 0, true, 0xe1a384a02e8551e8ull};
+    const std::uint64_t got = mappingFingerprint(1500, 1000, road);
+    EXPECT_EQ(got, road.expected) << hexLiteral(got);
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, TextureMappingGolden, ::testing::ValuesIn(kRoads),
