@@ -199,6 +199,14 @@ void PluginUI::hostLoadHandOver(bool loaded)
         setEnabled(true);
         actionSet->setBusyState(0);
     }
+    // Whatever runs in the events let through below (timers among them) finds the
+    // loaded window complete: its title, tab and zoom already follow the document.
+    if (loaded) {
+        updateWindowTitle();
+        QTimer::singleShot(0, this, &PluginUI::zoomInit);
+        mainView->SetCurrentTab(0, true);
+        mainView->SetTabClickToggle(mainView->GetTool() == nullptr);
+    }
     processWithoutInput();
 
     if (!loaded) {
@@ -214,11 +222,6 @@ void PluginUI::hostLoadHandOver(bool loaded)
         QCoreApplication::exit(0);
         return;
     }
-
-    updateWindowTitle();
-    QTimer::singleShot(0, this, &PluginUI::zoomInit);
-    mainView->SetCurrentTab(0, true);
-    mainView->SetTabClickToggle(mainView->GetTool() == nullptr);
 }
 
 void PluginUI::run()

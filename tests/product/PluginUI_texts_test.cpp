@@ -44,6 +44,7 @@
 #include <QStyleFactory>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -563,7 +564,8 @@ TEST_P(TextsFit, EveryLabelAndButtonShowsItsWholeText)
     // The plain-colour page shares the place of the texture page.
     w.stackedTextureColor->setCurrentIndex(1);
     vftest::processEventsUntil(50);
-    EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "") << "the product window's colour page";
+    EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "")
+        << "the product window's colour page";
 
     w.stackedWidget->setCurrentWidget(w.pageLibrary);
     vftest::processEventsUntil(50);
@@ -672,6 +674,41 @@ TEST_P(LoadedTitle, NamesTheHostsDocument)
             w.setLang(QStringLiteral("en"));
             if (w.windowTitle() == expected)
                 bits |= 1u << 21;
+            w.close();
+            return bits;
+        });
+    EXPECT_TRUE(out.bits & (1u << 20)) << out.errors;
+    EXPECT_TRUE(out.bits & (1u << 21)) << out.errors;
+}
+
+// A zero-interval timer looks at the window on every pass of the event loop, the passes that
+// the load's hand-over lets through included: the first time it finds the window enabled over
+// the document, the title already names the document and the processing tab is up.
+TEST_F(LoadedTexts, TheWindowIsCompleteWhenItFirstShowsTheDocumentEnabled)
+{
+    if (vftest::ranInFreshProcess())
+        return;
+    const QString expected = kProductTitle + QStringLiteral(" - photo.png (RGB/8, 200x150)");
+    const Outcome out =
+        window(picture(3, 200, 150, false), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
+            std::uint64_t bits = 0;
+            bool seen = false;
+            QTimer look;
+            look.setInterval(0);
+            QObject::connect(&look, &QTimer::timeout, [&] {
+                if (seen || !w.isEnabled() || !w.mainView->HasImage())
+                    return;
+                seen = true;
+                if (w.windowTitle() == expected)
+                    bits |= 1u << 20;
+                else
+                    std::fprintf(stderr, "title: %s\n", qUtf8Printable(w.windowTitle()));
+                if (w.mainView->GetCurrentTab() == 0)
+                    bits |= 1u << 21;
+            });
+            look.start();
+            vftest::processEventsUntil(20000, [&] { return seen; });
+            look.stop();
             w.close();
             return bits;
         });
