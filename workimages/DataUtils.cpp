@@ -264,19 +264,22 @@ void copyConvertedInBands(PixelPlane& destination, const PixelPlane& source)
 
 } // namespace
 
-PixelPlane& DataUtils::planeD()
+void DataUtils::waitForSelectionImage()
 {
     std::unique_lock<std::mutex> lock(m_preparing);
     m_wanted = m_pending;
     m_prepared.wait(lock, [this] { return !m_pending; });
+}
+
+PixelPlane& DataUtils::planeD()
+{
+    waitForSelectionImage();
     return m_planeD;
 }
 
 PixelPlane& DataUtils::planeE()
 {
-    std::unique_lock<std::mutex> lock(m_preparing);
-    m_wanted = m_pending;
-    m_prepared.wait(lock, [this] { return !m_pending; });
+    waitForSelectionImage();
     return m_planeE;
 }
 

@@ -89,6 +89,9 @@ signals:
     void UndoRedoChanged();
 
 private:
+    // Waits while an announced preparation runs, asking it to go on if it is held back.
+    void waitForSelectionImage();
+
     DataStorage::DataPyramid m_pyramid;
     Zenfa::Document::WorkSpace* m_workspace;
     DataStorage::PixelPlane m_planeA;
