@@ -193,11 +193,11 @@ bool DataChannel::holdsUniformValue(const ChannelTile* tile, const void* value) 
     return std::memcmp(held, value ? value : kZero, m_elementSize) == 0;
 }
 
-ChannelTile* DataChannel::resolveLocked(uint32_t tileNum) const
+ChannelTile* DataChannel::resolveUntestedLocked(uint32_t tileNum) const
 {
     TileRef& slot = m_slots[tileNum];
-    // Asked at every binding: only an untested tile needs the call that resolves it.
-    if (slot->rawState() == ChannelTile::Untested && slot->state() == ChannelTile::FoundUniform) {
+    // The tile's own call settles it (another thread may have resolved it meanwhile).
+    if (slot->state() == ChannelTile::FoundUniform) {
         keepLocked(tileNum);
         UniformTileRegistry::replace(slot, m_elementSize);
     }

@@ -137,8 +137,15 @@ private:
     friend class TileReadWrite;
 
     // With the spin lock held: resolves the slot's state and swaps a tile that turned out
-    // uniform for the shared one. Returns the slot's tile.
-    ChannelTile* resolveLocked(uint32_t tileNum) const;
+    // uniform for the shared one. Returns the slot's tile. Asked at every binding, and for every
+    // tile of a pinned run: only an untested tile needs the call that resolves it.
+    ChannelTile* resolveLocked(uint32_t tileNum) const
+    {
+        ChannelTile* tile = m_slots[tileNum].get();
+        return tile->rawState() == ChannelTile::Untested ? resolveUntestedLocked(tileNum) : tile;
+    }
+    // resolveLocked of a slot whose tile was found untested.
+    ChannelTile* resolveUntestedLocked(uint32_t tileNum) const;
     // With the spin lock held: whether the tile (null in a slot not yet filled) is the registry's
     // shared tile of the value (null: the all-zero element), with no writer bound.
     bool holdsUniformValue(const ChannelTile* tile, const void* value) const;
@@ -146,9 +153,6 @@ private:
     // With the spin lock held, before a writer count is taken on the tile of slot tileNum: a
     // run pinned for writing that holds the tile gets its own count on it first.
     void countRunWritersLocked(uint32_t tileNum, ChannelTile* tile);
-    // With the spin lock held: the last writer's release of tile i of the run, whose tile no
-    // writer but the run has bound.
-    void examineRunTileLocked(const PinnedRun& run, int i);
     // With the spin lock held, before slot tileNum lets go of its tile: every pinned run that
     // still uses the tile keeps a reference to it.
     void keepLocked(uint32_t tileNum) const

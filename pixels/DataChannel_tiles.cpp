@@ -22,23 +22,10 @@ uint32_t loadWord(const uint8_t* p)
     return w;
 }
 
-// The quick check of a released tile: its first and last 64 bytes (or first and last N elements
-// of larger sizes) against the first of the last N elements. A match only defers the full scan.
-bool quickLooksUniform(const uint8_t* d, uint32_t size)
+// quickLooksUniform for elements of other sizes than 1, 2 and 4 bytes.
+bool quickLooksUniformBytes(const uint8_t* d, uint32_t size)
 {
     const size_t bytes = size_t(size) * ChannelTile::kElements;
-    if (size == 1 || size == 2 || size == 4) {
-        const uint8_t* last = d + bytes - 64;
-        const uint32_t ref = loadWord(last);
-        if (size == 1 && ref != (ref & 0xFF) * 0x01010101u)
-            return false;
-        if (size == 2 && (ref >> 16) != (ref & 0xFFFF))
-            return false;
-        for (int i = 0; i < 16; ++i)
-            if (loadWord(d + 4 * i) != ref || loadWord(last + 4 * i) != ref)
-                return false;
-        return true;
-    }
     const uint32_t n = 64 / size >= 4 ? 64 / size : 3;
     const uint8_t* last = d + bytes - size_t(n) * size;
     for (uint32_t i = 0; i < n; ++i)
@@ -46,6 +33,36 @@ bool quickLooksUniform(const uint8_t* d, uint32_t size)
             std::memcmp(last + size_t(i) * size, last, size) != 0)
             return false;
     return true;
+}
+
+// The quick check of a released tile: its first and last 64 bytes (or first and last N elements
+// of larger sizes) against the first of the last N elements. A match only defers the full scan.
+// Every written tile of a run is checked on its release: the word sizes' check is inline and
+// calls nothing, so that the mixed tile's usual answer, at the first word, costs a few
+// instructions and no call that saves and restores registers.
+inline bool quickLooksUniform(const uint8_t* d, uint32_t size)
+{
+    if (size != 1 && size != 2 && size != 4)
+        return quickLooksUniformBytes(d, size);
+    const uint8_t* last = d + size_t(size) * ChannelTile::kElements - 64;
+    const uint32_t ref = loadWord(last);
+    if (size == 1 && ref != (ref & 0xFF) * 0x01010101u)
+        return false;
+    if (size == 2 && (ref >> 16) != (ref & 0xFFFF))
+        return false;
+    for (int i = 0; i < 16; ++i)
+        if (loadWord(d + 4 * i) != ref || loadWord(last + 4 * i) != ref)
+            return false;
+    return true;
+}
+
+// With the channel's spin lock held: the last writer's release of a tile of a run pinned for
+// writing, which no writer but the run has bound. No other writer can be bound (its binding would
+// have counted the run): the tile is read under the lock, so that none binds while it is.
+inline void examineRunTileLocked(ChannelTile* tile, uint32_t size)
+{
+    if (quickLooksUniform(tile->data(), size))
+        tile->setState(ChannelTile::Untested);
 }
 
 // A run record's fields before its tiles are pinned.
@@ -353,9 +370,14 @@ void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
     startRun(run, first, n, false);
     Guard guard(m_lock);
     // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
-    // listed only once every tile is resolved.
-    for (int i = 0; i < run.n; ++i)
-        run.tiles[i] = resolveLocked(first + uint32_t(i));
+    // listed only once every tile is resolved. Resolving swaps tiles in slots, never the slots.
+    const TileRef* slot = m_slots.data() + first;
+    for (int i = 0; i < run.n; ++i) {
+        ChannelTile* tile = slot[i].get();
+        if (tile->rawState() == ChannelTile::Untested)
+            tile = resolveUntestedLocked(first + uint32_t(i));
+        run.tiles[i] = tile;
+    }
     run.next = m_runs;
     m_runs = &run;
 }
@@ -404,6 +426,9 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
     startRun(run, first, n, true);
     const bool whole = wholeTiles(m_size);
     Guard guard(m_lock);
+    // Nothing below changes the slots or the list of runs.
+    const TileRef* slot = m_slots.data();
+    const PinnedRun* runs = m_runs;
     for (int i = 0; i < run.n; ++i) {
         run.tiles[i] = nullptr;
         const uint32_t num = first + uint32_t(i);
@@ -411,31 +436,24 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
             continue;
         // A tile with a writer bound, or held by another run, takes the writer's road: its count
         // then tells the last writer.
-        ChannelTile* tile = m_slots[num].get();
+        ChannelTile* tile = slot[num].get();
         if (tile->isImmortal() || tile->refCount() >= 2 || tile->writerCount() != 0)
             continue;
         bool inRun = false;
-        for (const PinnedRun* other = m_runs; other && !inRun; other = other->next) {
+        for (const PinnedRun* other = runs; other && !inRun; other = other->next) {
             const uint32_t j = num - other->first;
             inRun = other->writing && j < uint32_t(other->n) && other->tiles[j] == tile &&
                     !(other->left >> j & 1);
         }
         if (inRun)
             continue;
-        tile->setState(ChannelTile::Mixed);
+        // A tile that the last release found mixed (the usual written tile) stays so.
+        if (tile->rawState() != ChannelTile::Mixed)
+            tile->setState(ChannelTile::Mixed);
         run.tiles[i] = tile;
     }
     run.next = m_runs;
     m_runs = &run;
-}
-
-void DataChannel::examineRunTileLocked(const PinnedRun& run, int i)
-{
-    // No other writer can be bound (its binding would have counted the run): the tile is read
-    // under the lock, so that none binds while it is.
-    ChannelTile* tile = run.tiles[i];
-    if (quickLooksUniform(tile->data(), m_elementSize))
-        tile->setState(ChannelTile::Untested);
 }
 
 void DataChannel::unpinRunTile(PinnedRun& run, int i) noexcept
@@ -446,7 +464,7 @@ void DataChannel::unpinRunTile(PinnedRun& run, int i) noexcept
         Guard guard(m_lock);
         counted = (run.counted & bit) != 0;
         if (!counted)
-            examineRunTileLocked(run, i);
+            examineRunTileLocked(run.tiles[i], m_elementSize);
         run.left |= bit;
     }
     if (counted)
@@ -460,9 +478,10 @@ void DataChannel::unpinRunForWriting(PinnedRun& run) noexcept
         Guard guard(m_lock);
         unlinkRunLocked(run);
         counted = run.counted & ~run.left;
+        const uint32_t done = run.counted | run.left;
         for (int i = 0; i < run.n; ++i)
-            if (run.tiles[i] && !((run.counted | run.left) >> i & 1))
-                examineRunTileLocked(run, i);
+            if (run.tiles[i] && !(done >> i & 1))
+                examineRunTileLocked(run.tiles[i], m_elementSize);
     }
     // Tiles that met another writer: the last of the writers examines them. The kept tiles go
     // after that.
