@@ -94,6 +94,36 @@ __attribute__((target("avx512f,avx512bw"))) void unpackBitsAvx512(const uint8_t*
     }
 }
 
+// 1-bit samples as unpackBitsAvx512 makes them, 32 a step: the step's four bytes broadcast, each
+// byte moved to the eight bytes of its pixels, then a byte is 255 where its pixel's bit is set
+// (and the bit masks, 128 for the first pixel of each source byte down to 1 for the last, are
+// kept). The last step loads only the bytes of the pixels left and stores only those pixels.
+__attribute__((target("avx2"))) void unpackBitsAvx2(const uint8_t* row, uint8_t* dst, uint32_t count,
+                                                     bool invert)
+{
+    const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
+                                            2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+    const __m256i masks = _mm256_set1_epi64x(0x0102040810204080);
+    const __m256i flip = _mm256_set1_epi8(invert ? char(-1) : char(0));
+    uint32_t x = 0;
+    for (; x + 32 <= count; x += 32) {
+        uint32_t bits;
+        std::memcpy(&bits, row + x / 8, 4);
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi32(int32_t(bits)), spread);
+        const __m256i lit = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, masks), masks);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + x), _mm256_xor_si256(lit, flip));
+    }
+    if (const uint32_t rest = count - x) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, row + x / 8, (rest + 7) / 8);
+        const __m256i bytes = _mm256_shuffle_epi8(_mm256_set1_epi32(int32_t(bits)), spread);
+        const __m256i lit = _mm256_cmpeq_epi8(_mm256_and_si256(bytes, masks), masks);
+        alignas(32) uint8_t last[32];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(last), _mm256_xor_si256(lit, flip));
+        std::memcpy(dst + x, last, rest);
+    }
+}
+
 // 12-bit samples widened to 16 bits as floor(v x 65535 / 4095) = 16v + floor(v / 273), sixteen
 // at a time: each pair of samples' three bytes are shuffled into two big-endian words, whose top
 // (first sample) and bottom (second sample) 12 bits give 16v; floor(v / 273) is the high half of
@@ -700,10 +730,16 @@ private:
         if constexpr (std::is_same_v<M, HalfSamples>) {
             RowWidener<M>::widenSplit4(row + size_t(x0) * 4, dst, 0, count);
         } else if constexpr (std::is_same_v<M, SampleDepth<1>>) {
-            static const bool wide = Zenfa::DataStorage::processorHasAvx512();
+            static const bool widest = Zenfa::DataStorage::processorHasAvx512();
+            static const bool wide = Zenfa::DataStorage::processorHasAvx2();
             const uint8_t* bits = row + x0 / 8;
-            if (wide && rowRoad() == TiffRowRoad::Widest) {
+            const TiffRowRoad road = rowRoad();
+            if (widest && road == TiffRowRoad::Widest) {
                 unpackBitsAvx512(bits, dst[0], count, m_whiteIsZero);
+                return;
+            }
+            if (wide && road != TiffRowRoad::Narrow) {
+                unpackBitsAvx2(bits, dst[0], count, m_whiteIsZero);
                 return;
             }
             RowUnpacker<M>::unpack(bits, dst[0], count);
@@ -732,9 +768,14 @@ private:
         const uint32_t across = channels[0]->tilesAcross();
         const IRect bounds = channels[0]->rect();
         std::optional<Writer> writers[PixelFormat::MaxEntries];
+        std::vector<uint64_t> any, all;
+        if constexpr (std::is_same_v<M, SampleDepth<1>>)
+            any.resize(across), all.resize(across);
         for (uint32_t y = top; y < top + rows;) {
             const uint32_t tileRow = y / side;
             const uint32_t end = std::min(top + rows, (tileRow + 1) * side);
+            if constexpr (std::is_same_v<M, SampleDepth<1>>)
+                columnBits(raw + size_t(y - top) * rawRow, rawRow, end - y, width, any.data(), all.data());
             for (uint32_t col = 0; col < across; ++col) {
                 const uint32_t x0 = col * side, count = std::min(side, width - x0);
                 const IRect block(int32_t(x0), int32_t(y), int32_t(x0 + count), int32_t(end));
@@ -743,6 +784,18 @@ private:
                                         .intersected(bounds);
                 const auto content = block == whole ? Writer::OverwriteContent : Writer::KeepContent;
                 const uint32_t tileNum = tileRow * across + col;
+                if constexpr (std::is_same_v<M, SampleDepth<1>>) {
+                    // A tile the rows cover whole whose bits are all clear or all set takes the
+                    // shared tile of its value, as the check of the unpacked tile would give it.
+                    const bool clear = any[col] == 0, set = all[col] == ~uint64_t(0);
+                    if (content == Writer::OverwriteContent && (clear || set)) {
+                        E value = M::Widen(set ? 1u : 0u);
+                        if (m_whiteIsZero)
+                            value = M::InvertWhiteIsZero(value);
+                        channels[0]->setTileValue(tileNum, &value);
+                        continue;
+                    }
+                }
                 E* tiles[PixelFormat::MaxEntries];
                 for (uint32_t k = 0; k < n; ++k)
                     tiles[k] = writers[k]
@@ -758,6 +811,34 @@ private:
                     writers[k].reset();
             }
             y = end;
+        }
+    }
+
+    // The bits of `rows` rows of 1-bit samples (rawRow bytes apart, `width` pixels each) by
+    // column of tiles: any[c] the OR of column c's 64 bits over the rows, all[c] their AND, with
+    // the bits after the row's last pixel set in all and clear in any.
+    static void columnBits(const uint8_t* row, size_t rawRow, uint32_t rows, uint32_t width, uint64_t* any,
+                           uint64_t* all)
+    {
+        const uint32_t whole = width / 64, rest = width % 64;
+        uint64_t mask = 0;
+        for (uint32_t i = 0; i * 8 < rest; ++i)
+            mask |= uint64_t(uint8_t(0xFF00u >> std::min(8u, rest - i * 8))) << (i * 8);
+        std::fill(any, any + whole + (rest ? 1 : 0), uint64_t(0));
+        std::fill(all, all + whole + (rest ? 1 : 0), ~uint64_t(0));
+        for (uint32_t r = 0; r < rows; ++r, row += rawRow) {
+            for (uint32_t c = 0; c < whole; ++c) {
+                uint64_t word;
+                std::memcpy(&word, row + size_t(c) * 8, 8);
+                any[c] |= word;
+                all[c] &= word;
+            }
+            if (rest) {
+                uint64_t word = 0;
+                std::memcpy(&word, row + size_t(whole) * 8, (rest + 7) / 8);
+                any[whole] |= word & mask;
+                all[whole] &= word | ~mask;
+            }
         }
     }
 

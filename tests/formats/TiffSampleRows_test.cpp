@@ -207,8 +207,8 @@ RoadResult readBy(TiffRowRoad road, const QByteArray& file, int cancelAt)
 RoadResult checkSameOnEveryRoad(const QByteArray& file, int cancelAt = 0)
 {
     const RoadResult band = readBy(TiffRowRoad::Band, file, cancelAt);
-    for (const TiffRowRoad road : {TiffRowRoad::Narrow, TiffRowRoad::Widest}) {
-        SCOPED_TRACE(road == TiffRowRoad::Narrow ? "narrow" : "widest");
+    for (const TiffRowRoad road : {TiffRowRoad::Narrow, TiffRowRoad::Wide, TiffRowRoad::Widest}) {
+        SCOPED_TRACE(road == TiffRowRoad::Narrow ? "narrow" : road == TiffRowRoad::Wide ? "wide" : "widest");
         const RoadResult got = readBy(road, file, cancelAt);
         EXPECT_EQ(got.error, band.error);
         EXPECT_EQ(got.uniform, band.uniform);
@@ -326,6 +326,76 @@ TEST(TiffSampleRows, OneBitRowsOfACancelledReadOnEveryRoad)
     const BitLayout l{"cancelled", 1001, 150, 7, 0, 1, 0};
     const RoadResult band = checkSameOnEveryRoad(bitFile(l), 100);
     EXPECT_EQ(band.error, QStringLiteral("Canceled by user"));
+}
+
+// A picture of one value with one pixel of the other, in strips of 10 rows of 100 x 70 pixels
+// (the last column of tiles 36 pixels wide, the last row 6 high); the bits after each row's last
+// pixel are set or clear as `padding` says.
+QByteArray onePixelFile(uint32_t background, int32_t px, int32_t py, uint32_t padding, int photometric)
+{
+    constexpr uint32_t width = 100, height = 70, rowBytes = (width + 7) / 8;
+    TiffSpec s;
+    s.width = width;
+    s.height = height;
+    s.bitsPerSample = 1;
+    s.photometric = photometric;
+    s.rowsPerStrip = 10;
+    for (uint32_t top = 0; top < height; top += 10) {
+        QByteArray block(int(rowBytes * 10), '\0');
+        for (uint32_t y = top; y < top + 10; ++y)
+            for (uint32_t x = 0; x < rowBytes * 8; ++x) {
+                const uint32_t bit = x >= width                                ? padding
+                                     : int32_t(x) == px && int32_t(y) == py ? 1u - background
+                                                                              : background;
+                if (bit)
+                    block[int((y - top) * rowBytes + x / 8)] =
+                        char(uint8_t(block[int((y - top) * rowBytes + x / 8)]) | 0x80u >> (x % 8));
+            }
+        s.blocks.push_back(block);
+    }
+    return vftest::makeTiff(s);
+}
+
+// Tiles that are uniform but for one pixel (at a tile's first or last pixel, the last pixel of
+// an edge tile, the image's last pixel), or uniform with the row's unused bits the other way:
+// each road must find the same uniform tiles and elements as the band road, and the elements
+// must be the picture's.
+TEST(TiffSampleRows, OneBitTilesUniformButForOnePixel)
+{
+    struct Case {
+        const char* name;
+        int32_t x, y; // the odd pixel; -1: none
+    };
+    const Case cases[] = {
+        {"none", -1, -1},          {"first pixel", 0, 0},     {"tile's last pixel", 63, 63},
+        {"second tile's first", 64, 0}, {"edge tile's last in its first row", 99, 0},
+        {"edge tile's last", 99, 63}, {"image's last", 99, 69}, {"bottom tile", 5, 64},
+    };
+    for (const int photometric : {0, 1})
+        for (const uint32_t background : {0u, 1u})
+            for (const uint32_t padding : {0u, 1u})
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(c.name) + " photometric " + std::to_string(photometric) +
+                                 " background " + std::to_string(background) + " padding " +
+                                 std::to_string(padding));
+                    const RoadResult band =
+                        checkSameOnEveryRoad(onePixelFile(background, c.x, c.y, padding, photometric));
+                    ASSERT_EQ(band.error, QString());
+                    ASSERT_EQ(band.elements.size(), size_t(100 * 70 * 2));
+                    for (uint32_t y = 0; y < 70; ++y)
+                        for (uint32_t x = 0; x < 100; ++x) {
+                            const uint32_t bit = int32_t(x) == c.x && int32_t(y) == c.y ? 1u - background
+                                                                                        : background;
+                            const uint32_t white = bit ^ (photometric == 0 ? 1u : 0u);
+                            ASSERT_EQ(band.elements[(size_t(y) * 100 + x) * 2], white ? 255u : 0u)
+                                << x << ", " << y;
+                        }
+                    // Gray's four tiles, then alpha's four, all uniform but the odd pixel's.
+                    std::string want = "uuuu";
+                    if (c.x >= 0)
+                        want[size_t(c.y / 64 * 2 + c.x / 64)] = 'm';
+                    EXPECT_EQ(band.uniform, want + "uuuu");
+                }
 }
 
 // Half RGBA strips straight into the tiles against the band road: odd widths, a band that ends
