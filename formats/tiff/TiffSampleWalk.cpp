@@ -627,7 +627,11 @@ private:
                 planes[k] = band.data() + k * planeElements;
         // Rows converted straight into the tiles keep a band of decoded rows instead.
         const bool intoTiles = convertsIntoTiles(mode, merge, preview);
-        const size_t rawRow = M::RawElements(L.rowBytes);
+        // Uncompressed 1-bit rows go into the band a strip's share at a time, so they lie in it as
+        // in the file, without the spare element after each (their conversion reads no further).
+        const bool plainRows = std::is_same_v<M, SampleDepth<1>> && intoTiles && m_info.Compression == 1 &&
+                               m_info.PhotometricInterpretation != 6;
+        const size_t rawRow = plainRows ? L.rowBytes : M::RawElements(L.rowBytes);
         std::vector<Raw> rawBand(intoTiles ? rawRow * std::min(bandRows, L.outHeight) : 0, 0);
         uint32_t top = 0, filled = 0;
         const auto store = [&] {
@@ -652,6 +656,12 @@ private:
                     }
                 }
                 if (intoTiles) {
+                    if constexpr (std::is_same_v<M, SampleDepth<1>>) {
+                        if (plainRows) {
+                            y += readPlainRows(rawBand.data(), rawRow, filled, bandRows, y, store, steps) - 1;
+                            continue;
+                        }
+                    }
                     readStripRow(rawBand.data() + filled * rawRow);
                     ++filled;
                     if (filled == bandRows)
@@ -691,6 +701,35 @@ private:
             throw;
         }
         store();
+    }
+
+    // Uncompressed rows from row y on into the band, as many as the strip holds and the band still
+    // takes, in one read; each row read whole is then counted (stored with the band when it
+    // completes it, and a progress step) as readStripRow's row would be, and a short read fails
+    // after them as the first row it left short would. Returns the rows counted.
+    template <class Store>
+    uint32_t readPlainRows(Raw* band, size_t rawRow, uint32_t& filled, uint32_t bandRows, uint32_t y, Store& store,
+                           ProgressSteps& steps)
+    {
+        const TiffSampleLayout& L = m_layout;
+        if (m_info.RowsReadInStrip == L.rowsPerStrip) {
+            m_info.RowsReadInStrip = 0;
+            openBlock();
+        }
+        const uint32_t want =
+            std::min({bandRows - filled, L.rowsPerStrip - m_info.RowsReadInStrip, L.outHeight - y});
+        const int64_t bytes = m_info.DecodeUInt8(band + filled * rawRow, int32_t(want * L.rowBytes));
+        const uint32_t got = bytes > 0 ? uint32_t(uint64_t(bytes) / L.rowBytes) : 0;
+        m_info.RowsReadInStrip += got;
+        for (uint32_t i = 0; i < got; ++i) {
+            ++filled;
+            if (filled == bandRows)
+                store();
+            StepProgress(steps);
+        }
+        if (got < want)
+            ThrowReadError();
+        return got;
     }
 
     // Wide elements of several channels move into the plane one channel at a time.

@@ -244,7 +244,7 @@ uint32_t bitAt(uint32_t x, uint32_t y)
 
 // Strips (rowsPerStrip rows each) or tiles of 1-bit samples packed most significant bit first,
 // bytes bit-reversed for FillOrder 2.
-QByteArray bitFile(const BitLayout& l)
+TiffSpec bitSpec(const BitLayout& l)
 {
     TiffSpec s;
     s.width = l.width;
@@ -276,7 +276,12 @@ QByteArray bitFile(const BitLayout& l)
         for (uint32_t top = 0; top < l.height; top += l.rowsPerStrip)
             s.blocks.push_back(pack(0, top, l.width, std::min(l.rowsPerStrip, l.height - top)));
     }
-    return vftest::makeTiff(s);
+    return s;
+}
+
+QByteArray bitFile(const BitLayout& l)
+{
+    return vftest::makeTiff(bitSpec(l));
 }
 
 // Odd widths (a row ends inside a byte and inside a 64-pixel step), one pixel, widths of whole
@@ -396,6 +401,34 @@ TEST(TiffSampleRows, OneBitTilesUniformButForOnePixel)
                         want[size_t(c.y / 64 * 2 + c.x / 64)] = 'm';
                     EXPECT_EQ(band.uniform, want + "uuuu");
                 }
+}
+
+// A strip that starts 50 bytes before the end of the file (three rows of 13 bytes and a part of
+// a fourth) fails the read on every road with the same rows stored.
+TEST(TiffSampleRows, OneBitRowsOfAShortStripOnEveryRoad)
+{
+    for (const uint32_t strip : {0u, 3u, 6u}) {
+        SCOPED_TRACE(strip);
+        TiffSpec s = bitSpec({"short strip", 100, 70, 10, 1, 1, 0});
+        const QByteArray whole = vftest::makeTiff(s);
+        for (const QByteArray& block : s.blocks)
+            s.offsetsOverride.push_back(uint32_t(whole.indexOf(block)));
+        s.offsetsOverride[strip] = uint32_t(whole.size() - 50);
+        const QByteArray file = vftest::makeTiff(s);
+        ASSERT_EQ(file.size(), whole.size());
+        const RoadResult band = checkSameOnEveryRoad(file);
+        EXPECT_EQ(band.error, QStringLiteral("Read error!"));
+        ASSERT_EQ(band.elements.size(), size_t(100 * 70 * 2));
+        // The rows before the short strip are the picture's, the rows after its three whole
+        // ones were never stored.
+        for (uint32_t y = 0; y < 70; ++y)
+            for (uint32_t x = 0; x < 100; ++x) {
+                const uint32_t want = y < strip * 10 ? (bitAt(x, y) ? 255u : 0u) : y < strip * 10 + 3 ? 1000u : 0u;
+                if (want != 1000u) {
+                    ASSERT_EQ(band.elements[(size_t(y) * 100 + x) * 2], want) << x << ", " << y;
+                }
+            }
+    }
 }
 
 // Half RGBA strips straight into the tiles against the band road: odd widths, a band that ends
