@@ -441,10 +441,19 @@ public:
 private:
     enum class Mode { Chunky, Plane, PaletteIndex };
 
+    // The alpha channel's first tile filled with full scale, and every other slot given that
+    // shared tile (what filling the whole channel would give each, without a look-up a tile).
     static void fillAlpha(PixelPlane& plane)
     {
-        if (auto* alpha = plane.channelForOverwrite(13))
-            alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
+        auto* alpha = plane.channelForOverwrite(13);
+        if (!alpha || alpha->tileCount() == 0)
+            return;
+        constexpr int32_t side = DataChannel::TileSide;
+        alpha->fillRectMax(IRect(0, 0, std::min(side, plane.width()), std::min(side, plane.height())));
+        if (alpha->tileCount() > 1 && !alpha->isTileUniform(0))
+            return alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
+        for (uint32_t t = 1; t < alpha->tileCount(); ++t)
+            alpha->shareTile(t, *alpha, 0);
     }
 
     void openBlock()
@@ -863,21 +872,40 @@ private:
         uint64_t mask = 0;
         for (uint32_t i = 0; i * 8 < rest; ++i)
             mask |= uint64_t(uint8_t(0xFF00u >> std::min(8u, rest - i * 8))) << (i * 8);
-        std::fill(any, any + whole + (rest ? 1 : 0), uint64_t(0));
-        std::fill(all, all + whole + (rest ? 1 : 0), ~uint64_t(0));
-        for (uint32_t r = 0; r < rows; ++r, row += rawRow) {
-            for (uint32_t c = 0; c < whole; ++c) {
-                uint64_t word;
-                std::memcpy(&word, row + size_t(c) * 8, 8);
-                any[c] |= word;
-                all[c] &= word;
-            }
-            if (rest) {
+        // Eight columns at a time down the rows, their sums held in registers.
+        constexpr uint32_t kBlock = 8;
+        uint32_t c0 = 0;
+        for (; c0 + kBlock <= whole; c0 += kBlock) {
+            uint64_t a[kBlock] = {}, b[kBlock];
+            std::fill(b, b + kBlock, ~uint64_t(0));
+            const uint8_t* at = row + size_t(c0) * 8;
+            for (uint32_t r = 0; r < rows; ++r, at += rawRow)
+                for (uint32_t c = 0; c < kBlock; ++c) {
+                    uint64_t word;
+                    std::memcpy(&word, at + c * 8, 8);
+                    a[c] |= word;
+                    b[c] &= word;
+                }
+            std::copy(a, a + kBlock, any + c0);
+            std::copy(b, b + kBlock, all + c0);
+        }
+        for (uint32_t c = c0; c < whole + (rest ? 1 : 0); ++c) {
+            uint64_t a = 0, b = ~uint64_t(0);
+            const uint8_t* at = row + size_t(c) * 8;
+            for (uint32_t r = 0; r < rows; ++r, at += rawRow) {
                 uint64_t word = 0;
-                std::memcpy(&word, row + size_t(whole) * 8, (rest + 7) / 8);
-                any[whole] |= word & mask;
-                all[whole] &= word | ~mask;
+                if (c < whole) {
+                    std::memcpy(&word, at, 8);
+                    a |= word;
+                    b &= word;
+                } else {
+                    std::memcpy(&word, at, (rest + 7) / 8);
+                    a |= word & mask;
+                    b &= word | ~mask;
+                }
             }
+            any[c] = a;
+            all[c] = b;
         }
     }
 

@@ -333,12 +333,12 @@ TEST(TiffSampleRows, OneBitRowsOfACancelledReadOnEveryRoad)
     EXPECT_EQ(band.error, QStringLiteral("Canceled by user"));
 }
 
-// A picture of one value with one pixel of the other, in strips of 10 rows of 100 x 70 pixels
-// (the last column of tiles 36 pixels wide, the last row 6 high); the bits after each row's last
-// pixel are set or clear as `padding` says.
+// A picture of one value with one pixel of the other, in strips of 10 rows of 600 x 70 pixels
+// (ten columns of tiles, the last 24 pixels wide, and two rows, the last 6 high); the bits after
+// each row's last pixel are set or clear as `padding` says.
 QByteArray onePixelFile(uint32_t background, int32_t px, int32_t py, uint32_t padding, int photometric)
 {
-    constexpr uint32_t width = 100, height = 70, rowBytes = (width + 7) / 8;
+    constexpr uint32_t width = 600, height = 70, rowBytes = (width + 7) / 8;
     TiffSpec s;
     s.width = width;
     s.height = height;
@@ -361,8 +361,9 @@ QByteArray onePixelFile(uint32_t background, int32_t px, int32_t py, uint32_t pa
     return vftest::makeTiff(s);
 }
 
-// Tiles that are uniform but for one pixel (at a tile's first or last pixel, the last pixel of
-// an edge tile, the image's last pixel), or uniform with the row's unused bits the other way:
+// Tiles that are uniform but for one pixel (at a tile's first or last pixel in each run of
+// columns, the last pixel of an edge tile, the image's last pixel), or uniform with the row's
+// unused bits the other way:
 // each road must find the same uniform tiles and elements as the band road, and the elements
 // must be the picture's.
 TEST(TiffSampleRows, OneBitTilesUniformButForOnePixel)
@@ -372,9 +373,17 @@ TEST(TiffSampleRows, OneBitTilesUniformButForOnePixel)
         int32_t x, y; // the odd pixel; -1: none
     };
     const Case cases[] = {
-        {"none", -1, -1},          {"first pixel", 0, 0},     {"tile's last pixel", 63, 63},
-        {"second tile's first", 64, 0}, {"edge tile's last in its first row", 99, 0},
-        {"edge tile's last", 99, 63}, {"image's last", 99, 69}, {"bottom tile", 5, 64},
+        {"none", -1, -1},
+        {"first pixel", 0, 0},
+        {"tile's last pixel", 63, 63},
+        {"second tile's first", 64, 0},
+        {"eighth tile's last", 511, 63},
+        {"ninth tile's last", 575, 63},
+        {"edge tile's last in its first row", 599, 0},
+        {"edge tile's last", 599, 63},
+        {"image's last", 599, 69},
+        {"bottom tile", 5, 64},
+        {"eighth bottom tile's last", 511, 69},
     };
     for (const int photometric : {0, 1})
         for (const uint32_t background : {0u, 1u})
@@ -386,20 +395,20 @@ TEST(TiffSampleRows, OneBitTilesUniformButForOnePixel)
                     const RoadResult band =
                         checkSameOnEveryRoad(onePixelFile(background, c.x, c.y, padding, photometric));
                     ASSERT_EQ(band.error, QString());
-                    ASSERT_EQ(band.elements.size(), size_t(100 * 70 * 2));
+                    ASSERT_EQ(band.elements.size(), size_t(600 * 70 * 2));
                     for (uint32_t y = 0; y < 70; ++y)
-                        for (uint32_t x = 0; x < 100; ++x) {
+                        for (uint32_t x = 0; x < 600; ++x) {
                             const uint32_t bit = int32_t(x) == c.x && int32_t(y) == c.y ? 1u - background
                                                                                         : background;
                             const uint32_t white = bit ^ (photometric == 0 ? 1u : 0u);
-                            ASSERT_EQ(band.elements[(size_t(y) * 100 + x) * 2], white ? 255u : 0u)
+                            ASSERT_EQ(band.elements[(size_t(y) * 600 + x) * 2], white ? 255u : 0u)
                                 << x << ", " << y;
                         }
-                    // Gray's four tiles, then alpha's four, all uniform but the odd pixel's.
-                    std::string want = "uuuu";
+                    // Gray's twenty tiles, then alpha's, all uniform but the odd pixel's.
+                    std::string want(20, 'u');
                     if (c.x >= 0)
-                        want[size_t(c.y / 64 * 2 + c.x / 64)] = 'm';
-                    EXPECT_EQ(band.uniform, want + "uuuu");
+                        want[size_t(c.y / 64 * 10 + c.x / 64)] = 'm';
+                    EXPECT_EQ(band.uniform, want + std::string(20, 'u'));
                 }
 }
 
