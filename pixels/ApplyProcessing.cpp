@@ -7,6 +7,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataConvert.h"
 #include "pixels/DataTypes.h"
+#include "pixels/ElementwiseProcessing.h"
 #include "pixels/OperatorRows.h"
 
 #include <QtGlobal>
@@ -203,6 +204,9 @@ private:
     IRect m_work;
     bool m_allAligned = true;
     bool m_always = false;
+    // The element-wise operators' road for a whole pinned tile, chosen once per call; null for
+    // the other operators, whose processTile is called.
+    WholeTileRoad::Rows m_wholeTile = nullptr;
     std::vector<IRect> m_pieces;
     // Two caches of source tiles, taking turns: the one of the destination tile in work
     // (m_cache), and the other, bound ahead to the source tiles of the next destination tile.
@@ -287,6 +291,8 @@ void Driver::run()
     }
 
     m_always = m_op.alwaysCheckShortcut();
+    if (const auto* road = dynamic_cast<const WholeTileRoad*>(&m_op))
+        m_wholeTile = road->wholeTileRows();
     m_pieces.reserve(size_t(m_count + 1) * (m_count + 1));
 
     // The tiles of every plane this run touches, against the cache they would stay in. A run in
@@ -463,7 +469,10 @@ template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
             // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
             __builtin_prefetch(d, 1);
             __builtin_prefetch(d + tileBytes - 64, 1);
-            callKernelOf<N>(d, data[i], dims, int32_t(tile));
+            if (m_wholeTile)
+                m_wholeTile(d, data[i]);
+            else
+                callKernelOf<N>(d, data[i], dims, int32_t(tile));
             continue;
         }
         if (d) {

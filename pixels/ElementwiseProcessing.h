@@ -76,6 +76,19 @@ inline void walkElements(const ISize& dims, F&& f, DT* d, const ST*... s)
     }
 }
 
+// The road of a whole tile, its elements taken as one row of kSide x kSide, for a tile driver that
+// asks once per call and then runs every whole private tile it computes through the answer. The
+// answer runs exactly what processTile would run for such a tile (the vector rows or the element
+// walk, as takesVectorRows answers at the time of asking); null when processTile is to be called.
+class WholeTileRoad {
+public:
+    using Rows = void (*)(void* dst, const void* const* s);
+    virtual Rows wholeTileRows() const = 0;
+
+protected:
+    ~WholeTileRoad() = default;
+};
+
 namespace ElementwiseDetail {
 
 // The one checkShortcut and processTile overrides of an operator with N sources; both forward to
@@ -159,7 +172,8 @@ public:
 // defined in ElementwiseProcessing_impl.h and instantiated by the family's registration there.
 template <template <int...> class Kernel, int D, int... S>
 class ElementwiseProcessing : public ElementwiseDetail::Entry<ElementwiseProcessing<Kernel, D, S...>,
-                                                              Kernel<D, S...>, int(sizeof...(S))> {
+                                                              Kernel<D, S...>, int(sizeof...(S))>,
+                              public WholeTileRoad {
     static_assert(sizeof...(S) >= 1 && sizeof...(S) <= 5, "an operator has 1 to 5 sources");
 
 public:
@@ -169,6 +183,7 @@ public:
     ~ElementwiseProcessing() override;
 
     int32_t planeType(int32_t plane) const override;
+    Rows wholeTileRows() const override;
 
 private:
     template <class, class, int> friend class ElementwiseDetail::Entry;
@@ -178,6 +193,12 @@ private:
     template <std::size_t... I>
     void run(const ISize& dims, int32_t tile, ElementType<D>* d, const void* const* s,
              std::index_sequence<I...>);
+    template <std::size_t... I>
+    static void vectorRows(const ISize& dims, ElementType<D>* d, const void* const* s, std::index_sequence<I...>);
+    template <std::size_t... I>
+    static void elements(const ISize& dims, ElementType<D>* d, const void* const* s, std::index_sequence<I...>);
+    static void wholeTileVector(void* dst, const void* const* s);
+    static void wholeTileElements(void* dst, const void* const* s);
 };
 
 // Explicit instantiation declarations of a family over a code table (VF_OPERATOR_CODES2_OF or

@@ -55,7 +55,7 @@ void ElementwiseProcessing<Kernel, D, S...>::step(const ISize& dims, int32_t til
 template <template <int...> class Kernel, int D, int... S>
 template <std::size_t... I>
 void ElementwiseProcessing<Kernel, D, S...>::run(const ISize& dims, int32_t tile, ElementType<D>* d,
-                                                 const void* const* s, std::index_sequence<I...>)
+                                                 const void* const* s, std::index_sequence<I...> seq)
 {
     using K = KernelType;
     if constexpr (K::kForm == ElementForm::Piece) {
@@ -63,24 +63,71 @@ void ElementwiseProcessing<Kernel, D, S...>::run(const ISize& dims, int32_t tile
     } else {
         if constexpr (K::kRows) {
             if (takesVectorRows(dims)) {
-                K::rows(dims, d, static_cast<const ElementType<S>*>(s[I])...);
+                vectorRows(dims, d, s, seq);
                 return;
             }
         }
-        if constexpr (K::kForm == ElementForm::Raw) {
-            walkElements(
-                dims, [](int32_t, int32_t, ElementType<D>& o, ElementType<S>... v) { K::element(o, v...); },
-                d, static_cast<const ElementType<S>*>(s[I])...);
-        } else {
-            constexpr int W = workingType<S...>;
-            walkElements(
-                dims,
-                [](int32_t, int32_t, ElementType<D>& o, ElementType<S>... v) {
-                    o = convertElement<D, W>(
-                        K::template apply<W>(convertElement<W, S>(K::template prepare<I>(v))...));
-                },
-                d, static_cast<const ElementType<S>*>(s[I])...);
+        elements(dims, d, s, seq);
+    }
+}
+
+template <template <int...> class Kernel, int D, int... S>
+template <std::size_t... I>
+void ElementwiseProcessing<Kernel, D, S...>::vectorRows(const ISize& dims, ElementType<D>* d,
+                                                        const void* const* s, std::index_sequence<I...>)
+{
+    if constexpr (KernelType::kRows)
+        KernelType::rows(dims, d, static_cast<const ElementType<S>*>(s[I])...);
+}
+
+template <template <int...> class Kernel, int D, int... S>
+template <std::size_t... I>
+void ElementwiseProcessing<Kernel, D, S...>::elements(const ISize& dims, ElementType<D>* d, const void* const* s,
+                                                      std::index_sequence<I...>)
+{
+    using K = KernelType;
+    if constexpr (K::kForm == ElementForm::Raw) {
+        walkElements(
+            dims, [](int32_t, int32_t, ElementType<D>& o, ElementType<S>... v) { K::element(o, v...); }, d,
+            static_cast<const ElementType<S>*>(s[I])...);
+    } else if constexpr (K::kForm == ElementForm::Working) {
+        constexpr int W = workingType<S...>;
+        walkElements(
+            dims,
+            [](int32_t, int32_t, ElementType<D>& o, ElementType<S>... v) {
+                o = convertElement<D, W>(K::template apply<W>(convertElement<W, S>(K::template prepare<I>(v))...));
+            },
+            d, static_cast<const ElementType<S>*>(s[I])...);
+    }
+}
+
+// A whole tile as the drivers hand it to processTile: one row of all its elements.
+inline constexpr ISize kWholeTileRow(ChannelTile::kSide * ChannelTile::kSide, 1);
+
+template <template <int...> class Kernel, int D, int... S>
+void ElementwiseProcessing<Kernel, D, S...>::wholeTileVector(void* dst, const void* const* s)
+{
+    vectorRows(kWholeTileRow, static_cast<ElementType<D>*>(dst), s, std::make_index_sequence<sizeof...(S)>());
+}
+
+template <template <int...> class Kernel, int D, int... S>
+void ElementwiseProcessing<Kernel, D, S...>::wholeTileElements(void* dst, const void* const* s)
+{
+    elements(kWholeTileRow, static_cast<ElementType<D>*>(dst), s, std::make_index_sequence<sizeof...(S)>());
+}
+
+template <template <int...> class Kernel, int D, int... S>
+typename ElementwiseProcessing<Kernel, D, S...>::Rows ElementwiseProcessing<Kernel, D, S...>::wholeTileRows() const
+{
+    using K = KernelType;
+    if constexpr (K::kForm == ElementForm::Piece) {
+        return nullptr;
+    } else {
+        if constexpr (K::kRows) {
+            if (takesVectorRows(kWholeTileRow))
+                return &wholeTileVector;
         }
+        return &wholeTileElements;
     }
 }
 
