@@ -13,28 +13,6 @@
 
 namespace Zenfa::DataStorage::Simd {
 
-namespace {
-
-std::atomic<bool> sse2Forced{false};
-
-} // namespace
-
-bool avx2OperatorRowsUsable()
-{
-#if defined(__SSE2__)
-    // Asked for every piece: the processor's answer is read once and kept.
-    static const bool avx2 = processorHasAvx2();
-    return avx2 && !sse2Forced.load(std::memory_order_relaxed);
-#else
-    return false;
-#endif
-}
-
-void forceSse2OperatorRows(bool on)
-{
-    sse2Forced.store(on, std::memory_order_relaxed);
-}
-
 #if defined(__SSE2__)
 
 namespace {
@@ -174,66 +152,56 @@ VF_AVX2 bool walk(const ISize& dims, void* dst, const void* a, const void* b)
     return true;
 }
 
-template <class Op, class T> bool invertWith(const ISize& dims, T* dst, const T* src)
-{
-    return avx2OperatorRowsUsable() && walk<Op, 1, sizeof(T)>(dims, dst, src, nullptr);
-}
-
-template <class Op, class T> bool minWith(const ISize& dims, T* dst, const T* a, const T* b)
-{
-    return avx2OperatorRowsUsable() && walk<Op, 2, sizeof(T)>(dims, dst, a, b);
-}
-
 } // namespace
 
-bool invertRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* src)
+bool invertWalkAvx2(const ISize& dims, uint8_t* dst, const uint8_t* src)
 {
-    return invertWith<InvertU8>(dims, dst, src);
+    return walk<InvertU8, 1, 1>(dims, dst, src, nullptr);
 }
-bool invertRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* src)
+bool invertWalkAvx2(const ISize& dims, uint16_t* dst, const uint16_t* src)
 {
-    return invertWith<InvertU16>(dims, dst, src);
+    return walk<InvertU16, 1, 2>(dims, dst, src, nullptr);
 }
-bool invertRowsAvx2(const ISize& dims, float* dst, const float* src)
+bool invertWalkAvx2(const ISize& dims, float* dst, const float* src)
 {
-    return invertWith<InvertFloat>(dims, dst, src);
+    return walk<InvertFloat, 1, 4>(dims, dst, src, nullptr);
 }
-bool minRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* a, const uint8_t* b)
+bool minWalkAvx2(const ISize& dims, uint8_t* dst, const uint8_t* a, const uint8_t* b)
 {
-    return minWith<MinU8>(dims, dst, a, b);
+    return walk<MinU8, 2, 1>(dims, dst, a, b);
 }
-bool minRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* a, const uint16_t* b)
+bool minWalkAvx2(const ISize& dims, uint16_t* dst, const uint16_t* a, const uint16_t* b)
 {
-    return minWith<MinU16>(dims, dst, a, b);
+    return walk<MinU16, 2, 2>(dims, dst, a, b);
 }
-bool minRowsAvx2(const ISize& dims, float* dst, const float* a, const float* b)
+bool minWalkAvx2(const ISize& dims, float* dst, const float* a, const float* b)
 {
-    return minWith<MinFloat>(dims, dst, a, b);
+    return walk<MinFloat, 2, 4>(dims, dst, a, b);
 }
 
 #else
 
-bool invertRowsAvx2(const ISize&, uint8_t*, const uint8_t*)
+bool invertWalkAvx2(const ISize&, uint8_t*, const uint8_t*)
 {
     return false;
 }
-bool invertRowsAvx2(const ISize&, uint16_t*, const uint16_t*)
+bool invertWalkAvx2(const ISize&, uint16_t*, const uint16_t*)
 {
     return false;
 }
-bool invertRowsAvx2(const ISize&, float*, const float*)
+bool invertWalkAvx2(const ISize&, float*, const float*)
 {
     return false;
 }
-bool minRowsAvx2(const ISize&, uint8_t*, const uint8_t*, const uint8_t*)
+bool minWalkAvx2(const ISize&, uint8_t*, const uint8_t*, const uint8_t*)
 {
     return false;
 }
-bool minRowsAvx2(const ISize&, uint16_t*, const uint16_t*, const uint16_t*)
+bool minWalkAvx2(const ISize&, uint16_t*, const uint16_t*, const uint16_t*)
 {
     return false;
 }
-bool minRowsAvx2(const ISize&, float*, const float*, const float*)
+bool minWalkAvx2(const ISize&, float*, const float*, const float*)
 {
     return false;
 }

@@ -10,25 +10,67 @@
 // the unsigned or b < a ? b : a minimum), so the bits equal the per-element loops'.
 
 #include "frame/Rect.h"
+#include "pixels/DataConvert.h"
 
+#include <atomic>
 #include <cstdint>
 
 namespace Zenfa::DataStorage::Simd {
 
-// The processor (and the system's saving of the wide registers) supports AVX2, and the test-only
-// switch below is off.
-bool avx2OperatorRowsUsable();
-
 // Test-only switch: while set, avx2OperatorRowsUsable() answers false, so the SSE2 rows run on
 // every machine and can be compared with the wide ones. Never set by the product.
-void forceSse2OperatorRows(bool on);
+inline std::atomic<bool> sse2OperatorRowsForced{false};
 
-bool invertRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* src);
-bool invertRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* src);
-bool invertRowsAvx2(const ISize& dims, float* dst, const float* src);
+inline void forceSse2OperatorRows(bool on)
+{
+    sse2OperatorRowsForced.store(on, std::memory_order_relaxed);
+}
 
-bool minRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* a, const uint8_t* b);
-bool minRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* a, const uint16_t* b);
-bool minRowsAvx2(const ISize& dims, float* dst, const float* a, const float* b);
+// The processor (and the system's saving of the wide registers) supports AVX2, and the test-only
+// switch above is off. Asked for every piece, so inline: the processor's answer is read once and
+// kept.
+inline bool avx2OperatorRowsUsable()
+{
+#if defined(__SSE2__)
+    static const bool avx2 = processorHasAvx2();
+    return avx2 && !sse2OperatorRowsForced.load(std::memory_order_relaxed);
+#else
+    return false;
+#endif
+}
+
+// The wide walks themselves, for a caller that has found the road usable; false as below.
+bool invertWalkAvx2(const ISize& dims, uint8_t* dst, const uint8_t* src);
+bool invertWalkAvx2(const ISize& dims, uint16_t* dst, const uint16_t* src);
+bool invertWalkAvx2(const ISize& dims, float* dst, const float* src);
+bool minWalkAvx2(const ISize& dims, uint8_t* dst, const uint8_t* a, const uint8_t* b);
+bool minWalkAvx2(const ISize& dims, uint16_t* dst, const uint16_t* a, const uint16_t* b);
+bool minWalkAvx2(const ISize& dims, float* dst, const float* a, const float* b);
+
+// Each answers false, touching nothing, when its road is not usable or its walk declines the piece.
+inline bool invertRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* src)
+{
+    return avx2OperatorRowsUsable() && invertWalkAvx2(dims, dst, src);
+}
+inline bool invertRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* src)
+{
+    return avx2OperatorRowsUsable() && invertWalkAvx2(dims, dst, src);
+}
+inline bool invertRowsAvx2(const ISize& dims, float* dst, const float* src)
+{
+    return avx2OperatorRowsUsable() && invertWalkAvx2(dims, dst, src);
+}
+inline bool minRowsAvx2(const ISize& dims, uint8_t* dst, const uint8_t* a, const uint8_t* b)
+{
+    return avx2OperatorRowsUsable() && minWalkAvx2(dims, dst, a, b);
+}
+inline bool minRowsAvx2(const ISize& dims, uint16_t* dst, const uint16_t* a, const uint16_t* b)
+{
+    return avx2OperatorRowsUsable() && minWalkAvx2(dims, dst, a, b);
+}
+inline bool minRowsAvx2(const ISize& dims, float* dst, const float* a, const float* b)
+{
+    return avx2OperatorRowsUsable() && minWalkAvx2(dims, dst, a, b);
+}
 
 } // namespace Zenfa::DataStorage::Simd

@@ -2,6 +2,7 @@
 // registration over a code table, the working-type road with its per-source preparation, the raw
 // and whole-piece forms, the shortcut rules and the choice between the vector rows and the walk.
 
+#include "pixels/ApplyProcessing.h"
 #include "pixels/ElementwiseProcessing.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -191,6 +193,31 @@ TEST_F(ElementwiseShell, RowsAreTakenOnlyThroughTheGate)
             EXPECT_EQ(d[0], expected) << dims.width << " x " << dims.height << (forced ? " forced" : "");
             EXPECT_EQ(d[(dims.height - 1) * 64 + dims.width - 1], expected);
         }
+    }
+}
+
+// The tile drivers choose a whole tile's road once per call: each call takes the road the switch
+// gives at its start, the rows' 7 or the formula, on every tile (the corners of the tiles checked).
+// The destination's tiles are private from the start, so that the driver pins them.
+TEST_F(ElementwiseShell, DriverCallsTakeTheWholeTileRoadOfTheirTime)
+{
+    auto op = makeProbeProcessing(-1, -1, -1);
+    const Plane<uint8_t> a = randomPlane<uint8_t>(128, 128, 11), b = randomPlane<uint8_t>(128, 128, 12);
+    const DataChannel ca = makeChannel(a), cb = makeChannel(b);
+    for (bool forced : {false, true, false}) {
+        Simd::forceScalarRows(forced);
+        const bool rows = takesVectorRows(ISize(64 * 64, 1));
+        DataChannel dst = makeChannel(randomPlane<uint8_t>(128, 128, 13));
+        ProcessingTarget target;
+        target.channel = &dst;
+        target.region.unite(dst.rect());
+        applyProcessing(*op, target, {&ca, {0, 0}}, {&cb, {0, 0}});
+        const Plane<uint8_t> out = readChannel<uint8_t>(dst);
+        for (int y : {0, 63, 64, 127})
+            for (int x : {0, 63, 64, 127}) {
+                const uint8_t formula = std::max<uint8_t>(a.at(x, y), uint8_t(255 - b.at(x, y)));
+                EXPECT_EQ(out.at(x, y), rows ? 7 : formula) << x << ", " << y << (forced ? " forced" : "");
+            }
     }
 }
 
