@@ -370,14 +370,9 @@ void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
     startRun(run, first, n, false);
     Guard guard(m_lock);
     // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
-    // listed only once every tile is resolved. Resolving swaps tiles in slots, never the slots.
-    const TileRef* slot = m_slots.data() + first;
-    for (int i = 0; i < run.n; ++i) {
-        ChannelTile* tile = slot[i].get();
-        if (tile->rawState() == ChannelTile::Untested)
-            tile = resolveUntestedLocked(first + uint32_t(i));
-        run.tiles[i] = tile;
-    }
+    // listed only once every tile is resolved.
+    for (int i = 0; i < run.n; ++i)
+        run.tiles[i] = resolveLocked(first + uint32_t(i));
     run.next = m_runs;
     m_runs = &run;
 }

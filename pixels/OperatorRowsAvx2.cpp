@@ -4,7 +4,6 @@
 #include "pixels/OperatorRows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 
 #if defined(__SSE2__)
