@@ -26,14 +26,20 @@ inline void forceSse2OperatorRows(bool on)
     sse2OperatorRowsForced.store(on, std::memory_order_relaxed);
 }
 
+#if defined(__SSE2__)
+// The processor's answer, asked once as the program starts. Kept outside the function below: a
+// local static's first-use check calls out on its first pass, and the rows that ask on every piece
+// would save and restore registers for that call on every pass. Code that runs before the answer
+// is set (another static initializer) reads false and takes the SSE2 rows, whose bits are the same.
+inline const bool avx2OperatorRowsProcessor = processorHasAvx2();
+#endif
+
 // The processor (and the system's saving of the wide registers) supports AVX2, and the test-only
-// switch above is off. Asked for every piece, so inline: the processor's answer is read once and
-// kept.
+// switch above is off. Asked for every piece, so inline.
 inline bool avx2OperatorRowsUsable()
 {
 #if defined(__SSE2__)
-    static const bool avx2 = processorHasAvx2();
-    return avx2 && !sse2OperatorRowsForced.load(std::memory_order_relaxed);
+    return avx2OperatorRowsProcessor && !sse2OperatorRowsForced.load(std::memory_order_relaxed);
 #else
     return false;
 #endif

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 using namespace Zenfa;
@@ -62,7 +63,12 @@ struct Piece {
 
 enum class Placement { Aligned32, Aligned16, Unaligned, InPlace };
 
-template <class T> void checkFamily(bool invert)
+// The element type's code in the operators' tables.
+template <class T> constexpr int kCode = std::is_same_v<T, uint8_t> ? -1 : std::is_same_v<T, uint16_t> ? -2 : -3;
+
+// The wide walks themselves, or (entry) the rows' entry points, which take the wide walk where it
+// can go and the SSE2 rows for the rest, and write every piece.
+template <class T> void checkFamily(bool invert, bool entry = false)
 {
     const Piece pieces[] = {{64, 64}, {64, 1}, {16, 1}, {48, 3}, {32, 64}, {16, 17}, {64, 2}};
     constexpr size_t kPlane = 64 * 64 + 64; // room for a shifted piece
@@ -93,11 +99,20 @@ template <class T> void checkFamily(bool invert)
                 bool took;
                 {
                     Simd::CachedStoresScope scope(cached);
-                    took = invert ? Simd::invertRowsAvx2(dims, pd, pa) : Simd::minRowsAvx2(dims, pd, pa, pb);
+                    constexpr int C = kCode<T>;
+                    if (entry) {
+                        if (invert)
+                            Simd::invertRows<C, C>(dims, pd, pa);
+                        else
+                            Simd::minRows<C, C, C>(dims, pd, pa, pb);
+                        took = true;
+                    } else {
+                        took = invert ? Simd::invertRowsAvx2(dims, pd, pa) : Simd::minRowsAvx2(dims, pd, pa, pb);
+                    }
                 }
                 // Only a streamed piece into a destination off the 32-byte grid is left to SSE2.
                 const bool streams = !cached && place != Placement::Unaligned;
-                const bool expected = !(streams && place == Placement::Aligned16);
+                const bool expected = entry || !(streams && place == Placement::Aligned16);
                 ASSERT_EQ(took, expected);
                 if (!took)
                     continue;
@@ -132,6 +147,15 @@ TEST_F(OperatorRowsAvx2, MinimumEqualsTheElementRule)
     checkFamily<uint8_t>(false);
     checkFamily<uint16_t>(false);
     checkFamily<float>(false);
+}
+
+TEST_F(OperatorRowsAvx2, RowsEntriesWriteEveryPiece)
+{
+    for (bool invert : {true, false}) {
+        checkFamily<uint8_t>(invert, true);
+        checkFamily<uint16_t>(invert, true);
+        checkFamily<float>(invert, true);
+    }
 }
 
 TEST_F(OperatorRowsAvx2, SwitchLeavesThePieceToTheNarrowRows)
