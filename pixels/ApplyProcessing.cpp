@@ -426,19 +426,11 @@ template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
         pins.sources = k + 1;
     }
     const uint32_t first = uint32_t(ty) * m_dst->tilesAcross() + uint32_t(tx);
-    // One pass over the pinned records: each tile's element pointers, laid out as the kernel takes
-    // them, and its uniform sources as bits.
-    const void* data[kRun][kMaxSources];
-    uint32_t uniform[kRun];
-    for (int i = 0; i < n; ++i) {
-        uint32_t bits = 0;
-        for (int k = 0; k < N; ++k) {
-            const ChannelTile* t = pins.src[k].tiles[i];
-            data[i][k] = t->data();
-            bits |= uint32_t(t->rawState() == ChannelTile::Uniform) << k;
-        }
-        uniform[i] = bits;
-    }
+    // The tiles with a uniform source, as bits; the pins recorded each tile's elements and state,
+    // so the tiles' records are not read again here.
+    uint32_t anyUniform = 0;
+    for (int k = 0; k < N; ++k)
+        anyUniform |= pins.src[k].uniform;
     // Every private tile is pinned, also one that a shortcut may settle: the shortcut is asked
     // only right before the tile's own kernel call, since an operation may leave in its answer
     // what its next call is to do.
@@ -446,33 +438,30 @@ template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
     std::fill_n(all, n, true);
     m_dst->pinRunForWriting(first, n, all, pins.run);
     pins.writing = true;
-    // The pinned tiles' element pointers in one pass, while their records are fresh from the
-    // pinning: loaded right before each kernel call, each would wait on a record that the
-    // kernels before it have pushed out of the nearest caches.
-    uint8_t* dstData[kRun];
-    for (int i = 0; i < n; ++i)
-        dstData[i] = pins.run.tiles[i] ? pins.run.tiles[i]->data() : nullptr;
 
     const ISize dims(kSide * kSide, 1);
     const size_t tileBytes = size_t(m_dst->elementSize()) * ChannelTile::kElements;
     for (int i = 0; i < n; ++i) {
         const uint32_t tile = first + uint32_t(i);
-        const void* u[kMaxSources] = {};
+        const void* s[kMaxSources];
+        for (int k = 0; k < N; ++k)
+            s[k] = pins.src[k].data[i];
         int32_t code = 0;
-        if (uniform[i] || m_always) {
+        const void* u[kMaxSources] = {};
+        if ((anyUniform >> i & 1) || m_always) {
             for (int k = 0; k < N; ++k)
-                u[k] = uniform[i] >> k & 1 ? data[i][k] : nullptr;
+                u[k] = pins.src[k].uniform >> i & 1 ? s[k] : nullptr;
             code = askShortcutOf<N>(u);
         }
-        uint8_t* const d = dstData[i];
+        uint8_t* const d = pins.run.data[i];
         if (d && code == 0) {
             // As in kernelPiece: the release reads the tile's first and last 64 bytes back.
             __builtin_prefetch(d, 1);
             __builtin_prefetch(d + tileBytes - 64, 1);
             if (m_wholeTile)
-                m_wholeTile(d, data[i]);
+                m_wholeTile(d, s);
             else
-                callKernelOf<N>(d, data[i], dims, int32_t(tile));
+                callKernelOf<N>(d, s, dims, int32_t(tile));
             continue;
         }
         if (d) {
@@ -482,13 +471,13 @@ template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
         const IRect square(int32_t(tx + i) * kSide, ty * kSide, int32_t(tx + i) * kSide + kSide,
                            ty * kSide + kSide);
         if (code == 0) {
-            kernelPiece(square, tile, data[i]);
+            kernelPiece(square, tile, s);
             continue;
         }
         uint32_t srcTile[kMaxSources] = {};
         for (int k = 0; k < N; ++k)
             srcTile[k] = srcFirst[k] + uint32_t(i);
-        finishPiece(square, tile, data[i], u, srcTile, code);
+        finishPiece(square, tile, s, u, srcTile, code);
     }
 }
 

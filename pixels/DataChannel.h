@@ -95,6 +95,11 @@ public:
         // Tile i of the run; for writing, null where a writer must be bound instead. Set for i
         // below n.
         ChannelTile* tiles[kMost];
+        // Recorded by the pin while it holds each tile's record, so that the loop over the run
+        // reads them from here instead of from the records again: tile i's elements (null where
+        // tiles[i] is), and, for reading, bit i of uniform when tile i was uniform.
+        uint8_t* data[kMost];
+        uint32_t uniform = 0;
         // Bit i: the run took a reference on tile i when the slot let go of it while the run was
         // pinned (or the channel's grid was exchanged), so that the tile outlives the run.
         uint32_t kept = 0;

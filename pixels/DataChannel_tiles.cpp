@@ -73,6 +73,7 @@ void startRun(DataChannel::PinnedRun& run, uint32_t first, int n, bool writing)
     run.counted = 0;
     run.left = 0;
     run.kept = 0;
+    run.uniform = 0;
     run.writing = writing;
 }
 
@@ -371,8 +372,24 @@ void DataChannel::pinRunForReading(uint32_t first, int n, PinnedRun& run) const
     Guard guard(m_lock);
     // Resolving may ask the registry for a shared tile, which may fail to allocate: the run is
     // listed only once every tile is resolved.
-    for (int i = 0; i < run.n; ++i)
-        run.tiles[i] = resolveLocked(first + uint32_t(i));
+    // As resolveLocked, with the slots, the count and the bits in locals (the record's stores
+    // would otherwise make each step read them again) and each state read once.
+    const TileRef* slot = m_slots.data();
+    const int count = run.n;
+    uint32_t uniform = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint32_t num = first + uint32_t(i);
+        ChannelTile* tile = slot[num].get();
+        uint32_t state = tile->rawState();
+        if (state == ChannelTile::Untested) {
+            tile = resolveUntestedLocked(num);
+            state = tile->rawState();
+        }
+        run.tiles[i] = tile;
+        run.data[i] = tile->data();
+        uniform |= uint32_t(state == ChannelTile::Uniform) << i;
+    }
+    run.uniform = uniform;
     run.next = m_runs;
     m_runs = &run;
 }
@@ -424,8 +441,10 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
     // Nothing below changes the slots or the list of runs.
     const TileRef* slot = m_slots.data();
     const PinnedRun* runs = m_runs;
-    for (int i = 0; i < run.n; ++i) {
+    const int count = run.n;
+    for (int i = 0; i < count; ++i) {
         run.tiles[i] = nullptr;
+        run.data[i] = nullptr;
         const uint32_t num = first + uint32_t(i);
         if (!wanted[i] || (!whole && isEdgeTile(num)))
             continue;
@@ -446,6 +465,7 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
         if (tile->rawState() != ChannelTile::Mixed)
             tile->setState(ChannelTile::Mixed);
         run.tiles[i] = tile;
+        run.data[i] = tile->data();
     }
     run.next = m_runs;
     m_runs = &run;
