@@ -14,6 +14,8 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
+#include <QIODevice>
+
 #include <cpuid.h>
 #include <emmintrin.h>
 #include <immintrin.h>
@@ -98,8 +100,8 @@ __attribute__((target("avx512f,avx512bw"))) void unpackBitsAvx512(const uint8_t*
 // byte moved to the eight bytes of its pixels, then a byte is 255 where its pixel's bit is set
 // (and the bit masks, 128 for the first pixel of each source byte down to 1 for the last, are
 // kept). The last step loads only the bytes of the pixels left and stores only those pixels.
-__attribute__((target("avx2"))) void unpackBitsAvx2(const uint8_t* row, uint8_t* dst, uint32_t count,
-                                                     bool invert)
+__attribute__((target("avx2"), always_inline)) inline void unpackBitsAvx2(const uint8_t* row, uint8_t* dst,
+                                                                          uint32_t count, bool invert)
 {
     const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, //
                                             2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
@@ -122,6 +124,43 @@ __attribute__((target("avx2"))) void unpackBitsAvx2(const uint8_t* row, uint8_t*
         _mm256_store_si256(reinterpret_cast<__m256i*>(last), _mm256_xor_si256(lit, flip));
         std::memcpy(dst + x, last, rest);
     }
+}
+
+// `rows` rows of 1-bit samples (rawRow bytes apart) as unpackBitsAvx2 makes each, into rows
+// dstStride bytes apart.
+__attribute__((target("avx2"))) void unpackBitRowsAvx2(const uint8_t* row, size_t rawRow, uint8_t* dst,
+                                                       size_t dstStride, uint32_t rows, uint32_t count,
+                                                       bool invert)
+{
+    for (uint32_t r = 0; r < rows; ++r, row += rawRow, dst += dstStride)
+        unpackBitsAvx2(row, dst, count, invert);
+}
+
+// The OR and AND over `rows` rows (rawRow bytes apart) of the 64-bit words of columns 0 .. 8n
+// of whole 64-pixel columns, eight columns at a time in four registers; returns 8n, the columns
+// done (at most `whole`).
+__attribute__((target("avx2"))) uint32_t columnBitsAvx2(const uint8_t* row, size_t rawRow, uint32_t rows,
+                                                        uint32_t whole, uint64_t* any, uint64_t* all)
+{
+    uint32_t c0 = 0;
+    for (; c0 + 8 <= whole; c0 += 8) {
+        __m256i a0 = _mm256_setzero_si256(), a1 = a0;
+        __m256i b0 = _mm256_set1_epi8(char(-1)), b1 = b0;
+        const uint8_t* at = row + size_t(c0) * 8;
+        for (uint32_t r = 0; r < rows; ++r, at += rawRow) {
+            const __m256i w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            const __m256i w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 32));
+            a0 = _mm256_or_si256(a0, w0);
+            a1 = _mm256_or_si256(a1, w1);
+            b0 = _mm256_and_si256(b0, w0);
+            b1 = _mm256_and_si256(b1, w1);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(any + c0), a0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(any + c0 + 4), a1);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(all + c0), b0);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(all + c0 + 4), b1);
+    }
+    return c0;
 }
 
 // 12-bit samples widened to 16 bits as floor(v x 65535 / 4095) = 16v + floor(v / 273), sixteen
@@ -375,6 +414,9 @@ template <> struct RowWidener<Float32> {
 // A band of strip rows holds at most a tile row of rows and, past one row, at most 16 MB.
 constexpr uint64_t kBandRowsMax = 64;
 constexpr uint64_t kBandBytes = uint64_t(16) << 20;
+// Uncompressed 1-bit rows are read as many bands at a time as fit in this many bytes (one band
+// when a band alone is larger).
+constexpr uint64_t kPlainReadBytes = uint64_t(256) << 10;
 
 // One call's walk over the strips or tiles of the directory.
 template <class M> class SampleWalk {
@@ -624,29 +666,36 @@ private:
         const uint32_t previewWidth = (L.outWidth + m_f - 1) / m_f;
         const uint32_t bandRows =
             uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
-        std::vector<E> band(rowElements * std::min(bandRows, L.outHeight), 0);
+        // Rows converted straight into the tiles keep a band of decoded rows instead of one of
+        // converted rows.
+        const bool intoTiles = convertsIntoTiles(mode, merge, preview);
+        std::vector<E> band(intoTiles ? 0 : rowElements * std::min(bandRows, L.outHeight), 0);
         // Without a merge, wide elements are converted a row at a time and split into one band
         // per channel, which reach the tiles as contiguous runs.
         const bool split = splits() && !merge;
-        std::vector<E> row(split ? rowElements : 0, 0);
+        std::vector<E> row(split && !intoTiles ? rowElements : 0, 0);
         const size_t planeElements = size_t(L.outWidth) * std::min(bandRows, L.outHeight);
         E* planes[PixelFormat::MaxEntries] = {};
-        if (split)
+        if (split && !intoTiles)
             for (size_t k = 0; k < n; ++k)
                 planes[k] = band.data() + k * planeElements;
-        // Rows converted straight into the tiles keep a band of decoded rows instead.
-        const bool intoTiles = convertsIntoTiles(mode, merge, preview);
         // Uncompressed 1-bit rows go into the band a strip's share at a time, so they lie in it as
         // in the file, without the spare element after each (their conversion reads no further).
         const bool plainRows = std::is_same_v<M, SampleDepth<1>> && intoTiles && m_info.Compression == 1 &&
                                m_info.PhotometricInterpretation != 6;
         const size_t rawRow = plainRows ? L.rowBytes : M::RawElements(L.rowBytes);
-        std::vector<Raw> rawBand(intoTiles ? rawRow * std::min(bandRows, L.outHeight) : 0, 0);
+        // Those rows are read several bands at a time where the strips lie one after another in
+        // the file: the band of rows from `top` on then lies at row top % held of the buffer (held
+        // is the image's height or a whole number of bands).
+        const uint64_t reads =
+            plainRows ? std::max<uint64_t>(1, kPlainReadBytes / (uint64_t(bandRows) * rawRow)) : 1;
+        const uint32_t held = uint32_t(std::min<uint64_t>(reads * bandRows, L.outHeight));
+        std::vector<Raw> rawBand(intoTiles ? rawRow * held : 0, 0);
         uint32_t top = 0, filled = 0;
         const auto store = [&] {
             const IRect rect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled));
             if (filled && intoTiles)
-                storeIntoTiles(top, filled, rawBand.data(), rawRow);
+                storeIntoTiles(top, filled, rawBand.data() + size_t(top % held) * rawRow, rawRow);
             else if (filled && split)
                 storeSplit(m_plane, rect, planes, unsigned(L.outWidth * sizeof(E)));
             else if (filled)
@@ -667,7 +716,8 @@ private:
                 if (intoTiles) {
                     if constexpr (std::is_same_v<M, SampleDepth<1>>) {
                         if (plainRows) {
-                            y += readPlainRows(rawBand.data(), rawRow, filled, bandRows, y, store, steps) - 1;
+                            y += readPlainRows(rawBand.data(), held, top, filled, bandRows, y, store, steps) -
+                                 1;
                             continue;
                         }
                     }
@@ -712,28 +762,49 @@ private:
         store();
     }
 
-    // Uncompressed rows from row y on into the band, as many as the strip holds and the band still
-    // takes, in one read; each row read whole is then counted (stored with the band when it
-    // completes it, and a progress step) as readStripRow's row would be, and a short read fails
-    // after them as the first row it left short would. Returns the rows counted.
+    // Uncompressed rows from row y on into the buffer of `held` rows (at row y % held), in one
+    // read: the rest of the current strip, and on a random-access device the strips that follow it
+    // in the file (whose offsets continue where the strip before ends), as far as the buffer and
+    // the image go. Each row read whole is then counted (stored with the band when it completes
+    // it, and a progress step) as readStripRow's row would be, and a short read fails after them
+    // as the first row it left short would. Returns the rows counted.
     template <class Store>
-    uint32_t readPlainRows(Raw* band, size_t rawRow, uint32_t& filled, uint32_t bandRows, uint32_t y, Store& store,
-                           ProgressSteps& steps)
+    uint32_t readPlainRows(Raw* buffer, uint32_t held, uint32_t& top, uint32_t& filled, uint32_t bandRows,
+                           uint32_t y, Store& store, ProgressSteps& steps)
     {
         const TiffSampleLayout& L = m_layout;
         if (m_info.RowsReadInStrip == L.rowsPerStrip) {
             m_info.RowsReadInStrip = 0;
             openBlock();
         }
-        const uint32_t want =
-            std::min({bandRows - filled, L.rowsPerStrip - m_info.RowsReadInStrip, L.outHeight - y});
-        const int64_t bytes = m_info.DecodeUInt8(band + filled * rawRow, int32_t(want * L.rowBytes));
+        const uint32_t at = y % held;
+        const uint32_t room = std::min(held - at, L.outHeight - y);
+        uint32_t want = std::min(room, L.rowsPerStrip - m_info.RowsReadInStrip);
+        uint32_t block = m_info.NextBlock, lastRows = m_info.RowsReadInStrip + want;
+        if (want < room && !m_info.Device()->isSequential()) {
+            const uint64_t stripBytes = uint64_t(L.rowsPerStrip) * L.rowBytes;
+            uint64_t end = uint64_t(m_info.BlockOffsets[block - 1]) + stripBytes;
+            for (; want < room && block < m_info.BlockOffsets.size() && m_info.BlockOffsets[block] == end;
+                 ++block, end += stripBytes) {
+                lastRows = std::min(L.rowsPerStrip, room - want);
+                want += lastRows;
+            }
+        }
+        const int64_t bytes =
+            m_info.DecodeUInt8(buffer + size_t(at) * L.rowBytes, int32_t(want * L.rowBytes));
         const uint32_t got = bytes > 0 ? uint32_t(uint64_t(bytes) / L.rowBytes) : 0;
-        m_info.RowsReadInStrip += got;
+        if (block != m_info.NextBlock) {
+            m_info.NextBlock = block;
+            m_info.RowsReadInStrip = lastRows;
+        } else {
+            m_info.RowsReadInStrip += got;
+        }
         for (uint32_t i = 0; i < got; ++i) {
             ++filled;
-            if (filled == bandRows)
+            if (filled == bandRows) {
                 store();
+                top = y + i + 1;
+            }
             StepProgress(steps);
         }
         if (got < want)
@@ -771,31 +842,42 @@ private:
             return false;
     }
 
-    // Pixels x0 .. x0 + count of a decoded row into the tile rows dst[k] of the channels, as
-    // convertRow and convertColours make them.
-    void convertIntoTile(const Raw* row, uint32_t x0, E* const* dst, uint32_t count) const
+    // Pixels x0 .. x0 + count of `rows` decoded rows (rawRow elements apart) into the tile rows
+    // dst[k] of the channels (a tile side apart), as convertRow and convertColours make them.
+    void convertIntoTile(const Raw* row, size_t rawRow, uint32_t rows, uint32_t x0, E* const* dst,
+                         uint32_t count) const
     {
+        constexpr size_t side = size_t(DataChannel::TileSide);
         if constexpr (std::is_same_v<M, HalfSamples>) {
-            RowWidener<M>::widenSplit4(row + size_t(x0) * 4, dst, 0, count);
+            for (uint32_t r = 0; r < rows; ++r, row += rawRow) {
+                E* at[4];
+                for (uint32_t k = 0; k < 4; ++k)
+                    at[k] = dst[k] + r * side;
+                RowWidener<M>::widenSplit4(row + size_t(x0) * 4, at, 0, count);
+            }
         } else if constexpr (std::is_same_v<M, SampleDepth<1>>) {
             static const bool widest = Zenfa::DataStorage::processorHasAvx512();
             static const bool wide = Zenfa::DataStorage::processorHasAvx2();
             const uint8_t* bits = row + x0 / 8;
             const TiffRowRoad road = rowRoad();
             if (widest && road == TiffRowRoad::Widest) {
-                unpackBitsAvx512(bits, dst[0], count, m_whiteIsZero);
+                for (uint32_t r = 0; r < rows; ++r)
+                    unpackBitsAvx512(bits + r * rawRow, dst[0] + r * side, count, m_whiteIsZero);
                 return;
             }
             if (wide && road != TiffRowRoad::Narrow) {
-                unpackBitsAvx2(bits, dst[0], count, m_whiteIsZero);
+                unpackBitRowsAvx2(bits, rawRow, dst[0], side, rows, count, m_whiteIsZero);
                 return;
             }
-            RowUnpacker<M>::unpack(bits, dst[0], count);
-            if (m_whiteIsZero)
-                for (uint32_t i = 0; i < count; ++i)
-                    dst[0][i] = M::InvertWhiteIsZero(dst[0][i]);
+            for (uint32_t r = 0; r < rows; ++r) {
+                E* at = dst[0] + r * side;
+                RowUnpacker<M>::unpack(bits + r * rawRow, at, count);
+                if (m_whiteIsZero)
+                    for (uint32_t i = 0; i < count; ++i)
+                        at[i] = M::InvertWhiteIsZero(at[i]);
+            }
         } else {
-            (void)row, (void)x0, (void)dst, (void)count;
+            (void)row, (void)rawRow, (void)rows, (void)x0, (void)dst, (void)count;
         }
     }
 
@@ -849,12 +931,10 @@ private:
                     tiles[k] = writers[k]
                                    .emplace(channels[k], tileNum, Writer::FullCheck, content)
                                    .template elements<E>();
-                for (uint32_t r = y; r < end; ++r) {
-                    E* at[PixelFormat::MaxEntries];
-                    for (uint32_t k = 0; k < n; ++k)
-                        at[k] = tiles[k] + size_t(r % side) * side;
-                    convertIntoTile(raw + size_t(r - top) * rawRow, x0, at, count);
-                }
+                E* at[PixelFormat::MaxEntries];
+                for (uint32_t k = 0; k < n; ++k)
+                    at[k] = tiles[k] + size_t(y % side) * side;
+                convertIntoTile(raw + size_t(y - top) * rawRow, rawRow, end - y, x0, at, count);
                 for (uint32_t k = 0; k < n; ++k)
                     writers[k].reset();
             }
@@ -868,13 +948,15 @@ private:
     static void columnBits(const uint8_t* row, size_t rawRow, uint32_t rows, uint32_t width, uint64_t* any,
                            uint64_t* all)
     {
+        static const bool wide = Zenfa::DataStorage::processorHasAvx2();
         const uint32_t whole = width / 64, rest = width % 64;
         uint64_t mask = 0;
         for (uint32_t i = 0; i * 8 < rest; ++i)
             mask |= uint64_t(uint8_t(0xFF00u >> std::min(8u, rest - i * 8))) << (i * 8);
         // Eight columns at a time down the rows, their sums held in registers.
         constexpr uint32_t kBlock = 8;
-        uint32_t c0 = 0;
+        uint32_t c0 =
+            wide && rowRoad() != TiffRowRoad::Narrow ? columnBitsAvx2(row, rawRow, rows, whole, any, all) : 0;
         for (; c0 + kBlock <= whole; c0 += kBlock) {
             uint64_t a[kBlock] = {}, b[kBlock];
             std::fill(b, b + kBlock, ~uint64_t(0));

@@ -49,8 +49,10 @@ VF_TIFF_SAMPLE_MEMBERS(VF_TIFF_WALK_EXTERN)
 // The roads strip rows of four half samples a pixel and rows of 1-bit gray take into the plane:
 // converted straight into the tiles, 1-bit rows 64 pixels a step where the processor has AVX-512
 // and otherwise 32 a step where it has AVX2 (Widest, the default), 32 a step where it has AVX2
-// (Wide), or through the byte table (Narrow), or converted into a band that is then copied into
-// the tiles (Band). All give the same plane. For tests; returns the previous road.
+// (Wide), or through the byte table with the tiles' uniform bits found 64 bits a step (Narrow; the
+// other roads find them 256 bits a step where the processor has AVX2), or converted into a band
+// that is then copied into the tiles (Band). All give the same plane. For tests; returns the
+// previous road.
 enum class TiffRowRoad { Widest, Narrow, Band, Wide };
 TiffRowRoad SetTiffRowRoad(TiffRowRoad road);
 
