@@ -349,9 +349,9 @@ QByteArray onePixelFile(uint32_t background, int32_t px, int32_t py, uint32_t pa
         QByteArray block(int(rowBytes * 10), '\0');
         for (uint32_t y = top; y < top + 10; ++y)
             for (uint32_t x = 0; x < rowBytes * 8; ++x) {
-                const uint32_t bit = x >= width                                ? padding
+                const uint32_t bit = x >= width                             ? padding
                                      : int32_t(x) == px && int32_t(y) == py ? 1u - background
-                                                                              : background;
+                                                                            : background;
                 if (bit)
                     block[int((y - top) * rowBytes + x / 8)] =
                         char(uint8_t(block[int((y - top) * rowBytes + x / 8)]) | 0x80u >> (x % 8));
@@ -398,8 +398,8 @@ TEST(TiffSampleRows, OneBitTilesUniformButForOnePixel)
                     ASSERT_EQ(band.elements.size(), size_t(600 * 70 * 2));
                     for (uint32_t y = 0; y < 70; ++y)
                         for (uint32_t x = 0; x < 600; ++x) {
-                            const uint32_t bit = int32_t(x) == c.x && int32_t(y) == c.y ? 1u - background
-                                                                                        : background;
+                            const uint32_t bit =
+                                int32_t(x) == c.x && int32_t(y) == c.y ? 1u - background : background;
                             const uint32_t white = bit ^ (photometric == 0 ? 1u : 0u);
                             ASSERT_EQ(band.elements[(size_t(y) * 600 + x) * 2], white ? 255u : 0u)
                                 << x << ", " << y;
@@ -432,11 +432,91 @@ TEST(TiffSampleRows, OneBitRowsOfAShortStripOnEveryRoad)
         // ones were never stored.
         for (uint32_t y = 0; y < 70; ++y)
             for (uint32_t x = 0; x < 100; ++x) {
-                const uint32_t want = y < strip * 10 ? (bitAt(x, y) ? 255u : 0u) : y < strip * 10 + 3 ? 1000u : 0u;
+                const uint32_t want = y < strip * 10       ? (bitAt(x, y) ? 255u : 0u)
+                                      : y < strip * 10 + 3 ? 1000u
+                                                           : 0u;
                 if (want != 1000u) {
                     ASSERT_EQ(band.elements[(size_t(y) * 100 + x) * 2], want) << x << ", " << y;
                 }
             }
+    }
+}
+
+// Rows of 1,000 bytes in strips of 7 rows (the last of 6), 300 rows: uncompressed strips that lie
+// one after another in the file are read together, 256 rows at a time (four bands), so reads span
+// strips, bands and the end of the buffer. Strips in file order, in reverse order, with a gap after
+// every fifth, and cancelled halfway must give the band road's rows, which read strip by strip;
+// a run of strips that leads past the end of the file fails after the same rows.
+TEST(TiffSampleRows, OneBitStripsReadTogetherOnEveryRoad)
+{
+    const BitLayout l{"strips together", 8000, 300, 7, 1, 1, 0};
+    const TiffSpec plain = bitSpec(l);
+    const size_t strips = plain.blocks.size();
+    const auto picture = [&](const RoadResult& band) {
+        ASSERT_EQ(band.elements.size(), size_t(l.width) * l.height * 2);
+        for (uint32_t y = 0; y < l.height; ++y)
+            for (uint32_t x = 0; x < l.width; ++x)
+                ASSERT_EQ(band.elements[(size_t(y) * l.width + x) * 2], bitAt(x, y) ? 255u : 0u)
+                    << x << ", " << y;
+    };
+    // The offsets of the blocks stored in `order`, each found after the one stored before it.
+    const auto stored = [&](const std::vector<QByteArray>& blocks, const std::vector<size_t>& order) {
+        TiffSpec s = plain;
+        s.blocks.clear();
+        for (const size_t i : order)
+            s.blocks.push_back(blocks[i]);
+        const QByteArray whole = vftest::makeTiff(s);
+        std::vector<uint32_t> offsets(strips);
+        int from = 0;
+        for (const size_t i : order) {
+            offsets[i] = uint32_t(whole.indexOf(blocks[i], from));
+            from = int(offsets[i]) + blocks[i].size();
+        }
+        s.offsetsOverride = offsets;
+        return s;
+    };
+    std::vector<size_t> inOrder(strips), reversed(strips);
+    for (size_t i = 0; i < strips; ++i)
+        inOrder[i] = i, reversed[i] = strips - 1 - i;
+    std::vector<QByteArray> gapped = plain.blocks;
+    for (size_t i = 4; i < strips; i += 5)
+        gapped[i] += QByteArray(6, '\xA5');
+    const std::pair<const char*, TiffSpec> cases[] = {
+        {"one after another", plain},
+        {"reversed", stored(plain.blocks, reversed)},
+        {"a gap after every fifth", stored(gapped, inOrder)},
+    };
+    for (const auto& [name, s] : cases) {
+        SCOPED_TRACE(name);
+        const QByteArray file = vftest::makeTiff(s);
+        const RoadResult band = checkSameOnEveryRoad(file);
+        ASSERT_EQ(band.error, QString());
+        picture(band);
+        EXPECT_NE(band.uniform.find('u'), std::string::npos);
+        EXPECT_EQ(checkSameOnEveryRoad(file, 150).error, QStringLiteral("Canceled by user"));
+    }
+    {
+        // Strips 10 and on one after another from 17,000 bytes before the end: 10 and 11 whole,
+        // three rows of 12, then the end of the file.
+        SCOPED_TRACE("past the end");
+        TiffSpec s = plain;
+        const QByteArray whole = vftest::makeTiff(s);
+        int from = 0;
+        for (const QByteArray& block : s.blocks) {
+            s.offsetsOverride.push_back(uint32_t(whole.indexOf(block, from)));
+            from = int(s.offsetsOverride.back()) + block.size();
+        }
+        for (size_t i = 10; i < strips; ++i)
+            s.offsetsOverride[i] = uint32_t(whole.size() - 17000 + int((i - 10) * 7000));
+        const QByteArray file = vftest::makeTiff(s);
+        ASSERT_EQ(file.size(), whole.size());
+        const RoadResult band = checkSameOnEveryRoad(file);
+        EXPECT_EQ(band.error, QStringLiteral("Read error!"));
+        ASSERT_EQ(band.elements.size(), size_t(l.width) * l.height * 2);
+        for (uint32_t x = 0; x < l.width; ++x) {
+            ASSERT_EQ(band.elements[(size_t(69) * l.width + x) * 2], bitAt(x, 69) ? 255u : 0u) << x;
+            ASSERT_EQ(band.elements[(size_t(128) * l.width + x) * 2], 0u) << x;
+        }
     }
 }
 
