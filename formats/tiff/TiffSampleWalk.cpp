@@ -917,12 +917,15 @@ private:
                 if constexpr (std::is_same_v<M, SampleDepth<1>>) {
                     // A tile the rows cover whole whose bits are all clear or all set takes the
                     // shared tile of its value, as the check of the unpacked tile would give it.
+                    // Such a tile is covered by this band alone, so its slot still holds the fresh
+                    // plane's shared zero tile, which a value of 0 keeps (as setTileValue would).
                     const bool clear = any[col] == 0, set = all[col] == ~uint64_t(0);
                     if (content == Writer::OverwriteContent && (clear || set)) {
                         E value = M::Widen(set ? 1u : 0u);
                         if (m_whiteIsZero)
                             value = M::InvertWhiteIsZero(value);
-                        channels[0]->setTileValue(tileNum, &value);
+                        if (value != 0)
+                            channels[0]->setTileValue(tileNum, &value);
                         continue;
                     }
                 }
