@@ -805,7 +805,8 @@ private:
                 store();
                 top = y + i + 1;
             }
-            StepProgress(steps);
+            if (steps.Record()) // without a record a step does nothing
+                StepProgress(steps);
         }
         if (got < want)
             ThrowReadError();
