@@ -33,6 +33,9 @@ struct One {
     void store(float* p) const { *p = v; }
     static Mask loadMask(const uint32_t* p) { return *p != 0; }
     static void storeMask(uint32_t* p, Mask m) { *p = m ? ~0u : 0u; }
+    // Lane k from p[k * stride]: the one lane from *p.
+    static One gather(const float* p, int) { return {*p}; }
+    static Mask gatherMask(const uint32_t* p, int) { return *p != 0; }
     friend One operator+(One a, One b) { return {a.v + b.v}; }
     friend One operator-(One a, One b) { return {a.v - b.v}; }
     friend One operator*(One a, One b) { return {a.v * b.v}; }
@@ -53,6 +56,14 @@ struct Four {
     void store(float* p) const { _mm_storeu_ps(p, v); }
     static Mask loadMask(const uint32_t* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); }
     static void storeMask(uint32_t* p, Mask m) { _mm_storeu_ps(reinterpret_cast<float*>(p), m); }
+    static Four gather(const float* p, int stride)
+    {
+        return {_mm_setr_ps(p[0], p[stride], p[2 * stride], p[3 * stride])};
+    }
+    static Mask gatherMask(const uint32_t* p, int stride)
+    {
+        return _mm_castsi128_ps(_mm_setr_epi32(int(p[0]), int(p[stride]), int(p[2 * stride]), int(p[3 * stride])));
+    }
     friend Four operator+(Four a, Four b) { return {_mm_add_ps(a.v, b.v)}; }
     friend Four operator-(Four a, Four b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend Four operator*(Four a, Four b) { return {_mm_mul_ps(a.v, b.v)}; }
@@ -68,12 +79,13 @@ struct Four {
 };
 
 // A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
-// 2j + 1, with four entries beside each half; in a ring of a power-of-two number of rows indexed
+// 2j + 1, with four entries before each half and twenty after it (which the lanes of a row's
+// chains read past its end, for values they drop); in a ring of a power-of-two number of rows indexed
 // by the image row, rows above the image at negative numbers. Zero-filled.
 template <class T> class HalvesOf {
 public:
     HalvesOf(int width, int rows)
-        : m_half(size_t(width + 1) / 2 + 8), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
+        : m_half(size_t(width + 1) / 2 + 24), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
     {
     }
     T* operator()(int r, int q) { return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4; }
@@ -221,6 +233,15 @@ struct Lanes8 {
         return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
     }
     VF_AVX2 static void storeMask(uint32_t* p, Mask m) { _mm256_storeu_ps(reinterpret_cast<float*>(p), m); }
+    VF_AVX2 static __m256i strides(int stride)
+    {
+        return _mm256_mullo_epi32(_mm256_set1_epi32(stride), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    }
+    VF_AVX2 static Lanes8 gather(const float* p, int stride) { return {_mm256_i32gather_ps(p, strides(stride), 4)}; }
+    VF_AVX2 static Mask gatherMask(const uint32_t* p, int stride)
+    {
+        return _mm256_castsi256_ps(_mm256_i32gather_epi32(reinterpret_cast<const int*>(p), strides(stride), 4));
+    }
     VF_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) { return {_mm256_add_ps(a.v, b.v)}; }
     VF_AVX2 friend Lanes8 operator-(Lanes8 a, Lanes8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
     VF_AVX2 friend Lanes8 operator*(Lanes8 a, Lanes8 b) { return {_mm256_mul_ps(a.v, b.v)}; }

@@ -4,7 +4,8 @@
 // processor has it, four at a time with SSE2, or one at a time, each pattern row in the phase and
 // colours the pattern gives it; narrower planes take the per-pixel pattern lookup. All of them give
 // the same floats. A pattern row that does not alternate green with red or blue takes some of its
-// passes one pixel at a time on every road.
+// passes along the row from the left: on the vector roads in chains, a lane to each run of the
+// row's pixels, on the one-pixel road one pixel at a time.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"

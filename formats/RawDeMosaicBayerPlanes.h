@@ -12,8 +12,8 @@
 // other half the row's "green" pixels whatever their colour. A row that alternates green with red
 // or blue gives the formulas their sense; any other row (two greens, or no green) runs the same
 // formulas, where some of them then write the row's own sensor values in place: those passes take
-// the row's pixels one at a time from the left (the last pass only those that read along the row),
-// so that each pixel reads its neighbours as the lookup does.
+// the row's pixels that read along the row in order from the left, in chains of lanes on the
+// vector roads (pass6Lanes), so that each pixel reads its neighbours as the lookup does.
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int rowSlots[8][2], bool vector)
@@ -25,6 +25,8 @@ public:
           m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_apart(m_w, 1),
           m_zeros(m_w, 1)
     {
+        for (std::vector<float>& lanes : m_lanes)
+            lanes.resize(size_t(m_w + 1) / 2 + Wide::kWidth);
         m_alternating = true;
         for (int r = 0; r < 8; ++r) {
             m_slot[r][0] = rowSlots[r][0];
@@ -380,12 +382,23 @@ public:
 
     // Green at the non-green pixels along their direction: half p of row r. Along the row the
     // green neighbours are entries j and j + 1 of the other half.
-    auto pass6Body(int r)
+    // The green of pass 6 from the pixel's own site, its two green neighbours and the two sites
+    // beyond them.
+    template <class V> static V pass6Value(V here, V g1, V g2, V c1, V c2)
+    {
+        const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
+        const V e1 = g1 - (here + c1) * half;
+        const V e2 = g2 - (here + c2) * half;
+        const V across = magnitude(g1 - g2);
+        const V w1 = one / ((across + magnitude(c1 - here)) * full * half + one);
+        const V w2 = one / ((across + magnitude(c2 - here)) * full * half + one);
+        return atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2));
+    }
+    auto pass6Body(int r, float* green)
     {
         const int p = parityOf(r);
         const float *s = sites(r, p), *beside = sites(r, 1 - p) + p - 1, *up = sites(r - 1, p),
                     *down = sites(r + 1, p), *up2 = sites(r - 2, p), *down2 = sites(r + 2, p);
-        float* green = m_c[1](r, p);
         const uint32_t* dir = m_dir(r, p);
         return [=](auto zero, int j, bool odd) {
             using V = decltype(zero);
@@ -393,18 +406,54 @@ public:
                 return;
             const V here = V::load(s + j);
             const auto [g1, g2, c1, c2] = line<V>(V::loadMask(dir + j), beside, s, up, down, up2, down2, j);
-            const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
-            const V e1 = g1 - (here + c1) * half;
-            const V e2 = g2 - (here + c2) * half;
-            const V across = magnitude(g1 - g2);
-            const V w1 = one / ((across + magnitude(c1 - here)) * full * half + one);
-            const V w2 = one / ((across + magnitude(c2 - here)) * full * half + one);
-            atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).store(green + j);
+            pass6Value(here, g1, g2, c1, c2).store(green + j);
         };
     }
+    auto pass6Body(int r) { return pass6Body(r, m_c[1](r, parityOf(r))); }
     // A row whose own colour is green writes its green over its sites, which the pixel two to the
-    // right reads.
-    void pass6(int r, int from, int to) { sweepHalves(from, to, pass6Body(r), m_vector && colourOf(r) != 1); }
+    // right reads along the row: one pixel at a time from the left, or in chains of lanes.
+    void pass6(int r, int from, int to)
+    {
+        if (m_vector && colourOf(r) == 1)
+            pass6Lanes(r, from, to);
+        else
+            sweepHalves(from, to, pass6Body(r));
+    }
+    // Pass 6 of such a row in Wide::kWidth lanes. The pixels that take the column read no site of
+    // the row but their own, and the vectors compute them first into a row apart; those that take
+    // the row read the green just computed at the entry to their left. Each lane walks a run of
+    // entries of its own from the left, carrying the green it wrote last, into rows of lanes; the
+    // first pixels of each run after the first, computed before the green to their left was, are
+    // computed again from the left as far as they take the row, and the runs then go in place.
+    void pass6Lanes(int r, int from, int to)
+    {
+        const int p = parityOf(r);
+        const int j0 = from / 2, n = (p == 0 ? (to + 1) / 2 : to / 2) - j0;
+        if (n <= 0)
+            return;
+        float* s = sites(r, p) + j0;
+        const float* beside = sites(r, 1 - p) + p - 1 + j0;
+        const uint32_t* dir = m_dir(r, p) + j0;
+        const float* column = m_apart(0, 0) + j0;
+        sweepHalves(from, to, pass6Body(r, m_apart(0, 0)), true);
+        constexpr int K = Wide::kWidth;
+        const int L = (n + K - 1) / K;
+        float* lanes = m_lanes[0].data();
+        Wide last = Wide::gather(s - 1, L), here = Wide::gather(s, L), g1 = Wide::gather(beside, L);
+        for (int t = 0; t < L; ++t) {
+            const Wide c2 = Wide::gather(s + t + 1, L), g2 = Wide::gather(beside + t + 1, L);
+            last = choose(Wide::gatherMask(dir + t, L), pass6Value(here, g1, g2, last, c2),
+                          Wide::gather(column + t, L));
+            last.store(lanes + t * K);
+            here = c2;
+            g1 = g2;
+        }
+        const auto at = [&](int i) -> float& { return lanes[(i % L) * K + i / L]; };
+        for (int k = 1; k < K && k * L < n; ++k)
+            for (int i = k * L; i < n && dir[i] != 0; ++i)
+                at(i) = pass6Value(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, One{at(i - 1)}, One{s[i + 1]}).v;
+        putLanes(lanes, s, n, L);
+    }
 
     // The opposite colour at the non-green pixels (half p of row r) from their four diagonal
     // neighbours, entries j and j + 1 of the other half of the rows above and below.
@@ -445,6 +494,21 @@ public:
     // its own, as the only one there was.
     enum class Rows8 { Alternating, Other, Green };
 
+    // The two colours of the last pass from the pixel's own site, its two neighbours' sites, the
+    // two sites beyond them, and the neighbours' green and second colour.
+    template <class V> struct Pair {
+        V first, second;
+    };
+    template <class V> static Pair<V> pass8Values(V here, V sn1, V sn2, V f1, V f2, V gn1, V gn2, V bn1, V bn2)
+    {
+        const V weight = V::all(kWeight), one = V::all(1.0f);
+        const V across = magnitude(sn1 - sn2);
+        const V w1 = one / ((across + magnitude(f1 - here)) * weight + one);
+        const V w2 = one / ((across + magnitude(f2 - here)) * weight + one);
+        return {atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2)),
+                atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2))};
+    }
+
     // Red and blue at the green pixels (half g of row y) from their two neighbours along the
     // direction. In a row whose own colour is green both are green, the second written last.
     template <Rows8 Rows> auto pass8Body(int y, float* outC, float* outO)
@@ -462,7 +526,6 @@ public:
             using V = decltype(zero);
             if (!odd && g == 1)
                 return;
-            const V weight = V::all(kWeight), one = V::all(1.0f);
             const auto horizontal = V::loadMask(dir + j);
             const V here = V::load(s + j);
             const auto [sn1, sn2, f1, f2] = line<V>(horizontal, beside, s, up, down, up2, down2, j);
@@ -470,11 +533,7 @@ public:
             const V gn2 = choose(horizontal, V::load(green + j + 1), V::load(greenDown + j));
             const V bn1 = choose(horizontal, V::load(oBeside + j), V::load(cUp + j));
             const V bn2 = choose(horizontal, V::load(oBeside + j + 1), V::load(cDown + j));
-            const V across = magnitude(sn1 - sn2);
-            const V w1 = one / ((across + magnitude(f1 - here)) * weight + one);
-            const V w2 = one / ((across + magnitude(f2 - here)) * weight + one);
-            const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
-            const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
+            const auto [first, second] = pass8Values(here, sn1, sn2, f1, f2, gn1, gn2, bn1, bn2);
             // Along the row the first colour is the row's own, along the column the other one.
             if constexpr (Rows == Rows8::Green) {
                 second.store(outO + j);
@@ -492,8 +551,8 @@ public:
     }
     // A row that does not alternate writes over the sites of its green pixels, which the pixel two
     // to the right reads along the row. Its pixels that take the column read no site of the row
-    // but their own: the vectors compute them into rows apart, before any site changes, and a walk
-    // from the left then puts them in place and computes those that take the row one at a time.
+    // but their own: the vectors compute them into rows apart, before any site changes, and the
+    // pixels then go in chains of lanes as in pass 6, or one at a time from the left.
     void pass8(int y, int from, int to)
     {
         if (m_alternates[y & 7])
@@ -509,25 +568,68 @@ public:
             sweepHalves(from, to, pass8Body<Rows>(y));
             return;
         }
-        const int c = colourOf(y), o = 2 - c, g = 1 - parityOf(y);
+        const int c = colourOf(y), o = 2 - c, p = parityOf(y), g = 1 - p;
+        const int j0 = from / 2, n = (g == 0 ? (to + 1) / 2 : to / 2) - j0;
+        if (n <= 0)
+            return;
         float *apartC = m_apart(0, 0), *apartO = m_apart(0, 1);
         sweepHalves(from, to, pass8Body<Rows>(y, apartC, apartO), true);
-        float *outC = m_c[c](y, g), *outO = m_c[o](y, g);
-        const uint32_t* dir = m_dir(y, g);
-        const auto one = pass8Body<Rows>(y);
-        sweepHalves(
-            from, to,
-            [&](auto zero, int j, bool odd) {
-                if (!odd && g == 1)
-                    return;
-                if (dir[j] != 0) {
-                    one(zero, j, odd);
-                    return;
-                }
-                outC[j] = apartC[j];
-                outO[j] = apartO[j];
-            },
-            false);
+        apartC += j0;
+        apartO += j0;
+        const float *s = sites(y, g) + j0, *beside = sites(y, p) + g - 1 + j0;
+        const float *green = m_c[1](y, p) + g - 1 + j0, *oBeside = m_c[o](y, p) + g - 1 + j0;
+        const uint32_t* dir = m_dir(y, g) + j0;
+        // The colour that goes over the sites, which the pixel to the right reads: in a row of two
+        // greens the only one written.
+        const bool sitesTakeC = Rows != Rows8::Green && m_slot[y & 7][g] == c;
+        constexpr int K = Wide::kWidth;
+        const int L = (n + K - 1) / K;
+        float *lanesC = m_lanes[0].data(), *lanesO = m_lanes[1].data();
+        Wide last = Wide::gather(s - 1, L), here = Wide::gather(s, L), sn1 = Wide::gather(beside, L),
+             gn1 = Wide::gather(green, L), bn1 = Rows == Rows8::Green ? gn1 : Wide::gather(oBeside, L);
+        for (int t = 0; t < L; ++t) {
+            const Wide f2 = Wide::gather(s + t + 1, L), sn2 = Wide::gather(beside + t + 1, L),
+                       gn2 = Wide::gather(green + t + 1, L),
+                       bn2 = Rows == Rows8::Green ? gn2 : Wide::gather(oBeside + t + 1, L);
+            const auto horizontal = Wide::gatherMask(dir + t, L);
+            const auto [first, second] = pass8Values(here, sn1, sn2, last, f2, gn1, gn2, bn1, bn2);
+            const Wide outO = choose(horizontal, second, Wide::gather(apartO + t, L));
+            outO.store(lanesO + t * K);
+            last = outO;
+            if constexpr (Rows != Rows8::Green) {
+                const Wide outC = choose(horizontal, first, Wide::gather(apartC + t, L));
+                outC.store(lanesC + t * K);
+                if (sitesTakeC)
+                    last = outC;
+            }
+            here = f2;
+            sn1 = sn2;
+            gn1 = gn2;
+            bn1 = bn2;
+        }
+        const auto at = [&](float* lanes, int i) -> float& { return lanes[(i % L) * K + i / L]; };
+        for (int k = 1; k < K && k * L < n; ++k)
+            for (int i = k * L; i < n && dir[i] != 0; ++i) {
+                const One b1{Rows == Rows8::Green ? green[i] : oBeside[i]};
+                const One b2{Rows == Rows8::Green ? green[i + 1] : oBeside[i + 1]};
+                const One left{at(sitesTakeC ? lanesC : lanesO, i - 1)};
+                const auto [first, second] = pass8Values(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, left,
+                                                         One{s[i + 1]}, One{green[i]}, One{green[i + 1]}, b1, b2);
+                at(lanesO, i) = second.v;
+                if (Rows != Rows8::Green)
+                    at(lanesC, i) = first.v;
+            }
+        if (Rows != Rows8::Green)
+            putLanes(lanesC, m_c[c](y, g) + j0, n, L);
+        putLanes(lanesO, m_c[o](y, g) + j0, n, L);
+    }
+    // Entries 0 to n of a row in runs of L, run k in lane k of rows of lanes, put in place.
+    static void putLanes(const float* lanes, float* out, int n, int L)
+    {
+        constexpr int K = Wide::kWidth;
+        for (int k = 0; k < K; ++k)
+            for (int t = 0, i = k * L; t < L && i < n; ++t, ++i)
+                out[i] = lanes[t * K + k];
     }
 
 private:
@@ -656,4 +758,6 @@ private:
     Halves m_apart;
     // A row of zeros, written with zeros only.
     Halves m_zeros;
+    // The chains' rows of lanes: entry t of lane k at t * Wide::kWidth + k.
+    std::vector<float> m_lanes[2];
 };

@@ -479,6 +479,41 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
         std::cout << "no AVX2 on this processor: the eight-pixel road was not run\n";
 }
 
+// Rows that do not alternate write over their own sites, and along the row each pixel reads the
+// value just written two to its left: the vector roads run such a row in chains of lanes, each
+// lane a run of its own, and compute again the first pixels of each run from the run to their left.
+// Rows far apart in value with little change along them make every pixel take the row, so that
+// these chains reach across whole runs, from one run into the next and through the whole row; at
+// widths around the lane counts, with a few pixels that take the column among them.
+TEST(RawDeMosaicBayer, ChainsAlongRowsThatDoNotAlternateGiveTheLookupFloats)
+{
+    std::mt19937 random(43);
+    std::uniform_real_distribution<float> noise(0.0f, 0.01f);
+    for (int w : {4, 5, 9, 16, 17, 18, 33, 35, 66, 131}) {
+        for (const QByteArray& pattern : otherRowPatterns()) {
+            SCOPED_TRACE(testing::Message() << w << " pattern " << pattern.toHex().constData());
+            Image in;
+            in.w = w;
+            in.h = 12;
+            in.rgb.resize(size_t(w) * in.h * 3);
+            for (int y = 0; y < in.h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int k = 0; k < 3; ++k)
+                        in.at(x, y, k) = (y % 2 == 0 ? 0.1f : 0.9f) + x * 0.001f + noise(random) +
+                                         (x % 13 == 7 && y % 3 == 0 ? 0.5f : 0.0f);
+            std::vector<Image> out;
+            for (BayerLoops loops :
+                 {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
+                PixelPlane plane = planeOf(in);
+                DeMosaicBayerWith(plane, pattern, nullptr, loops);
+                out.push_back(imageOf(plane));
+            }
+            for (size_t i = 1; i < out.size(); ++i)
+                EXPECT_EQ(std::memcmp(out[i].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0) << "form " << i;
+        }
+    }
+}
+
 // A 16-bit plane's rows move as the plane's own float moves do: read as its 16-bit to float rule,
 // written back as its float to 16-bit rule, out-of-range values, NaN and ties included, at widths
 // around the vector loops.
