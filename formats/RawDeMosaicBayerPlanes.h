@@ -627,9 +627,13 @@ public:
     static void putLanes(const float* lanes, float* out, int n, int L)
     {
         constexpr int K = Wide::kWidth;
-        for (int k = 0; k < K; ++k)
-            for (int t = 0, i = k * L; t < L && i < n; ++t, ++i)
-                out[i] = lanes[t * K + k];
+        for (int k = 0; k < K && k * L < n; ++k) {
+            const float* lane = lanes + k;
+            float* run = out + k * L;
+            const int count = std::min(L, n - k * L);
+            for (int t = 0; t < count; ++t)
+                run[t] = lane[t * K];
+        }
     }
 
 private:
