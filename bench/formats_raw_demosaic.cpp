@@ -8,7 +8,8 @@
 // vectors the processor has, and kept to SSE2), and in its form through the per-pixel pattern
 // lookup: all give the same values, whose checksum is the counter "plane_checksum". A pattern
 // whose rows do not alternate their phases from row to row is demosaiced as DeMosaicBayer takes it,
-// and so is one with rows that do not alternate green with red or blue, beside the lookup form.
+// and so is one with rows that do not alternate green with red or blue, beside the lookup form, and
+// one where no row does.
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"
@@ -96,6 +97,18 @@ QByteArray mixedRows()
     pattern[2 * 2 + 1] = 1;
     pattern[5 * 2] = 0;
     pattern[5 * 2 + 1] = 2;
+    return pattern;
+}
+
+// Rows of two greens between rows of red and blue: no row alternates green with red or blue, and
+// every row takes its last pass, and every other row its green, along the row from the left.
+QByteArray greenRows()
+{
+    QByteArray pattern(16, '\1');
+    for (int r = 1; r < 8; r += 2) {
+        pattern[r * 2] = 0;
+        pattern[r * 2 + 1] = 2;
+    }
     return pattern;
 }
 
@@ -223,6 +236,12 @@ void BM_DeMosaicBayerMixedRowsLookup(benchmark::State& state)
     demosaicMixedRows(state, BayerLoops::Lookup);
 }
 
+void BM_DeMosaicBayerGreenRows(benchmark::State& state)
+{
+    static const PixelPlane mosaic = mosaicOf(greenRows());
+    demosaicBayerOn(state, mosaic, BayerLoops::Vector, greenRows());
+}
+
 void BM_DeMosaicBayerNarrowRows(benchmark::State& state)
 {
     static const PixelPlane mosaic = mosaicOf(bggr(), kNarrowWidth, kNarrowHeight);
@@ -269,6 +288,7 @@ BENCHMARK(BM_DeMosaicBayerLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerRowPhases)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerMixedRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerMixedRowsLookup)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeMosaicBayerGreenRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeMosaicBayerNarrowRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BayerRowMovesAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 

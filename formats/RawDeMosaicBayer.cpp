@@ -64,6 +64,8 @@ struct Four {
     {
         return _mm_castsi128_ps(_mm_setr_epi32(int(p[0]), int(p[stride]), int(p[2 * stride]), int(p[3 * stride])));
     }
+    // Rows to columns: entry k of vector i to entry i of vector k.
+    static void transpose(Four v[4]) { _MM_TRANSPOSE4_PS(v[0].v, v[1].v, v[2].v, v[3].v); }
     friend Four operator+(Four a, Four b) { return {_mm_add_ps(a.v, b.v)}; }
     friend Four operator-(Four a, Four b) { return {_mm_sub_ps(a.v, b.v)}; }
     friend Four operator*(Four a, Four b) { return {_mm_mul_ps(a.v, b.v)}; }
@@ -79,13 +81,13 @@ struct Four {
 };
 
 // A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
-// 2j + 1, with four entries before each half and twenty after it (which the lanes of a row's
+// 2j + 1, with four entries before each half and forty-four after it (which the lanes of a row's
 // chains read past its end, for values they drop); in a ring of a power-of-two number of rows indexed
 // by the image row, rows above the image at negative numbers. Zero-filled.
 template <class T> class HalvesOf {
 public:
     HalvesOf(int width, int rows)
-        : m_half(size_t(width + 1) / 2 + 24), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
+        : m_half(size_t(width + 1) / 2 + 48), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
     {
     }
     T* operator()(int r, int q) { return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4; }
@@ -241,6 +243,24 @@ struct Lanes8 {
     VF_AVX2 static Mask gatherMask(const uint32_t* p, int stride)
     {
         return _mm256_castsi256_ps(_mm256_i32gather_epi32(reinterpret_cast<const int*>(p), strides(stride), 4));
+    }
+    VF_AVX2 static void transpose(Lanes8 v[8])
+    {
+        __m256 a[8], b[8];
+        for (int i = 0; i < 8; i += 2) {
+            a[i] = _mm256_unpacklo_ps(v[i].v, v[i + 1].v);
+            a[i + 1] = _mm256_unpackhi_ps(v[i].v, v[i + 1].v);
+        }
+        for (int i = 0; i < 8; i += 4) {
+            b[i] = _mm256_shuffle_ps(a[i], a[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
+            b[i + 1] = _mm256_shuffle_ps(a[i], a[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
+            b[i + 2] = _mm256_shuffle_ps(a[i + 1], a[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
+            b[i + 3] = _mm256_shuffle_ps(a[i + 1], a[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
+        }
+        for (int i = 0; i < 4; ++i) {
+            v[i].v = _mm256_permute2f128_ps(b[i], b[i + 4], 0x20);
+            v[i + 4].v = _mm256_permute2f128_ps(b[i], b[i + 4], 0x31);
+        }
     }
     VF_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) { return {_mm256_add_ps(a.v, b.v)}; }
     VF_AVX2 friend Lanes8 operator-(Lanes8 a, Lanes8 b) { return {_mm256_sub_ps(a.v, b.v)}; }

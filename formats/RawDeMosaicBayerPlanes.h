@@ -25,8 +25,10 @@ public:
           m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_apart(m_w, 1),
           m_zeros(m_w, 1)
     {
+        const size_t laneEntries = size_t(m_w + 1) / 2 + 2 * size_t(kRuns);
         for (std::vector<float>& lanes : m_lanes)
-            lanes.resize(size_t(m_w + 1) / 2 + Wide::kWidth);
+            lanes.resize(laneEntries);
+        m_laneDir.resize(laneEntries);
         m_alternating = true;
         for (int r = 0; r < 8; ++r) {
             m_slot[r][0] = rowSlots[r][0];
@@ -436,20 +438,29 @@ public:
         const uint32_t* dir = m_dir(r, p) + j0;
         const float* column = m_apart(0, 0) + j0;
         sweepHalves(from, to, pass6Body(r, m_apart(0, 0)), true);
-        constexpr int K = Wide::kWidth;
-        const int L = (n + K - 1) / K;
-        float* lanes = m_lanes[0].data();
-        Wide last = Wide::gather(s - 1, L), here = Wide::gather(s, L), g1 = Wide::gather(beside, L);
-        for (int t = 0; t < L; ++t) {
-            const Wide c2 = Wide::gather(s + t + 1, L), g2 = Wide::gather(beside + t + 1, L);
-            last = choose(Wide::gatherMask(dir + t, L), pass6Value(here, g1, g2, last, c2),
-                          Wide::gather(column + t, L));
-            last.store(lanes + t * K);
-            here = c2;
-            g1 = g2;
-        }
-        const auto at = [&](int i) -> float& { return lanes[(i % L) * K + i / L]; };
-        for (int k = 1; k < K && k * L < n; ++k)
+        const int L = (n + kRuns - 1) / kRuns;
+        float *lanes = m_lanes[0].data(), *sitesL = m_lanes[1].data(), *besideL = m_lanes[2].data(),
+              *columnL = m_lanes[3].data();
+        uint32_t* dirL = m_laneDir.data();
+        runsToLanes(s, sitesL, L, L + 1);
+        runsToLanes(beside, besideL, L, L + 1);
+        runsToLanes(column, columnL, L, L);
+        runsToLanes(dir, dirL, L, L);
+        Wide last[kChains];
+        for (int q = 0; q < kChains; ++q)
+            last[q] = Wide::gather(s + q * Wide::kWidth * L - 1, L);
+        for (int t = 0; t < L; ++t)
+            for (int q = 0; q < kChains; ++q) {
+                const size_t i = laneAt(q, t, L);
+                last[q] = choose(Wide::loadMask(dirL + i),
+                                 pass6Value(Wide::load(sitesL + i), Wide::load(besideL + i),
+                                            Wide::load(besideL + i + Wide::kWidth), last[q],
+                                            Wide::load(sitesL + i + Wide::kWidth)),
+                                 Wide::load(columnL + i));
+                last[q].store(lanes + i);
+            }
+        const auto at = [&](int i) -> float& { return lanes[entryAt(i, L)]; };
+        for (int k = 1; k < kRuns && k * L < n; ++k)
             for (int i = k * L; i < n && dir[i] != 0; ++i)
                 at(i) = pass6Value(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, One{at(i - 1)}, One{s[i + 1]}).v;
         putLanes(lanes, s, n, L);
@@ -582,33 +593,45 @@ public:
         // The colour that goes over the sites, which the pixel to the right reads: in a row of two
         // greens the only one written.
         const bool sitesTakeC = Rows != Rows8::Green && m_slot[y & 7][g] == c;
-        constexpr int K = Wide::kWidth;
-        const int L = (n + K - 1) / K;
-        float *lanesC = m_lanes[0].data(), *lanesO = m_lanes[1].data();
-        Wide last = Wide::gather(s - 1, L), here = Wide::gather(s, L), sn1 = Wide::gather(beside, L),
-             gn1 = Wide::gather(green, L), bn1 = Rows == Rows8::Green ? gn1 : Wide::gather(oBeside, L);
-        for (int t = 0; t < L; ++t) {
-            const Wide f2 = Wide::gather(s + t + 1, L), sn2 = Wide::gather(beside + t + 1, L),
-                       gn2 = Wide::gather(green + t + 1, L),
-                       bn2 = Rows == Rows8::Green ? gn2 : Wide::gather(oBeside + t + 1, L);
-            const auto horizontal = Wide::gatherMask(dir + t, L);
-            const auto [first, second] = pass8Values(here, sn1, sn2, last, f2, gn1, gn2, bn1, bn2);
-            const Wide outO = choose(horizontal, second, Wide::gather(apartO + t, L));
-            outO.store(lanesO + t * K);
-            last = outO;
-            if constexpr (Rows != Rows8::Green) {
-                const Wide outC = choose(horizontal, first, Wide::gather(apartC + t, L));
-                outC.store(lanesC + t * K);
-                if (sitesTakeC)
-                    last = outC;
-            }
-            here = f2;
-            sn1 = sn2;
-            gn1 = gn2;
-            bn1 = bn2;
+        const int L = (n + kRuns - 1) / kRuns;
+        float *lanesC = m_lanes[0].data(), *lanesO = m_lanes[1].data(), *sitesL = m_lanes[2].data(),
+              *besideL = m_lanes[3].data(), *greenL = m_lanes[4].data(),
+              *oBesideL = Rows == Rows8::Green ? greenL : m_lanes[5].data(), *apartCL = m_lanes[6].data(),
+              *apartOL = m_lanes[7].data();
+        uint32_t* dirL = m_laneDir.data();
+        runsToLanes(s, sitesL, L, L + 1);
+        runsToLanes(beside, besideL, L, L + 1);
+        runsToLanes(green, greenL, L, L + 1);
+        if (Rows != Rows8::Green) {
+            runsToLanes(oBeside, oBesideL, L, L + 1);
+            runsToLanes(apartC, apartCL, L, L);
         }
-        const auto at = [&](float* lanes, int i) -> float& { return lanes[(i % L) * K + i / L]; };
-        for (int k = 1; k < K && k * L < n; ++k)
+        runsToLanes(apartO, apartOL, L, L);
+        runsToLanes(dir, dirL, L, L);
+        constexpr int K = Wide::kWidth;
+        Wide last[kChains];
+        for (int q = 0; q < kChains; ++q)
+            last[q] = Wide::gather(s + q * K * L - 1, L);
+        for (int t = 0; t < L; ++t)
+            for (int q = 0; q < kChains; ++q) {
+                const size_t i = laneAt(q, t, L);
+                const auto horizontal = Wide::loadMask(dirL + i);
+                const auto [first, second] = pass8Values(
+                    Wide::load(sitesL + i), Wide::load(besideL + i), Wide::load(besideL + i + K), last[q],
+                    Wide::load(sitesL + i + K), Wide::load(greenL + i), Wide::load(greenL + i + K),
+                    Wide::load(oBesideL + i), Wide::load(oBesideL + i + K));
+                const Wide outO = choose(horizontal, second, Wide::load(apartOL + i));
+                outO.store(lanesO + i);
+                last[q] = outO;
+                if constexpr (Rows != Rows8::Green) {
+                    const Wide outC = choose(horizontal, first, Wide::load(apartCL + i));
+                    outC.store(lanesC + i);
+                    if (sitesTakeC)
+                        last[q] = outC;
+                }
+            }
+        const auto at = [&](float* lanes, int i) -> float& { return lanes[entryAt(i, L)]; };
+        for (int k = 1; k < kRuns && k * L < n; ++k)
             for (int i = k * L; i < n && dir[i] != 0; ++i) {
                 const One b1{Rows == Rows8::Green ? green[i] : oBeside[i]};
                 const One b2{Rows == Rows8::Green ? green[i + 1] : oBeside[i + 1]};
@@ -623,16 +646,60 @@ public:
             putLanes(lanesC, m_c[c](y, g) + j0, n, L);
         putLanes(lanesO, m_c[o](y, g) + j0, n, L);
     }
-    // Entries 0 to n of a row in runs of L, run k in lane k of rows of lanes, put in place.
+    // The chains walk kRuns runs of L entries each, run r from entry r * L: kChains vectors side by
+    // side, each a lane to a run (one alone would wait on its own divisions at every entry). Their
+    // rows of lanes hold L + 1 entries of each run in turn, vector q's runs in rows of their own:
+    // entry t of run q * Wide::kWidth + k at laneAt(q, t, L) + k.
+    static constexpr int kChains = 2;
+    static constexpr int kRuns = Wide::kWidth * kChains;
+    static size_t laneAt(int q, int t, int L)
+    {
+        return (size_t(q) * size_t(L + 1) + size_t(t)) * Wide::kWidth;
+    }
+    // Where entry i of the row is.
+    static size_t entryAt(int i, int L) { return laneAt(i / L / Wide::kWidth, i % L, L) + size_t(i / L % Wide::kWidth); }
+    // Entries 0 to `steps` of each run into the rows of lanes, a square of vectors at a time (the
+    // last runs may reach past the row, into the entries after it).
+    template <class T> static void runsToLanes(const T* runs, T* lanes, int L, int steps)
+    {
+        constexpr int K = Wide::kWidth;
+        for (int q = 0; q < kChains; ++q) {
+            const T* from = runs + size_t(q) * K * size_t(L);
+            T* to = lanes + laneAt(q, 0, L);
+            int t = 0;
+            for (; t + K <= steps; t += K) {
+                Wide v[K];
+                for (int k = 0; k < K; ++k)
+                    v[k] = Wide::load(reinterpret_cast<const float*>(from + size_t(k) * L + t));
+                Wide::transpose(v);
+                for (int i = 0; i < K; ++i)
+                    v[i].store(reinterpret_cast<float*>(to + size_t(t + i) * K));
+            }
+            for (; t < steps; ++t)
+                for (int k = 0; k < K; ++k)
+                    to[size_t(t) * K + k] = from[size_t(k) * L + t];
+        }
+    }
+    // The runs of n entries back in place from rows of lanes; nothing past entry n.
     static void putLanes(const float* lanes, float* out, int n, int L)
     {
         constexpr int K = Wide::kWidth;
-        for (int k = 0; k < K && k * L < n; ++k) {
-            const float* lane = lanes + k;
-            float* run = out + k * L;
-            const int count = std::min(L, n - k * L);
-            for (int t = 0; t < count; ++t)
-                run[t] = lane[t * K];
+        for (int q = 0; q < kChains && q * K * L < n; ++q) {
+            const float* from = lanes + laneAt(q, 0, L);
+            float* to = out + size_t(q) * K * size_t(L);
+            const int m = n - q * K * L;
+            int t = 0;
+            for (; t + K <= L && (K - 1) * L + t + K <= m; t += K) {
+                Wide v[K];
+                for (int i = 0; i < K; ++i)
+                    v[i] = Wide::load(from + size_t(t + i) * K);
+                Wide::transpose(v);
+                for (int k = 0; k < K; ++k)
+                    v[k].store(to + size_t(k) * L + t);
+            }
+            for (; t < L; ++t)
+                for (int k = 0; k < K && k * L + t < m; ++k)
+                    to[k * L + t] = from[size_t(t) * K + k];
         }
     }
 
@@ -763,5 +830,6 @@ private:
     // A row of zeros, written with zeros only.
     Halves m_zeros;
     // The chains' rows of lanes: entry t of lane k at t * Wide::kWidth + k.
-    std::vector<float> m_lanes[2];
+    std::vector<float> m_lanes[8];
+    std::vector<uint32_t> m_laneDir;
 };
