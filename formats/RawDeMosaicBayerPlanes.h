@@ -652,6 +652,8 @@ public:
     // entry t of run q * Wide::kWidth + k at laneAt(q, t, L) + k.
     static constexpr int kChains = 2;
     static constexpr int kRuns = Wide::kWidth * kChains;
+    // The runs' rows of lanes reach up to kRuns - 1 entries past the row.
+    static_assert(kRuns - 1 <= Halves::kAfter);
     static size_t laneAt(int q, int t, int L)
     {
         return (size_t(q) * size_t(L + 1) + size_t(t)) * Wide::kWidth;
