@@ -81,14 +81,13 @@ struct Four {
 };
 
 // A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
-// 2j + 1, with four entries before each half and twenty after it (which the lanes of a row's
-// chains read past its end, for values they drop); in a ring of a power-of-two number of rows indexed
-// by the image row, rows above the image at negative numbers. Zero-filled.
+// 2j + 1, with four entries before each half and `after` after it (rows that the lanes of a row's
+// chains read past its end, for values they drop, keep more); in a ring of a power-of-two number of
+// rows indexed by the image row, rows above the image at negative numbers. Zero-filled.
 template <class T> class HalvesOf {
 public:
-    static constexpr int kAfter = 20;
-    HalvesOf(int width, int rows)
-        : m_half(size_t(width + 1) / 2 + 4 + kAfter), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
+    HalvesOf(int width, int rows, int after = 4)
+        : m_half(size_t(width + 1) / 2 + 4 + size_t(after)), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
     {
     }
     T* operator()(int r, int q) { return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4; }

@@ -17,27 +17,26 @@
 class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int rowSlots[8][2], bool vector)
-        : m_rows(plane), m_w(plane.width()),
-          m_vector(vector), m_c{{m_w, kInput}, {m_w, kInput}, {m_w, kInput}}, m_dh{{m_w, kDifferences},
-                                                                                   {m_w, kDifferences},
-                                                                                   {m_w, kDifferences}},
+        : m_rows(plane), m_w(plane.width()), m_vector(vector), m_alternating(allAlternate(rowSlots)),
+          m_c{{m_w, kInput, after()}, {m_w, kInput, after()}, {m_w, kInput, after()}},
+          m_dh{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}},
           m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
-          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing), m_apart(m_w, 1),
-          m_zeros(m_w, 1)
+          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing, after()),
+          m_apart(m_w, 1, after()), m_zeros(m_w, 1)
     {
-        const size_t laneEntries = size_t(m_w + 1) / 2 + 2 * size_t(kRuns);
-        for (std::vector<float>& lanes : m_lanes)
-            lanes.resize(laneEntries);
-        m_laneDir.resize(laneEntries);
-        m_alternating = true;
         for (int r = 0; r < 8; ++r) {
             m_slot[r][0] = rowSlots[r][0];
             m_slot[r][1] = rowSlots[r][1];
             m_parity[r] = rowSlots[r][0] == 1 ? 1 : 0;
             m_colour[r] = rowSlots[r][m_parity[r]];
             m_alternates[r] = m_colour[r] != 1 && rowSlots[r][1 - m_parity[r]] == 1;
-            m_alternating = m_alternating && m_alternates[r];
         }
+        if (m_alternating)
+            return;
+        const size_t laneEntries = size_t(m_w + 1) / 2 + 2 * size_t(kRuns);
+        for (std::vector<float>& lanes : m_lanes)
+            lanes.resize(laneEntries);
+        m_laneDir.resize(laneEntries);
     }
 
     void read(int r)
@@ -652,8 +651,18 @@ public:
     // entry t of run q * Wide::kWidth + k at laneAt(q, t, L) + k.
     static constexpr int kChains = 2;
     static constexpr int kRuns = Wide::kWidth * kChains;
-    // The runs' rows of lanes reach up to kRuns - 1 entries past the row.
-    static_assert(kRuns - 1 <= Halves::kAfter);
+    // Whether every pattern row alternates green with red or blue.
+    static bool allAlternate(const int rowSlots[8][2])
+    {
+        for (int r = 0; r < 8; ++r) {
+            const int parity = rowSlots[r][0] == 1 ? 1 : 0;
+            if (rowSlots[r][parity] == 1 || rowSlots[r][1 - parity] != 1)
+                return false;
+        }
+        return true;
+    }
+    // The entries after each half of the rows the chains read: up to kRuns - 1 past the row.
+    int after() const { return m_alternating ? 4 : kRuns; }
     static size_t laneAt(int q, int t, int L)
     {
         return (size_t(q) * size_t(L + 1) + size_t(t)) * Wide::kWidth;
