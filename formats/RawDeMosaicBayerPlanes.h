@@ -381,8 +381,6 @@ public:
         });
     }
 
-    // Green at the non-green pixels along their direction: half p of row r. Along the row the
-    // green neighbours are entries j and j + 1 of the other half.
     // The green of pass 6 from the pixel's own site, its two green neighbours and the two sites
     // beyond them.
     template <class V> static V pass6Value(V here, V g1, V g2, V c1, V c2)
@@ -395,6 +393,8 @@ public:
         const V w2 = one / ((across + magnitude(c2 - here)) * full * half + one);
         return atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2));
     }
+    // Green at the non-green pixels along their direction: half p of row r, into `green`. Along
+    // the row the green neighbours are entries j and j + 1 of the other half.
     auto pass6Body(int r, float* green)
     {
         const int p = parityOf(r);
@@ -420,7 +420,7 @@ public:
         else
             sweepHalves(from, to, pass6Body(r));
     }
-    // Pass 6 of such a row in Wide::kWidth lanes. The pixels that take the column read no site of
+    // Pass 6 of such a row in chains of lanes (kRuns of them). The pixels that take the column read no site of
     // the row but their own, and the vectors compute them first into a row apart; those that take
     // the row read the green just computed at the entry to their left. Each lane walks a run of
     // entries of its own from the left, carrying the green it wrote last, into rows of lanes; the
@@ -840,7 +840,7 @@ private:
     Halves m_apart;
     // A row of zeros, written with zeros only.
     Halves m_zeros;
-    // The chains' rows of lanes: entry t of lane k at t * Wide::kWidth + k.
+    // The chains' rows of lanes (laneAt), as wide as a half of a row and a few vectors.
     std::vector<float> m_lanes[8];
     std::vector<uint32_t> m_laneDir;
 };
