@@ -44,6 +44,8 @@ struct One {
     friend One atLeastZero(One a) { return {std::max(0.0f, a.v)}; }
     friend Mask greater(One a, One b) { return a.v > b.v; }
     friend One choose(Mask m, One a, One b) { return m ? a : b; }
+    // Where the sign bit is set.
+    static Mask signs(One a) { return std::signbit(a.v); }
 };
 
 // Four floats in an SSE2 register: four neighbouring entries of a row.
@@ -78,6 +80,8 @@ struct Four {
     {
         return {_mm_or_ps(_mm_and_ps(m, a.v), _mm_andnot_ps(m, b.v))};
     }
+    // Where the sign bit is set, all bits set.
+    static Mask signs(Four a) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(a.v), 31)); }
 };
 
 // A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
@@ -274,6 +278,8 @@ struct Lanes8 {
     VF_AVX2 friend Lanes8 atLeastZero(Lanes8 a) { return {_mm256_max_ps(a.v, _mm256_setzero_ps())}; }
     VF_AVX2 friend Mask greater(Lanes8 a, Lanes8 b) { return _mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ); }
     VF_AVX2 friend Lanes8 choose(Mask m, Lanes8 a, Lanes8 b) { return {_mm256_blendv_ps(b.v, a.v, m)}; }
+    // Where the sign bit is set: the lanes themselves, since choose reads only their sign bits.
+    VF_AVX2 static Mask signs(Lanes8 a) { return a.v; }
 };
 using Wide = Lanes8;
 #include "formats/RawDeMosaicBayerPlanes.h"

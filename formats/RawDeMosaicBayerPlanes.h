@@ -36,7 +36,6 @@ public:
         const size_t laneEntries = size_t(m_w + 1) / 2 + 2 * size_t(kRuns);
         for (std::vector<float>& lanes : m_lanes)
             lanes.resize(laneEntries);
-        m_laneDir.resize(laneEntries);
     }
 
     void read(int r)
@@ -394,8 +393,10 @@ public:
         return atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2));
     }
     // Green at the non-green pixels along their direction: half p of row r, into `green`. Along
-    // the row the green neighbours are entries j and j + 1 of the other half.
-    auto pass6Body(int r, float* green)
+    // the row the green neighbours are entries j and j + 1 of the other half. Marked, the pixels
+    // that take the row get -1 instead, which no value of a pass has (atLeastZero leaves no sign
+    // bit set), for the chains of lanes to tell them from the others.
+    template <bool Marked = false> auto pass6Body(int r, float* green)
     {
         const int p = parityOf(r);
         const float *s = sites(r, p), *beside = sites(r, 1 - p) + p - 1, *up = sites(r - 1, p),
@@ -406,8 +407,13 @@ public:
             if (!odd && p == 1)
                 return;
             const V here = V::load(s + j);
-            const auto [g1, g2, c1, c2] = line<V>(V::loadMask(dir + j), beside, s, up, down, up2, down2, j);
-            pass6Value(here, g1, g2, c1, c2).store(green + j);
+            const auto horizontal = V::loadMask(dir + j);
+            const auto [g1, g2, c1, c2] = line<V>(horizontal, beside, s, up, down, up2, down2, j);
+            const V value = pass6Value(here, g1, g2, c1, c2);
+            if constexpr (Marked)
+                choose(horizontal, V::all(-1.0f), value).store(green + j);
+            else
+                value.store(green + j);
         };
     }
     auto pass6Body(int r) { return pass6Body(r, m_c[1](r, parityOf(r))); }
@@ -436,26 +442,25 @@ public:
         const float* beside = sites(r, 1 - p) + p - 1 + j0;
         const uint32_t* dir = m_dir(r, p) + j0;
         const float* column = m_apart(0, 0) + j0;
-        sweepHalves(from, to, pass6Body(r, m_apart(0, 0)), true);
+        sweepHalves(from, to, pass6Body<true>(r, m_apart(0, 0)), true);
         const int L = (n + kRuns - 1) / kRuns;
         float *lanes = m_lanes[0].data(), *sitesL = m_lanes[1].data(), *besideL = m_lanes[2].data(),
               *columnL = m_lanes[3].data();
-        uint32_t* dirL = m_laneDir.data();
         runsToLanes(s, sitesL, L, L + 1);
         runsToLanes(beside, besideL, L, L + 1);
         runsToLanes(column, columnL, L, L);
-        runsToLanes(dir, dirL, L, L);
         Wide last[kChains];
         for (int q = 0; q < kChains; ++q)
             last[q] = Wide::gather(s + q * Wide::kWidth * L - 1, L);
         for (int t = 0; t < L; ++t)
             for (int q = 0; q < kChains; ++q) {
                 const size_t i = laneAt(q, t, L);
-                last[q] = choose(Wide::loadMask(dirL + i),
+                const Wide column = Wide::load(columnL + i);
+                last[q] = choose(Wide::signs(column),
                                  pass6Value(Wide::load(sitesL + i), Wide::load(besideL + i),
                                             Wide::load(besideL + i + Wide::kWidth), last[q],
                                             Wide::load(sitesL + i + Wide::kWidth)),
-                                 Wide::load(columnL + i));
+                                 column);
                 last[q].store(lanes + i);
             }
         const auto at = [&](int i) -> float& { return lanes[entryAt(i, L)]; };
@@ -521,7 +526,8 @@ public:
 
     // Red and blue at the green pixels (half g of row y) from their two neighbours along the
     // direction. In a row whose own colour is green both are green, the second written last.
-    template <Rows8 Rows> auto pass8Body(int y, float* outC, float* outO)
+    // Marked, as pass 6's body: the pixels that take the row get -1 in `outO`.
+    template <Rows8 Rows, bool Marked = false> auto pass8Body(int y, float* outC, float* outO)
     {
         const int c = colourOf(y);
         const int o = 2 - c;
@@ -545,11 +551,12 @@ public:
             const V bn2 = choose(horizontal, V::load(oBeside + j + 1), V::load(cDown + j));
             const auto [first, second] = pass8Values(here, sn1, sn2, f1, f2, gn1, gn2, bn1, bn2);
             // Along the row the first colour is the row's own, along the column the other one.
+            const V minusOne = V::all(-1.0f);
             if constexpr (Rows == Rows8::Green) {
-                second.store(outO + j);
+                (Marked ? choose(horizontal, minusOne, second) : second).store(outO + j);
             } else {
                 choose(horizontal, first, second).store(outC + j);
-                choose(horizontal, second, first).store(outO + j);
+                choose(horizontal, Marked ? minusOne : second, first).store(outO + j);
             }
         };
     }
@@ -583,7 +590,7 @@ public:
         if (n <= 0)
             return;
         float *apartC = m_apart(0, 0), *apartO = m_apart(0, 1);
-        sweepHalves(from, to, pass8Body<Rows>(y, apartC, apartO), true);
+        sweepHalves(from, to, pass8Body<Rows, true>(y, apartC, apartO), true);
         apartC += j0;
         apartO += j0;
         const float *s = sites(y, g) + j0, *beside = sites(y, p) + g - 1 + j0;
@@ -593,20 +600,20 @@ public:
         // greens the only one written.
         const bool sitesTakeC = Rows != Rows8::Green && m_slot[y & 7][g] == c;
         const int L = (n + kRuns - 1) / kRuns;
+        // In a row of two greens the sites beside a green pixel are the green beside it: one row of
+        // lanes holds both.
         float *lanesC = m_lanes[0].data(), *lanesO = m_lanes[1].data(), *sitesL = m_lanes[2].data(),
-              *besideL = m_lanes[3].data(), *greenL = m_lanes[4].data(),
+              *besideL = m_lanes[3].data(), *greenL = Rows == Rows8::Green ? besideL : m_lanes[4].data(),
               *oBesideL = Rows == Rows8::Green ? greenL : m_lanes[5].data(), *apartCL = m_lanes[6].data(),
               *apartOL = m_lanes[7].data();
-        uint32_t* dirL = m_laneDir.data();
         runsToLanes(s, sitesL, L, L + 1);
         runsToLanes(beside, besideL, L, L + 1);
-        runsToLanes(green, greenL, L, L + 1);
         if (Rows != Rows8::Green) {
+            runsToLanes(green, greenL, L, L + 1);
             runsToLanes(oBeside, oBesideL, L, L + 1);
             runsToLanes(apartC, apartCL, L, L);
         }
         runsToLanes(apartO, apartOL, L, L);
-        runsToLanes(dir, dirL, L, L);
         constexpr int K = Wide::kWidth;
         Wide last[kChains];
         for (int q = 0; q < kChains; ++q)
@@ -614,12 +621,13 @@ public:
         for (int t = 0; t < L; ++t)
             for (int q = 0; q < kChains; ++q) {
                 const size_t i = laneAt(q, t, L);
-                const auto horizontal = Wide::loadMask(dirL + i);
+                const Wide columnO = Wide::load(apartOL + i);
+                const auto horizontal = Wide::signs(columnO);
                 const auto [first, second] = pass8Values(
                     Wide::load(sitesL + i), Wide::load(besideL + i), Wide::load(besideL + i + K), last[q],
                     Wide::load(sitesL + i + K), Wide::load(greenL + i), Wide::load(greenL + i + K),
                     Wide::load(oBesideL + i), Wide::load(oBesideL + i + K));
-                const Wide outO = choose(horizontal, second, Wide::load(apartOL + i));
+                const Wide outO = choose(horizontal, second, columnO);
                 outO.store(lanesO + i);
                 last[q] = outO;
                 if constexpr (Rows != Rows8::Green) {
@@ -842,5 +850,4 @@ private:
     Halves m_zeros;
     // The chains' rows of lanes (laneAt), as wide as a half of a row and a few vectors.
     std::vector<float> m_lanes[8];
-    std::vector<uint32_t> m_laneDir;
 };
