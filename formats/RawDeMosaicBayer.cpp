@@ -35,7 +35,6 @@ struct One {
     static void storeMask(uint32_t* p, Mask m) { *p = m ? ~0u : 0u; }
     // Lane k from p[k * stride]: the one lane from *p.
     static One gather(const float* p, int) { return {*p}; }
-    static Mask gatherMask(const uint32_t* p, int) { return *p != 0; }
     friend One operator+(One a, One b) { return {a.v + b.v}; }
     friend One operator-(One a, One b) { return {a.v - b.v}; }
     friend One operator*(One a, One b) { return {a.v * b.v}; }
@@ -61,10 +60,6 @@ struct Four {
     static Four gather(const float* p, int stride)
     {
         return {_mm_setr_ps(p[0], p[stride], p[2 * stride], p[3 * stride])};
-    }
-    static Mask gatherMask(const uint32_t* p, int stride)
-    {
-        return _mm_castsi128_ps(_mm_setr_epi32(int(p[0]), int(p[stride]), int(p[2 * stride]), int(p[3 * stride])));
     }
     // Rows to columns: entry k of vector i to entry i of vector k.
     static void transpose(Four v[4]) { _MM_TRANSPOSE4_PS(v[0].v, v[1].v, v[2].v, v[3].v); }
@@ -244,10 +239,6 @@ struct Lanes8 {
         return _mm256_mullo_epi32(_mm256_set1_epi32(stride), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
     }
     VF_AVX2 static Lanes8 gather(const float* p, int stride) { return {_mm256_i32gather_ps(p, strides(stride), 4)}; }
-    VF_AVX2 static Mask gatherMask(const uint32_t* p, int stride)
-    {
-        return _mm256_castsi256_ps(_mm256_i32gather_epi32(reinterpret_cast<const int*>(p), strides(stride), 4));
-    }
     VF_AVX2 static void transpose(Lanes8 v[8])
     {
         __m256 a[8], b[8];
