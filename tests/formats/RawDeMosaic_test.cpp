@@ -416,6 +416,19 @@ std::vector<QByteArray> otherRowPatterns()
     return patterns;
 }
 
+// The picture demosaiced through the per-pixel lookup, then the colour-plane form eight, four and
+// one pixel at a time, in that order.
+std::vector<Image> everyForm(const Image& in, const QByteArray& pattern)
+{
+    std::vector<Image> out;
+    for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
+        PixelPlane plane = planeOf(in);
+        DeMosaicBayerWith(plane, pattern, nullptr, loops);
+        out.push_back(imageOf(plane));
+    }
+    return out;
+}
+
 // The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
 // four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
 // in patterns whose rows take their phases one by one and in patterns with rows that do not
@@ -463,13 +476,7 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
                             : (i + size_t(trial)) % 11 == 0 ? 1.0f
                             : p >= otherFrom                ? signedValue(random)
                                                             : value(random);
-            std::vector<Image> out;
-            for (BayerLoops loops :
-                 {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
-                PixelPlane plane = planeOf(in);
-                DeMosaicBayerWith(plane, pattern, nullptr, loops);
-                out.push_back(imageOf(plane));
-            }
+            const std::vector<Image> out = everyForm(in, pattern);
             EXPECT_NE(std::memcmp(out[0].rgb.data(), in.rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
@@ -501,13 +508,7 @@ TEST(RawDeMosaicBayer, ChainsAlongRowsThatDoNotAlternateGiveTheLookupFloats)
                     for (int k = 0; k < 3; ++k)
                         in.at(x, y, k) = (y % 2 == 0 ? 0.1f : 0.9f) + x * 0.001f + noise(random) +
                                          (x % 13 == 7 && y % 3 == 0 ? 0.5f : 0.0f);
-            std::vector<Image> out;
-            for (BayerLoops loops :
-                 {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
-                PixelPlane plane = planeOf(in);
-                DeMosaicBayerWith(plane, pattern, nullptr, loops);
-                out.push_back(imageOf(plane));
-            }
+            const std::vector<Image> out = everyForm(in, pattern);
             for (size_t i = 1; i < out.size(); ++i)
                 EXPECT_EQ(std::memcmp(out[i].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0) << "form " << i;
         }
