@@ -150,4 +150,18 @@ int ChannelTile::state()
     return result;
 }
 
+void TileRef::releaseEach(TileRef* refs, size_t n) noexcept
+{
+    size_t i = 0;
+    while (i < n) {
+        ChannelTile* tile = refs[i].detach();
+        size_t end = i + 1;
+        while (end < n && refs[end].get() == tile)
+            refs[end++].m_tile = nullptr;
+        if (tile)
+            tile->releaseRefs(uint32_t(end - i));
+        i = end;
+    }
+}
+
 } // namespace Zenfa::DataStorage

@@ -5,6 +5,7 @@
 #include "frame/Rect.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -35,6 +36,19 @@ public:
     {
         m_refs.fetch_sub(1, std::memory_order_release);
         releaseHold(kOneReference);
+    }
+    // n references (n above 0) taken or released at once, as n calls of addRef or release
+    // would: the release that brings the lifetime sum to zero frees the tile.
+    void addRefs(uint32_t n) noexcept
+    {
+        m_holds.fetch_add(n, std::memory_order_relaxed);
+        m_refs.fetch_add(n, std::memory_order_relaxed);
+    }
+    void releaseRefs(uint32_t n) noexcept
+    {
+        m_refs.fetch_sub(n, std::memory_order_release);
+        if (uint32_t(m_holds.fetch_sub(n, std::memory_order_acq_rel)) == n)
+            delete this;
     }
 
     // Kind 1 counts a writer, any other kind a reader. Neither is a reference, but either keeps
@@ -171,6 +185,18 @@ public:
         TileRef(std::move(o)).swap(*this);
         return *this;
     }
+    // Holds t with a reference the caller has already taken on it (see ChannelTile::addRefs).
+    static TileRef adopt(ChannelTile* t) noexcept
+    {
+        TileRef ref;
+        ref.m_tile = t;
+        return ref;
+    }
+    // Gives up the tile without releasing its reference, which passes to the caller.
+    ChannelTile* detach() noexcept { return std::exchange(m_tile, nullptr); }
+    // Releases the references of refs[0] to refs[n - 1], leaving them null, with one release per
+    // run of consecutive references to the same tile.
+    static void releaseEach(TileRef* refs, size_t n) noexcept;
     // Holds t (taking a reference) and releases what was held before.
     void assign(ChannelTile* t) noexcept { TileRef(t).swap(*this); }
     void reset() noexcept

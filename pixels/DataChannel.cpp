@@ -55,10 +55,15 @@ DataChannel::DataChannel(ISize size, int type) : m_type(type), m_elementSize(Dat
     m_tilesAcross = tilesFor(size.width);
     m_tilesDown = tilesFor(size.height);
     m_slots.resize(size_t(m_tilesAcross) * m_tilesDown);
-    if (!m_slots.empty()) {
+    if (m_slots.size() > 1) {
         setTileValue(0, nullptr);
+        // The other slots' references to the zero tile, taken at once.
+        ChannelTile* zero = m_slots[0].get();
+        zero->addRefs(uint32_t(m_slots.size() - 1));
         for (size_t i = 1; i < m_slots.size(); ++i)
-            m_slots[i] = m_slots[0];
+            m_slots[i] = TileRef::adopt(zero);
+    } else if (!m_slots.empty()) {
+        setTileValue(0, nullptr);
     }
 }
 
@@ -120,7 +125,10 @@ DataChannel::DataChannel(const DataChannel& other, int type)
     }
 }
 
-DataChannel::~DataChannel() = default;
+DataChannel::~DataChannel()
+{
+    TileRef::releaseEach(m_slots.data(), m_slots.size());
+}
 
 DataChannel& DataChannel::operator=(const DataChannel& other)
 {
@@ -253,6 +261,33 @@ void DataChannel::shareTile(uint32_t dstTileNum, const DataChannel& source, uint
     source.resolveLocked(srcTileNum);
     keepLocked(dstTileNum);
     m_slots[dstTileNum] = source.m_slots[srcTileNum];
+}
+
+void DataChannel::shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& source, uint32_t srcTileNum)
+{
+    if (n == 0)
+        return;
+    SpinLockPair locks(m_lock, source.m_lock);
+    ChannelTile* tile = source.resolveLocked(srcTileNum);
+    // The references of all n slots at once; taken before any slot lets go of its tile, so that
+    // the source slot among them cannot free the tile it gives.
+    tile->addRefs(n);
+    ChannelTile* run = nullptr;
+    uint32_t runLength = 0;
+    for (uint32_t i = dstFirst; i < dstFirst + n; ++i) {
+        keepLocked(i);
+        ChannelTile* old = m_slots[i].detach();
+        m_slots[i] = TileRef::adopt(tile);
+        if (old != run) {
+            if (run)
+                run->releaseRefs(runLength);
+            run = old;
+            runLength = 0;
+        }
+        ++runLength;
+    }
+    if (run)
+        run->releaseRefs(runLength);
 }
 
 ChannelTile* DataChannel::tileAt(uint32_t tileNum) const

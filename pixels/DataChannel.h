@@ -71,6 +71,9 @@ public:
     bool isTileUniform(uint32_t tileNum) const;
     // The destination slot takes a reference to the source slot's tile.
     void shareTile(uint32_t dstTileNum, const DataChannel& source, uint32_t srcTileNum);
+    // shareTile of the source's tile into the n slots from dstFirst on (all below tileCount()),
+    // with one reference step for all of them.
+    void shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& source, uint32_t srcTileNum);
     // Without any lock; a bad number throws std::out_of_range "vector".
     ChannelTile* tileAt(uint32_t tileNum) const;
 

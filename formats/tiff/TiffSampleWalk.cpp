@@ -494,8 +494,8 @@ private:
         alpha->fillRectMax(IRect(0, 0, std::min(side, plane.width()), std::min(side, plane.height())));
         if (alpha->tileCount() > 1 && !alpha->isTileUniform(0))
             return alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
-        for (uint32_t t = 1; t < alpha->tileCount(); ++t)
-            alpha->shareTile(t, *alpha, 0);
+        if (alpha->tileCount() > 1)
+            alpha->shareTiles(1, alpha->tileCount() - 1, *alpha, 0);
     }
 
     void openBlock()

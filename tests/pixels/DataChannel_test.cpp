@@ -830,3 +830,60 @@ TEST(DataChannelRuns, PinnedRunsKeepTheTilesTheirChannelLetsGo)
     EXPECT_EQ(tiles[2]->writerCount(), 0u);
     EXPECT_EQ(tiles[2]->refCount(), 1u);
 }
+
+// A run of slots given one tile takes all its references at once and lets each tile it replaces
+// go as many times as slots held it; a channel's construction and destruction count the zero tile
+// the same way, and the slots a pinned run holds keep their tiles for the run.
+TEST(DataChannel, ShareTilesCountsEverySlotOnce)
+{
+    const uint8_t zeroValue = 0;
+    ChannelTile* const zero = sharedTileOf(1, &zeroValue);
+    const uint32_t zeroRefs = zero->refCount();
+    {
+        DataChannel big(ISize(64 * 73 + 5, 64 * 81 + 9), TypeU8);
+        EXPECT_EQ(zero->refCount(), zeroRefs + 74u * 82u);
+    }
+    EXPECT_EQ(zero->refCount(), zeroRefs);
+
+    DataChannel a = gradientChannel(ISize(64 * 4, 64 * 2));
+    ChannelTile* tiles[8];
+    for (uint32_t i = 0; i < 8; ++i)
+        tiles[i] = a.tileAt(i);
+    {
+        DataChannel copy(a);
+        // The source slot lies inside the run it fills.
+        copy.shareTiles(0, 8, copy, 3);
+        for (uint32_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(copy.tileAt(i), tiles[3]);
+            EXPECT_EQ(tiles[i]->refCount(), i == 3 ? 9u : 1u) << i;
+        }
+        // Runs of equal tiles in both the slots given up and the slots left at the end.
+        DataChannel mixed(ISize(64 * 4, 64 * 2), TypeU8);
+        mixed.shareTiles(1, 3, a, 5);
+        mixed.shareTiles(5, 2, a, 6);
+        EXPECT_EQ(tiles[5]->refCount(), 4u);
+        EXPECT_EQ(zero->refCount(), zeroRefs + 3u);
+        mixed.shareTiles(0, 7, copy, 0);
+        EXPECT_EQ(tiles[5]->refCount(), 1u);
+        EXPECT_EQ(tiles[6]->refCount(), 1u);
+        EXPECT_EQ(zero->refCount(), zeroRefs + 1u);
+        EXPECT_EQ(tiles[3]->refCount(), 16u);
+        mixed.shareTiles(7, 0, a, 1);
+        EXPECT_EQ(mixed.tileAt(7), zero);
+    }
+    EXPECT_EQ(tiles[3]->refCount(), 1u);
+    EXPECT_EQ(zero->refCount(), zeroRefs);
+
+    DataChannel::PinnedRun read;
+    a.pinRunForReading(1, 2, read);
+    DataChannel sharer(ISize(64 * 4, 64 * 2), TypeU8);
+    a.shareTiles(0, 8, sharer, 0);
+    EXPECT_EQ(tiles[1]->refCount(), 1u) << "kept for the run";
+    EXPECT_EQ(tiles[2]->refCount(), 1u) << "kept for the run";
+    EXPECT_EQ(tiles[2]->data()[64 * 1 + 1], uint8_t(64 * 2 + 1 + 3));
+    EXPECT_EQ(zero->refCount(), zeroRefs + 16u);
+    a.unpinRunForReading(read); // ASan reports a leak or double release of the kept tiles
+    uint8_t v = 1;
+    EXPECT_TRUE(a.isUniform(&v));
+    EXPECT_EQ(v, 0);
+}
