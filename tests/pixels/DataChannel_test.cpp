@@ -883,6 +883,16 @@ TEST(DataChannel, ShareTilesCountsEverySlotOnce)
     EXPECT_EQ(tiles[2]->data()[64 * 1 + 1], uint8_t(64 * 2 + 1 + 3));
     EXPECT_EQ(zero->refCount(), zeroRefs + 16u);
     a.unpinRunForReading(read); // ASan reports a leak or double release of the kept tiles
+
+    // Runs that hold a tile's last references free it, when replaced and when dropped (a leak
+    // otherwise, which LeakSanitizer reports).
+    for (const bool drop : {false, true}) {
+        DataChannel owner = gradientChannel(ISize(64 * 4, 64));
+        owner.shareTiles(1, 3, owner, 0);
+        ASSERT_EQ(owner.tileAt(0)->refCount(), 4u);
+        if (!drop)
+            owner.shareTiles(0, 4, sharer, 0);
+    }
     uint8_t v = 1;
     EXPECT_TRUE(a.isUniform(&v));
     EXPECT_EQ(v, 0);
