@@ -90,7 +90,7 @@ void CheckCanceled(const ProgressSteps& steps)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
 }
 
-void StepProgress(ProgressSteps& steps)
+void StepRecordedProgress(ProgressSteps& steps)
 {
     CheckCanceled(steps);
     if (!progressStep(steps.Record()))

@@ -79,8 +79,15 @@ private:
 
 // Throws FileFormatError "Canceled by user" when the record exists and is cancelled.
 void CheckCanceled(const ProgressSteps& steps);
-// CheckCanceled, then one step of the record when there is one.
-void StepProgress(ProgressSteps& steps);
+// CheckCanceled, then one step of the record; StepProgress below calls it when there is a record.
+void StepRecordedProgress(ProgressSteps& steps);
+// CheckCanceled, then one step of the record when there is one. Without a record it does nothing,
+// which is decided here, inline: rows read a step each then cost no call.
+inline void StepProgress(ProgressSteps& steps)
+{
+    if (steps.Record())
+        StepRecordedProgress(steps);
+}
 
 // Makes every channel private and settles every tile's uniformity, so that uniform tiles are
 // stored as shared uniform tiles. Loaders call it on each plane they have filled.

@@ -805,8 +805,7 @@ private:
                 store();
                 top = y + i + 1;
             }
-            if (steps.Record()) // without a record a step does nothing
-                StepProgress(steps);
+            StepProgress(steps);
         }
         if (got < want)
             ThrowReadError();
