@@ -1,6 +1,7 @@
 #include "application/MegatileProcessing.h"
 
 #include "frame/ProgressData.h"
+#include "pixels/DataStorageLog.h"
 #include "pixels/ElementCode.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"

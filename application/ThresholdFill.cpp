@@ -1,6 +1,7 @@
 #include "application/ThresholdFill.h"
 
 #include "frame/ProgressData.h"
+#include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 #include "pixels/ElementCode.h"
 #include "pixels/TileAccessors.h"

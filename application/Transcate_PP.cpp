@@ -2,6 +2,7 @@
 
 #include "frame/JobsPool.h"
 #include "frame/ProgressData.h"
+#include "pixels/DataStorageLog.h"
 
 #include <emmintrin.h>
 

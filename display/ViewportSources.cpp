@@ -9,6 +9,7 @@
 #include "display/SelectionDI.h"
 #include "display/VirtualImage.h"
 #include "pixels/DataPyramid.h"
+#include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 
 #include <QtGlobal>

@@ -2,6 +2,7 @@
 
 #include "pixels/DataChannel.h"
 
+#include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 #include "pixels/UniformTileRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "pixels/DataConvert.h"
 
+#include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 
 #include <cstddef>

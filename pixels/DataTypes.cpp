@@ -1,6 +1,7 @@
 #include "pixels/DataTypes.h"
 
 #include "frame/SettingsGroup.h"
+#include "pixels/DataStorageLog.h"
 
 #include <QMetaType>
 #include <QString>

@@ -1,10 +1,11 @@
 #pragma once
-// The vocabulary of pixel storage: element type codes, channel ids, channel sets and the
-// storage layer's logging category.
+// The vocabulary of pixel storage: element type codes, channel ids and channel sets. The storage
+// layer's logging category is in pixels/DataStorageLog.h: the toolkit's headers would otherwise be
+// parsed by every pixel kernel, which uses none of them.
 
-#include <QLoggingCategory>
-#include <QString>
 #include <cstdint>
+
+class QString;
 
 namespace Zenfa {
 class SettingsGroupRW;
@@ -146,9 +147,4 @@ uint32_t channelIdFromName(const QString& name);
 // Writes the set as its names joined by "|" to the value "Set" of the group.
 void channelMaskText(ChannelSet set, SettingsGroupRW& group);
 
-} // namespace Zenfa::DataStorage
-
-namespace Zenfa::DataStorage {
-// The category "lib.ds" of the storage layer and the pixel operators.
-Q_DECLARE_LOGGING_CATEGORY(dataStorageLog)
 } // namespace Zenfa::DataStorage

@@ -1,5 +1,6 @@
 #include "pixels/ProcessingFactory.h"
 
+#include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 
 namespace Zenfa::DataStorage {

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
+#include <QLocale>
 
 #include <memory>
 

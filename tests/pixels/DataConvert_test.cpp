@@ -3,6 +3,7 @@
 #include "pixels/DataTypes.h"
 #include "platform/SystemInfo.h"
 
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>

@@ -1,3 +1,4 @@
+#include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 
 #include "frame/Settings.h"
