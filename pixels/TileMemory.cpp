@@ -25,8 +25,9 @@ namespace {
 constexpr uint32_t kPooledSizes = 16;
 constexpr size_t kTileElements = 64 * 64;
 constexpr size_t kPage = 4096;
-// A new mapping when a pool runs dry without a hint.
-constexpr size_t kSlabBytes = size_t(1) << 20;
+// A new mapping when a pool runs dry without a hint: one huge page, holding as many blocks as
+// fit (the bytes past the last are never handed out).
+constexpr size_t kSlabBytes = kHugePageBytes;
 // What a thread keeps of one size, in bytes; half of it moves at a time.
 constexpr size_t kThreadBytes = size_t(512) << 10;
 // Free blocks with their pages present, over all sizes, beyond which released blocks give their
@@ -117,23 +118,30 @@ Pool& pool()
     return *p;
 }
 
-// Maps count blocks of the size; faults the pages in unless lazy (a hinted fill, whose pages the
-// hint faults in itself). Null when the system refuses.
+// Maps count blocks of the size: a slab (not lazy, faulted in at once) or a hinted fill's
+// mapping (lazy: the hint faults the pages in itself). Null when the system refuses.
 uint8_t* mapBlocks(size_t count, size_t bytes, bool lazy)
 {
     const size_t stride = bytes + kGuard;
-    const size_t total = (count * stride + kGuard + kPage - 1) & ~(kPage - 1);
+    size_t total = (count * stride + kGuard + kPage - 1) & ~(kPage - 1);
+    if (!lazy)
+        total = std::max(total, kSlabBytes);
     void* p = nullptr;
-    if (lazy && total >= kHugePageBytes) {
+    if (total >= kHugePageBytes) {
         // On a huge-page boundary, asked for huge pages: a walk over a large fill's tiles, one
         // page each, otherwise misses the address cache on every tile (the first pyramid level
-        // of a 6000 x 4000 plane on huge pages takes 7.6 ms instead of 8.7).
+        // of a 6000 x 4000 plane on huge pages takes 7.6 ms instead of 8.7). The blocks of slabs
+        // come back to the pool and go out again in any order: on small pages a walk over a
+        // plane made of them misses the address cache on nearly every tile too (the combine of
+        // an RGBA 8-bit 4096 x 4096 layer into an owned target filled right after another
+        // combine took 22.5 ms, 19.4 on huge pages).
         p = mapHugeAligned(total);
         if (!p)
             return nullptr;
+        if (!lazy)
+            populate(p, total);
     } else {
-        p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | (lazy ? 0 : MAP_POPULATE), -1, 0);
+        p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED)
             return nullptr;
     }
@@ -303,7 +311,7 @@ uint8_t* allocatePooled(uint32_t c)
         // addresses. Sorted so that the lowest goes first, the batch is handed out ascending.
         std::sort(list.begin(), list.end(), std::greater<uint8_t*>());
         if (list.empty()) {
-            const size_t count = std::max(batch, kSlabBytes / (bytes + kGuard));
+            const size_t count = std::max(batch, (kSlabBytes - kGuard) / (bytes + kGuard));
             uint8_t* first = mapBlocks(count, bytes, false);
             if (!first)
                 throw std::bad_alloc();

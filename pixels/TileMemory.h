@@ -11,9 +11,12 @@ namespace Zenfa::DataStorage {
 // one pool per size, shared by all threads; a released block goes back to its pool and is handed
 // out again, its pages already present. Each thread keeps a few blocks of each size to itself,
 // so that most calls take no lock. New mappings have their pages faulted in at once, in one call,
-// rather than page by page on first write. Free blocks beyond a budget over all sizes give their
-// pages back to the system (the blocks stay in the pool and fault again when next used): the
-// oldest of the sizes least recently used first, so that the size just freed keeps its pages.
+// rather than page by page on first write; one made when a pool runs dry (a slab) is one huge page
+// (2 MiB on a huge-page boundary, the system asked for huge pages), all of it present from its
+// first block on. Free blocks beyond a budget over all sizes give their pages back to the system
+// (the blocks stay in the pool and fault again when next used; a huge page given back in part
+// splits): the oldest of the sizes least recently used first, so that the size just freed keeps
+// its pages.
 // Other element sizes take plain aligned allocations. Under AddressSanitizer the pooled blocks
 // are poisoned while free and keep a poisoned gap between them, so that an overflow out of a
 // tile is still reported; the budget picks the same blocks there, but they keep their pages.

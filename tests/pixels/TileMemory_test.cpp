@@ -15,6 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 using namespace Zenfa::DataStorage;
 
 namespace {
@@ -46,6 +49,33 @@ size_t presentFreeBytes()
     for (uint32_t size = 1; size <= 16; ++size)
         n += pooledFreeTiles(size) * bytesOf(size);
     return n;
+}
+
+// The flags the system lists for the mapping holding address at, empty if none does.
+std::string mappingFlags(const void* at)
+{
+    const auto a = reinterpret_cast<uintptr_t>(at);
+    std::ifstream maps("/proc/self/smaps");
+    std::string line;
+    bool inside = false;
+    while (std::getline(maps, line)) {
+        unsigned long lo = 0, hi = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx ", &lo, &hi) == 2 && line.find(':') > line.find(' '))
+            inside = a >= lo && a < hi;
+        else if (inside && line.rfind("VmFlags:", 0) == 0)
+            return line;
+    }
+    return {};
+}
+
+// Pages of [begin, begin + n) (page-aligned begin) not present.
+size_t absentPages(const void* begin, size_t n)
+{
+    const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> present((n + page - 1) / page);
+    if (::mincore(const_cast<void*>(begin), n, present.data()) != 0)
+        return present.size();
+    return size_t(std::count_if(present.begin(), present.end(), [](unsigned char v) { return (v & 1) == 0; }));
 }
 
 } // namespace
@@ -193,6 +223,65 @@ TEST(TileMemory, LargeFillHintAsksForHugePages)
     for (size_t i = 0; i < count; ++i)
         ASSERT_TRUE(blockHolds(blocks[i], bytesOf(size), uint8_t(i))) << i;
     for (uint8_t* p : blocks)
+        releaseTileData(p, size);
+}
+
+// A pool that runs dry without a hint maps one huge page, present from its first block on, and
+// marked for huge pages: 2 MiB / 36 KiB = 56 blocks of size 9 in ascending addresses, the 57th
+// from the next huge page. Freed, all of both are free blocks of the size with their pages; the
+// same blocks are handed out again. Size 9 is used by no other case of this program, and the
+// thread is new, so that no recycled block comes first.
+TEST(TileMemory, APoolRunningDryMapsOneHugePagePresentAtOnce)
+{
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+        GTEST_SKIP() << "no transparent huge pages";
+    constexpr uint32_t size = 9;
+    constexpr size_t kHuge = size_t(2) << 20, kPerSlab = 56;
+    const size_t n = bytesOf(size);
+    std::vector<uint8_t*> blocks;
+    std::vector<uint8_t*> again;
+    size_t absentAtFirst = 0, freeAfter = 0;
+    std::thread([&] {
+        blocks.push_back(allocateTileData(size));
+        const uintptr_t first = reinterpret_cast<uintptr_t>(blocks[0]) & ~(kHuge - 1);
+        absentAtFirst = absentPages(reinterpret_cast<void*>(first), kHuge);
+        for (size_t i = 1; i <= kPerSlab; ++i)
+            blocks.push_back(allocateTileData(size));
+        for (size_t i = 0; i < blocks.size(); ++i)
+            fillBlock(blocks[i], n, uint8_t(i));
+        for (size_t i = 0; i < blocks.size(); ++i)
+            EXPECT_TRUE(blockHolds(blocks[i], n, uint8_t(i))) << i;
+        for (uint8_t* p : blocks)
+            releaseTileData(p, size);
+        freeAfter = pooledFreeTiles(size);
+        for (size_t i = 0; i < 2 * kPerSlab; ++i) {
+            again.push_back(allocateTileData(size));
+            std::memset(again.back(), 0x5A, n);
+        }
+    }).join();
+    const uintptr_t slab = reinterpret_cast<uintptr_t>(blocks[0]) & ~(kHuge - 1);
+    EXPECT_LT(reinterpret_cast<uintptr_t>(blocks[0]) - slab, 4096u);
+    EXPECT_EQ(absentAtFirst, 0u);
+    EXPECT_NE(mappingFlags(blocks[0]).find(" hg"), std::string::npos) << mappingFlags(blocks[0]);
+    for (size_t i = 1; i < kPerSlab; ++i) {
+        EXPECT_GT(blocks[i], blocks[i - 1]) << i;
+        EXPECT_LE(reinterpret_cast<uintptr_t>(blocks[i]) + n, slab + kHuge) << i;
+    }
+    const uintptr_t next = reinterpret_cast<uintptr_t>(blocks[kPerSlab]);
+    EXPECT_TRUE(next < slab || next >= slab + kHuge) << "block " << kPerSlab << " in the first huge page";
+    EXPECT_EQ(freeAfter, 2 * kPerSlab);
+    // Handed out again: blocks of the two huge pages only (which hold 2 x 56), all present.
+    const uintptr_t second = next & ~(kHuge - 1);
+    std::sort(again.begin(), again.end());
+    EXPECT_EQ(std::adjacent_find(again.begin(), again.end()), again.end());
+    for (uint8_t* p : again) {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(p) & ~(kHuge - 1);
+        EXPECT_TRUE(at == slab || at == second) << static_cast<void*>(p);
+    }
+    for (uint8_t* p : blocks)
+        EXPECT_TRUE(std::binary_search(again.begin(), again.end(), p)) << static_cast<void*>(p);
+    EXPECT_EQ(absentPages(reinterpret_cast<void*>(second), kHuge), 0u);
+    for (uint8_t* p : again)
         releaseTileData(p, size);
 }
 
