@@ -75,7 +75,8 @@ size_t absentPages(const void* begin, size_t n)
     std::vector<unsigned char> present((n + page - 1) / page);
     if (::mincore(const_cast<void*>(begin), n, present.data()) != 0)
         return present.size();
-    return size_t(std::count_if(present.begin(), present.end(), [](unsigned char v) { return (v & 1) == 0; }));
+    return size_t(
+        std::count_if(present.begin(), present.end(), [](unsigned char v) { return (v & 1) == 0; }));
 }
 
 } // namespace
