@@ -396,13 +396,14 @@ void Driver::processRunOf(int32_t tx, int32_t ty, int n)
 template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
 {
     // What the run holds, let go of on every way out. The arrays are filled as far as the counts
-    // say (left unset: clearing them costs more than the rest of a short run's set-up).
+    // say (left unset: clearing them costs more than the rest of a short run's set-up), and hold
+    // the run's own count of sources: each record's members start set, in every run.
     struct Pins {
         DataChannel* dst;
         int sources = 0;
         bool writing = false;
-        const DataChannel* srcChannels[kMaxSources];
-        DataChannel::PinnedRun src[kMaxSources];
+        const DataChannel* srcChannels[N];
+        DataChannel::PinnedRun src[N];
         DataChannel::PinnedRun run;
         explicit Pins(DataChannel* d) : dst(d) {}
         ~Pins()
