@@ -392,7 +392,8 @@ void Driver::processRunOf(int32_t tx, int32_t ty, int n)
 // then run over the pinned tiles as over plain memory; the pins are let go together at the end of
 // the run. Per tile, only what differs from tile to tile is looked at (its records, once). Tiles
 // that a shortcut settles, and tiles shared with another holder (whose private copy is made
-// outside any lock), take the per-tile road of finishPiece and kernelPiece.
+// outside any lock), take the per-tile road of finishPiece and kernelPiece; a tile whose one
+// computed element the pin found its slot already holding as a shared tile is left as it is.
 template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
 {
     // What the run holds, let go of on every way out. The arrays are filled as far as the counts
@@ -468,6 +469,15 @@ template <int N> void Driver::processRun(int32_t tx, int32_t ty, int n)
         if (d) {
             // Settled otherwise: the tile goes back unwritten before its slot is changed.
             m_dst->unpinRunTile(pins.run, i);
+        } else if (code == -1 && (pins.run.holding >> i & 1)) {
+            // The pin found the slot holding the shared tile of a value: when the tile's value is
+            // that one, the slot keeps it, as setTileValue would leave it, without that call's
+            // lock (the tile's result then takes effect as of the pin, which held the lock).
+            alignas(16) uint8_t value[16] = {};
+            callKernelOf<N>(value, s, ISize(1, 1), int32_t(tile));
+            if (std::memcmp(value, &pins.run.heldValue[i], m_dst->elementSize()) != 0)
+                m_dst->setTileValue(tile, value);
+            continue;
         }
         const IRect square(int32_t(tx + i) * kSide, ty * kSide, int32_t(tx + i) * kSide + kSide,
                            ty * kSide + kSide);

@@ -91,6 +91,9 @@ public:
 
     // Copies the uniform value (element size bytes). Meaningful for a uniform tile only.
     void value(void* out) const;
+    // The word value copies its bytes from, for elements of at most 4 bytes (the value's bytes
+    // first). Meaningful for a uniform tile only.
+    uint32_t valueWord() const { return m_uniformValue.load(std::memory_order_acquire); }
     // Stores the state; a non-zero state of a tile of at most 4-byte elements also takes the
     // first data word as the uniform value.
     void setState(uint32_t state);

@@ -110,6 +110,12 @@ public:
         // (a writer met it meanwhile); of left: tile i has left the run (unpinRunTile).
         uint32_t counted = 0;
         uint32_t left = 0;
+        // Runs pinned for writing, elements of at most 4 bytes: bit i of holding when tile i is
+        // null and its slot held the registry's shared tile of a value with no writer bound (what
+        // setTileValue of that value would leave as it is), the value in heldValue[i] (its bytes
+        // first). Set for i below n.
+        uint32_t holding = 0;
+        uint32_t heldValue[kMost];
         bool writing = false;
         PinnedRun* next = nullptr;
     };

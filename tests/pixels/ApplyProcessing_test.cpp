@@ -271,6 +271,52 @@ TEST(Driver, UniformFullTileWithTheDefaultShortcutBecomesTheSharedTileOfOneCompu
     EXPECT_EQ(f.dst.tileAt(0), other.tileAt(0));
 }
 
+// A run of whole tiles over a uniform source, each destination slot holding a tile that another
+// channel shares: only the slot that holds the shared tile of the computed element keeps its tile.
+TEST(Driver, RunTilesOfAUniformSourceKeepOnlyTheSharedTileOfTheComputedElement)
+{
+    DataChannel src(ISize(64 * 4, 64), TypeU8);
+    const uint8_t nine = 9;
+    src.fillRect(src.rect(), &nine);
+    DataChannel dst(ISize(64 * 4, 64), TypeU16);
+    // SumOp's one computed element: 0 + 1 + 9; 0x010A differs from it in the second byte only.
+    const uint16_t computed = 10, other = 0x010A;
+    dst.fillRect({0, 0, 64, 64}, &computed);
+    dst.fillRect({64, 0, 128, 64}, &other);
+    // Tile 2 keeps the zero tile. Tile 3 is mixed, its first and last 64 bytes the computed
+    // element, which its release takes for a possible uniform value until a scan finds it mixed.
+    {
+        DataChannel::TileReadWrite writer(&dst, 3);
+        uint16_t* e = writer.elements<uint16_t>();
+        std::fill_n(e, ChannelTile::kElements, computed);
+        e[64 * 30 + 7] = 99;
+    }
+    // Resolves every tile (tile 3 scanned: mixed) and shares them all.
+    const DataChannel sharing(dst);
+    ASSERT_FALSE(sharing.isTileUniform(3));
+    ChannelTile* const held = dst.tileAt(0);
+
+    SumOp op(1);
+    ProcessingTarget target;
+    target.channel = &dst;
+    target.region.unite(dst.rect());
+    applyProcessing(op, target, {&src, {0, 0}});
+    EXPECT_EQ(op.calls, std::vector<ISize>(4, ISize(1, 1)));
+    EXPECT_EQ(dst.tileAt(0), held);
+    for (uint32_t t = 0; t < 4; ++t) {
+        uint16_t value = 0;
+        EXPECT_TRUE(dst.isTileUniform(t)) << t;
+        dst.tileValue(t, &value);
+        EXPECT_EQ(value, computed) << t;
+        EXPECT_EQ(dst.tileAt(t), held) << t;
+    }
+    const Plane<uint16_t> kept = vftest::readChannel<uint16_t>(sharing);
+    EXPECT_EQ(kept.at(0, 0), computed);
+    EXPECT_EQ(kept.at(64, 0), other);
+    EXPECT_EQ(kept.at(128, 0), 0);
+    EXPECT_EQ(kept.at(3 * 64 + 7, 30), 99);
+}
+
 TEST(Driver, PartialPieceOfMinusOneIsFilledAndTheRestOfTheTileKept)
 {
     UniformFixture f;
