@@ -443,8 +443,7 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
     const TileRef* slot = m_slots.data();
     const PinnedRun* runs = m_runs;
     const int count = run.n;
-    const bool valueWords = m_elementSize <= 4;
-    uint32_t holding = 0;
+    run.holding = 0;
     for (int i = 0; i < count; ++i) {
         run.tiles[i] = nullptr;
         run.data[i] = nullptr;
@@ -456,10 +455,10 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
         ChannelTile* tile = slot[num].get();
         if (tile->isImmortal() || tile->refCount() >= 2 || tile->writerCount() != 0) {
             // As holdsUniformValue asks, with the value read here for the caller to compare.
-            if (valueWords && tile->isRegistered() && tile->rawState() == ChannelTile::Uniform &&
+            if (m_elementSize <= 4 && tile->isRegistered() && tile->rawState() == ChannelTile::Uniform &&
                 tile->writerCount() == 0) {
                 run.heldValue[i] = tile->valueWord();
-                holding |= uint32_t(1) << i;
+                run.holding |= uint32_t(1) << i;
             }
             continue;
         }
@@ -477,7 +476,6 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
         run.tiles[i] = tile;
         run.data[i] = tile->data();
     }
-    run.holding = holding;
     run.next = m_runs;
     m_runs = &run;
 }
