@@ -111,6 +111,22 @@ void BM_MemcpyWorkers(benchmark::State& state, int type)
     state.counters["workers"] = double(JobsPool::workerCount());
 }
 
+// The whole of a 4096 x 4096 8-bit channel filled, with two values in turn, so that every
+// fill takes every slot from one value's shared tile to the other's.
+void BM_FillWhole(benchmark::State& state)
+{
+    DataChannel ch(ISize(4096, 4096), TypeU8);
+    uint8_t value = 0x80;
+    for (auto _ : state) {
+        value = value == 0x80 ? 0xFF : 0x80;
+        ch.fillRect(ch.rect(), &value);
+        benchmark::ClobberMemory();
+    }
+    uint8_t held = 0;
+    state.counters["uniform_at_last_value"] = ch.isUniform(&held) && held == value ? 1 : 0;
+    state.counters["tiles"] = double(ch.tileCount());
+}
+
 // Milliseconds of wall time, with the minimum beside the usual aggregates: on a shared machine the
 // fastest repetition is the least disturbed one.
 void timed(benchmark::internal::Benchmark* b)
@@ -132,5 +148,6 @@ BENCHMARK_CAPTURE(BM_GetData, u8_all, TypeU8, 0)->Apply(timed);
 BENCHMARK_CAPTURE(BM_Memcpy, f32, TypeFloat)->Apply(timed);
 BENCHMARK_CAPTURE(BM_SetData, f32, TypeFloat)->Apply(timed);
 BENCHMARK_CAPTURE(BM_GetData, f32, TypeFloat, 3)->Apply(timed);
+BENCHMARK(BM_FillWhole)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

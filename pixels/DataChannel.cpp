@@ -4,6 +4,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/UniformTileRegistry.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
@@ -288,6 +289,86 @@ void DataChannel::shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& s
     }
     if (run)
         run->releaseRefs(runLength);
+}
+
+void DataChannel::fillWholeTiles(uint32_t first, uint32_t n, const uint8_t* value, TileRef& shared)
+{
+    const uint32_t size = m_elementSize;
+    // Elements of at most 4 bytes compare the tile's value word, whose first bytes are the value.
+    uint32_t word = 0;
+    std::memcpy(&word, value, std::min(size, 4u));
+    const uint32_t mask = size >= 4 ? ~0u : (1u << 8 * size) - 1;
+    // With the lock held, the slot's state resolved: whether its tile is uniform with the value
+    // already, which the fill leaves as it is (the shared tile of the value among them).
+    const auto holdsValue = [&](uint32_t i) {
+        const ChannelTile* tile = m_slots[i].get();
+        if (tile->rawState() != ChannelTile::Uniform)
+            return false;
+        if (size <= 4)
+            return ((tile->valueWord() ^ word) & mask) == 0;
+        uint8_t current[256];
+        tile->value(current);
+        return std::memcmp(current, value, size) == 0;
+    };
+    const uint32_t end = first + n;
+    uint32_t i = first;
+    if (!shared) {
+        // The registry is asked only once a slot needs the value's tile.
+        {
+            Guard guard(m_lock);
+            for (; i < end; ++i) {
+                resolveLocked(i);
+                if (!holdsValue(i))
+                    break;
+            }
+        }
+        if (i == end)
+            return;
+        UniformTileRegistry::get(shared, size, value);
+    }
+    if (!shared->isRegistered()) {
+        // After program exit has destroyed the registry, each slot gets a tile of its own.
+        for (; i < end; ++i) {
+            {
+                Guard guard(m_lock);
+                resolveLocked(i);
+                if (holdsValue(i))
+                    continue;
+            }
+            setTileValue(i, value);
+        }
+        return;
+    }
+    Guard guard(m_lock);
+    // Resolving may ask the registry, which may throw: done before any reference is taken.
+    for (uint32_t j = i; j < end; ++j)
+        resolveLocked(j);
+    ChannelTile* tile = shared.get();
+    const uint32_t count = end - i;
+    tile->addRefs(count);
+    uint32_t taken = 0;
+    ChannelTile* run = nullptr;
+    uint32_t runLength = 0;
+    for (; i < end; ++i) {
+        if (holdsValue(i))
+            continue;
+        keepLocked(i);
+        ChannelTile* old = m_slots[i].detach();
+        m_slots[i] = TileRef::adopt(tile);
+        ++taken;
+        if (old != run) {
+            if (run)
+                run->releaseRefs(runLength);
+            run = old;
+            runLength = 0;
+        }
+        ++runLength;
+    }
+    if (run)
+        run->releaseRefs(runLength);
+    // The caller's reference keeps the tile alive through the return of the unused ones.
+    if (taken != count)
+        tile->releaseRefs(count - taken);
 }
 
 ChannelTile* DataChannel::tileAt(uint32_t tileNum) const

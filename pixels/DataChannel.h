@@ -180,6 +180,11 @@ private:
             }
         }
     }
+    // fillRect's run of n wholly covered tiles from first on: each slot as setTileValue of the
+    // value would leave it, under one hold of the spin lock for the run. The value's shared tile
+    // goes to shared (kept for the caller's later runs) when the first slot needs it; the
+    // references are taken at once and let go of once per run of one old tile.
+    void fillWholeTiles(uint32_t first, uint32_t n, const uint8_t* value, TileRef& shared);
     // With the spin lock held (unpinRunForReading and unpinRunForWriting): unlinks the run.
     void unlinkRunLocked(const PinnedRun& run) const;
     // After the run is unlinked, outside the lock: lets go of the references it kept.

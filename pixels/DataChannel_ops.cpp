@@ -152,16 +152,32 @@ void DataChannel::fillRect(const IRect& rect, const void* value)
     if (value)
         std::memcpy(v, value, size);
     const TileRange range(r);
+    // A rectangle that reaches the channel's right or bottom edge covers the edge tiles
+    // entirely, so that they too become the shared tile of the value.
+    const auto extentOf = [&](uint32_t col, uint32_t row) {
+        IRect extent = tileSquare(col, row);
+        if (col == m_tilesAcross - 1 && r.right >= m_size.width)
+            extent.right = m_size.width;
+        if (row == m_tilesDown - 1 && r.bottom >= m_size.height)
+            extent.bottom = m_size.height;
+        return extent;
+    };
+    // The value's shared tile, taken from the registry once for all the whole tiles.
+    TileRef shared;
+    const uint32_t colEnd = range.col0 + range.cols;
     for (uint32_t row = range.row0; row < range.row0 + range.rows; ++row) {
-        for (uint32_t col = range.col0; col < range.col0 + range.cols; ++col) {
+        for (uint32_t col = range.col0; col < colEnd;) {
             const uint32_t n = row * m_tilesAcross + col;
-            // A rectangle that reaches the channel's right or bottom edge covers the edge tiles
-            // entirely, so that they too become the shared tile of the value.
-            IRect extent = tileSquare(col, row);
-            if (col == m_tilesAcross - 1 && r.right >= m_size.width)
-                extent.right = m_size.width;
-            if (row == m_tilesDown - 1 && r.bottom >= m_size.height)
-                extent.bottom = m_size.height;
+            const IRect extent = extentOf(col, row);
+            if (r.contains(extent)) {
+                uint32_t last = col + 1;
+                while (last < colEnd && r.contains(extentOf(last, row)))
+                    ++last;
+                fillWholeTiles(n, last - col, v, shared);
+                col = last;
+                continue;
+            }
+            const uint32_t c = col++;
             {
                 Guard guard(m_lock);
                 ChannelTile* tile = resolveLocked(n);
@@ -172,14 +188,10 @@ void DataChannel::fillRect(const IRect& rect, const void* value)
                         continue;
                 }
             }
-            if (r.contains(extent)) {
-                setTileValue(n, v);
-                continue;
-            }
             const IRect part = extent.intersected(r);
             TileReadWrite writer(this, n, TileReadWrite::QuickCheck);
-            const IRect square = tileSquare(col, row);
-            fillPixels(static_cast<uint8_t*>(writer.data()) + offsetInTile(square, part.left, part.top, size),
+            fillPixels(static_cast<uint8_t*>(writer.data()) +
+                           offsetInTile(tileSquare(c, row), part.left, part.top, size),
                        v, size, uint32_t(part.width()), uint32_t(part.height()), int32_t(kSide * size));
         }
     }

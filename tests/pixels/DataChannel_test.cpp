@@ -831,6 +831,111 @@ TEST(DataChannelRuns, PinnedRunsKeepTheTilesTheirChannelLetsGo)
     EXPECT_EQ(tiles[2]->refCount(), 1u);
 }
 
+// A fill gives each whole tile it covers (edge tiles too, when it reaches the edge) the value's
+// shared tile with one reference per slot, lets each replaced tile go once per slot that held
+// it, leaves the slots that already hold the value as they are and fills the partial tiles in
+// place; for every element size, the zero value included.
+TEST(DataChannel, FillRectCountsEveryWholeTileOnce)
+{
+    for (const int type : {int(TypeU8), int(TypeU16), int(TypeFloat), int(TypeDouble), 3, 255}) {
+        SCOPED_TRACE(type);
+        const uint32_t size = elementSize(type);
+        uint8_t v[256], w[256];
+        for (uint32_t i = 0; i < size; ++i) {
+            v[i] = uint8_t(0xA1 + 7 * i);
+            w[i] = uint8_t(0x3C + 5 * i);
+        }
+        const uint8_t zeroValue[256] = {};
+        ChannelTile* const zero = sharedTileOf(size, zeroValue);
+        ChannelTile* const vTile = sharedTileOf(size, v);
+        ChannelTile* const wTile = sharedTileOf(size, w);
+        const uint32_t zeroRefs = zero->refCount(), vRefs = vTile->refCount(), wRefs = wTile->refCount();
+        {
+            // 6 x 4 tiles, the last column and row partly outside the channel.
+            DataChannel ch(ISize(64 * 5 + 7, 64 * 3 + 9), type);
+            ASSERT_EQ(ch.tileCount(), 24u);
+            ch.fillRect(ch.rect(), v);
+            for (uint32_t n = 0; n < 24; ++n)
+                EXPECT_EQ(ch.tileAt(n), vTile) << n;
+            EXPECT_EQ(vTile->refCount(), vRefs + 24u);
+            EXPECT_EQ(zero->refCount(), zeroRefs);
+
+            // From x = 30 and y = 64 to the edges: column 0 is filled in place, the edge tiles
+            // are whole.
+            DataChannel copy(ch);
+            copy.fillRect(IRect(30, 64, 64 * 6, 64 * 4), w);
+            for (uint32_t n = 0; n < 24; ++n) {
+                const uint32_t col = n % 6, row = n / 6;
+                if (row == 0)
+                    EXPECT_EQ(copy.tileAt(n), vTile) << n;
+                else if (col > 0)
+                    EXPECT_EQ(copy.tileAt(n), wTile) << n;
+                else
+                    EXPECT_EQ(copy.tileAt(n)->refCount(), 1u) << n;
+            }
+            EXPECT_EQ(vTile->refCount(), vRefs + 24u + 6u);
+            EXPECT_EQ(wTile->refCount(), wRefs + 15u);
+            EXPECT_TRUE(copy.isRectUniform(IRect(30, 64, copy.width(), copy.height()), w));
+            uint8_t out[256];
+            EXPECT_TRUE(copy.isRectUniform(IRect(0, 64, 30, copy.height()), out));
+            EXPECT_EQ(std::memcmp(out, v, size), 0);
+
+            // Again, over slots of which most hold the value already.
+            copy.fillRect(IRect(0, 0, 64 * 6, 64 * 2), w);
+            EXPECT_EQ(vTile->refCount(), vRefs + 24u + 6u - 6u);
+            EXPECT_EQ(wTile->refCount(), wRefs + 15u + 6u + 1u);
+            for (uint32_t n = 0; n < 12; ++n)
+                EXPECT_EQ(copy.tileAt(n), wTile) << n;
+
+            // The zero value: every slot of the copy back on the zero tile, the channel it was
+            // copied from untouched.
+            copy.fillRect(IRect(-5, -5, 1000, 1000), nullptr);
+            for (uint32_t n = 0; n < 24; ++n) {
+                EXPECT_EQ(copy.tileAt(n), zero) << n;
+                EXPECT_EQ(ch.tileAt(n), vTile) << n;
+            }
+            EXPECT_EQ(zero->refCount(), zeroRefs + 24u);
+            EXPECT_EQ(vTile->refCount(), vRefs + 24u);
+            EXPECT_EQ(wTile->refCount(), wRefs);
+        }
+        EXPECT_EQ(zero->refCount(), zeroRefs);
+        EXPECT_EQ(vTile->refCount(), vRefs);
+    }
+}
+
+// A fill over a slot with a writer bound, or a slot of a pinned run, gives the slot the value's
+// tile as setTileValue does: the writer and the run keep the tile they hold until they let go.
+TEST(DataChannel, FillRectLeavesBoundTilesToTheirHolders)
+{
+    const uint8_t seven = 7;
+    ChannelTile* const sevenTile = sharedTileOf(1, &seven);
+    const uint32_t sevenRefs = sevenTile->refCount();
+    DataChannel ch = gradientChannel(ISize(64 * 4, 64 * 2));
+    ChannelTile* const tiles[8] = {ch.tileAt(0), ch.tileAt(1), ch.tileAt(2), ch.tileAt(3),
+                                   ch.tileAt(4), ch.tileAt(5), ch.tileAt(6), ch.tileAt(7)};
+    DataChannel::PinnedRun read;
+    ch.pinRunForReading(1, 2, read);
+    {
+        DataChannel::TileReadWrite writer(&ch, 5);
+        ASSERT_EQ(writer.tile(), tiles[5]);
+        ch.fillRect(ch.rect(), &seven);
+        for (uint32_t n = 0; n < 8; ++n)
+            EXPECT_EQ(ch.tileAt(n), sevenTile) << n;
+        EXPECT_EQ(sevenTile->refCount(), sevenRefs + 8u);
+        EXPECT_EQ(tiles[1]->refCount(), 1u) << "kept for the run";
+        EXPECT_EQ(tiles[2]->refCount(), 1u) << "kept for the run";
+        EXPECT_EQ(tiles[2]->data()[64 * 1 + 1], uint8_t(64 * 2 + 1 + 3));
+        EXPECT_EQ(tiles[5]->refCount(), 0u);
+        EXPECT_EQ(tiles[5]->writerCount(), 1u);
+        writer.elements<uint8_t>()[0] = 1; // the writer's tile, no longer the channel's
+    }
+    ch.unpinRunForReading(read); // ASan reports a leak or double release of the kept tiles
+    uint8_t v = 0;
+    EXPECT_TRUE(ch.isUniform(&v));
+    EXPECT_EQ(v, 7);
+    EXPECT_EQ(sevenTile->refCount(), sevenRefs + 8u);
+}
+
 // A run of slots given one tile takes all its references at once and lets each tile it replaces
 // go as many times as slots held it; a channel's construction and destruction count the zero tile
 // the same way, and the slots a pinned run holds keep their tiles for the run.
