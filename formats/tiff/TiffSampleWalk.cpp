@@ -483,19 +483,10 @@ public:
 private:
     enum class Mode { Chunky, Plane, PaletteIndex };
 
-    // The alpha channel's first tile filled with full scale, and every other slot given that
-    // shared tile (what filling the whole channel would give each, without a look-up a tile).
     static void fillAlpha(PixelPlane& plane)
     {
-        auto* alpha = plane.channelForOverwrite(13);
-        if (!alpha || alpha->tileCount() == 0)
-            return;
-        constexpr int32_t side = DataChannel::TileSide;
-        alpha->fillRectMax(IRect(0, 0, std::min(side, plane.width()), std::min(side, plane.height())));
-        if (alpha->tileCount() > 1 && !alpha->isTileUniform(0))
-            return alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
-        if (alpha->tileCount() > 1)
-            alpha->shareTiles(1, alpha->tileCount() - 1, *alpha, 0);
+        if (auto* alpha = plane.channelForOverwrite(13))
+            alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
     }
 
     void openBlock()
