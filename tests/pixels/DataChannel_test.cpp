@@ -934,6 +934,24 @@ TEST(DataChannel, FillRectLeavesBoundTilesToTheirHolders)
     EXPECT_TRUE(ch.isUniform(&v));
     EXPECT_EQ(v, 7);
     EXPECT_EQ(sevenTile->refCount(), sevenRefs + 8u);
+
+    // Slots that hold the value's tile already are left as they are, for every element size: a
+    // run pinned on them keeps nothing.
+    for (const int type : {int(TypeU8), int(TypeU16), int(TypeFloat), int(TypeDouble), 3}) {
+        SCOPED_TRACE(type);
+        uint8_t value[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+        DataChannel same(ISize(64 * 4, 64 * 2), type);
+        same.fillRect(same.rect(), value);
+        ChannelTile* const valueTile = sharedTileOf(elementSize(type), value);
+        const uint32_t refs = valueTile->refCount();
+        DataChannel::PinnedRun again;
+        same.pinRunForReading(0, 8, again);
+        same.fillRect(same.rect(), value);
+        EXPECT_EQ(again.kept, 0u);
+        EXPECT_EQ(valueTile->refCount(), refs);
+        same.unpinRunForReading(again);
+        EXPECT_EQ(same.tileAt(7), valueTile);
+    }
 }
 
 // A run of slots given one tile takes all its references at once and lets each tile it replaces
