@@ -165,18 +165,19 @@ void DataChannel::fillRect(const IRect& rect, const void* value)
     // The value's shared tile, taken from the registry once for all the whole tiles.
     TileRef shared;
     const uint32_t colEnd = range.col0 + range.cols;
+    // The columns whose tiles the rectangle covers wholly in a row that it covers wholly.
+    const uint32_t wholeCol0 = (uint32_t(r.left) + kSide - 1) / kSide;
+    const uint32_t wholeColEnd = r.right >= m_size.width ? m_tilesAcross : uint32_t(r.right) / kSide;
     for (uint32_t row = range.row0; row < range.row0 + range.rows; ++row) {
+        const bool wholeRow = wholeCol0 < wholeColEnd && r.contains(extentOf(wholeCol0, row));
         for (uint32_t col = range.col0; col < colEnd;) {
             const uint32_t n = row * m_tilesAcross + col;
-            const IRect extent = extentOf(col, row);
-            if (r.contains(extent)) {
-                uint32_t last = col + 1;
-                while (last < colEnd && r.contains(extentOf(last, row)))
-                    ++last;
-                fillWholeTiles(n, last - col, v, shared);
-                col = last;
+            if (wholeRow && col == wholeCol0) {
+                fillWholeTiles(n, wholeColEnd - col, v, shared);
+                col = wholeColEnd;
                 continue;
             }
+            const IRect extent = extentOf(col, row);
             const uint32_t c = col++;
             {
                 Guard guard(m_lock);
