@@ -264,21 +264,19 @@ void DataChannel::shareTile(uint32_t dstTileNum, const DataChannel& source, uint
     m_slots[dstTileNum] = source.m_slots[srcTileNum];
 }
 
-void DataChannel::shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& source, uint32_t srcTileNum)
+template <class Keep>
+uint32_t DataChannel::placeTileLocked(uint32_t first, uint32_t end, ChannelTile* tile, Keep keep)
 {
-    if (n == 0)
-        return;
-    SpinLockPair locks(m_lock, source.m_lock);
-    ChannelTile* tile = source.resolveLocked(srcTileNum);
-    // The references of all n slots at once; taken before any slot lets go of its tile, so that
-    // the source slot among them cannot free the tile it gives.
-    tile->addRefs(n);
+    uint32_t taken = 0;
     ChannelTile* run = nullptr;
     uint32_t runLength = 0;
-    for (uint32_t i = dstFirst; i < dstFirst + n; ++i) {
+    for (uint32_t i = first; i < end; ++i) {
+        if (keep(i))
+            continue;
         keepLocked(i);
         ChannelTile* old = m_slots[i].detach();
         m_slots[i] = TileRef::adopt(tile);
+        ++taken;
         if (old != run) {
             if (run)
                 run->releaseRefs(runLength);
@@ -289,6 +287,19 @@ void DataChannel::shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& s
     }
     if (run)
         run->releaseRefs(runLength);
+    return taken;
+}
+
+void DataChannel::shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& source, uint32_t srcTileNum)
+{
+    if (n == 0)
+        return;
+    SpinLockPair locks(m_lock, source.m_lock);
+    ChannelTile* tile = source.resolveLocked(srcTileNum);
+    // The references of all n slots at once; taken before any slot lets go of its tile, so that
+    // the source slot among them cannot free the tile it gives.
+    tile->addRefs(n);
+    placeTileLocked(dstFirst, dstFirst + n, tile, [](uint32_t) { return false; });
 }
 
 void DataChannel::fillWholeTiles(uint32_t first, uint32_t n, const uint8_t* value, TileRef& shared)
@@ -346,26 +357,7 @@ void DataChannel::fillWholeTiles(uint32_t first, uint32_t n, const uint8_t* valu
     ChannelTile* tile = shared.get();
     const uint32_t count = end - i;
     tile->addRefs(count);
-    uint32_t taken = 0;
-    ChannelTile* run = nullptr;
-    uint32_t runLength = 0;
-    for (; i < end; ++i) {
-        if (holdsValue(i))
-            continue;
-        keepLocked(i);
-        ChannelTile* old = m_slots[i].detach();
-        m_slots[i] = TileRef::adopt(tile);
-        ++taken;
-        if (old != run) {
-            if (run)
-                run->releaseRefs(runLength);
-            run = old;
-            runLength = 0;
-        }
-        ++runLength;
-    }
-    if (run)
-        run->releaseRefs(runLength);
+    const uint32_t taken = placeTileLocked(i, end, tile, holdsValue);
     // The caller's reference keeps the tile alive through the return of the unused ones.
     if (taken != count)
         tile->releaseRefs(count - taken);

@@ -185,6 +185,12 @@ private:
     // goes to shared (kept for the caller's later runs) when the first slot needs it; the
     // references are taken at once and let go of once per run of one old tile.
     void fillWholeTiles(uint32_t first, uint32_t n, const uint8_t* value, TileRef& shared);
+    // With the spin lock held: each slot from first to end for which keep(i) is false takes tile,
+    // whose references the caller took, one a slot; the runs pinned on a slot keep its old tile
+    // (keepLocked), and the old tiles are let go of once per run of one tile. Returns how many
+    // slots took it.
+    template <class Keep>
+    uint32_t placeTileLocked(uint32_t first, uint32_t end, ChannelTile* tile, Keep keep);
     // With the spin lock held (unpinRunForReading and unpinRunForWriting): unlinks the run.
     void unlinkRunLocked(const PinnedRun& run) const;
     // After the run is unlinked, outside the lock: lets go of the references it kept.
