@@ -726,8 +726,7 @@ template <int N> int32_t Driver::askShortcutOf(const void* const* u)
         return m_op.checkShortcut(u[0], u[1], u[2], u[3], u[4]);
 }
 
-template <int N>
-void Driver::callKernelOf(void* dst, const void* const* s, const ISize& dims, int32_t tile)
+template <int N> void Driver::callKernelOf(void* dst, const void* const* s, const ISize& dims, int32_t tile)
 {
     if constexpr (N == 1)
         m_op.processTile(dst, s[0], dims, tile);

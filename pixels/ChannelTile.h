@@ -94,6 +94,9 @@ public:
     // The word value copies its bytes from, for elements of at most 4 bytes (the value's bytes
     // first). Meaningful for a uniform tile only.
     uint32_t valueWord() const { return m_uniformValue.load(std::memory_order_acquire); }
+    // Whether the tile is uniform with the value (element size bytes), by its value word for
+    // elements of at most 4 bytes.
+    bool isUniformWith(const void* value) const;
     // Stores the state; a non-zero state of a tile of at most 4-byte elements also takes the
     // first data word as the uniform value.
     void setState(uint32_t state);

@@ -194,12 +194,9 @@ void DataChannel::resize(ISize size, bool keep)
 
 bool DataChannel::holdsUniformValue(const ChannelTile* tile, const void* value) const
 {
-    if (!tile || !tile->isRegistered() || tile->rawState() != ChannelTile::Uniform || tile->writerCount() != 0)
-        return false;
     static const uint8_t kZero[256] = {};
-    uint8_t held[256];
-    tile->value(held);
-    return std::memcmp(held, value ? value : kZero, m_elementSize) == 0;
+    return tile && tile->isRegistered() && tile->writerCount() == 0 &&
+           tile->isUniformWith(value ? value : kZero);
 }
 
 ChannelTile* DataChannel::resolveUntestedLocked(uint32_t tileNum) const
@@ -305,22 +302,9 @@ void DataChannel::shareTiles(uint32_t dstFirst, uint32_t n, const DataChannel& s
 void DataChannel::fillWholeTiles(uint32_t first, uint32_t n, const uint8_t* value, TileRef& shared)
 {
     const uint32_t size = m_elementSize;
-    // Elements of at most 4 bytes compare the tile's value word, whose first bytes are the value.
-    uint32_t word = 0;
-    std::memcpy(&word, value, std::min(size, 4u));
-    const uint32_t mask = size >= 4 ? ~0u : (1u << 8 * size) - 1;
     // With the lock held, the slot's state resolved: whether its tile is uniform with the value
     // already, which the fill leaves as it is (the shared tile of the value among them).
-    const auto holdsValue = [&](uint32_t i) {
-        const ChannelTile* tile = m_slots[i].get();
-        if (tile->rawState() != ChannelTile::Uniform)
-            return false;
-        if (size <= 4)
-            return ((tile->valueWord() ^ word) & mask) == 0;
-        uint8_t current[256];
-        tile->value(current);
-        return std::memcmp(current, value, size) == 0;
-    };
+    const auto holdsValue = [&](uint32_t i) { return m_slots[i]->isUniformWith(value); };
     const uint32_t end = first + n;
     uint32_t i = first;
     if (!shared) {

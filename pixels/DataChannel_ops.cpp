@@ -181,13 +181,8 @@ void DataChannel::fillRect(const IRect& rect, const void* value)
             const uint32_t c = col++;
             {
                 Guard guard(m_lock);
-                ChannelTile* tile = resolveLocked(n);
-                if (tile->rawState() == ChannelTile::Uniform) {
-                    uint8_t current[256];
-                    tile->value(current);
-                    if (std::memcmp(current, v, size) == 0)
-                        continue;
-                }
+                if (resolveLocked(n)->isUniformWith(v))
+                    continue;
             }
             const IRect part = extent.intersected(r);
             TileReadWrite writer(this, n, TileReadWrite::QuickCheck);
