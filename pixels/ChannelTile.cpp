@@ -84,20 +84,11 @@ void ChannelTile::value(void* out) const
     self->unlock(0);
 }
 
-bool ChannelTile::isUniformWith(const void* value) const
+bool ChannelTile::isLargeUniformWith(const void* value) const
 {
-    if (rawState() != Uniform)
-        return false;
-    const uint32_t size = elementSize();
-    if (size <= 4) {
-        uint32_t word = 0;
-        std::memcpy(&word, value, size);
-        const uint32_t mask = size == 4 ? ~0u : (1u << 8 * size) - 1;
-        return ((valueWord() ^ word) & mask) == 0;
-    }
     uint8_t current[256];
     this->value(current);
-    return std::memcmp(current, value, size) == 0;
+    return std::memcmp(current, value, elementSize()) == 0;
 }
 
 void ChannelTile::setState(uint32_t state)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace Zenfa::DataStorage {
@@ -95,8 +96,32 @@ public:
     // first). Meaningful for a uniform tile only.
     uint32_t valueWord() const { return m_uniformValue.load(std::memory_order_acquire); }
     // Whether the tile is uniform with the value (element size bytes), by its value word for
-    // elements of at most 4 bytes.
-    bool isUniformWith(const void* value) const;
+    // elements of at most 4 bytes. Inline: the channel's fills ask it of every slot they set.
+    bool isUniformWith(const void* value) const
+    {
+        if (rawState() != Uniform)
+            return false;
+        // Each size read as whole values: a word assembled in memory from narrower stores would
+        // wait for them at every slot.
+        const auto* v = static_cast<const uint8_t*>(value);
+        uint16_t half;
+        uint32_t word;
+        switch (elementSize()) {
+        case 1:
+            return (valueWord() & 0xFFu) == v[0];
+        case 2:
+            std::memcpy(&half, v, 2);
+            return (valueWord() & 0xFFFFu) == half;
+        case 3:
+            std::memcpy(&half, v, 2);
+            return (valueWord() & 0xFFFFFFu) == (uint32_t(half) | uint32_t(v[2]) << 16);
+        case 4:
+            std::memcpy(&word, v, 4);
+            return valueWord() == word;
+        default:
+            return isLargeUniformWith(value);
+        }
+    }
     // Stores the state; a non-zero state of a tile of at most 4-byte elements also takes the
     // first data word as the uniform value.
     void setState(uint32_t state);
@@ -125,6 +150,8 @@ private:
     static constexpr uint32_t kImmortal = 0x100;
 
     ~ChannelTile();
+
+    bool isLargeUniformWith(const void* value) const;
 
     // The hold word: bits 0 to 31 the lifetime sum (references, readers and writers), bits 32 to
     // 51 the readers, bits 52 to 63 the writers. A million readers of one tile at once, or four

@@ -1020,3 +1020,41 @@ TEST(DataChannel, ShareTilesCountsEverySlotOnce)
     EXPECT_TRUE(a.isUniform(&v));
     EXPECT_EQ(v, 0);
 }
+
+// A value that differs from a tile's in one byte only is another value: each road that leaves a
+// slot as it is when its tile holds the value already (the fill of whole tiles, the fill of part
+// of a tile, the tile's value set) tells them apart, whichever byte differs.
+TEST(DataChannel, FillsTellValuesApartByEveryByte)
+{
+    for (const int type : {int(TypeU8), int(TypeU16), 3, int(TypeFloat), int(TypeDouble), 255}) {
+        const uint32_t size = elementSize(type);
+        uint8_t v[256];
+        for (uint32_t i = 0; i < size; ++i)
+            v[i] = uint8_t(0x51 + 13 * i);
+        for (uint32_t k = 0; k < size; k += size > 8 ? 127 : 1) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", byte " << k);
+            uint8_t w[256], out[256];
+            std::memcpy(w, v, size);
+            w[k] ^= 0x80;
+            // 3 x 2 tiles, the last column partly outside the channel.
+            DataChannel ch(ISize(64 * 2 + 5, 64 * 2), type);
+
+            ch.fillRect(ch.rect(), v);
+            ch.fillRect(ch.rect(), w);
+            ASSERT_TRUE(ch.isRectUniform(ch.rect(), out));
+            EXPECT_EQ(std::memcmp(out, w, size), 0);
+
+            ch.fillRect(ch.rect(), v);
+            ch.fillRect(IRect(10, 70, 30, 90), w);
+            ASSERT_TRUE(ch.isRectUniform(IRect(10, 70, 30, 90), out));
+            EXPECT_EQ(std::memcmp(out, w, size), 0);
+            ASSERT_TRUE(ch.isRectUniform(IRect(0, 64, 10, 128), out));
+            EXPECT_EQ(std::memcmp(out, v, size), 0);
+
+            ch.setTileValue(1, v);
+            ch.setTileValue(1, w);
+            ch.tileValue(1, out);
+            EXPECT_EQ(std::memcmp(out, w, size), 0);
+        }
+    }
+}
