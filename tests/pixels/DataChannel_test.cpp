@@ -1031,7 +1031,7 @@ TEST(DataChannel, FillsTellValuesApartByEveryByte)
         uint8_t v[256];
         for (uint32_t i = 0; i < size; ++i)
             v[i] = uint8_t(0x51 + 13 * i);
-        for (uint32_t k = 0; k < size; k += size > 8 ? 127 : 1) {
+        for (uint32_t k = 0; k < size; k += (size > 8 ? 127u : 1u)) {
             SCOPED_TRACE(testing::Message() << "type " << type << ", byte " << k);
             uint8_t w[256], out[256];
             std::memcpy(w, v, size);
