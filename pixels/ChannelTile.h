@@ -89,6 +89,9 @@ public:
     // such a tile already holds what the registry would give for its value.
     void markRegistered() noexcept { m_registered.store(true, std::memory_order_release); }
     bool isRegistered() const noexcept { return m_registered.load(std::memory_order_acquire); }
+    // The registry's shared tile of a value with no writer bound: a slot holding it already holds
+    // what setTileValue of that value would give it.
+    bool isSharedValueTile() const { return isRegistered() && rawState() == Uniform && writerCount() == 0; }
 
     // Copies the uniform value (element size bytes). Meaningful for a uniform tile only.
     void value(void* out) const;

@@ -195,8 +195,7 @@ void DataChannel::resize(ISize size, bool keep)
 bool DataChannel::holdsUniformValue(const ChannelTile* tile, const void* value) const
 {
     static const uint8_t kZero[256] = {};
-    return tile && tile->isRegistered() && tile->writerCount() == 0 &&
-           tile->isUniformWith(value ? value : kZero);
+    return tile && tile->isSharedValueTile() && tile->isUniformWith(value ? value : kZero);
 }
 
 ChannelTile* DataChannel::resolveUntestedLocked(uint32_t tileNum) const

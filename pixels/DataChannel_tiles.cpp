@@ -455,8 +455,7 @@ void DataChannel::pinRunForWriting(uint32_t first, int n, const bool* wanted, Pi
         ChannelTile* tile = slot[num].get();
         if (tile->isImmortal() || tile->refCount() >= 2 || tile->writerCount() != 0) {
             // As holdsUniformValue asks, with the value read here for the caller to compare.
-            if (m_elementSize <= 4 && tile->isRegistered() && tile->rawState() == ChannelTile::Uniform &&
-                tile->writerCount() == 0) {
+            if (m_elementSize <= 4 && tile->isSharedValueTile()) {
                 run.heldValue[i] = tile->valueWord();
                 run.holding |= uint32_t(1) << i;
             }
