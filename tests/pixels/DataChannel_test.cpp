@@ -875,8 +875,9 @@ TEST(DataChannel, FillRectCountsEveryWholeTileOnce)
             }
             EXPECT_EQ(vTile->refCount(), vRefs + 24u + 6u);
             EXPECT_EQ(wTile->refCount(), wRefs + 15u);
-            EXPECT_TRUE(copy.isRectUniform(IRect(30, 64, copy.width(), copy.height()), w));
             uint8_t out[256];
+            EXPECT_TRUE(copy.isRectUniform(IRect(30, 64, copy.width(), copy.height()), out));
+            EXPECT_EQ(std::memcmp(out, w, size), 0);
             EXPECT_TRUE(copy.isRectUniform(IRect(0, 64, 30, copy.height()), out));
             EXPECT_EQ(std::memcmp(out, v, size), 0);
 
