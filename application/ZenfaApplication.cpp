@@ -1,11 +1,11 @@
 #include "application/ZenfaApplication.h"
 
 #include "application/Languages.h"
+#include "config/ProductInfo.h"
 #include "frame/Locations.h"
 #include "frame/Logger.h"
 #include "frame/SettingsMap.h"
 #include "platform/Alert.h"
-#include "product/config/ProductInfo.h"
 
 #include <QDialogButtonBox>
 #include <QDirIterator>

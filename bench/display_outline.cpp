@@ -4,7 +4,7 @@
 // Times are wall-clock.
 
 #include "bench/BenchDisplay.h"
-#include "display/geometry/DAffineTransform.h"
+#include "geometry/DAffineTransform.h"
 #include "display/GPUWidget.h"
 #include "display/SelectionDI.h"
 #include "display/Texture.h"

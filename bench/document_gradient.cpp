@@ -9,8 +9,8 @@
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
-#include "document/gradient/GradientData.h"
 #include "frame/RectList.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 

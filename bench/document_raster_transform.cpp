@@ -7,7 +7,7 @@
 
 #include "bench/BenchChecksum.h"
 #include "bench/BenchPeers.h"
-#include "display/geometry/DAffineTransform.h"
+#include "geometry/DAffineTransform.h"
 #include "document/DocumentData.h"
 #include "document/LayerGeometry.h"
 #include "document/RasterLayer.h"

@@ -18,9 +18,9 @@
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
-#include "formats/FileFormatBMP.h"
-#include "formats/FileSaveOptionsBMP.h"
 #include "formats/PlaneRowBand.h"
+#include "formats/bmp/FileFormatBMP.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

@@ -24,8 +24,8 @@
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "formats/Orientation.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

@@ -14,7 +14,7 @@
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
-#include "formats/FileSaveOptionsZenfa.h"
+#include "formats/native/FileSaveOptionsZenfa.h"
 #include "formats/native/FileFormatZenfa.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"

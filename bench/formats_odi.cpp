@@ -3,9 +3,9 @@
 // stored entry, so both should stay within 1.1 times the PNG format.
 
 #include "bench/BenchMain.h"
-#include "formats/FileFormatPNG.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/odi/FileFormatODI.h"
+#include "formats/png/FileFormatPNG.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

@@ -23,8 +23,8 @@
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
-#include "formats/FileFormatPNG.h"
-#include "formats/FileSaveOptionsPNG.h"
+#include "formats/png/FileFormatPNG.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

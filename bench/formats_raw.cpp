@@ -19,7 +19,7 @@
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
 #include "document/MetaData.h"
-#include "formats/FileFormatLibRaw.h"
+#include "formats/raw/FileFormatLibRaw.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelPlane.h"
 

@@ -13,8 +13,8 @@
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"
-#include "formats/RawDeMosaic.h"
-#include "formats/RawDeMosaicBayer.h"
+#include "formats/raw/RawDeMosaic.h"
+#include "formats/raw/RawDeMosaicBayer.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

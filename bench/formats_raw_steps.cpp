@@ -10,11 +10,11 @@
 // is megapixels per second of wall time.
 
 #include "bench/BenchWorkers.h"
-#include "formats/Raw1dTable.h"
-#include "formats/RawColorSpace.h"
-#include "formats/RawFunctions.h"
-#include "formats/RawImageRecord.h"
-#include "formats/RawProcessing.h"
+#include "formats/raw/Raw1dTable.h"
+#include "formats/raw/RawColorSpace.h"
+#include "formats/raw/RawFunctions.h"
+#include "formats/raw/RawImageRecord.h"
+#include "formats/raw/RawProcessing.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"

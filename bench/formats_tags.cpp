@@ -10,8 +10,8 @@
 // timing).
 
 #include "formats/DataTree.h"
-#include "formats/JpegFileStruct.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 #include "tests/support/TiffBlockBuilder.h"
 
 #include <QBuffer>

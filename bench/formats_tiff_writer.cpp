@@ -8,7 +8,7 @@
 // (theirs over ours in time: above 1 means ahead). Times are process processor time.
 
 #include "bench/BenchFormats.h"
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/tiff/FileFormatTiff.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"

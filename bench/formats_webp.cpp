@@ -15,8 +15,8 @@
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
-#include "formats/FileFormatWebp.h"
-#include "formats/FileSaveOptionsWebp.h"
+#include "formats/webp/FileFormatWebp.h"
+#include "formats/webp/FileSaveOptionsWebp.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

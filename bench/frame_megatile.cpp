@@ -2,11 +2,11 @@
 // channel counts in use (gray, RGB, CMYK); and the colour fill rows, element loop against vector
 // rows, in elements per second over one 64 x 64 block.
 
-#include "application/FillByColor_DP.h"
-#include "application/Transcate_PP.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
+#include "workimages/FillByColor_DP.h"
+#include "workimages/Transcate_PP.h"
 
 #include <benchmark/benchmark.h>
 

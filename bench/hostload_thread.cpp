@@ -7,12 +7,12 @@
 //
 //     bench_hostload_thread [--repeat N]
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/SlaveLoop.h"
-#include "RPC/host/HostCalls.h"
-#include "RPC/host/HostLoadThread.h"
-#include "RPC/host/RpcSlaveBroker.h"
-#include "RPC/host/RpcTrace.h"
+#include "worker/GlueEntryPoint2.h"
+#include "worker/SlaveLoop.h"
+#include "hostbridge/HostCalls.h"
+#include "hostbridge/HostLoadThread.h"
+#include "hostbridge/RpcSlaveBroker.h"
+#include "hostbridge/RpcTrace.h"
 #include "document/Layer.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"

@@ -6,7 +6,7 @@
 // CHAIN_APPROX_NONE) on the same mask in the same run; and the re-layout of that outline when the
 // zoom changes, at full detail and on the coarse polygons.
 
-#include "display/geometry/DAffineTransform.h"
+#include "geometry/DAffineTransform.h"
 #include "display/SelectionDI.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

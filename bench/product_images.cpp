@@ -11,7 +11,7 @@
 
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/PlaneImageConversion.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "product/ZipLibrary.h"
 #include "product/cListDelegate.h"
 #include "product/cListModel.h"

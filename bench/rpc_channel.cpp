@@ -3,9 +3,9 @@
 // same block size, and that baseline against a plain memcpy of the same bytes, all measured in the
 // same run (best of several). Prints the figures and the ratios.
 
-#include "RPC/host/RpcProtocol.h"
-#include "RPC/host/RpcSlaveBroker.h"
-#include "RPC/host/RpcTrace.h"
+#include "hostbridge/RpcProtocol.h"
+#include "hostbridge/RpcSlaveBroker.h"
+#include "hostbridge/RpcTrace.h"
 #include "tools/testhost/Master.h"
 
 #include <algorithm>

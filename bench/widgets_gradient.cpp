@@ -4,9 +4,9 @@
 // QListWidget with the names and a QLinearGradient icon per item. The goal is to be ahead of each
 // stock form.
 
-#include "document/gradient/GradientData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "gradient/GradientData.h"
 #include "widgets/GradientEdit.h"
 #include "widgets/GradientLibrary.h"
 

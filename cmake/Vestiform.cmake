@@ -7,7 +7,7 @@
 
 # vf_library(<name> FOLDER <folder> [PUBLIC <library>...] [PRIVATE <library>...])
 #
-# A library is a folder relative to the source root ("frame", "RPC/host"): it compiles every
+# A library is a folder relative to the source root ("frame", "hostbridge"): it compiles every
 # source under the folder except those under the folder of another library, so that a new file
 # lands on the library of the folder it is put in. PUBLIC dependencies are those the library's
 # headers include; PRIVATE ones only its sources. Declarations only record; vf_create_libraries()

@@ -3,9 +3,9 @@
 // the mapped area, exclusive ones only outside it. The viewport lays the area into the depth
 // buffer through the clip elements and draws the items under the clipper with an equal depth test.
 
-#include "display/geometry/DAffineTransform.h"
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QObject>
 

@@ -7,7 +7,7 @@
 // its mask as marching ants. GUI thread only.
 
 #include "display/DrawPrimitives.h"
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 #include "display/SelectionDI.h"
 #include "display/TextureGrid.h"
 #include "frame/Rect.h"

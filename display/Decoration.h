@@ -4,10 +4,10 @@
 // and a style template that every shape copies when it is added. Damage is held on the 8-pixel
 // grid, the previous and the new screen rectangle united into one. GUI thread only.
 
-#include "display/geometry/DAffineTransform.h"
+#include "geometry/DAffineTransform.h"
 #include "display/DecoShapes.h"
 #include "display/DrawItem.h"
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QColor>
 #include <QObject>

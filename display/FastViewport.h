@@ -8,9 +8,9 @@
 
 #include "colour/cProfile.h"
 #include "display/ClipperItem.h"
-#include "display/geometry/DAffineTransform.h"
+#include "geometry/DAffineTransform.h"
 #include "display/Decoration.h"
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 #include "display/Texture.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"

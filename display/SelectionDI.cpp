@@ -1,7 +1,7 @@
 #include "display/SelectionDI.h"
 
 #include "display/FastViewport.h"
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"

@@ -5,10 +5,10 @@
 // is on screen. SelectionDI is the viewport source of kind 8 that shows a mask pyramid this way.
 // GUI thread only.
 
-#include "display/geometry/DAffineTransform.h"
+#include "geometry/DAffineTransform.h"
 #include "display/DrawItem.h"
 #include "display/DrawPrimitives.h"
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 #include "pixels/MaskOutline.h"
 
 #include <cstdint>

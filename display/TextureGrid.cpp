@@ -1,7 +1,7 @@
 #include "display/TextureGrid.h"
 
-#include "engine/math/MatrixDynamic_impl.h"
 #include "frame/PixelFill.h"
+#include "linalg/MatrixDynamic_impl.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataPyramid.h"
 

@@ -4,10 +4,10 @@
 #include "display/ViewportCaption.h"
 
 #include "display/FastViewport.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/RecursiveGaussian.h"
-#include "product/images/PlaneImageConversion.h"
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 
 #include <QFontMetrics>
 #include <QPainter>

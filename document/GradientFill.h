@@ -3,9 +3,9 @@
 // optionally only where a mask is not zero. The work is tile by tile, with one progress step per
 // tile; a level above 0 draws the level-0 geometry into a reduced pyramid level.
 
-#include "document/gradient/GradientData.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 

@@ -1,6 +1,6 @@
 #include "document/LayerGeometry.h"
 
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <cmath>
 

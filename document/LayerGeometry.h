@@ -3,9 +3,9 @@
 // untransformed rectangle, a free transform about a pivot (rotation, scale, shear, perspective,
 // translation) and the forward and inverse 3 x 3 matrices composed from it.
 
-#include "display/geometry/DAffineTransform.h"
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
+#include "geometry/MapBoundingRect.h"
 
 namespace Zenfa::Document {
 

@@ -4,8 +4,8 @@
 // by tile, with shared uniform tiles where the source is uniform. The Bicubic member with the same
 // contract is transformLayerPlanes of the pixels library.
 
-#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
 
 #include <cstdint>
 #include <vector>

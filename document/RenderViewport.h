@@ -5,7 +5,7 @@
 // views themselves live above the document model; whoever attaches one to a graph hands it over
 // through this interface and keeps it alive while it is attached.
 
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 
 namespace Zenfa::Document::Detail {
 

@@ -1,7 +1,7 @@
 #include "document/ResamplingGeometry.h"
 
-#include "display/geometry/MapBoundingRect.h"
-#include "engine/math/MatrixRoutines.h"
+#include "geometry/MapBoundingRect.h"
+#include "linalg/MatrixRoutines.h"
 
 #include <algorithm>
 #include <cmath>

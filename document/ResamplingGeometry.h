@@ -3,8 +3,8 @@
 // where a transformed rectangle lands and how far the target must grow, and the box shrinking
 // of a single-channel buffer by whole factors.
 
-#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 

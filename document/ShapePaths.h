@@ -5,11 +5,11 @@
 // cache context, per path by tag and per set by name and tag, and rebuilt only when a recorded
 // change stamp no longer matches.
 
-#include "display/geometry/DAffineTransform.h"
-#include "display/geometry/MapBoundingRect.h"
 #include "document/LayerGeometry.h"
 #include "frame/Rect.h"
 #include "frame/RefCounted.h"
+#include "geometry/DAffineTransform.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QPainterPath>
 #include <QRectF>

@@ -7,10 +7,10 @@
 
 #include "document/Layer.h"
 #include "document/ShapePaths.h"
-#include "document/gradient/GradientData.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"
 #include "frame/RefCounted.h"
+#include "gradient/GradientData.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/PixelPlane.h"

@@ -4,7 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
-#include "engine/math/MatrixRoutines.h"
+#include "linalg/MatrixRoutines.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelFormat.h"

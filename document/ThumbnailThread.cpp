@@ -1,7 +1,7 @@
 #include "document/ThumbnailThread.h"
 
+#include "imagebridge/ImageBridge.h"
 #include "pixels/ColorConversion.h"
-#include "product/images/ImageBridge.h"
 
 #include <QMutex>
 #include <QThread>

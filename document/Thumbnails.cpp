@@ -3,7 +3,7 @@
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "document/Selection.h"
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
 
 #include <atomic>
 #include <cstdint>

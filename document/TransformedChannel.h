@@ -3,9 +3,9 @@
 // of another channel, tile by tile, with progress and cancel. Every target element inside the
 // rectangle is replaced by a sample of the source or by the background; nothing is blended.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/ResamplingGeometry.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
 
 #include <cstdint>
 

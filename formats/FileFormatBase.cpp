@@ -3,10 +3,10 @@
 #include "colour/ProfileRegistry.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QCoreApplication>
 #include <QIODevice>

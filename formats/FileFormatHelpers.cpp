@@ -3,6 +3,7 @@
 #include "application/ZenfaApplication.h"
 #include "colour/CIEMath.h"
 #include "colour/ProfileRegistry.h"
+#include "config/ProductInfo.h"
 #include "formats/FileFormatError.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
@@ -10,7 +11,6 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
-#include "product/config/ProductInfo.h"
 
 #include <QBuffer>
 #include <QLoggingCategory>

@@ -1,6 +1,6 @@
 #include "formats/FormatSwitches.h"
 
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 
 namespace Zenfa::Document::FileFormat {
 

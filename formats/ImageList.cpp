@@ -1,7 +1,7 @@
 #include "formats/ImageList.h"
 
 #include "formats/FileFormatHelpers.h"
-#include "formats/JpegFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
 
 namespace Zenfa::Document::FileFormat {
 

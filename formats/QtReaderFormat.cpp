@@ -3,8 +3,8 @@
 #include "document/Scriptable.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/PlaneImageConversion.h"
 
 #include <QIODevice>
 #include <QImage>

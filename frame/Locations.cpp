@@ -1,6 +1,6 @@
 #include "frame/Locations.h"
 
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 
 #include <QDir>
 #include <QFileInfo>

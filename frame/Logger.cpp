@@ -1,10 +1,10 @@
 #include "frame/Logger.h"
 
+#include "config/ProductInfo.h"
 #include "frame/Locations.h"
 #include "frame/NativeApplication.h"
 #include "frame/SpinLock.h"
 #include "platform/SystemInfo.h"
-#include "product/config/ProductInfo.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "frame/NativeApplication.h"
 
+#include "config/ProductInfo.h"
 #include "frame/Locations.h"
-#include "product/config/ProductInfo.h"
 
 #include <QCoreApplication>
 

@@ -4,7 +4,7 @@
 // a forged header claims. Pictures over 16 megapixels are skipped: they are valid work, only slow.
 
 #include "document/MetaData.h"
-#include "formats/FileFormatBMP.h"
+#include "formats/bmp/FileFormatBMP.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

@@ -5,8 +5,8 @@
 // run-length coder must give it back unchanged.
 
 #include "formats/BaseReadWrite.h"
-#include "formats/BmpCodecs.h"
 #include "formats/FileFormatError.h"
+#include "formats/bmp/BmpCodecs.h"
 
 #include "fuzz/FuzzReader.h"
 

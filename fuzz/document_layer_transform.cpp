@@ -3,9 +3,9 @@
 // and rectangles. Any crash, sanitizer report, or change of a target element outside the
 // rectangle is a finding.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/LayerPlaneTransform.h"
 #include "fuzz/FuzzReader.h"
+#include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

@@ -2,9 +2,9 @@
 // strong perspective), modes, element types, sizes and rectangles. Any crash, sanitizer report,
 // or change of a target element outside the rectangle is a finding.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/TransformedChannel.h"
 #include "fuzz/FuzzReader.h"
+#include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

@@ -8,8 +8,8 @@
 
 #include "formats/DataTree.h"
 #include "formats/ImageList.h"
-#include "formats/TagDictionary.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagDictionary.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QBuffer>
 #include <QByteArray>

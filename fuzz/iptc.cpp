@@ -5,7 +5,7 @@
 
 #include "document/MetaData.h"
 #include "formats/DataTree.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -5,7 +5,7 @@
 // give a text.
 
 #include "document/MetaData.h"
-#include "formats/FileFormatJpeg.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 #include "fuzz/SaveAgain.h"
 #include "pixels/PixelPlane.h"
 

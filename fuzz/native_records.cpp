@@ -9,13 +9,13 @@
 // Failures must arrive as exceptions; any crash, sanitizer report or broken check is a finding.
 
 #include "document/Selection.h"
-#include "document/gradient/GradientData.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/FileFormatZenfa.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
 #include "fuzz/FuzzReader.h"
+#include "gradient/GradientData.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

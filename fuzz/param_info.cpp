@@ -2,7 +2,7 @@
 // refused text leaves the tree empty; an accepted tree is written and read again. (The INFO
 // writer does not escape every key the reader accepts, so the second reading may refuse.)
 
-#include "RPC/host/GlueExchange.h"
+#include "hostbridge/GlueExchange.h"
 
 #include <boost/property_tree/ptree.hpp>
 

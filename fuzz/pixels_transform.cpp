@@ -2,8 +2,8 @@
 // extreme perspective), sizes, rectangles and alpha. Any crash, sanitizer report, or change of a
 // destination element outside the rectangle is a finding.
 
-#include "display/geometry/DAffineTransform.h"
 #include "fuzz/FuzzReader.h"
+#include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

@@ -5,7 +5,7 @@
 // succeeds or fails with a text.
 
 #include "document/MetaData.h"
-#include "formats/FileFormatPNG.h"
+#include "formats/png/FileFormatPNG.h"
 #include "fuzz/SaveAgain.h"
 #include "pixels/PixelPlane.h"
 

@@ -9,7 +9,7 @@
 // the metadata tree above all.
 
 #include "document/MetaData.h"
-#include "formats/FileFormatLibRaw.h"
+#include "formats/raw/FileFormatLibRaw.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

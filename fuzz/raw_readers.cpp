@@ -12,15 +12,15 @@
 // Flags: 1 full colour, 2 Fuji (fuji_width set), 4 direct RAF camera, 8 DNG, 16 EXR, 32 forced
 // GMCY, 64 forced RGBG, 128 a black level given.
 
-#include "engine/math/MatrixRoutines.h"
 #include "formats/FileFormatError.h"
-#include "formats/RawCameraSensor.h"
-#include "formats/RawColorSteps.h"
-#include "formats/RawDeMosaicStep.h"
-#include "formats/RawImageRecord.h"
-#include "formats/RawProcessing.h"
-#include "formats/RawReaders.h"
-#include "formats/RawWhitePoint.h"
+#include "formats/raw/RawCameraSensor.h"
+#include "formats/raw/RawColorSteps.h"
+#include "formats/raw/RawDeMosaicStep.h"
+#include "formats/raw/RawImageRecord.h"
+#include "formats/raw/RawProcessing.h"
+#include "formats/raw/RawReaders.h"
+#include "formats/raw/RawWhitePoint.h"
+#include "linalg/MatrixRoutines.h"
 #include "pixels/PixelPlane.h"
 
 #include <libraw/libraw.h>

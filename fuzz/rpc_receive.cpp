@@ -7,10 +7,10 @@
 // A broken precondition of the protocol ends the real slave through abort(); here the abort is
 // caught and counts as a handled outcome, like the runtime errors the slave throws.
 
-#include "RPC/host/RpcProtocol.h"
-#include "RPC/host/RpcSlaveBroker.h"
-#include "RPC/host/RpcTrace.h"
-#include "RPC/SlaveLoop.h"
+#include "hostbridge/RpcProtocol.h"
+#include "hostbridge/RpcSlaveBroker.h"
+#include "hostbridge/RpcTrace.h"
+#include "worker/SlaveLoop.h"
 
 #include <atomic>
 #include <chrono>

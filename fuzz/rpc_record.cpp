@@ -2,11 +2,11 @@
 // checks. A pad (never waited on) gives the rectangle growth its payload size; nothing is sent.
 // The fetch chosen for a request must contain it, and a grown fetch must fit one payload.
 
-#include "RPC/host/GlueExchange.h"
-#include "RPC/host/GlueFilterRecord.h"
-#include "RPC/host/RpcProtocol.h"
-#include "RPC/host/RpcSlaveBroker.h"
-#include "RPC/host/RpcTrace.h"
+#include "hostbridge/GlueExchange.h"
+#include "hostbridge/GlueFilterRecord.h"
+#include "hostbridge/RpcProtocol.h"
+#include "hostbridge/RpcSlaveBroker.h"
+#include "hostbridge/RpcTrace.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -4,13 +4,13 @@
 // plane under a mask. Any crash, hang, sanitizer report, or a written element outside the region
 // is a finding.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/GradientFill.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
-#include "document/gradient/GradientData.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
+#include "geometry/DAffineTransform.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

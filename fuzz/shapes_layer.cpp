@@ -6,13 +6,13 @@
 // finding, and so is a plane whose side is not a multiple of 64, a channel of another size than its
 // plane, or a changed rectangle outside the plane.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/DocumentData.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
 #include "document/ShapesLayer.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
+#include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"

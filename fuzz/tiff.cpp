@@ -6,8 +6,8 @@
 // taken from the input's last byte, and the saved file must load.
 
 #include "document/MetaData.h"
-#include "formats/FileSaveOptionsTiff.h"
 #include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 #include "fuzz/SaveAgain.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"

@@ -6,7 +6,7 @@
 // Any crash, hang or sanitizer report is a finding.
 
 #include "document/MetaData.h"
-#include "formats/FileFormatWebp.h"
+#include "formats/webp/FileFormatWebp.h"
 #include "fuzz/SaveAgain.h"
 #include "pixels/PixelPlane.h"
 

@@ -6,7 +6,7 @@
 
 #include "document/MetaData.h"
 #include "formats/DataTree.h"
-#include "formats/WebpExif.h"
+#include "formats/webp/WebpExif.h"
 #include "fuzz/FuzzReader.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsBMP.h"
 
-#include "formats/FileSaveOptionsBMP.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
 

@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsJpeg.h"
 
-#include "formats/FileSaveOptionsJpeg.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"

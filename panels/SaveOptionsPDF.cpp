@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsPDF.h"
 
-#include "formats/FileSaveOptionsPDF.h"
+#include "formats/pdf/FileSaveOptionsPDF.h"
 
 namespace Zenfa::Document::FileFormat {
 

@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsPNG.h"
 
-#include "formats/FileSaveOptionsPNG.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"

@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsTiff.h"
 
-#include "formats/FileSaveOptionsTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"

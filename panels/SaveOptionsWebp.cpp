@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsWebp.h"
 
-#include "formats/FileSaveOptionsWebp.h"
+#include "formats/webp/FileSaveOptionsWebp.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
 #include "widgets/Param.h"

@@ -1,6 +1,6 @@
 #include "panels/SaveOptionsZenfa.h"
 
-#include "formats/FileSaveOptionsZenfa.h"
+#include "formats/native/FileSaveOptionsZenfa.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
 

@@ -2,8 +2,8 @@
 // Whole-pixel shrinking ahead of resampling: block means of interleaved buffers by integer
 // factors, plain and alpha-weighted, and the scale a 3 x 3 matrix applies at the origin.
 
-#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
 
 #include <algorithm>
 #include <cstddef>

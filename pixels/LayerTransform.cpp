@@ -1,7 +1,7 @@
 #include "pixels/LayerTransform.h"
 
-#include "engine/math/MatrixRoutines.h"
 #include "frame/ProgressData.h"
+#include "linalg/MatrixRoutines.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"

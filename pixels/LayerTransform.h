@@ -3,8 +3,8 @@
 // another plane, with whole-pixel block pre-reduction for affine shrinks, colour weighted by the
 // source alpha and antialiased borders carried in the destination alpha.
 
-#include "display/geometry/DAffineTransform.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
 
 #include <cstdint>
 

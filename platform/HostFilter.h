@@ -2,8 +2,8 @@
 // The host editor's filter plug-in interface as the slave offers it to the filter code: the filter
 // record, the big-document record, the descriptor parameters, the about record, the colour
 // services record, and the procedure suites with their tables. These are our own declarations
-// with the published names; the slave's glue fills them (RPC/Glue*.h). Only the wire records of
-// the channel (RPC/host/RpcProtocol.h) must be byte-exact: nothing here crosses the pad as it is.
+// with the published names; the slave's glue fills them (worker/Glue*.h). Only the wire records of
+// the channel (hostbridge/RpcProtocol.h) must be byte-exact: nothing here crosses the pad as it is.
 //
 // Handles, descriptors and references of the host are opaque values that the slave never
 // dereferences; a master's handle travels as a 64-bit number and is carried in a Handle unchanged.

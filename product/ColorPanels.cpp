@@ -2,7 +2,7 @@
 
 #include "frame/Locations.h"
 #include "product/tools/HslToRgb.h"
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 #include "resources/cursors/CursorResources.h"
 
 #include <QCursor>

@@ -1,8 +1,8 @@
 #include "product/Notifications.h"
 
 #include "application/ZenfaApplication.h"
+#include "config/ProductInfo.h"
 #include "frame/SettingsGroup.h"
-#include "product/config/ProductInfo.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/ShapeNames.h"
 #include "styles/StyleElements.h"

@@ -1,11 +1,11 @@
 #include "product/PluginUI.h"
 
-#include "RPC/host/HostLoadThread.h"
 #include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/ShaderWarmUp.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
+#include "hostbridge/HostLoadThread.h"
 #include "platform/Alert.h"
 #include "product/ColorPanels.h"
 #include "product/LightDir.h"

@@ -1,6 +1,7 @@
 #include "product/PluginUI.h"
 
 #include "application/ZenfaApplication.h"
+#include "config/ProductInfo.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/DataChannel.h"
@@ -9,7 +10,6 @@
 #include "pixels/InterpolatedRescale.h"
 #include "platform/Alert.h"
 #include "product/SelectionFile.h"
-#include "product/config/ProductInfo.h"
 
 #include <QApplication>
 #include <QCoreApplication>

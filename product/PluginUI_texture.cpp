@@ -3,13 +3,13 @@
 #include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
 #include "frame/SettingsGroup.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane_data.h"
 #include "platform/Alert.h"
 #include "product/TexturePrew.h"
 #include "product/ZipLibrary.h"
 #include "product/ZipViewUi.h"
-#include "product/images/PlaneImageConversion.h"
 #include "widgets/ZenfaParam.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "application/ZenfaApplication.h"
 #include "frame/Locations.h"
 #include "frame/NativeApplication.h"
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,15 +1,15 @@
 #include "product/TexturePrew.h"
 
+#include "config/ProductInfo.h"
 #include "formats/FileFormatManager.h"
 #include "frame/Locations.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "platform/Alert.h"
-#include "product/config/ProductInfo.h"
-#include "product/images/PlaneImageConversion.h"
 #include "workimages/DataUtils.h"
 
 #include <QCoreApplication>

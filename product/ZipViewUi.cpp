@@ -8,8 +8,8 @@
 #include "product/cListDelegate.h"
 #include "product/cListModel.h"
 #include "product/cTreeStyle.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/StyleIcons.h"
-#include "styles/colors/CustomColor.h"
 
 #include <QComboBox>
 #include <QCoreApplication>

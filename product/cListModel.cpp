@@ -1,8 +1,8 @@
 #include "product/cListModel.h"
 
 #include "formats/FileFormatManager.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/PlaneImageConversion.h"
 
 #include <QBuffer>
 #include <QIODevice>

@@ -15,6 +15,9 @@ source, then fails, naming file and line, when
   - a library's folder lies inside another library's folder, but the nested library is not on a
     lower floor than the library whose folder holds it (a subfolder is a part its parent builds
     on); skipped when the graph has a cycle,
+  - a library whose folder lies outside a nested library's parent folder declares the nested
+    library, or a source outside that folder includes one of its headers: a nested library is a
+    private part of its parent, and a library that others share has a top-level folder,
   - a source of the document model or the file formats (a library of GUARDED_LIBRARIES or one
     whose folder lies inside theirs) includes a header of an interface library
     (INTERFACE_LIBRARIES),
@@ -37,9 +40,10 @@ import sys
 
 SOURCE_EXTENSIONS = (".cpp", ".h")
 # The folders of the product's code; tools/, tests/, bench/ and fuzz/ are not part of it.
-PRODUCT_FOLDERS = ("platform", "frame", "pixels", "RPC", "compositing", "engine", "colour", "document",
-                   "display", "view", "widgets", "styles", "product", "formats", "resources",
-                   "workspace", "panels", "application", "workimages")
+PRODUCT_FOLDERS = ("application", "colour", "compositing", "config", "display", "document", "engine",
+                   "formats", "frame", "geometry", "gradient", "hostbridge", "imagebridge", "linalg",
+                   "panels", "pixels", "platform", "product", "resources", "styles", "stylecolors", "view",
+                   "widgets", "windowshadow", "workimages", "worker", "workspace")
 # The interface: windows, widgets, styles and the OpenGL display.
 INTERFACE_LIBRARIES = ("vf_view", "vf_widgets", "vf_widgets_view", "vf_styles", "vf_display")
 # The document model and the file formats, which must build without any interface library; so must
@@ -53,7 +57,7 @@ KEYWORDS = ("FOLDER", "PUBLIC", "PRIVATE")
 class Library:
     def __init__(self, name, folder, public, private, line):
         self.name = name
-        self.folder = folder  # relative to the source root: "frame", "RPC/host"
+        self.folder = folder  # relative to the source root: "frame", "hostbridge"
         self.public = public
         self.private = private
         self.line = line
@@ -162,6 +166,11 @@ def enclosing_library(lib, by_folder):
     return None
 
 
+def inside(path, folder):
+    """True when the source-root-relative path (a file or a folder) lies in folder or is it."""
+    return path == folder or path.startswith(folder + "/")
+
+
 def guarded_libraries(libraries):
     folders = [libraries[n].folder for n in GUARDED_LIBRARIES if n in libraries]
     return {lib.name for lib in libraries.values()
@@ -219,6 +228,22 @@ def main():
                               f"{parent.folder} of {parent.name} (floor {floors[parent.name]}): a nested "
                               f"library must be on a lower floor than its parent's; move it out")
 
+    # A nested library is a private part of the library whose folder holds it: only that parent
+    # and the libraries inside the parent's folder may declare it.
+    parent_of = {}
+    for lib in libraries.values():
+        parent = enclosing_library(lib, by_folder)
+        if parent is not None:
+            parent_of[lib.name] = parent
+    for lib in sorted(libraries.values(), key=lambda l: l.line):
+        for dep in lib.deps():
+            parent = parent_of.get(dep)
+            if parent is None or lib is parent or inside(lib.folder, parent.folder):
+                continue
+            errors.append(f"{decl}:{lib.line}: {lib.name} declares {dep}, which lies in folder {parent.folder} "
+                          f"of {parent.name}: a nested library is a private part of its parent; give {dep} a "
+                          f"top-level folder of its own")
+
     guarded = guarded_libraries(libraries)
     for name in sorted(guarded, key=lambda n: libraries[n].line):
         for iface, path in sorted(interface_paths(name, libraries).items()):
@@ -263,6 +288,11 @@ def main():
                     continue
                 if target_lib is lib:
                     continue
+                parent = parent_of.get(target_lib.name)
+                if parent is not None and not inside(rel, parent.folder):
+                    errors.append(f"{rel}:{number}: includes {target} of {target_lib.name}, which lies in folder "
+                                  f"{parent.folder} of {parent.name}: a nested library is a private part of its "
+                                  f"parent, used by nothing outside the parent's folder")
                 used[lib.name].add(target_lib.name)
                 if rel.endswith(".h"):
                     used_by_headers[lib.name].add(target_lib.name)
@@ -292,7 +322,7 @@ def main():
         print(f"check-layers: {len(errors)} error(s)", file=sys.stderr)
         return 1
     print(f"check-layers: {len(libraries)} libraries, {len(owner)} sources, no upward include, no cycle, "
-          f"no nested library above its parent, model and formats free of the interface")
+          f"nested libraries private to their parents, model and formats free of the interface")
     return 0
 
 

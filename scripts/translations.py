@@ -22,11 +22,11 @@ TS_DIR = os.path.join(ROOT, "resources", "translations")
 
 # The folders whose sources are scanned, and those of them that belong to the product.
 SOURCE_DIRS = [
-    "application", "colour", "compositing", "display", "document", "engine", "formats", "frame",
-    "panels", "pixels", "platform", "product", "RPC", "styles", "view", "widgets", "workimages",
-    "workspace",
+    "application", "colour", "compositing", "config", "display", "document", "engine", "formats", "frame",
+    "geometry", "gradient", "hostbridge", "imagebridge", "linalg", "panels", "pixels", "platform", "product",
+    "styles", "stylecolors", "view", "widgets", "windowshadow", "workimages", "worker", "workspace",
 ]
-PRODUCT_DIRS = ("product/", "RPC/", "engine/", "workimages/")
+PRODUCT_DIRS = ("product/", "config/", "imagebridge/", "hostbridge/", "worker/", "engine/", "workimages/")
 
 CATALOGUES = {"product": "vestiform", "library": "zenfalib"}
 SOURCE_LANGUAGE = "en"

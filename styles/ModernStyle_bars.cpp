@@ -2,7 +2,7 @@
 // shaped frames, and the program's own control elements (tool-palette background, panel frame,
 // colour and tab buttons).
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/ModernStyle.h"
@@ -11,7 +11,7 @@
 #include "styles/ShapeNames.h"
 #include "styles/StyleDrawing.h"
 #include "styles/StyleElements.h"
-#include "widgets/shadow/WindowShadow.h"
+#include "windowshadow/WindowShadow.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -3,7 +3,7 @@
 // button, dock separators and frame, cut-corner frame, title strip, colour swatches, colour slider
 // and dual slider).
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
 #include "styles/InterfaceScaling.h"

@@ -3,7 +3,7 @@
 // elements; with the rounded shaded panel and the lightened arrow pixmap that its other drawing
 // shares.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
 #include "styles/ModernStyle.h"

@@ -2,7 +2,7 @@
 // header sections, tool bars, tool-box tabs, item-view items, shaped frames, the combo-box label,
 // and the program's own panel, colour-button, tab-button, swatch and marker elements.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/OptionHelpers.h"

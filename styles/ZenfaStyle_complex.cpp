@@ -1,7 +1,7 @@
 // ZenfaStyle's complex controls: spin boxes, combo boxes, scroll bars, sliders, tool buttons and
 // group boxes. Every other control is the common style's.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
 #include "styles/OptionHelpers.h"

@@ -1,7 +1,7 @@
 // ZenfaStyle's control elements: push buttons, the triangular tabs, progress bars, menu items and
 // the menu bar.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
 #include "styles/OptionHelpers.h"

@@ -1,7 +1,7 @@
 // ZenfaStyle's drawing of the program's own complex controls: the top bar's news button, the main
 // window's dock lines and title strips, the colour swatches, and the colour and dual sliders.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/OptionHelpers.h"

@@ -1,7 +1,7 @@
 // ZenfaStyle's primitive elements: frames, panels, indicators, arrows, check boxes and radio
 // buttons, the tool-bar handle, and the program's own small elements.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabledGuard.h"
 #include "styles/OptionHelpers.h"

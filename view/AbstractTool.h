@@ -5,8 +5,8 @@
 // (as its first base) and declare the interface, so that the workspace can qobject_cast to it.
 // The window never owns a tool: its creator takes it out of the window before destroying it.
 
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QObject>
 #include <Qt>

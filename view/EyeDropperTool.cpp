@@ -2,11 +2,11 @@
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 #include "pixels/ScratchBuffers.h"
-#include "product/images/ImageBridge.h"
 #include "view/ImageWindow.h"
 #include "view/ToolHelpers.h"
 

@@ -1,11 +1,11 @@
 #pragma once
 // A guideline: an endless straight line over the image, stored as one point it passes through
-// and its direction (its text form in display/geometry/GuideLineText.h); the piece of it visible
+// and its direction (its text form in geometry/GuideLineText.h); the piece of it visible
 // inside a rectangle, and the default drawing style of guidelines.
 
-#include "display/geometry/GuideLineText.h"
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/GuideLineText.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QColor>
 

@@ -9,8 +9,8 @@
 // 3 side by side showing the same image region. In mode 2 the two viewports together form the
 // split area; its pivot (`splitPivot`) is kept in the master's image coordinates.
 
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QObject>
 

@@ -5,11 +5,11 @@
 #include "display/GPUWidget.h"
 #include "frame/ZoomScale.h"
 #include "pixels/ApplyProcessing.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleIcons.h"
 #include "styles/StyleRegistry.h"
-#include "styles/colors/CustomColor.h"
 #include "view/MultiViewport.h"
 #include "widgets/ZenfaSlider.h"
 

@@ -1,6 +1,6 @@
 #include "view/ScrollBarsJoint.h"
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleRegistry.h"
 

@@ -2,8 +2,8 @@
 // What the view tools share: the cursor step of UpdateCursor and the one-step zoom around the
 // pointer.
 
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QString>
 

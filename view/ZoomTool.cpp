@@ -3,7 +3,7 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "frame/ZoomScale.h"
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
 #include "view/ImageWindow.h"
 #include "view/ToolHelpers.h"
 

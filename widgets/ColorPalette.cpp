@@ -1,10 +1,10 @@
 #include "widgets/ColorPalette.h"
 
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleRegistry.h"
-#include "styles/colors/CustomColor.h"
 #include "widgets/ScreenColor.h"
 
 #include <QEvent>

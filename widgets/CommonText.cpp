@@ -1,6 +1,6 @@
 #include "widgets/CommonText.h"
 
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "widgets/CurvesWidget.h"
 
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/InterfaceScaling.h"
-#include "styles/colors/CustomColor.h"
 #include "widgets/CurveModel.h"
 
 #include <QMouseEvent>

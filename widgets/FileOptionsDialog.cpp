@@ -1,11 +1,11 @@
 #include "widgets/FileOptionsDialog.h"
 
-#include "product/config/ProductInfo.h"
-#include "styles/colors/CustomColor.h"
+#include "config/ProductInfo.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleIcons.h"
 #include "widgets/DialogScale.h"
-#include "widgets/shadow/WindowShadow.h"
+#include "windowshadow/WindowShadow.h"
 
 #include <QApplication>
 #include <QCursor>

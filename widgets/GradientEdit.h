@@ -3,7 +3,7 @@
 // marker band adds a stop; a middle stop is dragged along the bar, and off it to remove it (back
 // within the same drag brings it back); a double or right click on a stop edits it in a pop-up.
 
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 
 #include <QPointer>
 #include <QWidget>

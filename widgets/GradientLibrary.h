@@ -4,7 +4,7 @@
 // bars with a name field and buttons to add, delete, import and export ".gradlib" files. Panels
 // of one process reload each other through a shared signaller and the store's timestamp.
 
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "widgets/QuitDialog.h"
 
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 #include "styles/StyleRegistry.h"
 #include "widgets/RoundedShadowdedDialog.h"
 

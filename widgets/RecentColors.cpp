@@ -1,9 +1,9 @@
 #include "widgets/RecentColors.h"
 
 #include "frame/SettingsGroup.h"
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
-#include "styles/colors/CustomColor.h"
 #include "widgets/ColorWidget.h"
 
 #include <QEvent>

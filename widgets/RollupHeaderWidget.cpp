@@ -1,6 +1,6 @@
 #include "widgets/RollupHeaderWidget.h"
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 #include "widgets/RoundedShadowdedDialog.h"
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleIcons.h"
 #include "widgets/DialogScale.h"
-#include "widgets/shadow/WindowShadow.h"
+#include "windowshadow/WindowShadow.h"
 
 #include <QApplication>
 #include <QGuiApplication>

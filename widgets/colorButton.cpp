@@ -1,7 +1,7 @@
 #include "widgets/colorButton.h"
 
 #include "pixels/ColorExchange.h"
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleElements.h"
 #include "widgets/ScreenColor.h"

@@ -1,8 +1,5 @@
 #include "workimages/DataUtils.h"
 
-#include "application/FillByColor_DP.h"
-#include "application/ThresholdFill.h"
-#include "application/Transcate_PP.h"
 #include "document/RasterLayer.h"
 #include "frame/JobsPool.h"
 #include "frame/ProgressData.h"
@@ -14,6 +11,9 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
 #include "pixels/PixelPlane_ops.h"
+#include "workimages/FillByColor_DP.h"
+#include "workimages/ThresholdFill.h"
+#include "workimages/Transcate_PP.h"
 #include "workspace/WorkSpace.h"
 
 #include <QColor>

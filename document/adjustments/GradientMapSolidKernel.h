@@ -4,7 +4,7 @@
 // table. Gray, RGB, CMYK and Lab planes of 8-bit, 16-bit and float elements; indexed planes and
 // other colour sets are left unchanged. Also the pieces both gradient maps share.
 
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 #include "frame/RectList.h"
 #include "pixels/DataTypes.h"
 

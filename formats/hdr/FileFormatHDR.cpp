@@ -3,11 +3,11 @@
 #include "colour/ProfileRegistry.h"
 #include "formats/DataTree.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileSaveOptionsHDR.h"
+#include "formats/hdr/FileSaveOptionsHDR.h"
 #include "formats/hdr/HdrFileStruct.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QIODevice>
 #include <QImage>

@@ -5,15 +5,15 @@
 #include "document/LayerGroup.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileSaveOptionsZenfa.h"
-#include "formats/JpegFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/FileSaveOptionsZenfa.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
 #include "frame/ProgressData.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -17,12 +17,12 @@
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
-#include "document/gradient/GradientData.h"
 #include "document/lut/LUTFile.h"
 #include "document/lut/LUTLibrary.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/ZenfaLayerStruct.h"
+#include "gradient/GradientData.h"
 
 #include <QColor>
 

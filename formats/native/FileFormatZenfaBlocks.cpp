@@ -1,13 +1,13 @@
 #include "formats/native/FileFormatZenfa.h"
 
 #include "formats/FileFormatError.h"
-#include "formats/JpegFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "imagebridge/ImageBridge.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
-#include "product/images/PlaneImageConversion.h"
 
 #include <QBuffer>
 #include <QImage>

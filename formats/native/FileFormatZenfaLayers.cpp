@@ -22,9 +22,9 @@
 #include "formats/native/ZenfaLayerStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
 #include "frame/ProgressData.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QImage>
 #include <QTextDocument>

@@ -8,7 +8,7 @@
 #include "formats/native/ZenfaLoadContext.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
 
 #include <QImage>
 

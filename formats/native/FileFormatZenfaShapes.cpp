@@ -2,9 +2,9 @@
 
 #include "document/ShapePaths.h"
 #include "document/ShapesLayer.h"
-#include "document/gradient/GradientData.h"
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
+#include "gradient/GradientData.h"
 
 namespace Zenfa::Document::FileFormat {
 

@@ -1,9 +1,9 @@
 #include "formats/native/FileFormatZenfa.h"
 
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 #include "formats/DataTree.h"
 #include "formats/FileFormatError.h"
-#include "formats/RawNumbers.h"
+#include "formats/raw/RawNumbers.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLoadContext.h"

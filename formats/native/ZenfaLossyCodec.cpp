@@ -1,6 +1,6 @@
 #include "formats/native/ZenfaLossyCodec.h"
 
-#include "formats/RawNumbers.h"
+#include "formats/raw/RawNumbers.h"
 
 #include <cmath>
 #include <cstring>

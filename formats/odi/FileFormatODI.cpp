@@ -1,8 +1,8 @@
 #include "formats/odi/FileFormatODI.h"
 
-#include "formats/FileFormatPNG.h"
-#include "formats/FileSaveOptionsPNG.h"
 #include "formats/odi/OdiZip.h"
+#include "formats/png/FileFormatPNG.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "pixels/PixelPlane.h"
 
 #include <unzip.h>

@@ -2,7 +2,7 @@
 
 #include "document/MetaData.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileSaveOptionsPDF.h"
+#include "formats/pdf/FileSaveOptionsPDF.h"
 #include "formats/pdf/PdfDocumentWriter.h"
 #include "pixels/PixelPlane.h"
 

@@ -13,10 +13,10 @@
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
 #include "document/Scriptable.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/MaskBounds.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

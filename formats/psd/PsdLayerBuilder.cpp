@@ -12,11 +12,11 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/psd/PsdFileStruct.h"
 #include "formats/psd/PsdLayerKeys.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QImage>
 

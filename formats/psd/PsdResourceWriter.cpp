@@ -3,11 +3,11 @@
 
 #include "formats/psd/PsdFileStruct.h"
 
-#include "display/geometry/GuideLineText.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/tags/TagsFileStruct.h"
+#include "geometry/GuideLineText.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

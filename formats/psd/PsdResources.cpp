@@ -4,9 +4,9 @@
 
 #include "formats/psd/PsdFileStruct.h"
 
-#include "display/geometry/GuideLineText.h"
 #include "formats/FileFormatError.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
+#include "geometry/GuideLineText.h"
 
 #include <QBuffer>
 

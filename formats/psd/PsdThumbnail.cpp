@@ -4,7 +4,7 @@
 #include "formats/psd/PsdFileStruct.h"
 
 #include "formats/FileFormatError.h"
-#include "formats/JpegFileStruct.h"
+#include "formats/jpeg/JpegFileStruct.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>

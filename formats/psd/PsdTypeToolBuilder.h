@@ -6,8 +6,8 @@
 // with the nodes not yet attached released, and the export discards the record.
 
 #include "document/TextLayer.h"
-#include "engine/math/MatrixRoutines.h"
 #include "formats/psd/ImageInfoRecord.h"
+#include "linalg/MatrixRoutines.h"
 
 #include <QList>
 #include <QString>

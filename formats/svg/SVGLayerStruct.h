@@ -1,10 +1,10 @@
 #pragma once
 // The layer record between the SVG side and the document, used in both directions.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/ShapesLayer.h"
 #include "document/TextLayer.h"
 #include "document/TextOnPathLayer.h"
+#include "geometry/DAffineTransform.h"
 #include "pixels/PixelPlane.h"
 
 #include <QString>

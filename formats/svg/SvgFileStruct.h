@@ -7,10 +7,10 @@
 // buffer and places the device itself, so a byte source that reads the device directly after a
 // Seek starts there. ReadDataAt reads the device and leaves the buffer as it was.
 
-#include "display/geometry/DAffineTransform.h"
 #include "formats/BaseReadWrite.h"
 #include "formats/svg/SVGLayerStruct.h"
 #include "formats/svg/XmlData.h"
+#include "geometry/DAffineTransform.h"
 
 #include <QByteArray>
 

@@ -1,7 +1,7 @@
 #include "formats/svg/SvgImages.h"
 
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileFormatPNG.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/png/FileFormatPNG.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/XmlData.h"

@@ -1,7 +1,7 @@
 #include "formats/svg/SvgLayerExport.h"
 
 #include "document/NameMapTriple.h"
-#include "formats/FileSaveOptionsSVG.h"
+#include "formats/svg/FileSaveOptionsSVG.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgTextExport.h"

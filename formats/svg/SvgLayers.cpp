@@ -1,6 +1,5 @@
 #include "formats/svg/SvgLayers.h"
 
-#include "display/geometry/MapBoundingRect.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerGeometry.h"
@@ -15,6 +14,7 @@
 #include "formats/svg/SvgText.h"
 #include "frame/ProgressData.h"
 #include "frame/RectList.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <QTextDocument>
 

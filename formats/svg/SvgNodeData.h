@@ -6,9 +6,9 @@
 // weight, style and stretch. Nodes nest no deeper than the XML reader reads, which bounds every
 // recursion over them.
 
-#include "display/geometry/DAffineTransform.h"
 #include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgLength.h"
+#include "geometry/DAffineTransform.h"
 
 #include <QByteArray>
 #include <QList>

@@ -7,8 +7,8 @@
 // record's opacity is its own element's (style declaration, else attribute, else 1.0), since the
 // group layers of its ancestors apply theirs.
 
-#include "display/geometry/DAffineTransform.h"
-#include "document/gradient/GradientData.h"
+#include "geometry/DAffineTransform.h"
+#include "gradient/GradientData.h"
 #include "formats/svg/SVGLayerStruct.h"
 #include "frame/Rect.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // Transform lists, style attribute text and simple selectors of the SVG reader.
 
-#include "display/geometry/DAffineTransform.h"
 #include "formats/svg/StyleSheet.h"
+#include "geometry/DAffineTransform.h"
 
 #include <QByteArray>
 

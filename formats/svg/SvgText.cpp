@@ -2,7 +2,7 @@
 
 #include "document/TextLayer.h"
 #include "document/TextOnPathLayer.h"
-#include "formats/RawNumbers.h"
+#include "formats/raw/RawNumbers.h"
 #include "formats/svg/FontNames.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"

@@ -10,8 +10,8 @@
 // Text on a path keeps one style: a style change along it adds its characters to the path's
 // text, and text on another path starts a record of its own.
 
-#include "display/geometry/DAffineTransform.h"
 #include "formats/svg/SVGLayerStruct.h"
+#include "geometry/DAffineTransform.h"
 
 #include <QByteArray>
 #include <QColor>

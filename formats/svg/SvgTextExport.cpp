@@ -1,7 +1,7 @@
 #include "formats/svg/SvgTextExport.h"
 
 #include "document/NameMapTriple.h"
-#include "formats/FileSaveOptionsSVG.h"
+#include "formats/svg/FileSaveOptionsSVG.h"
 #include "formats/svg/SvgLayerExport.h"
 #include "formats/svg/SvgLength.h"
 #include "formats/svg/SvgPaint.h"

@@ -4,8 +4,8 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/ImageList.h"
-#include "formats/JpegFileStruct.h"
 #include "formats/Orientation.h"
+#include "formats/jpeg/JpegFileStruct.h"
 #include "formats/tiff/HalfSamples.h"
 #include "formats/tiff/SampleDepth.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -19,9 +19,9 @@
 #include "formats/tiff/codecs/TiffThunderScanCodec.h"
 #include "formats/tiff/codecs/TiffYCbCrCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
-#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QFile>

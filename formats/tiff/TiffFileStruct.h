@@ -5,7 +5,7 @@
 // ReadImage) before any of those runs. Each directory read starts from the defaults below.
 
 #include "colour/cProfile.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 
 #include <QByteArray>
 

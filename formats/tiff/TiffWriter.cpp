@@ -9,19 +9,19 @@
 #include "formats/DataTree.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
-#include "formats/FileSaveOptionsTiff.h"
-#include "formats/TagsFileStruct.h"
+#include "formats/tags/TagsFileStruct.h"
 #include "formats/tiff/FileFormatTiff.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
 #include "formats/tiff/codecs/TiffCodec.h"
 #include "formats/tiff/codecs/TiffJpegCodec.h"
 #include "formats/tiff/codecs/TiffLZWCodec.h"
 #include "formats/tiff/codecs/TiffPackBitsCodec.h"
 #include "formats/tiff/codecs/TiffZipCodec.h"
+#include "imagebridge/ImageBridge.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
-#include "product/images/ImageBridge.h"
 
 #include <QBuffer>
 #include <QDateTime>

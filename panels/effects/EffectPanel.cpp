@@ -4,7 +4,7 @@
 #include "document/LayerCombiner.h"
 #include "panels/BlendModeCombo.h"
 #include "styles/StyleRegistry.h"
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "widgets/ColorWidget.h"
 #include "widgets/Param.h"
 #include "widgets/ZenfaAngleParam.h"

@@ -5,8 +5,8 @@
 // wrote (empty when it drew nothing); all of them run on a tool's worker thread and stop at their
 // next tile or segment when the progress record is cancelled.
 
-#include "display/geometry/MapBoundingRect.h"
 #include "frame/Rect.h"
+#include "geometry/MapBoundingRect.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,9 +3,9 @@
 // gradients, regions, plane and mask types; dither from a generator of the fill's own.
 
 #include "document/GradientFill.h"
-#include "document/gradient/GradientData.h"
 #include "frame/ProgressData.h"
 #include "frame/RectList.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

@@ -1,4 +1,4 @@
-#include "display/geometry/MapBoundingRect.h"
+#include "geometry/MapBoundingRect.h"
 #include "document/LayerGeometry.h"
 
 #include <gtest/gtest.h>

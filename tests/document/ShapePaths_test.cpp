@@ -2,9 +2,9 @@
 // length against the exact curve, the painter-path caches of a render cache context with their
 // rebuild rule and combine modes, damaged point lists, and the value buffers of the context.
 
-#include "display/geometry/DAffineTransform.h"
 #include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
+#include "geometry/DAffineTransform.h"
 
 #include <gtest/gtest.h>
 

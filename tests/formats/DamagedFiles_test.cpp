@@ -2,10 +2,10 @@
 // claims more pixels than the file can hold, is refused and leaves the caller's plane as it was.
 // Arithmetic-coded JPEG scans cut inside are refused beside djpeg's premature end.
 
-#include "formats/FileFormatBMP.h"
 #include "formats/FileFormatBase.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileFormatPNG.h"
+#include "formats/bmp/FileFormatBMP.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/png/FileFormatPNG.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

@@ -1,7 +1,7 @@
-#include "formats/FileSaveOptionsBMP.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 
 #include "application/ZenfaApplication.h"
-#include "formats/FileFormatBMP.h"
+#include "formats/bmp/FileFormatBMP.h"
 #include "frame/SettingsGroup.h"
 #include "panels/PanelRegistry.h"
 #include "panels/SaveOptionsBMP.h"

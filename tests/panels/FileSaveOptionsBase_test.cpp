@@ -1,8 +1,8 @@
 #include "formats/FileSaveOptionsBase.h"
 
 #include "application/ZenfaApplication.h"
-#include "formats/FileFormatBMP.h"
-#include "formats/FileSaveOptionsBMP.h"
+#include "formats/bmp/FileFormatBMP.h"
+#include "formats/bmp/FileSaveOptionsBMP.h"
 #include "frame/SettingsGroup.h"
 #include "panels/PanelRegistry.h"
 #include "panels/SaveOptionsBMP.h"

@@ -2,10 +2,10 @@
 // the panels driven by mouse and keyboard.
 
 #include "application/ZenfaApplication.h"
-#include "formats/FileFormatJpeg.h"
-#include "formats/FileFormatPNG.h"
-#include "formats/FileSaveOptionsJpeg.h"
-#include "formats/FileSaveOptionsPNG.h"
+#include "formats/jpeg/FileFormatJpeg.h"
+#include "formats/png/FileFormatPNG.h"
+#include "formats/jpeg/FileSaveOptionsJpeg.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "frame/SettingsGroup.h"
 #include "panels/PanelRegistry.h"
 #include "panels/SaveOptionsJpeg.h"

@@ -2,9 +2,9 @@
 // TIFF records, the panels' trees and goldens, and the panels driven by mouse and keyboard.
 
 #include "application/ZenfaApplication.h"
-#include "formats/FileFormatWebp.h"
-#include "formats/FileSaveOptionsTiff.h"
-#include "formats/FileSaveOptionsWebp.h"
+#include "formats/webp/FileFormatWebp.h"
+#include "formats/tiff/FileSaveOptionsTiff.h"
+#include "formats/webp/FileSaveOptionsWebp.h"
 #include "formats/tiff/FileFormatTiff.h"
 #include "frame/SettingsGroup.h"
 #include "panels/PanelRegistry.h"

@@ -1,4 +1,4 @@
-#include "formats/FileSaveOptionsZenfa.h"
+#include "formats/native/FileSaveOptionsZenfa.h"
 
 #include "application/ZenfaApplication.h"
 #include "formats/native/FileFormatZenfa.h"

@@ -1,5 +1,5 @@
-#include "engine/math/MatrixRoutines.h"
 #include "frame/ProgressData.h"
+#include "linalg/MatrixRoutines.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"

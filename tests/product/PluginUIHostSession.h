@@ -10,14 +10,14 @@
 #include "support/GLDisplay.h"
 #include "support/GlueSlave.h"
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/host/GlueFilterRecord.h"
-#include "RPC/host/HostCalls.h"
+#include "hostbridge/GlueFilterRecord.h"
+#include "hostbridge/HostCalls.h"
 #include "product/ColorPanels.h"
 #include "product/PluginUI.h"
 #include "product/TVestiformActionSet.h"
 #include "view/ImageWindow.h"
 #include "widgets/ZenfaStyledPushBTab.h"
+#include "worker/GlueEntryPoint2.h"
 #include "workspace/EvalProgressBar.h"
 
 #include <QAbstractButton>

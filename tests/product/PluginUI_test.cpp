@@ -3,10 +3,10 @@
 // it reads (hints, top bar, style), the stage markers of its construction, the connections it
 // makes, the tool registry, what a rebuilt window restores, and its picture without a document.
 
-#include "RPC/host/HostLoadThread.h"
 #include "application/ZenfaApplication.h"
 #include "frame/Logger.h"
 #include "frame/SettingsGroup.h"
+#include "hostbridge/HostLoadThread.h"
 #include "product/ColorPanels.h"
 #include "product/LightDir.h"
 #include "product/PluginUI.h"

@@ -7,8 +7,8 @@
 #include "product/PluginUIFixture.h"
 #include "product/PluginUIHostSession.h"
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/SlaveLoop.h"
+#include "worker/GlueEntryPoint2.h"
+#include "worker/SlaveLoop.h"
 
 #include "display/FastViewport.h"
 #include "product/LightDir.h"

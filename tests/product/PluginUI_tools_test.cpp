@@ -3,8 +3,6 @@
 // the image window's tool), each tool's parameters while another is active, the shape tools'
 // menu and cycle, the brush size keys, the selection commands, and the colour pick mode.
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/SlaveLoop.h"
 #include "document/DocumentData.h"
 #include "document/Layer.h"
 #include "pixels/DataTypes.h"
@@ -19,6 +17,8 @@
 #include "view/ImageWindow.h"
 #include "widgets/RollupBox.h"
 #include "widgets/colorButton.h"
+#include "worker/GlueEntryPoint2.h"
+#include "worker/SlaveLoop.h"
 #include "workimages/DataUtils.h"
 #include "workspace/WorkSpace.h"
 

@@ -4,8 +4,8 @@
 
 #include "product/PluginUIHostSession.h"
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/SlaveLoop.h"
+#include "worker/GlueEntryPoint2.h"
+#include "worker/SlaveLoop.h"
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"

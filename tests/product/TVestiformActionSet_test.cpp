@@ -5,7 +5,7 @@
 #include "product/TVestiformActionSet.h"
 
 #include "application/ZenfaApplication.h"
-#include "product/config/ProductInfo.h"
+#include "config/ProductInfo.h"
 #include "support/AppEnvironment.h"
 #include "support/EventCounter.h"
 #include "support/EventWait.h"

@@ -77,11 +77,11 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(r.returncode, 0, r.stderr)
 
     def test_upward_include_fails_naming_file_and_line(self):
-        line = self.append_line("frame/Rect.h", '#include "RPC/GlueEntryPoint2.h"')
+        line = self.append_line("frame/Rect.h", '#include "worker/GlueEntryPoint2.h"')
         r = self.run_check()
         self.assertNotEqual(r.returncode, 0)
         self.assertIn(f"frame/Rect.h:{line}:", r.stderr)
-        self.assertIn("vf_frame_base includes RPC/GlueEntryPoint2.h of vf_RPC", r.stderr)
+        self.assertIn("vf_frame_base includes worker/GlueEntryPoint2.h of vf_worker", r.stderr)
 
     def test_header_needing_a_private_dependency_fails(self):
         # vf_frame_base declares vf_platform PRIVATE: its headers may not include it.
@@ -96,7 +96,7 @@ class CheckLayers(unittest.TestCase):
         with open(path, encoding="utf-8") as f:
             text = f.read()
         text = text.replace("vf_library(vf_platform FOLDER platform)",
-                            "vf_library(vf_platform FOLDER platform PRIVATE vf_RPC)")
+                            "vf_library(vf_platform FOLDER platform PRIVATE vf_worker)")
         with open(path, "w", encoding="utf-8") as f:
             f.write(text)
         r = self.run_check()
@@ -120,18 +120,18 @@ class CheckLayers(unittest.TestCase):
         self.assertRegex(r.stderr, r"frame/DataUtils\.cpp:\d+: vf_frame_base includes ")
 
     def test_file_list_in_a_declaration_is_refused(self):
-        self.edit_declarations("vf_library(vf_engine_math FOLDER engine/math)",
-                               "vf_library(vf_engine_math FOLDER engine FILES engine/math/MatrixRoutines)")
+        self.edit_declarations("vf_library(vf_linalg FOLDER linalg)",
+                               "vf_library(vf_linalg FOLDER engine FILES linalg/MatrixRoutines)")
         r = self.run_check()
         self.assertNotEqual(r.returncode, 0)
-        self.assertIn("vf_library(vf_engine_math) lists files", r.stderr)
+        self.assertIn("vf_library(vf_linalg) lists files", r.stderr)
 
     def test_two_libraries_in_one_folder_are_refused(self):
-        self.edit_declarations("vf_library(vf_engine_math FOLDER engine/math)",
-                               "vf_library(vf_engine_math FOLDER engine)")
+        self.edit_declarations("vf_library(vf_linalg FOLDER linalg)",
+                               "vf_library(vf_linalg FOLDER engine)")
         r = self.run_check()
         self.assertNotEqual(r.returncode, 0)
-        self.assertIn("names folder engine, which is already vf_engine_math's", r.stderr + r.stdout)
+        self.assertIn("names folder engine, which is already vf_linalg's", r.stderr + r.stdout)
 
     def test_source_in_no_library_fails(self):
         # A product folder whose library is no longer declared: its sources belong to none (the
@@ -248,12 +248,44 @@ class FloorsAndNesting(unittest.TestCase):
                 r = run_script(self.tmp)
                 self.assertNotEqual(r.returncode, 0)
                 self.assertIn(f"cmake/Libraries.cmake:{lines[nested]}: {message}", r.stderr)
-                self.assertEqual(len(re.findall("lies in folder", r.stderr)), 1, r.stderr)
+                self.assertEqual(len(re.findall("must be on a lower floor", r.stderr)), 1, r.stderr)
 
     def test_nested_library_below_its_parent_passes(self):
         self.declare("vf_library(vf_fake_base FOLDER fakebase)",
                      "vf_library(vf_fake_parent FOLDER fakeparent PUBLIC vf_fake_child)",
                      "vf_library(vf_fake_child FOLDER fakeparent/child PRIVATE vf_fake_base)")
+        r = run_script(self.tmp)
+        self.assertEqual(r.returncode, 0, r.stderr)
+
+    def test_nested_library_used_from_outside_its_parent_fails_naming_the_user(self):
+        # The child is below its parent, so only its use from outside the parent's folder is wrong.
+        base, parent, child, user, inner = self.declare(
+            "vf_library(vf_fake_base FOLDER fakebase)",
+            "vf_library(vf_fake_parent FOLDER fakeparent PRIVATE vf_fake_child vf_fake_inner)",
+            "vf_library(vf_fake_child FOLDER fakeparent/child PRIVATE vf_fake_base)",
+            "vf_library(vf_fake_user FOLDER fakeuser PRIVATE vf_fake_child)",
+            "vf_library(vf_fake_inner FOLDER fakeparent/inner PRIVATE vf_fake_child)")
+        add_source(self.tmp, "fakeparent/child/Child.h", "int child();\n")
+        add_source(self.tmp, "fakeuser/Fake.cpp", '// A user.\n#include "fakeparent/child/Child.h"\n')
+        add_source(self.tmp, "fakeparent/inner/Fake.cpp", '#include "fakeparent/child/Child.h"\n')
+        add_source(self.tmp, "fakeparent/Fake.cpp", '#include "fakeparent/child/Child.h"\n')
+        r = run_script(self.tmp)
+        self.assertNotEqual(r.returncode, 0)
+        self.assertIn(f"cmake/Libraries.cmake:{user}: vf_fake_user declares vf_fake_child, which lies in folder "
+                      f"fakeparent of vf_fake_parent: a nested library is a private part of its parent",
+                      r.stderr)
+        self.assertIn("fakeuser/Fake.cpp:2: includes fakeparent/child/Child.h of vf_fake_child, which lies in "
+                      "folder fakeparent of vf_fake_parent", r.stderr)
+        # The parent and a library inside the parent's folder may use it.
+        self.assertEqual(len(re.findall("private part", r.stderr)), 2, r.stderr)
+        self.assertNotIn(f"cmake/Libraries.cmake:{inner}:", r.stderr)
+        self.assertNotIn("fakeparent/inner/Fake.cpp", r.stderr)
+
+    def test_nested_library_used_by_its_parent_alone_passes(self):
+        self.declare("vf_library(vf_fake_parent FOLDER fakeparent PRIVATE vf_fake_child)",
+                     "vf_library(vf_fake_child FOLDER fakeparent/child)")
+        add_source(self.tmp, "fakeparent/child/Child.h", "int child();\n")
+        add_source(self.tmp, "fakeparent/Fake.cpp", '#include "fakeparent/child/Child.h"\n')
         r = run_script(self.tmp)
         self.assertEqual(r.returncode, 0, r.stderr)
 

@@ -5,7 +5,7 @@
 // then the "primitives" gallery of ModernStyle and ModernGray against its goldens. Every drawing
 // leaves its option as it was.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/ModernGray.h"
 #include "styles/ModernStyle.h"

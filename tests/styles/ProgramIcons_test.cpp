@@ -23,10 +23,11 @@ const char kIconName[] = "\"((?:DocumentFilters|Docking|components|png|select|sp
                          "skin)/[A-Za-z0-9_/-]+)\"";
 
 // The source folders of the program (tests, tools, benchmarks and fuzz targets ask for nothing).
-const char* const kProgramFolders[] = {"application", "colour",     "compositing", "display", "document",
-                                       "engine",      "formats",    "frame",       "panels",  "pixels",
-                                       "platform",    "product",    "RPC",         "styles",  "view",
-                                       "widgets",     "workimages", "workspace"};
+const char* const kProgramFolders[] = {
+    "application", "colour",       "compositing", "config",   "display",    "document",    "engine",
+    "formats",     "frame",        "geometry",    "gradient", "hostbridge", "imagebridge", "linalg",
+    "panels",      "pixels",       "platform",    "product",  "styles",     "stylecolors", "view",
+    "widgets",     "windowshadow", "workimages",  "worker",   "workspace"};
 
 QStringList askedIconNames()
 {

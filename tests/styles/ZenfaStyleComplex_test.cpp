@@ -3,7 +3,7 @@
 // their lengths and over ranges that would overflow or walk for ever, and the groove's brush.
 // Every control asked without its option draws nothing; every drawing leaves its option alone.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/FakeDisabled.h"
 #include "styles/StyleElements.h"

@@ -2,7 +2,7 @@
 // tab shapes, progress blocks at set animation steps, the progress label's two colours, menu items
 // and push buttons. Every drawing proves it left the caller's option as it found it.
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/PaletteFiles.h"
 #include "styles/ShapeNames.h"

@@ -6,8 +6,8 @@
 
 #include "support/TestHostSupport.h"
 
-#include "RPC/host/RpcTrace.h"
-#include "RPC/SlaveLoop.h"
+#include "hostbridge/RpcTrace.h"
+#include "worker/SlaveLoop.h"
 #include "platform/HostFilter.h"
 #include "tools/testhost/HostDocument.h"
 

@@ -6,9 +6,9 @@
 #include "support/ChildProcess.h"
 #include "support/TestHostSupport.h"
 
-#include "RPC/host/GlueExchange.h"
 #include "engine/FilterParams.h"
 #include "frame/ParamTree.h"
+#include "hostbridge/GlueExchange.h"
 #include "tools/testhost/RunParameters.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "view/ImageWindowLayout.h"
 #include "view/ScrollBarsJoint.h"
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleRegistry.h"
 #include "support/StyleGallery.h"

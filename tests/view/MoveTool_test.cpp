@@ -1,7 +1,7 @@
 // The hand tool on a shown image window: pans measured from the press, one-step zoom clicks
 // with Control and Alt, its cursors, Escape and the wheel during a drag.
 
-#include "product/images/ImageBridge.h"
+#include "imagebridge/ImageBridge.h"
 #include "support/QtPrint.h"
 #include "view/MoveTool.h"
 #include "view/ToolCalls.h"

@@ -8,7 +8,7 @@
 
 #include "widgets/FileOptionsDialog.h"
 
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleRegistry.h"
 #include "styles/ZenfaStyle.h"

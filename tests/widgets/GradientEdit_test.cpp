@@ -4,7 +4,7 @@
 
 #include "application/ZenfaApplication.h"
 #include "colour/ProfileRegistry.h"
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 #include "support/AppEnvironment.h"
 #include "support/ColorValues.h"
 #include "support/EventWait.h"

@@ -3,7 +3,7 @@
 // two panels reloading each other, and a rename typed by the user.
 
 #include "application/ZenfaApplication.h"
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 #include "frame/SettingsGroup.h"
 #include "support/AppEnvironment.h"
 #include "support/BuildPaths.h"

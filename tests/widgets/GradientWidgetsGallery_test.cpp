@@ -10,9 +10,9 @@
 // The gallery helper names the program's style class without its namespace.
 using Zenfa::Style::ZenfaStyle;
 
-#include "document/gradient/GradientData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "gradient/GradientData.h"
 #include "support/StyleGallery.h"
 #include "widgets/GradientContextUI.h"
 #include "widgets/GradientEdit.h"

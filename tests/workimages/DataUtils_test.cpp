@@ -1,6 +1,6 @@
 #include "workimages/DataUtils.h"
 
-#include "application/Transcate_PP.h"
+#include "workimages/Transcate_PP.h"
 #include "document/RasterLayer.h"
 #include "frame/ProgressData.h"
 #include "pixels/ColorConversion.h"

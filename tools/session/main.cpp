@@ -2,14 +2,14 @@
 // plays the script named by VESTIFORM_UI_SCRIPT in the product window of a start call; a step that
 // fails or misses its time ends the worker at once with status 3, naming the step. See README.md.
 
-#include "RPC/GlueEntryPoint2.h"
-#include "RPC/GlueMain.h"
-#include "RPC/SlaveLoop.h"
 #include "platform/HostFilter.h"
 #include "product/PluginUI.h"
 #include "tools/session/SessionPlayer.h"
 #include "tools/session/SessionScript.h"
 #include "tools/session/SessionStamps.h"
+#include "worker/GlueEntryPoint2.h"
+#include "worker/GlueMain.h"
+#include "worker/SlaveLoop.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // requests, and removes the file and the semaphores when it goes. Test and demonstration code:
 // it shares only the protocol header with the product.
 
-#include "RPC/host/RpcProtocol.h"
+#include "hostbridge/RpcProtocol.h"
 
 #include <sys/types.h>
 

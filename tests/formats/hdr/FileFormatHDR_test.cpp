@@ -2,7 +2,7 @@
 
 #include "document/MetaData.h"
 #include "formats/DataTree.h"
-#include "formats/FileSaveOptionsHDR.h"
+#include "formats/hdr/FileSaveOptionsHDR.h"
 #include "formats/hdr/HdrCorrection.h"
 #include "formats/hdr/HdrFileStruct.h"
 #include "pixels/PixelFormat.h"

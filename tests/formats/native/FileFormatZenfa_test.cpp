@@ -11,8 +11,8 @@
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
 #include "formats/FileFormatManager.h"
-#include "formats/FileSaveOptionsZenfa.h"
 #include "formats/FormatSwitches.h"
+#include "formats/native/FileSaveOptionsZenfa.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "pixels/PixelPlane.h"
 

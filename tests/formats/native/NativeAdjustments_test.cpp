@@ -18,10 +18,10 @@
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
-#include "document/gradient/GradientData.h"
 #include "document/lut/LUTFile.h"
 #include "document/lut/LUTLibrary.h"
 #include "document/lut/LutTestSupport.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataChannel.h"
 
 #include <gtest/gtest.h>

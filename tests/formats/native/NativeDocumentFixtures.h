@@ -7,7 +7,7 @@
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/RasterLayer.h"
-#include "formats/FileSaveOptionsZenfa.h"
+#include "formats/native/FileSaveOptionsZenfa.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "pixels/PixelPlane.h"
 

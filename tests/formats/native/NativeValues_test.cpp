@@ -1,4 +1,4 @@
-#include "document/gradient/GradientData.h"
+#include "gradient/GradientData.h"
 #include "formats/DataTree.h"
 #include "formats/native/ZenfaZipPredCodec.h"
 #include "pixels/ColorConversion.h"

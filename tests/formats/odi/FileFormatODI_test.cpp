@@ -1,7 +1,7 @@
 #include "formats/odi/FileFormatODI.h"
 
-#include "formats/FileSaveOptionsPNG.h"
 #include "formats/odi/OdiZip.h"
+#include "formats/png/FileSaveOptionsPNG.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"

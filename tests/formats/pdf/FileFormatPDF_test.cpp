@@ -1,7 +1,7 @@
 #include "formats/pdf/FileFormatPDF.h"
 
 #include "document/MetaData.h"
-#include "formats/FileSaveOptionsPDF.h"
+#include "formats/pdf/FileSaveOptionsPDF.h"
 #include "panels/PanelRegistry.h"
 #include "panels/SaveOptionsPDF.h"
 #include "pixels/PixelPlane.h"

@@ -2,7 +2,7 @@
 
 #include "document/NameMapTriple.h"
 #include "document/TextLayerFixtures.h"
-#include "formats/FileSaveOptionsSVG.h"
+#include "formats/svg/FileSaveOptionsSVG.h"
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/SvgPresentation.h"
 #include "formats/svg/SvgWriter.h"

@@ -1,7 +1,7 @@
 // Image references whose payloads ImageMagick's convert wrote and coreutils' base64 encoded: PNG
 // planes equal the samples `convert FILE rgba:-` gives, JPEG planes the JPEG reader's.
 
-#include "formats/FileFormatJpeg.h"
+#include "formats/jpeg/FileFormatJpeg.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgImages.h"
 #include "formats/svg/SvgNodeData.h"

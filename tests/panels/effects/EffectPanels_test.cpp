@@ -13,7 +13,7 @@
 #include "panels/PanelRegistry.h"
 #include "panels/effects/EffectPanel.h"
 #include "panels/effects/InnerShadowUI.h"
-#include "styles/colors/CustomColor.h"
+#include "stylecolors/CustomColor.h"
 #include "support/ColorDialogRecorder.h"
 #include "support/EventWait.h"
 #include "support/PointerScript.h"

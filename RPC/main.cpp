@@ -1,6 +1,0 @@
-#include "RPC/GlueMain.h"
-
-int main(int argc, char** argv)
-{
-    return glueMain(argc, argv);
-}

@@ -1,0 +1,534 @@
+// The camera RAW format: probing, image information and embedded thumbnails, checked against
+// LibRaw's own programs on DNG fixtures written by tests/support/make_dng.py.
+
+#include "document/MetaData.h"
+#include "formats/FileFormatError.h"
+#include "formats/FileFormatManager.h"
+#include "formats/FileSaveOptionsBase.h"
+#include "formats/raw/FileFormatLibRaw.h"
+#include "formats/raw/RawThumbnail.h"
+#include "pixels/PixelPlane.h"
+#include "support/CancelAtStep.h"
+#include "support/ChildProcess.h"
+#include "support/CriticalLogCapture.h"
+#include "support/DngFixtures.h"
+#include "support/QtApplication.h"
+#include "support/SequentialBytes.h"
+
+#include <libraw/libraw.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace Zenfa::Document::FileFormat;
+
+namespace {
+
+using Fixtures = vftest::DngFixtures;
+using Processor = vftest::DngProcessor;
+
+const Fixtures& fixtures()
+{
+    return vftest::dngFixtures();
+}
+
+using LogCapture = vftest::CriticalLogCapture;
+using vftest::SequentialBytes;
+
+} // namespace
+
+TEST(RawFileFormat, IdentityAndNoSavePath)
+{
+    FileFormatLibRaw format;
+    EXPECT_EQ(
+        format.GetFilterString(),
+        QByteArray("RAW Images(*.3fr *.arq *.arw *.cr2 *.cr3 *.crw *.der *.dng *.erf *.fff *.iiq *.kdc "
+                   "*.mdc *.mef *.mos *.mrw *.nef *.nrw *.orf *.ori *.pef *.raf *.raw *.rw2 *.rwl *.sr2 "
+                   "*.srf *.srw *.x3f)"));
+    EXPECT_EQ(format.GetExtension(), QByteArray("raw"));
+    EXPECT_EQ(format.GetFormatId(), 12);
+    EXPECT_EQ(format.GetCapabilities(), 0x11u);
+    EXPECT_EQ(format.GetFormatFlags(), 0u);
+    EXPECT_FALSE(format.keepRawData());
+    format.setKeepRawData(true);
+    EXPECT_TRUE(format.keepRawData());
+    EXPECT_FALSE(format.CreateSaveOptions(2, 1, Zenfa::ISize{64, 48}, 0, 0, QString()));
+    FileSaveOptionsPtr none;
+    format.SetLastError(QStringLiteral("before"));
+    EXPECT_FALSE(format.Save(none, nullptr));
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
+
+    // Complete options with an image and an open device: still nothing reaches the device.
+    QBuffer out;
+    ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+    FileSaveOptionsPtr options(new FileSaveOptionsBase(&format, 0x0F, 0, QString()));
+    options->plane = Zenfa::DataStorage::PixelPlane(Zenfa::DataStorage::RgbSet, Zenfa::DataStorage::TypeU8,
+                                                    Zenfa::ISize{64, 48}, {});
+    options->device = &out;
+    EXPECT_FALSE(format.Save(options, nullptr));
+    EXPECT_EQ(out.size(), 0);
+    EXPECT_EQ(out.pos(), 0);
+    EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
+}
+
+// What the probe refuses the plane load refuses with the probe's text (a null device leaves the
+// text as it was), without touching its outputs.
+TEST(RawFileFormat, PlaneLoadRefusesWhatTheProbeRefuses)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QIODevice>()> device;
+        const char* error;
+    } cases[] = {
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); },
+         "Bad File Format"},
+        {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
+         "File is sequential!"},
+        {"null device", [] { return std::unique_ptr<QIODevice>(); }, "before"},
+    };
+    for (const Case& c : cases) {
+        FileFormatLibRaw format;
+        format.SetLastError(QStringLiteral("before"));
+        std::unique_ptr<QIODevice> device = c.device();
+        Zenfa::DataStorage::PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        QImage preview;
+        EXPECT_FALSE(format.LoadPlane(device.get(), plane, profile, metadata, &preview, nullptr)) << c.what;
+        EXPECT_EQ(format.GetLastError(),
+                  c.error == std::string("before") ? QStringLiteral("before") : FileFormatText(c.error))
+            << c.what;
+        EXPECT_EQ(plane.width(), 0) << c.what;
+        EXPECT_FALSE(profile) << c.what;
+        EXPECT_FALSE(metadata) << c.what;
+        EXPECT_TRUE(preview.isNull()) << c.what;
+    }
+}
+
+// A device that counts its reads.
+class CountedFile : public QFile {
+public:
+    using QFile::QFile;
+    int reads = 0;
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        ++reads;
+        return QFile::readData(data, size);
+    }
+};
+
+TEST(RawFileFormat, MetadataLoadFailuresLeaveTheMetadataAlone)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QIODevice>()> device;
+        const char* error; // null: left as it was
+        const char* line;  // the one log line's start; null: none
+    } cases[] = {
+        {"null device", [] { return std::unique_ptr<QIODevice>(); }, nullptr, nullptr},
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); },
+         "Bad File Format", nullptr},
+        {"0 bytes",
+         [] {
+             auto b = std::make_unique<QBuffer>();
+             b->open(QIODevice::ReadOnly);
+             return std::unique_ptr<QIODevice>(std::move(b));
+         },
+         "Bad File Format", nullptr},
+        {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
+         "File is sequential!", nullptr},
+        {"nothing to unpack", [&] { return std::make_unique<QFile>(fx.path("cut.dng")); }, nullptr,
+         "LoadMetaInfo: rawProcessor->unpack: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        FileFormatLibRaw format;
+        format.setKeepRawData(true);
+        format.SetLastError(QStringLiteral("before"));
+        std::unique_ptr<QIODevice> device = c.device();
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
+        metadata->GetSection("/STD")->SetValue("Title", QStringLiteral("kept"));
+        const Zenfa::Document::MetaData* object = metadata.get();
+        EXPECT_FALSE(format.LoadMetaInfo(device.get(), metadata));
+        EXPECT_EQ(format.GetLastError(), c.error ? FileFormatText(c.error) : QStringLiteral("before"));
+        ASSERT_EQ(metadata.get(), object);
+        ASSERT_EQ(metadata->Root()->Subsections().size(), 1u);
+        EXPECT_EQ(metadata->Root()->Subsections()[0]->Entries().size(), 1u);
+        if (c.line) {
+            ASSERT_EQ(log.lines().size(), 1);
+            const QString& line = log.lines().front();
+            EXPECT_TRUE(line.startsWith(c.line)) << line.toStdString();
+            // LibRaw's own text follows, after the literal's blank and the stream's own.
+            EXPECT_GT(line.size(), int(strlen(c.line)) + 1);
+            EXPECT_TRUE(line.mid(int(strlen(c.line))).startsWith(' ')) << line.toStdString();
+        } else {
+            EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join('|').toStdString();
+        }
+    }
+
+    // An empty handle: false before the device is read.
+    FileFormatLibRaw format;
+    CountedFile file(fx.path("bayer.dng"));
+    Zenfa::Document::MetaData::ptr_t none;
+    EXPECT_FALSE(format.LoadMetaInfo(&file, none));
+    EXPECT_FALSE(none);
+    EXPECT_EQ(file.reads, 0);
+}
+
+TEST(RawFileFormat, Check)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QIODevice>()> device;
+        bool result;
+        const char* error; // null: left as it was
+    } cases[] = {
+        {"null device", [] { return std::unique_ptr<QIODevice>(); }, false, nullptr},
+        {"closed file", [&] { return std::make_unique<QFile>(fx.path("bayer.dng")); }, true, nullptr},
+        {"missing file", [&] { return std::make_unique<QFile>(fx.path("none.dng")); }, false,
+         "Can not open file"},
+        {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
+         false, "File is sequential!"},
+        {"0 bytes",
+         [] {
+             auto b = std::make_unique<QBuffer>();
+             b->open(QIODevice::ReadOnly);
+             return std::unique_ptr<QIODevice>(std::move(b));
+         },
+         false, "Bad File Format"},
+        {"JPEG named .dng", [&] { return std::make_unique<QFile>(fx.path("jpeg-named.dng")); }, false,
+         "Bad File Format"},
+        {"PNG named .dng", [&] { return std::make_unique<QFile>(fx.path("png-named.dng")); }, false,
+         "Bad File Format"},
+        {"cut after its IFD still opens", [&] { return std::make_unique<QFile>(fx.path("cut.dng")); }, true,
+         nullptr},
+        {"open at position 100",
+         [&] {
+             auto f = std::make_unique<QFile>(fx.path("jpeg-preview.dng"));
+             f->open(QIODevice::ReadOnly);
+             f->seek(100);
+             return std::unique_ptr<QIODevice>(std::move(f));
+         },
+         true, nullptr},
+    };
+    for (const Case& c : cases) {
+        FileFormatLibRaw format;
+        format.SetLastError(QStringLiteral("before"));
+        std::unique_ptr<QIODevice> device = c.device();
+        EXPECT_EQ(format.Check(device.get()), c.result) << c.what;
+        EXPECT_EQ(format.GetLastError(), c.error ? FileFormatText(c.error) : QStringLiteral("before"))
+            << c.what;
+        if (c.result) {
+            EXPECT_TRUE(device->isOpen()) << c.what << ": a device Check opened stays open";
+            EXPECT_EQ(device->pos(), 0) << c.what;
+        }
+    }
+}
+
+TEST(RawFileFormat, RegistryLoadsAJpegNamedDngAsJpeg)
+{
+    const Fixtures& fx = fixtures();
+    FileFormatManager manager(nullptr);
+    manager.SetOption(true);
+    Zenfa::DataStorage::PixelPlane plane;
+    ASSERT_TRUE(manager.LoadImage(fx.path("jpeg-named.dng"), &plane)) << manager.GetLastError().toStdString();
+    EXPECT_EQ(plane.width(), 64);
+    EXPECT_EQ(plane.height(), 48);
+}
+
+TEST(RawFileFormat, ImageInformationMatchesLibRawsOwnProgram)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* name;
+        uint32_t width, height, colorModel;
+    } cases[] = {
+        {"bayer.dng", 64, 48, 2},    {"bayer-o3.dng", 64, 48, 2},    {"bayer-o6.dng", 48, 64, 2},
+        {"bayer-o8.dng", 48, 64, 2}, {"linear-mono.dng", 64, 48, 1}, {"jpeg-preview.dng", 64, 48, 2},
+    };
+    const QRegularExpression outputSize(QStringLiteral("Output size:\\s+(\\d+) x (\\d+)"));
+    for (const Case& c : cases) {
+        const auto identify = vftest::runChild("/usr/bin/raw-identify", {"-v", fx.dir() + "/" + c.name});
+        ASSERT_EQ(identify.exitCode, 0) << c.name << identify.err;
+        const auto match = outputSize.match(QString::fromStdString(identify.out));
+        ASSERT_TRUE(match.hasMatch()) << c.name;
+
+        FileFormatLibRaw format;
+        QFile file(fx.path(c.name));
+        ImageInfo info;
+        ASSERT_TRUE(format.GetImageInfo(&file, &info)) << c.name;
+        EXPECT_EQ(info.width, match.captured(1).toUInt()) << c.name;
+        EXPECT_EQ(info.height, match.captured(2).toUInt()) << c.name;
+        EXPECT_EQ(info.width, c.width) << c.name;
+        EXPECT_EQ(info.height, c.height) << c.name;
+        EXPECT_EQ(info.bitsPerSample, 8u) << c.name;
+        EXPECT_EQ(info.channels, 0u) << c.name;
+        EXPECT_EQ(info.colorModel, c.colorModel) << c.name;
+    }
+}
+
+TEST(RawFileFormat, FailuresGiveTheFailureValueAndALogLine)
+{
+    const Fixtures& fx = fixtures();
+    {
+        LogCapture log;
+        FileFormatLibRaw format;
+        QFile file(fx.path("cut.dng"));
+        ImageInfo info;
+        EXPECT_FALSE(format.GetImageInfo(&file, &info));
+        ASSERT_FALSE(log.lines().isEmpty());
+        EXPECT_TRUE(log.lines().front().startsWith("GetImageInfo: rawProcessor->unpack: "))
+            << log.lines().front().toStdString();
+        QFile again(fx.path("cut.dng"));
+        EXPECT_TRUE(format.GetThumbnailSizes(&again).isEmpty());
+        EXPECT_TRUE(log.lines().back().startsWith("GetThumbnailSizes: rawProcessor->unpack: "));
+        QFile third(fx.path("cut.dng"));
+        QImage image;
+        EXPECT_FALSE(format.LoadThumbnail(&third, &image, 100, nullptr));
+        EXPECT_TRUE(log.lines().back().startsWith("LoadThumbnail: rawProcessor->unpack: "));
+    }
+    {
+        // Not a RAW file: the probe's text, and nothing logged.
+        LogCapture log;
+        FileFormatLibRaw format;
+        QFile file(fx.path("png-named.dng"));
+        ImageInfo info;
+        EXPECT_FALSE(format.GetImageInfo(&file, &info));
+        EXPECT_EQ(format.GetLastError(), FileFormatText("Bad File Format"));
+        EXPECT_TRUE(log.lines().isEmpty());
+    }
+}
+
+TEST(RawFileFormat, ThumbnailSizes)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* name;
+        QList<QSize> sizes;
+    } cases[] = {
+        {"jpeg-preview.dng", {QSize(160, 120)}},
+        {"rgb-preview-256.dng", {QSize(256, 171)}},
+        {"bayer.dng", {}},
+        {"jpeg-named.dng", {}},
+    };
+    for (const Case& c : cases) {
+        FileFormatLibRaw format;
+        QFile file(fx.path(c.name));
+        EXPECT_EQ(format.GetThumbnailSizes(&file), c.sizes) << c.name;
+    }
+}
+
+TEST(RawFileFormat, ThumbnailsEqualWhatLibRawExtracts)
+{
+    const Fixtures& fx = fixtures();
+    const struct Case {
+        const char* name;
+        const char* extracted;
+    } cases[] = {
+        {"rgb-preview.dng", "rgb-preview.dng.thumb.ppm"},
+        {"jpeg-preview.dng", "jpeg-preview.dng.thumb.jpg"},
+    };
+    for (const Case& c : cases) {
+        const auto extract = vftest::runChild("/usr/bin/simple_dcraw", {"-e", fx.dir() + "/" + c.name});
+        ASSERT_EQ(extract.exitCode, 0) << c.name << extract.err;
+        const QImage expected = QImage(fx.path(c.extracted)).convertToFormat(QImage::Format_RGB888);
+        ASSERT_FALSE(expected.isNull()) << c.extracted;
+
+        FileFormatLibRaw format;
+        QFile file(fx.path(c.name));
+        QImage image;
+        ASSERT_TRUE(format.LoadThumbnail(&file, &image, 160, nullptr)) << c.name;
+        ASSERT_EQ(image.size(), QSize(160, 120)) << c.name;
+        EXPECT_EQ(image.convertToFormat(QImage::Format_RGB888), expected) << c.name;
+    }
+    // A smaller preview is enlarged to fit the square asked for.
+    FileFormatLibRaw format;
+    QFile file(fx.path("rgb-preview.dng"));
+    QImage image;
+    ASSERT_TRUE(format.LoadThumbnail(&file, &image, 256, nullptr));
+    EXPECT_EQ(image.size(), QSize(256, 192));
+}
+
+TEST(RawFileFormat, OpenThumbnailTurnsByTheFlipCode)
+{
+    Processor unturned("rgb-preview-256.dng");
+    const QImage plain = FileFormatLibRaw::OpenThumbnail(*unturned.raw, 256, 0);
+    ASSERT_EQ(plain.size(), QSize(256, 171));
+    const struct Case {
+        int code;
+        QSize size;
+        // Where the source pixel (x, y) lands.
+        std::function<QPoint(int, int)> to;
+    } cases[] = {
+        {1, {256, 171}, [](int x, int y) { return QPoint(x, y); }},
+        {3, {256, 171}, [](int x, int y) { return QPoint(255 - x, 170 - y); }},
+        {6, {171, 256}, [](int x, int y) { return QPoint(170 - y, x); }},
+        {4, {171, 256}, [](int x, int y) { return QPoint(170 - y, x); }},
+        {5, {171, 256}, [](int x, int y) { return QPoint(y, 255 - x); }},
+        {8, {256, 171}, [](int x, int y) { return QPoint(x, y); }},
+    };
+    for (const Case& c : cases) {
+        Processor p("rgb-preview-256.dng");
+        const QImage turned = FileFormatLibRaw::OpenThumbnail(*p.raw, 256, c.code);
+        ASSERT_EQ(turned.size(), c.size) << c.code;
+        for (const QPoint& at : {QPoint(0, 0), QPoint(255, 0), QPoint(17, 150), QPoint(200, 33)})
+            EXPECT_EQ(turned.pixel(c.to(at.x(), at.y())), plain.pixel(at))
+                << c.code << " " << at.x() << "," << at.y();
+    }
+}
+
+TEST(RawFileFormat, NoThumbnailIsANullImageAndTrue)
+{
+    LogCapture log;
+    FileFormatLibRaw format;
+    QFile file(fixtures().path("bayer.dng"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    EXPECT_TRUE(format.LoadThumbnail(&file, &image, 256, nullptr));
+    EXPECT_TRUE(image.isNull());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().front().startsWith("Open thumbnail: ")) << log.lines().front().toStdString();
+}
+
+TEST(RawFileFormat, CancelStopsTheThumbnail)
+{
+    for (int step = 1; step <= 4; ++step) {
+        FileFormatLibRaw format;
+        QFile file(fixtures().path("jpeg-preview.dng"));
+        vftest::CancelAtStep progress(step);
+        QImage image;
+        EXPECT_FALSE(format.LoadThumbnail(&file, &image, 100, &progress)) << step;
+        EXPECT_EQ(format.GetLastError(), FileFormatText("Canceled by user")) << step;
+    }
+}
+
+TEST(RawFileFormat, ThumbnailFormatLines)
+{
+    const char* names[7] = {"LIBRAW_THUMBNAIL_UNKNOWN",  "LIBRAW_THUMBNAIL_JPEG",  "LIBRAW_THUMBNAIL_BITMAP",
+                            "LIBRAW_THUMBNAIL_BITMAP16", "LIBRAW_THUMBNAIL_LAYER", "LIBRAW_THUMBNAIL_ROLLEI",
+                            "LIBRAW_THUMBNAIL_H265"};
+    LogCapture log;
+    for (int format = 0; format <= 7; ++format)
+        LogThumbnailFormat(format);
+    ASSERT_EQ(log.lines().size(), 8);
+    for (int format = 0; format <= 6; ++format)
+        EXPECT_EQ(log.lines()[format], QStringLiteral("Unexpected thumbnail format:  %1").arg(names[format]));
+    EXPECT_EQ(log.lines()[7], QStringLiteral("Unknown thumbnail format =  7"));
+}
+
+TEST(RawFileFormat, ThumbnailRecordsThatLieAboutTheirSize)
+{
+    std::vector<char> pixels(64 * 48 * 3, char(0x80));
+    const QByteArray jpeg = fixtures().bytes("jpeg-named.dng");
+    // The same JPEG with a frame header that claims 60000 x 60000.
+    QByteArray huge = jpeg;
+    const int sof = huge.indexOf(QByteArray("\xFF\xC0", 2));
+    ASSERT_GT(sof, 0);
+    huge[sof + 5] = char(0xEA);
+    huge[sof + 6] = char(0x60);
+    huge[sof + 7] = char(0xEA);
+    huge[sof + 8] = char(0x60);
+    const struct Case {
+        const char* what;
+        int format, width, height, colors;
+        const char* data;
+        unsigned length;
+        QSize size; // empty: a null image
+        const char* line;
+    } cases[] = {
+        {"bitmap that fits", 2, 64, 48, 3, pixels.data(), unsigned(pixels.size()), {64, 48}, nullptr},
+        {"gray bitmap", 2, 64, 48, 1, pixels.data(), 64 * 48, {64, 48}, nullptr},
+        {"bitmap one byte short",
+         2,
+         64,
+         48,
+         3,
+         pixels.data(),
+         unsigned(pixels.size()) - 1,
+         {},
+         "Open thumbnail: "},
+        {"bitmap of width 0", 2, 0, 48, 3, pixels.data(), unsigned(pixels.size()), {}, "Open thumbnail: "},
+        {"huge bitmap over a small buffer",
+         2,
+         65535,
+         65535,
+         3,
+         pixels.data(),
+         unsigned(pixels.size()),
+         {},
+         "Open thumbnail: "},
+        {"JPEG", 1, 64, 48, 3, jpeg.constData(), unsigned(jpeg.size()), {64, 48}, nullptr},
+        {"JPEG claiming 60000 x 60000",
+         1,
+         64,
+         48,
+         3,
+         huge.constData(),
+         unsigned(huge.size()),
+         {},
+         "Open thumbnail: "},
+        {"no data", 2, 64, 48, 3, nullptr, 0, {}, "thumbData.thumb is nullptr"},
+        {"four colours", 1, 64, 48, 4, jpeg.constData(), unsigned(jpeg.size()), {}, "thumbData.tcolors =  4"},
+        {"16-bit bitmap",
+         3,
+         64,
+         48,
+         3,
+         pixels.data(),
+         unsigned(pixels.size()),
+         {},
+         "Unexpected thumbnail format:  LIBRAW_THUMBNAIL_BITMAP16"},
+        {"unknown format 0",
+         0,
+         64,
+         48,
+         3,
+         pixels.data(),
+         unsigned(pixels.size()),
+         {},
+         "Unknown thumbnail format =  0"},
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        libraw_thumbnail_t thumb = {};
+        thumb.tformat = LibRaw_thumbnail_formats(c.format);
+        thumb.twidth = ushort(c.width);
+        thumb.theight = ushort(c.height);
+        thumb.tcolors = c.colors;
+        thumb.tlength = c.length;
+        thumb.thumb = const_cast<char*>(c.data);
+        const QImage image = RawThumbnailImage(thumb);
+        if (c.size.isEmpty()) {
+            EXPECT_TRUE(image.isNull()) << c.what;
+        } else {
+            EXPECT_EQ(image.size(), c.size) << c.what;
+        }
+        if (c.line) {
+            ASSERT_EQ(log.lines().size(), 1) << c.what;
+            EXPECT_TRUE(log.lines().front().startsWith(c.line))
+                << c.what << ": " << log.lines().front().toStdString();
+        } else {
+            EXPECT_TRUE(log.lines().isEmpty()) << c.what;
+        }
+    }
+}
+
+TEST(RawFileFormat, RuntimeLibraryIsNotOlderThanItsHeaders)
+{
+    EXPECT_TRUE(LIBRAW_RUNTIME_CHECK_VERSION_NOTLESS()) << LibRaw::version();
+}
