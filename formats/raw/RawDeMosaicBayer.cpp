@@ -1,6 +1,7 @@
 #include "formats/raw/RawDeMosaicBayer.h"
 
 #include "formats/raw/RawCfaPattern.h"
+#include "formats/raw/RawDeMosaicBayerLanes.h"
 #include "formats/raw/RawDeMosaicRows.h"
 #include "pixels/ChannelTile.h"
 #include "pixels/DataChannel.h"
@@ -22,87 +23,6 @@ namespace Zenfa::DataStorage {
 
 namespace {
 
-// One float, or four in an SSE2 register, behind the same operations, so that each formula is
-// written once for the vector loop and the one-pixel loop. Every operation rounds on its own, in
-// the order written; the masks only choose between values.
-struct One {
-    float v;
-    using Mask = bool;
-    static One load(const float* p) { return {*p}; }
-    static One all(float f) { return {f}; }
-    void store(float* p) const { *p = v; }
-    static Mask loadMask(const uint32_t* p) { return *p != 0; }
-    static void storeMask(uint32_t* p, Mask m) { *p = m ? ~0u : 0u; }
-    // Lane k from p[k * stride]: the one lane from *p.
-    static One gather(const float* p, int) { return {*p}; }
-    friend One operator+(One a, One b) { return {a.v + b.v}; }
-    friend One operator-(One a, One b) { return {a.v - b.v}; }
-    friend One operator*(One a, One b) { return {a.v * b.v}; }
-    friend One operator/(One a, One b) { return {a.v / b.v}; }
-    friend One magnitude(One a) { return {std::fabs(a.v)}; }
-    friend One atLeastZero(One a) { return {std::max(0.0f, a.v)}; }
-    friend Mask greater(One a, One b) { return a.v > b.v; }
-    friend One choose(Mask m, One a, One b) { return m ? a : b; }
-    // Where the sign bit is set.
-    static Mask signs(One a) { return std::signbit(a.v); }
-};
-
-// Four floats in an SSE2 register: four neighbouring entries of a row.
-struct Four {
-    __m128 v;
-    using Mask = __m128;
-    static constexpr int kWidth = 4;
-    static Four load(const float* p) { return {_mm_loadu_ps(p)}; }
-    static Four all(float f) { return {_mm_set1_ps(f)}; }
-    void store(float* p) const { _mm_storeu_ps(p, v); }
-    static Mask loadMask(const uint32_t* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); }
-    static void storeMask(uint32_t* p, Mask m) { _mm_storeu_ps(reinterpret_cast<float*>(p), m); }
-    static Four gather(const float* p, int stride)
-    {
-        return {_mm_setr_ps(p[0], p[stride], p[2 * stride], p[3 * stride])};
-    }
-    // Rows to columns: entry k of vector i to entry i of vector k.
-    static void transpose(Four v[4]) { _MM_TRANSPOSE4_PS(v[0].v, v[1].v, v[2].v, v[3].v); }
-    friend Four operator+(Four a, Four b) { return {_mm_add_ps(a.v, b.v)}; }
-    friend Four operator-(Four a, Four b) { return {_mm_sub_ps(a.v, b.v)}; }
-    friend Four operator*(Four a, Four b) { return {_mm_mul_ps(a.v, b.v)}; }
-    friend Four operator/(Four a, Four b) { return {_mm_div_ps(a.v, b.v)}; }
-    friend Four magnitude(Four a) { return {_mm_and_ps(a.v, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)))}; }
-    // max(0, a) as std::max gives it: 0 unless a > 0.
-    friend Four atLeastZero(Four a) { return {_mm_max_ps(a.v, _mm_setzero_ps())}; }
-    friend Mask greater(Four a, Four b) { return _mm_cmpgt_ps(a.v, b.v); }
-    friend Four choose(Mask m, Four a, Four b)
-    {
-        return {_mm_or_ps(_mm_and_ps(m, a.v), _mm_andnot_ps(m, b.v))};
-    }
-    // Where the sign bit is set, all bits set.
-    static Mask signs(Four a) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(a.v), 31)); }
-};
-
-// A row of W pixels split by column parity: entry j of half 0 is pixel 2j, of half 1 pixel
-// 2j + 1, with four entries before each half and `after` after it (rows that the lanes of a row's
-// chains read past its end, for values they drop, keep more); in a ring of a power-of-two number of
-// rows indexed by the image row, rows above the image at negative numbers. Zero-filled.
-template <class T> class HalvesOf {
-public:
-    HalvesOf(int width, int rows, int after = 4)
-        : m_half(size_t(width + 1) / 2 + 4 + size_t(after)), m_mask(rows - 1), m_data(m_half * 2 * size_t(rows), T(0))
-    {
-    }
-    T* operator()(int r, int q) { return m_data.data() + (size_t(r & m_mask) * 2 + size_t(q)) * m_half + 4; }
-    // Both halves with the entries beside them.
-    void copy(int to, int from)
-    {
-        std::memcpy((*this)(to, 0) - 4, (*this)(from, 0) - 4, sizeof(T) * 2 * m_half);
-    }
-
-private:
-    size_t m_half;
-    int m_mask;
-    std::vector<T> m_data;
-};
-using Halves = HalvesOf<float>;
-
 // The colours of the even and odd columns of each pattern row, as the lookup gives them; false
 // when one names no colour of the three.
 bool patternRows(const CfaPattern2x8& lookup, int rowSlots[8][2])
@@ -115,8 +35,6 @@ bool patternRows(const CfaPattern2x8& lookup, int rowSlots[8][2])
         }
     return true;
 }
-
-constexpr float kWeight = 255.0f * 0.5f;
 
 // x x 65535 + 0.5 truncated, 0x80000000 out of range as the scalar rule's cvttss; the samples
 // keep its low 16 bits.
@@ -207,81 +125,6 @@ bool wideHalves()
     static const bool avx2 = processorHasAvx2();
     return avx2;
 }
-
-namespace sse2 {
-using Wide = Four;
-#include "formats/raw/RawDeMosaicBayerPlanes.h"
-} // namespace sse2
-
-// The same kernel eight pixels at a time, for processors with AVX2; everything defined here is
-// compiled for them and runs only behind the processor check. AVX2 alone fuses no product and sum,
-// so each operation still rounds on its own.
-VF_DEMOSAIC_AVX2_BEGIN
-// Members of a class template take the target only when marked.
-#define VF_AVX2 __attribute__((target("avx2")))
-namespace avx2 {
-
-// Eight floats: eight neighbouring entries of a row.
-struct Lanes8 {
-    __m256 v;
-    using Mask = __m256;
-    static constexpr int kWidth = 8;
-    VF_AVX2 static Lanes8 load(const float* p) { return {_mm256_loadu_ps(p)}; }
-    VF_AVX2 static Lanes8 all(float f) { return {_mm256_set1_ps(f)}; }
-    VF_AVX2 void store(float* p) const { _mm256_storeu_ps(p, v); }
-    VF_AVX2 static Mask loadMask(const uint32_t* p)
-    {
-        return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
-    }
-    VF_AVX2 static void storeMask(uint32_t* p, Mask m) { _mm256_storeu_ps(reinterpret_cast<float*>(p), m); }
-    VF_AVX2 static __m256i strides(int stride)
-    {
-        return _mm256_mullo_epi32(_mm256_set1_epi32(stride), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-    }
-    VF_AVX2 static Lanes8 gather(const float* p, int stride) { return {_mm256_i32gather_ps(p, strides(stride), 4)}; }
-    VF_AVX2 static void transpose(Lanes8 v[8])
-    {
-        __m256 a[8], b[8];
-        for (int i = 0; i < 8; i += 2) {
-            a[i] = _mm256_unpacklo_ps(v[i].v, v[i + 1].v);
-            a[i + 1] = _mm256_unpackhi_ps(v[i].v, v[i + 1].v);
-        }
-        for (int i = 0; i < 8; i += 4) {
-            b[i] = _mm256_shuffle_ps(a[i], a[i + 2], _MM_SHUFFLE(1, 0, 1, 0));
-            b[i + 1] = _mm256_shuffle_ps(a[i], a[i + 2], _MM_SHUFFLE(3, 2, 3, 2));
-            b[i + 2] = _mm256_shuffle_ps(a[i + 1], a[i + 3], _MM_SHUFFLE(1, 0, 1, 0));
-            b[i + 3] = _mm256_shuffle_ps(a[i + 1], a[i + 3], _MM_SHUFFLE(3, 2, 3, 2));
-        }
-        for (int i = 0; i < 4; ++i) {
-            v[i].v = _mm256_permute2f128_ps(b[i], b[i + 4], 0x20);
-            v[i + 4].v = _mm256_permute2f128_ps(b[i], b[i + 4], 0x31);
-        }
-    }
-    VF_AVX2 friend Lanes8 operator+(Lanes8 a, Lanes8 b) { return {_mm256_add_ps(a.v, b.v)}; }
-    VF_AVX2 friend Lanes8 operator-(Lanes8 a, Lanes8 b) { return {_mm256_sub_ps(a.v, b.v)}; }
-    VF_AVX2 friend Lanes8 operator*(Lanes8 a, Lanes8 b) { return {_mm256_mul_ps(a.v, b.v)}; }
-    VF_AVX2 friend Lanes8 operator/(Lanes8 a, Lanes8 b) { return {_mm256_div_ps(a.v, b.v)}; }
-    VF_AVX2 friend Lanes8 magnitude(Lanes8 a)
-    {
-        return {_mm256_and_ps(a.v, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF)))};
-    }
-    // max(0, a) as std::max gives it: 0 unless a > 0.
-    VF_AVX2 friend Lanes8 atLeastZero(Lanes8 a) { return {_mm256_max_ps(a.v, _mm256_setzero_ps())}; }
-    VF_AVX2 friend Mask greater(Lanes8 a, Lanes8 b) { return _mm256_cmp_ps(a.v, b.v, _CMP_GT_OQ); }
-    VF_AVX2 friend Lanes8 choose(Mask m, Lanes8 a, Lanes8 b) { return {_mm256_blendv_ps(b.v, a.v, m)}; }
-    // Where the sign bit is set: the lanes themselves, since choose reads only their sign bits.
-    VF_AVX2 static Mask signs(Lanes8 a) { return a.v; }
-};
-using Wide = Lanes8;
-#include "formats/raw/RawDeMosaicBayerPlanes.h"
-
-} // namespace avx2
-#undef VF_AVX2
-VF_DEMOSAIC_AVX2_END
-
-} // namespace
-
-namespace {
 
 int typeOfColours(const PixelPlane& plane)
 {
@@ -551,13 +394,10 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
     if (loops == BayerLoops::Lookup || plane.width() < 4 || !patternRows(lookup, rowSlots))
         return false;
     announceCopiedTiles(plane);
-    if (loops == BayerLoops::Vector && processorHasAvx2()) {
-        avx2::BayerPlanes kernel(plane, rowSlots, true);
-        RunBayerPasses(kernel, plane.height(), progress);
-    } else {
-        sse2::BayerPlanes kernel(plane, rowSlots, loops != BayerLoops::OnePixel);
-        RunBayerPasses(kernel, plane.height(), progress);
-    }
+    if (loops == BayerLoops::Vector && processorHasAvx2())
+        BayerLanes::RunBayerPlanesAvx2(plane, rowSlots, progress);
+    else
+        BayerLanes::RunBayerPlanesFour(plane, rowSlots, loops != BayerLoops::OnePixel, progress);
     return true;
 }
 

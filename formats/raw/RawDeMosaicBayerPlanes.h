@@ -1,6 +1,17 @@
-// The Bayer kernel on colour planes, included by RawDeMosaicBayer.cpp once for each vector road:
-// inside a namespace that names the vector type `Wide`, after One, Four, Halves, edges and
-// kWeight. Every road runs the same operations in the same order, so all give the same floats.
+#pragma once
+// The Bayer kernel on colour planes over a vector type `Wide` (BayerLanes::Four, or eight floats
+// with AVX2 in RawDeMosaicBayerAvx2.cpp, which includes this header where everything is compiled
+// for AVX2). Every road runs the same operations in the same order, so all give the same floats.
+
+#include "formats/raw/RawDeMosaicBayer.h"
+#include "formats/raw/RawDeMosaicBayerLanes.h"
+#include "pixels/PixelPlane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace Zenfa::DataStorage::BayerLanes {
 
 // The kernel on planes: each colour and each component of the two difference planes in rows of
 // their own, split by column parity (Halves), so that every neighbour a pass reads is a contiguous
@@ -14,14 +25,17 @@
 // formulas, where some of them then write the row's own sensor values in place: those passes take
 // the row's pixels that read along the row in order from the left, in chains of lanes on the
 // vector roads (pass6Lanes), so that each pixel reads its neighbours as the lookup does.
-class BayerPlanes {
+template <class Wide> class BayerPlanes {
 public:
     BayerPlanes(PixelPlane& plane, const int rowSlots[8][2], bool vector)
-        : m_rows(plane), m_w(plane.width()), m_vector(vector), m_alternating(allAlternate(rowSlots)),
-          m_c{{m_w, kInput, after()}, {m_w, kInput, after()}, {m_w, kInput, after()}},
-          m_dh{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}},
-          m_dv{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_gh(m_w, kRing),
-          m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing, after()),
+        : m_rows(plane), m_w(plane.width()), m_vector(vector),
+          m_alternating(allAlternate(rowSlots)), m_c{{m_w, kInput, after()},
+                                                     {m_w, kInput, after()},
+                                                     {m_w, kInput, after()}},
+          m_dh{{m_w, kDifferences}, {m_w, kDifferences}, {m_w, kDifferences}}, m_dv{{m_w, kDifferences},
+                                                                                    {m_w, kDifferences},
+                                                                                    {m_w, kDifferences}},
+          m_gh(m_w, kRing), m_gv(m_w, kRing), m_rh(m_w, kRing), m_rv(m_w, kRing), m_dir(m_w, kRing, after()),
           m_apart(m_w, 1, after()), m_zeros(m_w, 1)
     {
         for (int r = 0; r < 8; ++r) {
@@ -426,12 +440,12 @@ public:
         else
             sweepHalves(from, to, pass6Body(r));
     }
-    // Pass 6 of such a row in chains of lanes (kRuns of them). The pixels that take the column read no site of
-    // the row but their own, and the vectors compute them first into a row apart; those that take
-    // the row read the green just computed at the entry to their left. Each lane walks a run of
-    // entries of its own from the left, carrying the green it wrote last, into rows of lanes; the
-    // first pixels of each run after the first, computed before the green to their left was, are
-    // computed again from the left as far as they take the row, and the runs then go in place.
+    // Pass 6 of such a row in chains of lanes (kRuns of them). The pixels that take the column read no site
+    // of the row but their own, and the vectors compute them first into a row apart; those that take the row
+    // read the green just computed at the entry to their left. Each lane walks a run of entries of its own
+    // from the left, carrying the green it wrote last, into rows of lanes; the first pixels of each run after
+    // the first, computed before the green to their left was, are computed again from the left as far as they
+    // take the row, and the runs then go in place.
     void pass6Lanes(int r, int from, int to)
     {
         const int p = parityOf(r);
@@ -466,7 +480,9 @@ public:
         const auto at = [&](int i) -> float& { return lanes[entryAt(i, L)]; };
         for (int k = 1; k < kRuns && k * L < n; ++k)
             for (int i = k * L; i < n && dir[i] != 0; ++i)
-                at(i) = pass6Value(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, One{at(i - 1)}, One{s[i + 1]}).v;
+                at(i) =
+                    pass6Value(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, One{at(i - 1)}, One{s[i + 1]})
+                        .v;
         putLanes(lanes, s, n, L);
     }
 
@@ -514,7 +530,8 @@ public:
     template <class V> struct Pair {
         V first, second;
     };
-    template <class V> static Pair<V> pass8Values(V here, V sn1, V sn2, V f1, V f2, V gn1, V gn2, V bn1, V bn2)
+    template <class V>
+    static Pair<V> pass8Values(V here, V sn1, V sn2, V f1, V f2, V gn1, V gn2, V bn1, V bn2)
     {
         const V weight = V::all(kWeight), one = V::all(1.0f);
         const V across = magnitude(sn1 - sn2);
@@ -643,8 +660,9 @@ public:
                 const One b1{Rows == Rows8::Green ? green[i] : oBeside[i]};
                 const One b2{Rows == Rows8::Green ? green[i + 1] : oBeside[i + 1]};
                 const One left{at(sitesTakeC ? lanesC : lanesO, i - 1)};
-                const auto [first, second] = pass8Values(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, left,
-                                                         One{s[i + 1]}, One{green[i]}, One{green[i + 1]}, b1, b2);
+                const auto [first, second] =
+                    pass8Values(One{s[i]}, One{beside[i]}, One{beside[i + 1]}, left, One{s[i + 1]},
+                                One{green[i]}, One{green[i + 1]}, b1, b2);
                 at(lanesO, i) = second.v;
                 if (Rows != Rows8::Green)
                     at(lanesC, i) = first.v;
@@ -676,7 +694,10 @@ public:
         return (size_t(q) * size_t(L + 1) + size_t(t)) * Wide::kWidth;
     }
     // Where entry i of the row is.
-    static size_t entryAt(int i, int L) { return laneAt(i / L / Wide::kWidth, i % L, L) + size_t(i / L % Wide::kWidth); }
+    static size_t entryAt(int i, int L)
+    {
+        return laneAt(i / L / Wide::kWidth, i % L, L) + size_t(i / L % Wide::kWidth);
+    }
     // Entries 0 to `steps` of each run into the rows of lanes, a square of vectors at a time (the
     // last runs may reach past the row, into the entries after it).
     template <class T> static void runsToLanes(const T* runs, T* lanes, int L, int steps)
@@ -851,3 +872,5 @@ private:
     // The chains' rows of lanes (laneAt), as wide as a half of a row and a few vectors.
     std::vector<float> m_lanes[8];
 };
+
+} // namespace Zenfa::DataStorage::BayerLanes
