@@ -112,8 +112,15 @@ std::vector<ExportTextRun> collectRuns(QTextDocument& document)
                 run.blockPosition = position;
                 run.blockRect = rect;
                 run.colour = format.foreground().color();
+                // A format without family or size draws in the document's default font; an empty
+                // family or a size of 0 in the file would hide the text.
+                const QFont fallback = document.defaultFont();
                 run.pointSize = format.property(QTextFormat::FontPointSize).toDouble();
+                if (!(run.pointSize > 0.0))
+                    run.pointSize = fallback.pointSizeF() > 0.0 ? fallback.pointSizeF() : 12.0;
                 run.family = format.property(QTextFormat::FontFamily).toString();
+                if (run.family.isEmpty())
+                    run.family = fallback.family();
                 run.weight = format.hasProperty(QTextFormat::FontWeight)
                                  ? format.intProperty(QTextFormat::FontWeight)
                                  : 50;
