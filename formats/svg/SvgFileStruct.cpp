@@ -184,41 +184,6 @@ uint32_t ceiledUnsigned(double value)
     return SaturatedUnsigned(std::ceil(value - 1e-7));
 }
 
-struct AspectRatio {
-    double alignX = 0.5;
-    double alignY = 0.5;
-    bool slice = false;
-    bool none = false;
-};
-
-AspectRatio parseAspectRatio(const QByteArray& bytes)
-{
-    AspectRatio a;
-    QList<QByteArray> words = bytes.simplified().split(' ');
-    if (!words.isEmpty() && words.first() == "defer")
-        words.removeFirst();
-    if (words.isEmpty())
-        return a;
-    const QByteArray& align = words.first();
-    if (align == "none") {
-        a.none = true;
-    } else if (align.size() == 8 && align.startsWith('x') && align[4] == 'Y') {
-        auto place = [](const QByteArray& word, double fallback) {
-            if (word == "Min")
-                return 0.0;
-            if (word == "Mid")
-                return 0.5;
-            if (word == "Max")
-                return 1.0;
-            return fallback;
-        };
-        a.alignX = place(align.mid(1, 3), 0.5);
-        a.alignY = place(align.mid(5, 3), 0.5);
-    }
-    a.slice = words.size() > 1 && words[1] == "slice";
-    return a;
-}
-
 } // namespace
 
 Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const double b[4])
@@ -262,10 +227,10 @@ Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const doubl
             const double w = boxWidth * sx, h = boxHeight * sy;
             pixelWidth = w;
             pixelHeight = h;
-            const AspectRatio aspect =
+            const SVG::AspectRatio aspect =
                 given("preserveAspectRatio")
-                    ? parseAspectRatio(ReadValueBytes(root->Attribute("preserveAspectRatio")))
-                    : AspectRatio();
+                    ? ParseAspectRatio(ReadValueBytes(root->Attribute("preserveAspectRatio")))
+                    : SVG::AspectRatio();
             if (!aspect.none) {
                 const double s = aspect.slice ? std::max(sx, sy) : std::min(sx, sy);
                 ox = -aspect.alignX * (w - boxWidth * s);

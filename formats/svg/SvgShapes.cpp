@@ -299,13 +299,19 @@ SVGLayerPtr BuildImageRecord(SvgFileStruct& file, const SvgNode& node)
     const Geometry g(file, node);
     const double x = g.width("x"), y = g.height("y");
     const double w = g.width("width", pw), h = g.height("height", ph);
-    const QVariant aspect = node->Attribute("preserveAspectRatio");
-    const bool preserve = !(aspect.isValid() && file.ReadValueBytes(aspect) == "none");
+    const QVariant value = node->Attribute("preserveAspectRatio");
+    const SVG::AspectRatio aspect =
+        value.isValid() ? ParseAspectRatio(file.ReadValueBytes(value)) : SVG::AspectRatio();
     double sx = w / pw, sy = h / ph;
-    if (preserve)
+    double ox = 0.0, oy = 0.0;
+    if (!aspect.none) {
+        // Fitted in and placed by the alignment; a layer has no clip, so a slice fits too.
         sx = sy = std::min(sx, sy);
+        ox = aspect.alignX * (w - pw * sx);
+        oy = aspect.alignY * (h - ph * sy);
+    }
     DAffineTransform m = node->TotalTransform();
-    PrependTransform(m, DAffineTransform(1, 0, 0, 0, 1, 0, x, y, 1));
+    PrependTransform(m, DAffineTransform(1, 0, 0, 0, 1, 0, x + ox, y + oy, 1));
     PrependTransform(m, DAffineTransform(sx, 0, 0, 0, sy, 0, 0, 0, 1));
     record->transform = m;
     return record;

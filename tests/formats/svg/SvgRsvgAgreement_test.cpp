@@ -92,6 +92,11 @@ std::vector<Case> cases()
          svgOf("width='240' height='140'",
                "<image x='150' y='70' width='40' height='30' xlink:href='" + image + "'/>"),
          240, 140},
+        {"ImageCentredInItsBox",
+         svgOf("width='240' height='140'",
+               "<g transform='translate(10 5)'><image x='150' y='70' width='60' height='30' xlink:href='" +
+                   image + "'/></g>"),
+         240, 140},
         {"FractionalCanvasRoundsUp",
          svgOf(
              "width='302.6' height='188.4'",
