@@ -79,6 +79,29 @@ std::vector<Case> cases()
                                           "<stop offset='1' stop-color='yellow'/></linearGradient></defs>"
                                           "<ellipse cx='60' cy='40' rx='50' ry='30' fill='url(#g)'/>"),
          120, 80},
+        // The model samples a pixel at its corner, rsvg-convert at its centre: a long period keeps
+        // the half-pixel shift within the bounds.
+        {"UserSpaceGradientReflected",
+         svgOf("width='240' height='60'",
+               "<defs><linearGradient id='g' gradientUnits='userSpaceOnUse' x1='0' y1='0' x2='60' y2='0' "
+               "spreadMethod='reflect'><stop offset='0' stop-color='#0000ff'/>"
+               "<stop offset='1' stop-color='#ffff00'/></linearGradient></defs>"
+               "<rect width='240' height='60' fill='url(#g)'/>"),
+         240, 60},
+        // Each period ends in a jump, where the half-pixel shift flips a column: a jump below 64
+        // levels keeps those columns near.
+        {"BoundingBoxGradientRepeated",
+         svgOf("width='240' height='60'",
+               "<defs><linearGradient id='g' x2='0.25' spreadMethod='repeat'>"
+               "<stop offset='0' stop-color='#3060c0'/><stop offset='1' stop-color='#6090f0'/>"
+               "</linearGradient></defs><rect width='240' height='60' fill='url(#g)'/>"),
+         240, 60},
+        {"BoundingBoxRadialReflected",
+         svgOf("width='160' height='160'",
+               "<defs><radialGradient id='g' r='0.25' spreadMethod='reflect'>"
+               "<stop offset='0' stop-color='#ffffff'/><stop offset='1' stop-color='#c04000'/>"
+               "</radialGradient></defs><rect x='10' y='10' width='140' height='140' fill='url(#g)'/>"),
+         160, 160},
         {"ViewBoxOfAnotherAspect",
          svgOf("width='64' height='48' viewBox='0 0 48 48'",
                "<rect width='48' height='48' fill='#30a040'/><circle cx='24' cy='24' r='12' fill='white'/>"),
