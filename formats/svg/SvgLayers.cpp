@@ -67,7 +67,12 @@ void BuildLayerRecords(SvgFileStruct& file, SVGLayerStruct& parent,
             for (SVGLayerPtr& record : BuildTextRecords(file, child))
                 parent.children.push_back(std::move(record));
         } else if (SVGLayerPtr record = BuildElementRecord(file, child)) {
+            SVGLayerPtr outline = record->kind == SVGLayerStruct::Shapes
+                                      ? BuildGradientStrokeRecord(file, child, *record)
+                                      : nullptr;
             parent.children.push_back(std::move(record));
+            if (outline)
+                parent.children.push_back(std::move(outline));
         }
     }
 }

@@ -1,11 +1,14 @@
 #include "formats/svg/SvgPaint.h"
 
+#include "document/NameMapTriple.h"
 #include "formats/svg/SvgColors.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgStyling.h"
 
 #include <QColor>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -421,12 +424,79 @@ bool unrollPeriods(std::vector<GradientPoint>& stops, int spread, double lowest,
 
 } // namespace
 
+namespace {
+
+QVariant readPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box,
+                   const IRect* geometry, const char* property);
+
+} // namespace
+
 QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box)
+{
+    return readPaint(file, node, box, nullptr, "fill");
+}
+
+SVGLayerPtr BuildGradientStrokeRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node,
+                                      SVGLayerStruct& shapes)
+{
+    using Zenfa::Document::Shape_Elements;
+    using Zenfa::Document::ShapesLayer;
+    if (!node || !shapes.shapes || !shapes.shapes->ShapeSet || !shapes.shapes->Style.PenEnabled)
+        return {};
+    const QVariant stroke = node->Property("stroke");
+    if (!stroke.isValid() || stroke.userType() == QMetaType::QColor)
+        return {};
+    ShapesLayer::sDataHolder& holder = *shapes.shapes;
+    Zenfa::Document::NameMapTriple context;
+    // The outline the layer would draw, as an area of its own.
+    QPainterPathStroker stroker(Zenfa::Document::outlinePen(holder.Style, Qt::black));
+    const QPainterPath outline = stroker.createStroke(holder.ShapeSet->PainterPath(context));
+    if (outline.isEmpty())
+        return {};
+    Shape_Elements::ptr_t shape(new Shape_Elements());
+    shape->SetWindingFill(true);
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            shape->MoveTo(e.x, e.y);
+        } else if (e.type == QPainterPath::LineToElement) {
+            shape->LineTo(e.x, e.y);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < outline.elementCount()) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1), end = outline.elementAt(i + 2);
+            shape->CubicTo({e.x, e.y}, {c2.x, c2.y}, {end.x, end.y});
+            i += 2;
+        }
+    }
+    auto record = std::make_shared<SVGLayerStruct>();
+    record->kind = SVGLayerStruct::Shapes;
+    record->opacity = shapes.opacity;
+    record->shapes = new ShapesLayer::sDataHolder();
+    record->shapes->ShapeSet = Zenfa::Document::Shapes::ptr_t(new Zenfa::Document::Shapes("ShapesLayer"));
+    record->shapes->ShapeSet->Elements.push_back(shape);
+    Zenfa::Document::ShapeStyle& style = record->shapes->Style;
+    style.FillMode = Zenfa::Document::ShapeStyle::NoFill;
+    style.PenEnabled = 0;
+    style.GradientFill.Opacity = uint32_t(holder.Style.PenOpacity);
+    const IRect geometry = holder.ShapeSet->Bounds(context);
+    const QVariant paint =
+        readPaint(file, node, record->shapes->ShapeSet->Bounds(context), &geometry, "stroke");
+    if (paint.userType() != qMetaTypeId<SVG::Gradient>())
+        return {};
+    ApplyFillPaint(*record->shapes, paint);
+    // The element's own record keeps its fill; the outline is this record's.
+    holder.Style.PenEnabled = 0;
+    return record;
+}
+
+namespace {
+
+QVariant readPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box,
+                   const IRect* geometry, const char* property)
 {
     if (!node)
         return {};
     const DAffineTransform t = node->TotalTransform();
-    const QVariant v = node->Property("fill");
+    const QVariant v = node->Property(property);
     if (!v.isValid() || v.userType() == QMetaType::QColor)
         return v;
     const double em = file.ToUserUnits(FontSizeOf(node), double(file.canvasHeight), 0.0);
@@ -456,8 +526,10 @@ QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& 
 
     const double det = t.determinant();
     const DAffineTransform inverse = t.inverted();
-    const DPoint a1 = inverse.map(double(box.left), double(box.top));
-    const DPoint a2 = inverse.map(double(box.right), double(box.bottom));
+    // The shape's own box, without its outline, is the one the box units span.
+    const IRect& spanned = geometry ? *geometry : box;
+    const DPoint a1 = inverse.map(double(spanned.left), double(spanned.top));
+    const DPoint a2 = inverse.map(double(spanned.right), double(spanned.bottom));
     auto value = [&](const char* name, bool horizontal, double fallback) {
         if (!g->HasAttribute(name))
             return fallback;
@@ -558,6 +630,8 @@ QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& 
     }
     return placed ? QVariant::fromValue(gradient) : solid;
 }
+
+} // namespace
 
 bool GradientEquals(const SVG::Gradient& a, const SVG::Gradient& b)
 {

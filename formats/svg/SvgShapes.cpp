@@ -77,7 +77,9 @@ Shapes& ownShapes(SVGLayerStruct& record)
 void applyFill(SvgFileStruct& file, const SvgNode& node, SVGLayerStruct& record)
 {
     NameMapTriple context;
-    const IRect box = record.shapes->Bounds(context);
+    // The layer places its gradient on the shapes' own box, which its outline does not widen.
+    const IRect box =
+        record.shapes->ShapeSet ? record.shapes->ShapeSet->Bounds(context) : record.shapes->Bounds(context);
     ApplyFillPaint(*record.shapes, ReadFillPaint(file, node, box));
 }
 

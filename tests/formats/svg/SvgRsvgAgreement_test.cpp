@@ -102,6 +102,18 @@ std::vector<Case> cases()
                "<stop offset='0' stop-color='#ffffff'/><stop offset='1' stop-color='#c04000'/>"
                "</radialGradient></defs><rect x='10' y='10' width='140' height='140' fill='url(#g)'/>"),
          160, 160},
+        {"GradientStroke",
+         svgOf("width='120' height='80'",
+               "<defs><linearGradient id='g'><stop offset='0' stop-color='#ff0000'/>"
+               "<stop offset='1' stop-color='#0000ff'/></linearGradient></defs>"
+               "<rect x='15' y='15' width='90' height='50' fill='none' stroke='url(#g)' stroke-width='12'/>"),
+         120, 80},
+        {"BoundingBoxGradientUnderAStroke",
+         svgOf("width='120' height='80'", "<defs><linearGradient id='g'><stop offset='0' stop-color='red'/>"
+                                          "<stop offset='1' stop-color='yellow'/></linearGradient></defs>"
+                                          "<rect x='15' y='15' width='90' height='50' fill='url(#g)' "
+                                          "stroke='#202020' stroke-width='12'/>"),
+         120, 80},
         {"ViewBoxOfAnotherAspect",
          svgOf("width='64' height='48' viewBox='0 0 48 48'",
                "<rect width='48' height='48' fill='#30a040'/><circle cx='24' cy='24' r='12' fill='white'/>"),
