@@ -157,7 +157,8 @@ void nameTextPaths(const SvgLayerVisitor& visitor, FileSaveOptionsSVG& options)
 }
 
 // Finds what an SVG 1.1 file cannot hold: blend modes other than normal (a group's pass-through
-// is SVG's own group), layer masks, adjustment layers and layer effects.
+// is SVG's own group), layer masks, clipping, adjustment layers and layer effects; and what the
+// writer leaves out, a raster layer's opacity.
 class DroppedFeatures : public Zenfa::Document::LayerVisitor {
 public:
     DroppedFeatures() { visitGroupFirst = true; }
@@ -169,7 +170,12 @@ public:
         const int mode = layer.Combiner() ? layer.Combiner()->Mode() : int(BlendNormal);
         if (mode != BlendNormal && mode != BlendPassThrough)
             dropped = true;
-        if (layer.Mask() || !layer.Effects().empty() || layer.Kind() == Zenfa::Document::Layer::AdjustKind)
+        if (layer.Mask() || !layer.Effects().empty() || layer.Kind() == Zenfa::Document::Layer::AdjustKind ||
+            (layer.Flags() & Zenfa::Document::Layer::Clipped))
+            dropped = true;
+        // The image element is written without the layer's opacity.
+        if (layer.Kind() == Zenfa::Document::Layer::RasterKind && layer.Combiner() &&
+            layer.Combiner()->OpacityCoeff() < 1.0f)
             dropped = true;
         stop = dropped;
     }

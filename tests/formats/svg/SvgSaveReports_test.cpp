@@ -106,7 +106,19 @@ TEST(SvgSaveReports, WhatSvgCannotHoldIsLost)
     } cases[] = {
         {"plain pixels", [](DocumentData&, Layer&) {}, false},
         {"hidden layer", [](DocumentData&, Layer& l) { l.SetFlags(l.Flags() & ~Layer::Visible); }, false},
-        {"half opacity", [](DocumentData&, Layer& l) { l.Combiner()->SetOpacityCoeff(0.5f); }, false},
+        {"group of half opacity",
+         [](DocumentData& d, Layer&) {
+             Layer::ptr_t group(new Zenfa::Document::LayerGroup);
+             group->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
+             group->Combiner()->SetOpacityCoeff(0.5f);
+             const uint32_t id = d.InsertLayer(group, 0, 0, 0);
+             Layer::ptr_t inner = rasterLayer(ISize(4, 4));
+             d.InsertLayer(inner, id, 0, 0);
+         },
+         false},
+        {"pixels of half opacity", [](DocumentData&, Layer& l) { l.Combiner()->SetOpacityCoeff(0.5f); },
+         true},
+        {"clipped layer", [](DocumentData&, Layer& l) { l.SetFlags(l.Flags() | Layer::Clipped); }, true},
         {"blend mode", [](DocumentData&, Layer& l) { l.Combiner()->SetMode(Zenfa::Document::BlendMultiply); },
          true},
         {"mask",
