@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -241,7 +242,14 @@ void ExportTextRecord(DocumentWriter& writer, const SVGLayerStruct& record)
     QPointF expected = origin;
     for (const ExportTextRun& run : runs) {
         Node* span = writer.AddTspan(run.text);
-        span->SetFill(run.colour);
+        // An outlined text that the reader made leaves its fill transparent: not black.
+        span->SetFill(run.colour.alpha() == 0 ? QColor() : run.colour);
+        const QPen outline = run.format.textOutline();
+        if (run.format.hasProperty(QTextFormat::TextOutline) && outline.style() != Qt::NoPen &&
+            outline.color().alpha() > 0) {
+            span->SetStroke(outline.color());
+            span->SetAttribute("stroke-width", outline.widthF());
+        }
         span->SetAttribute("font-size",
                            QVariant::fromValue(SVG::Length{Inch, run.pointSize / PointsPerInch}));
         span->SetAttribute("font-family", run.family);

@@ -210,3 +210,21 @@ TEST(SvgSaveReports, TextWithoutFamilyOrSizeWritesTheDefaultFont)
     EXPECT_TRUE(bytes.contains("font-family=\"DejaVu Sans\"")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains("font-size=\"15pt\"")) << bytes.toStdString();
 }
+
+// A text the reader drew outlined is written outlined again, not as a black text.
+TEST(SvgSaveReports, OutlinedTextStaysOutlined)
+{
+    texttest::makeHolder(QString());
+    QByteArray svg =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='60' font-family='DejaVu Sans'>"
+        "<text x='10' y='40' font-size='30' fill='none' stroke='#c02020' stroke-width='1.5'>Wave</text>"
+        "</svg>";
+    QBuffer buffer(&svg);
+    FileFormatSVG format;
+    DocumentList documents;
+    ASSERT_TRUE(format.LoadData(&buffer, documents, nullptr)) << format.GetLastError().toStdString();
+    const QByteArray bytes = saved(documents.entries.at(0).document);
+    EXPECT_TRUE(bytes.contains("fill=\"none\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("stroke=\"#c02020\"")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("stroke-width=\"1.5\"")) << bytes.toStdString();
+}
