@@ -27,6 +27,11 @@ public:
     int GetSaveColorModel(int colorModel) override;
     int GetSaveDataType(int dataType) override;
     Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
+    // The base's checks, and lost layers when a layer carries what SVG 1.1 cannot hold (a blend
+    // mode, a mask, clipping, an adjustment, an effect) or what the file leaves out (a raster
+    // layer's opacity).
+    void CheckSaveDocument(const DocumentList& documents, const Zenfa::DataStorage::PixelPlane& image,
+                           uint32_t& available, uint32_t& lost) override;
 
     bool LoadData(QIODevice* device, DocumentList& documents,
                   Zenfa::DataStorage::ProgressData* progress) override;

@@ -66,10 +66,8 @@ QFont builtFont(QString text)
     text.remove(QLatin1Char('-'));
     for (const char* word : {"Regular", "Reg"}) {
         const int at = text.indexOf(QLatin1String(word));
-        if (at >= 0) {
+        if (at >= 0)
             text.remove(at, int(qstrlen(word)));
-            break;
-        }
     }
     int weight = 50;
     for (const WeightName& w : kWeightNames) {

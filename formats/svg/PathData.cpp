@@ -39,13 +39,13 @@ QByteArray PathTokenizer::ReadToken()
         bool take = false;
         if (word) {
             take = IsLetter(c);
-        } else if (IsDigit(c) || c == 'e') {
+        } else if (IsDigit(c) || c == 'e' || c == 'E') {
             take = true;
         } else if (c == '.') {
             take = !point;
             point = true;
         } else if (c == '-') {
-            take = token.endsWith('e');
+            take = token.endsWith('e') || token.endsWith('E');
         }
         if (!take) {
             source->UngetChar(c);
@@ -119,7 +119,8 @@ std::vector<DPoint> ArcToCubics(double phi, double rx, double ry, DPoint from, D
     std::vector<DPoint> units = {u1};
     for (int i = 0; i < m; ++i) {
         const DPoint& a = units.back();
-        units.emplace_back(a.x * std::cos(step) - a.y * std::sin(step), a.x * std::sin(step) + a.y * std::cos(step));
+        units.emplace_back(a.x * std::cos(step) - a.y * std::sin(step),
+                           a.x * std::sin(step) + a.y * std::cos(step));
     }
     units.push_back(u2);
     std::vector<DPoint> out;

@@ -29,6 +29,8 @@ struct SVGLayerStruct {
     // left, top, right, bottom
     int32_t bounds[4] = {0, 0, 0, 0};
     double opacity = 1.0;
+    // Export only: a hidden layer is written with display="none".
+    bool visible = true;
     Zenfa::DAffineTransform transform;
     double pathLength = 0.0;
     Zenfa::Document::ShapesLayer::sDataHolder::ptr_t shapes;

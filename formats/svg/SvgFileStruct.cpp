@@ -175,6 +175,17 @@ std::unique_ptr<DataSource> SvgFileStruct::ValueSource(const QVariant& value)
     ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
 }
 
+namespace {
+
+// Sides a renderer would give the picture: a fraction of a pixel still holds part of the edge.
+// The slack keeps a side that is whole up to rounding from growing by one.
+uint32_t ceiledUnsigned(double value)
+{
+    return SaturatedUnsigned(std::ceil(value - 1e-7));
+}
+
+} // namespace
+
 Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const double b[4])
 {
     double viewBox[4] = {0, 0, 0, 0};
@@ -186,36 +197,66 @@ Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const doubl
             bytes.truncate(zero);
         hasViewBox = ParseViewBox(QString::fromLatin1(bytes), viewBox);
     }
+    pixelWidth = pixelHeight = -1.0;
+    auto given = [&](const char* name) { return root && root->attributes.count(name) != 0; };
+    auto length = [&](const char* name, uint32_t reference) {
+        return ToUserUnits(root->Attribute(name), double(reference), 0.0);
+    };
+    double sx = 1.0, sy = 1.0, ox = 0.0, oy = 0.0;
     if (hasViewBox) {
-        canvasWidth = SaturatedUnsigned(viewBox[2] - viewBox[0]);
-        canvasHeight = SaturatedUnsigned(viewBox[3] - viewBox[1]);
+        // The viewBox's sides stay the canvas while the records are built: percentages refer to
+        // them. The picture gets the size width and height ask for, a missing one following the
+        // viewBox's aspect, and the viewBox is fitted into it as preserveAspectRatio says.
+        const double boxWidth = viewBox[2] - viewBox[0], boxHeight = viewBox[3] - viewBox[1];
+        canvasWidth = SaturatedUnsigned(boxWidth);
+        canvasHeight = SaturatedUnsigned(boxHeight);
+        const bool hasWidth = given("width"), hasHeight = given("height");
+        pixelWidth = boxWidth;
+        pixelHeight = boxHeight;
+        if (hasWidth || hasHeight) {
+            if (hasWidth)
+                sx = length("width", canvasWidth) / boxWidth;
+            if (hasHeight)
+                sy = length("height", canvasHeight) / boxHeight;
+            if (!hasWidth)
+                sx = sy;
+            if (!hasHeight)
+                sy = sx;
+            if (!std::isfinite(sx) || !std::isfinite(sy))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+            const double w = boxWidth * sx, h = boxHeight * sy;
+            pixelWidth = w;
+            pixelHeight = h;
+            const SVG::AspectRatio aspect =
+                given("preserveAspectRatio")
+                    ? ParseAspectRatio(ReadValueBytes(root->Attribute("preserveAspectRatio")))
+                    : SVG::AspectRatio();
+            if (!aspect.none) {
+                const double s = aspect.slice ? std::max(sx, sy) : std::min(sx, sy);
+                ox = -aspect.alignX * (w - boxWidth * s);
+                oy = -aspect.alignY * (h - boxHeight * s);
+                sx = sy = s;
+            }
+        }
     } else {
         canvasWidth = roundedUnsigned(b[2] - b[0]);
         canvasHeight = roundedUnsigned(b[3] - b[1]);
-    }
-    auto side = [&](const char* name, uint32_t& canvas, double minimum, double& scale, double& offset) {
-        scale = 1.0;
-        offset = hasViewBox ? 0.0 : minimum;
-        if (!root || !root->attributes.count(name))
-            return;
-        const uint32_t w = roundedUnsigned(ToUserUnits(root->Attribute(name), double(canvas), 0.0));
-        offset = 0.0;
-        if (hasViewBox) {
-            scale = double(canvas) / double(w);
-            if (std::isnan(scale))
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-        } else {
-            canvas = w;
+        ox = b[0];
+        oy = b[1];
+        if (given("width")) {
+            canvasWidth = ceiledUnsigned(length("width", canvasWidth));
+            ox = 0.0;
         }
-    };
-    double sx = 1.0, sy = 1.0, ox = 0.0, oy = 0.0;
-    side("width", canvasWidth, b[0], sx, ox);
-    side("height", canvasHeight, b[1], sy, oy);
-    canvasScale = std::min(1.0 / sy, 1.0 / sx);
+        if (given("height")) {
+            canvasHeight = ceiledUnsigned(length("height", canvasHeight));
+            oy = 0.0;
+        }
+    }
+    // Strokes and text take one scale; a stretched viewBox gives them the smaller one.
+    canvasScale = std::min(sx, sy);
     if (!std::isfinite(canvasScale))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
-    const double s = canvasScale;
-    const Zenfa::DAffineTransform m(s, 0, 0, 0, s, 0, -ox, -oy, 1);
+    const Zenfa::DAffineTransform m(sx, 0, 0, 0, sy, 0, -ox, -oy, 1);
     if (root)
         root->transform = multiplyTransforms(root->transform, m);
     return m;
@@ -223,6 +264,11 @@ Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const doubl
 
 void SvgFileStruct::CanvasToPixels()
 {
+    if (pixelWidth >= 0.0 || pixelHeight >= 0.0) {
+        canvasWidth = ceiledUnsigned(pixelWidth);
+        canvasHeight = ceiledUnsigned(pixelHeight);
+        return;
+    }
     canvasWidth = SaturatedUnsigned(canvasScale * double(canvasWidth));
     canvasHeight = SaturatedUnsigned(canvasScale * double(canvasHeight));
 }

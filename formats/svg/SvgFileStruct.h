@@ -103,18 +103,24 @@ public:
 
     // Sizes the canvas in user units from the root's viewBox, width and height, or the content
     // box {minimum x, minimum y, maximum x, maximum y}, sets canvasScale and appends the matrix
-    // that maps the content onto the canvas to the root's transform; returns that matrix. Sizes
-    // are clamped to the unsigned range (checked later against the pixel limit); a scale that is
-    // not a number or not finite fails with "Read error!".
+    // that maps the content onto the canvas (placed by preserveAspectRatio) to the root's
+    // transform; returns that matrix. Sizes are clamped to the unsigned range (checked later
+    // against the pixel limit); a scale that is not a number or not finite fails with
+    // "Read error!".
     Zenfa::DAffineTransform SizeCanvas(SvgNodeData* root, const double bounds[4]);
     // A length in user units: inches at the vertical resolution, percentages of reference, ems of
     // emSize; Ex, Invalid and lists give 0; a value that is not a Length is read as a number.
     double ToUserUnits(const QVariant& value, double reference, double emSize) const;
-    // The canvas in pixels: the user-unit size times canvasScale, truncated, clamped to 32 bits.
+    // The canvas in pixels, clamped to 32 bits: the size a viewBox file asks for, a fraction of a
+    // pixel rounded up, otherwise the user-unit size times canvasScale, truncated.
     void CanvasToPixels();
 
     uint32_t canvasWidth = 0;
     uint32_t canvasHeight = 0;
+    // The picture's size in pixels when a viewBox sets it apart from the user-unit canvas; -1
+    // when the canvas times canvasScale gives it.
+    double pixelWidth = -1.0;
+    double pixelHeight = -1.0;
     double XResolution = 96.0;
     double YResolution = 96.0;
     int32_t colorModel = 2;

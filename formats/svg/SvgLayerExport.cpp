@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <list>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -509,6 +510,11 @@ void ExportLayerRecord(DocumentWriter& writer, const SVGLayerPtr& record, const 
 {
     if (!record)
         return;
+    SVG::GroupNode* parent = writer.OpenGroup();
+    // The nodes this record adds come after the parent's last child (a new defs goes in front).
+    const auto last = parent && !parent->children.empty() ? std::prev(parent->children.end())
+                                                          : std::list<SVG::NodePtr>::iterator();
+    const bool hadChildren = parent && !parent->children.empty();
     switch (record->kind) {
     case SVGLayerStruct::Group:
         exportGroupRecord(writer, *record, options);
@@ -528,6 +534,12 @@ void ExportLayerRecord(DocumentWriter& writer, const SVGLayerPtr& record, const 
     default:
         break;
     }
+    if (record->visible || !parent)
+        return;
+    for (auto it = hadChildren ? std::next(last) : parent->children.begin(); it != parent->children.end();
+         ++it)
+        if (*it && (*it)->name != "defs")
+            (*it)->SetAttribute("display", QStringLiteral("none"));
 }
 
 } // namespace Zenfa::Document::FileFormat

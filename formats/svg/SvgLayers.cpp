@@ -67,7 +67,12 @@ void BuildLayerRecords(SvgFileStruct& file, SVGLayerStruct& parent,
             for (SVGLayerPtr& record : BuildTextRecords(file, child))
                 parent.children.push_back(std::move(record));
         } else if (SVGLayerPtr record = BuildElementRecord(file, child)) {
+            SVGLayerPtr outline = record->kind == SVGLayerStruct::Shapes
+                                      ? BuildGradientStrokeRecord(file, child, *record)
+                                      : nullptr;
             parent.children.push_back(std::move(record));
+            if (outline)
+                parent.children.push_back(std::move(outline));
         }
     }
 }
@@ -192,15 +197,19 @@ void CreateRasterLayer(DocumentData& document, const SVGLayerPtr& record, uint32
     Zenfa::IntrusivePtr<Zenfa::Document::RasterLayer> layer(new Zenfa::Document::RasterLayer());
     layer->SetPixelPlane(record->pixels);
     const ISize pixels(record->pixels->width(), record->pixels->height());
-    Zenfa::Document::LayerGeometry geometry;
-    geometry.rect = IRect(IPoint(), pixels);
-    geometry.matrix = m;
-    geometry.inverse = inverse;
     const IRect corners = Zenfa::GPU::MapRectCorners(m, IRect(IPoint(), pixels));
     const ISize target(corners.right - corners.left, corners.bottom - corners.top);
+    // Resampled into a plane of the image's own extent, which the layer's position then carries
+    // to its place; resampled where it lands, the plane would reach back to the origin.
+    const Zenfa::DAffineTransform back(1, 0, 0, 0, 1, 0, -double(corners.left), -double(corners.top), 1);
+    Zenfa::Document::LayerGeometry geometry;
+    geometry.rect = IRect(IPoint(), pixels);
+    geometry.matrix = multiplyTransforms(m, back);
+    geometry.inverse = geometry.matrix.inverted();
     Zenfa::Document::NameMapTriple context;
     layer->Transform(*layer, geometry, target, &context, 0x1000, progress);
-    record->id = int32_t(insert(document, Layer::ptr_t(layer.get()), *record, layer->Position(),
+    const IPoint position(layer->Position().x + corners.left, layer->Position().y + corners.top);
+    record->id = int32_t(insert(document, Layer::ptr_t(layer.get()), *record, position,
                                 IPoint(record->maskOffset[0], record->maskOffset[1]), 1.0, parentId));
 }
 

@@ -409,6 +409,34 @@ SVG::Length ParsePercent(const QByteArray& bytes)
     return ok ? length(Percent, number) : length(Invalid, 0.0);
 }
 
+SVG::AspectRatio ParseAspectRatio(const QByteArray& bytes)
+{
+    SVG::AspectRatio a;
+    QList<QByteArray> words = bytes.simplified().split(' ');
+    if (!words.isEmpty() && words.first() == "defer")
+        words.removeFirst();
+    if (words.isEmpty())
+        return a;
+    const QByteArray& align = words.first();
+    if (align == "none") {
+        a.none = true;
+    } else if (align.size() == 8 && align.startsWith('x') && align[4] == 'Y') {
+        auto place = [](const QByteArray& word, double fallback) {
+            if (word == "Min")
+                return 0.0;
+            if (word == "Mid")
+                return 0.5;
+            if (word == "Max")
+                return 1.0;
+            return fallback;
+        };
+        a.alignX = place(align.mid(1, 3), 0.5);
+        a.alignY = place(align.mid(5, 3), 0.5);
+    }
+    a.slice = words.size() > 1 && words[1] == "slice";
+    return a;
+}
+
 bool ParseViewBox(const QString& text, double box[4])
 {
     const QStringList pieces = text.simplified()

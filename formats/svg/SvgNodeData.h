@@ -85,6 +85,18 @@ void PrependTransform(Zenfa::DAffineTransform& a, const Zenfa::DAffineTransform&
 // A reference (the bytes inside "url(...)") or a colour.
 QVariant ParsePaint(const QVariant& value);
 SVG::Length ParsePercent(const QByteArray& bytes);
+namespace SVG {
+// A preserveAspectRatio value: where the content goes along each axis (0 start, 0.5 middle, 1
+// end), whether it covers the box instead of fitting in, and "none", which stretches it.
+struct AspectRatio {
+    double alignX = 0.5;
+    double alignY = 0.5;
+    bool slice = false;
+    bool none = false;
+};
+} // namespace SVG
+// The default xMidYMid meet for what it does not know.
+SVG::AspectRatio ParseAspectRatio(const QByteArray& bytes);
 // {left, top, right, bottom}; false, the box untouched, for fewer than four numbers.
 bool ParseViewBox(const QString& text, double box[4]);
 // Appends the rules of a style element's content; "Read error!" for content of neither form.

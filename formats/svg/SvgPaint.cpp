@@ -1,11 +1,14 @@
 #include "formats/svg/SvgPaint.h"
 
+#include "document/NameMapTriple.h"
 #include "formats/svg/SvgColors.h"
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgStyling.h"
 
 #include <QColor>
+#include <QPainterPath>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -105,7 +108,8 @@ QString replaceReferences(const QString& text)
             const QString digits = name.mid(hex ? 2 : 1);
             bool ok = !digits.isEmpty();
             for (const QChar d : digits)
-                ok = ok && (hex ? std::isxdigit(d.unicode() & 0x7F) && d.unicode() < 0x80 : d.isDigit() && d.unicode() < 0x80);
+                ok = ok && (hex ? std::isxdigit(d.unicode() & 0x7F) && d.unicode() < 0x80
+                                : d.isDigit() && d.unicode() < 0x80);
             const uint code = ok ? digits.toUInt(&ok, hex ? 16 : 10) : 0;
             if (ok && code != 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF))
                 replacement = QString::fromUcs4(&code, 1);
@@ -270,13 +274,16 @@ QString DecodeValueText(SvgFileStruct& file, const QVariant& value)
                     text = decodeBytes(bytes.constData(), length, e, ok);
             } else if (e == 2 || e == 3) {
                 std::vector<uint16_t> units(size_t(length / 2));
-                if (file.ReadUInt16ArrayAt(units.data(), int64_t(units.size()), offset) == int64_t(units.size())) {
-                    text = QString::fromUtf16(reinterpret_cast<const ushort*>(units.data()), int(units.size()));
+                if (file.ReadUInt16ArrayAt(units.data(), int64_t(units.size()), offset) ==
+                    int64_t(units.size())) {
+                    text =
+                        QString::fromUtf16(reinterpret_cast<const ushort*>(units.data()), int(units.size()));
                     ok = true;
                 }
             } else if (e == 4) {
                 std::vector<uint32_t> units(size_t(length / 4));
-                if (file.ReadUInt32ArrayAt(units.data(), int64_t(units.size()), offset) == int64_t(units.size())) {
+                if (file.ReadUInt32ArrayAt(units.data(), int64_t(units.size()), offset) ==
+                    int64_t(units.size())) {
                     text = QString::fromUcs4(reinterpret_cast<const uint*>(units.data()), int(units.size()));
                     ok = true;
                 }
@@ -333,7 +340,8 @@ double boxSpan(double theta, double w, double h)
 
 // Angle, offset and scale of either kind: a linear gradient's midpoint and span, a radial one's
 // centre and twice its radius, relative to the box.
-bool placeGradient(SVG::Gradient& g, const DAffineTransform& m, DPoint s, DPoint e, const IRect& box, bool radial)
+bool placeGradient(SVG::Gradient& g, const DAffineTransform& m, DPoint s, DPoint e, const IRect& box,
+                   bool radial)
 {
     DPoint p;
     double theta = 0, l = 0;
@@ -346,7 +354,8 @@ bool placeGradient(SVG::Gradient& g, const DAffineTransform& m, DPoint s, DPoint
     out.x = (p.x + std::cos(theta) * half - (double(box.left) + box.right) / 2) / w;
     out.y = (p.y + std::sin(theta) * half - (double(box.top) + box.bottom) / 2) / h;
     out.scale = l / (boxSpan(theta, w, h) * (radial ? 0.5 : 1.0));
-    if (!(std::isfinite(out.scale) && std::isfinite(out.angle) && std::isfinite(out.x) && std::isfinite(out.y)))
+    if (!(std::isfinite(out.scale) && std::isfinite(out.angle) && std::isfinite(out.x) &&
+          std::isfinite(out.y)))
         return false;
     g = out;
     return true;
@@ -354,7 +363,8 @@ bool placeGradient(SVG::Gradient& g, const DAffineTransform& m, DPoint s, DPoint
 
 } // namespace
 
-bool LinearGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint start, DPoint end, const IRect& box)
+bool LinearGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint start, DPoint end,
+                            const IRect& box)
 {
     return placeGradient(g, m, start, end, box, false);
 }
@@ -365,12 +375,128 @@ bool RadialGradientGeometry(SVG::Gradient& g, const DAffineTransform& m, DPoint 
     return placeGradient(g, m, centre, radius, box, true);
 }
 
+namespace {
+
+// 0 pad, 1 reflect, 2 repeat.
+int spreadOf(SvgFileStruct& file, const SvgNodeData& g)
+{
+    if (!g.HasAttribute("spreadMethod"))
+        return 0;
+    const QByteArray method = file.ReadValueBytes(g.Attribute("spreadMethod")).trimmed();
+    return method == "reflect" ? 1 : method == "repeat" ? 2 : 0;
+}
+
+// The model pads beyond its ends, so a reflected or repeated gradient is written out: the stops
+// of every period from `first` to `last` (the whole periods around lowest..highest, in axis
+// units) on one axis that long. The periods are bounded; beyond them the last colour pads.
+bool unrollPeriods(std::vector<GradientPoint>& stops, int spread, double lowest, double highest, int& first,
+                   int& last)
+{
+    constexpr double MaxPeriods = 64;
+    constexpr size_t MaxStops = 4096;
+    if (stops.empty() || !(lowest < 0.0 || highest > 1.0))
+        return false;
+    first = int(std::max(-MaxPeriods, std::floor(lowest)));
+    last = int(std::min(MaxPeriods, std::ceil(highest)));
+    while (size_t(last - first) * stops.size() > MaxStops && last - first > 1) {
+        if (last > 1)
+            --last;
+        else
+            ++first;
+    }
+    const int n = last - first;
+    if (n <= 1)
+        return false;
+    std::vector<GradientPoint> out;
+    out.reserve(size_t(n) * stops.size());
+    for (int k = first; k < last; ++k) {
+        const bool mirrored = spread == 1 && (k % 2 != 0);
+        for (size_t i = 0; i < stops.size(); ++i) {
+            GradientPoint p = stops[mirrored ? stops.size() - 1 - i : i];
+            const double within = mirrored ? 1.0 - double(p.Position) : double(p.Position);
+            p.Position = float((double(k - first) + within) / n);
+            out.push_back(p);
+        }
+    }
+    stops = std::move(out);
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+QVariant readPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box,
+                   const IRect* geometry, const char* property);
+
+} // namespace
+
 QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box)
+{
+    return readPaint(file, node, box, nullptr, "fill");
+}
+
+SVGLayerPtr BuildGradientStrokeRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node,
+                                      SVGLayerStruct& shapes)
+{
+    using Zenfa::Document::Shape_Elements;
+    using Zenfa::Document::ShapesLayer;
+    if (!node || !shapes.shapes || !shapes.shapes->ShapeSet || !shapes.shapes->Style.PenEnabled)
+        return {};
+    const QVariant stroke = node->Property("stroke");
+    if (!stroke.isValid() || stroke.userType() == QMetaType::QColor)
+        return {};
+    ShapesLayer::sDataHolder& holder = *shapes.shapes;
+    Zenfa::Document::NameMapTriple context;
+    // The outline the layer would draw, as an area of its own.
+    QPainterPathStroker stroker(Zenfa::Document::outlinePen(holder.Style, Qt::black));
+    const QPainterPath outline = stroker.createStroke(holder.ShapeSet->PainterPath(context));
+    if (outline.isEmpty())
+        return {};
+    Shape_Elements::ptr_t shape(new Shape_Elements());
+    shape->SetWindingFill(true);
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element e = outline.elementAt(i);
+        if (e.type == QPainterPath::MoveToElement) {
+            shape->MoveTo(e.x, e.y);
+        } else if (e.type == QPainterPath::LineToElement) {
+            shape->LineTo(e.x, e.y);
+        } else if (e.type == QPainterPath::CurveToElement && i + 2 < outline.elementCount()) {
+            const QPainterPath::Element c2 = outline.elementAt(i + 1), end = outline.elementAt(i + 2);
+            shape->CubicTo({e.x, e.y}, {c2.x, c2.y}, {end.x, end.y});
+            i += 2;
+        }
+    }
+    auto record = std::make_shared<SVGLayerStruct>();
+    record->kind = SVGLayerStruct::Shapes;
+    record->opacity = shapes.opacity;
+    record->shapes = new ShapesLayer::sDataHolder();
+    record->shapes->ShapeSet = Zenfa::Document::Shapes::ptr_t(new Zenfa::Document::Shapes("ShapesLayer"));
+    record->shapes->ShapeSet->Elements.push_back(shape);
+    Zenfa::Document::ShapeStyle& style = record->shapes->Style;
+    style.FillMode = Zenfa::Document::ShapeStyle::NoFill;
+    style.PenEnabled = 0;
+    style.GradientFill.Opacity = uint32_t(holder.Style.PenOpacity);
+    const IRect geometry = holder.ShapeSet->Bounds(context);
+    const QVariant paint =
+        readPaint(file, node, record->shapes->ShapeSet->Bounds(context), &geometry, "stroke");
+    if (paint.userType() != qMetaTypeId<SVG::Gradient>())
+        return {};
+    ApplyFillPaint(*record->shapes, paint);
+    // The element's own record keeps its fill; the outline is this record's.
+    holder.Style.PenEnabled = 0;
+    return record;
+}
+
+namespace {
+
+QVariant readPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const IRect& box,
+                   const IRect* geometry, const char* property)
 {
     if (!node)
         return {};
     const DAffineTransform t = node->TotalTransform();
-    const QVariant v = node->Property("fill");
+    const QVariant v = node->Property(property);
     if (!v.isValid() || v.userType() == QMetaType::QColor)
         return v;
     const double em = file.ToUserUnits(FontSizeOf(node), double(file.canvasHeight), 0.0);
@@ -400,20 +526,38 @@ QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& 
 
     const double det = t.determinant();
     const DAffineTransform inverse = t.inverted();
-    const DPoint a1 = inverse.map(double(box.left), double(box.top));
-    const DPoint a2 = inverse.map(double(box.right), double(box.bottom));
+    // The shape's own box, without its outline, is the one the box units span.
+    const IRect& spanned = geometry ? *geometry : box;
+    const DPoint a1 = inverse.map(double(spanned.left), double(spanned.top));
+    const DPoint a2 = inverse.map(double(spanned.right), double(spanned.bottom));
     auto value = [&](const char* name, bool horizontal, double fallback) {
         if (!g->HasAttribute(name))
             return fallback;
-        return file.ToUserUnits(g->Attribute(name), double(horizontal ? file.canvasWidth : file.canvasHeight), em);
+        return file.ToUserUnits(g->Attribute(name), double(horizontal ? file.canvasWidth : file.canvasHeight),
+                                em);
     };
     const QVariant solid = QVariant(last);
     if (stops.size() < 2 || !(std::fabs(det) > 0.0))
         return solid;
 
+    // The default units are the box's: with coordinates or a transform of its own the gradient
+    // is drawn in a unit square stretched over the box. Without either, the defaults below
+    // already span the box.
+    static const char* const geometryNames[] = {"x1", "y1", "x2", "y2", "cx", "cy", "r", "gradientTransform"};
+    const bool userSpace = g->HasAttribute("gradientUnits") &&
+                           file.ReadValueBytes(g->Attribute("gradientUnits")).trimmed() == "userSpaceOnUse";
+    const bool boxUnits = !userSpace && std::any_of(std::begin(geometryNames), std::end(geometryNames),
+                                                    [&](const char* name) { return g->HasAttribute(name); });
     DAffineTransform m = t;
+    if (boxUnits)
+        PrependTransform(m, DAffineTransform(a2.x - a1.x, 0, 0, 0, a2.y - a1.y, 0, a1.x, a1.y, 1));
     if (g->HasAttribute("gradientTransform"))
         ParseTransformList(m, file.ReadValueBytes(g->Attribute("gradientTransform")));
+    auto coordinate = [&](const char* name, bool horizontal, double fallback, double unitFallback) {
+        if (!boxUnits)
+            return value(name, horizontal, fallback);
+        return g->HasAttribute(name) ? file.ToUserUnits(g->Attribute(name), 1.0, em) : unitFallback;
+    };
     SVG::Gradient gradient;
     if (stops.front().Position > 1e-6f) {
         GradientPoint first = stops.front();
@@ -426,24 +570,68 @@ QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& 
         end.Position = 1.0f;
         gradient.stops.push_back(end);
     }
+    const int spread = spreadOf(file, *g);
     bool placed = false;
     if (linear) {
-        const double x1 = value("x1", true, a1.x), y1 = value("y1", false, a1.y);
-        const double x2 = value("x2", true, a2.x), y2 = value("y2", false, a1.y);
-        if (std::fabs(x2 - x1) < 0.5 && std::fabs(y2 - y1) < 0.5)
+        double x1 = coordinate("x1", true, a1.x, 0.0), y1 = coordinate("y1", false, a1.y, 0.0);
+        double x2 = coordinate("x2", true, a2.x, 1.0), y2 = coordinate("y2", false, a1.y, 0.0);
+        // In box units the axis has a length only once mapped onto the box.
+        const DPoint p1 = boxUnits ? m.map(x1, y1) : DPoint(x1, y1);
+        const DPoint p2 = boxUnits ? m.map(x2, y2) : DPoint(x2, y2);
+        if (std::fabs(p2.x - p1.x) < 0.5 && std::fabs(p2.y - p1.y) < 0.5)
             return solid;
         gradient.type = 0;
+        if (spread != 0) {
+            // The axis parameter of each box corner, in gradient space.
+            const DAffineTransform back = m.inverted();
+            const double dx = x2 - x1, dy = y2 - y1, dd = dx * dx + dy * dy;
+            double lowest = 0.0, highest = 1.0;
+            for (const DPoint corner : {DPoint(box.left, box.top), DPoint(box.right, box.top),
+                                        DPoint(box.left, box.bottom), DPoint(box.right, box.bottom)}) {
+                const DPoint q = back.map(corner.x, corner.y);
+                const double u = ((q.x - x1) * dx + (q.y - y1) * dy) / dd;
+                if (std::isfinite(u)) {
+                    lowest = std::min(lowest, u);
+                    highest = std::max(highest, u);
+                }
+            }
+            int first = 0, last = 1;
+            if (unrollPeriods(gradient.stops, spread, lowest, highest, first, last)) {
+                x2 = x1 + last * dx;
+                y2 = y1 + last * dy;
+                x1 += first * dx;
+                y1 += first * dy;
+            }
+        }
         placed = LinearGradientGeometry(gradient, m, DPoint(x1, y1), DPoint(x2, y2), box);
     } else {
-        const double cx = value("cx", true, (a1.x + a2.x) / 2), cy = value("cy", false, (a1.y + a2.y) / 2);
-        const double r = value("r", true, (a2.x - a1.x) / 2);
-        if (!(r >= 0.1))
+        const double cx = coordinate("cx", true, (a1.x + a2.x) / 2, 0.5);
+        const double cy = coordinate("cy", false, (a1.y + a2.y) / 2, 0.5);
+        double r = coordinate("r", true, (a2.x - a1.x) / 2, 0.5);
+        const DPoint c0 = m.map(cx, cy), c1 = m.map(cx + r, cy);
+        if (!((boxUnits ? std::hypot(c1.x - c0.x, c1.y - c0.y) : r) >= 0.1))
             return solid;
         gradient.type = 1;
+        if (spread != 0) {
+            const DAffineTransform back = m.inverted();
+            double highest = 1.0;
+            for (const DPoint corner : {DPoint(box.left, box.top), DPoint(box.right, box.top),
+                                        DPoint(box.left, box.bottom), DPoint(box.right, box.bottom)}) {
+                const DPoint q = back.map(corner.x, corner.y);
+                const double u = std::hypot(q.x - cx, q.y - cy) / r;
+                if (std::isfinite(u))
+                    highest = std::max(highest, u);
+            }
+            int first = 0, last = 1;
+            if (unrollPeriods(gradient.stops, spread, 0.0, highest, first, last))
+                r *= last;
+        }
         placed = RadialGradientGeometry(gradient, m, DPoint(cx, cy), DPoint(cx + r, cy), box);
     }
     return placed ? QVariant::fromValue(gradient) : solid;
 }
+
+} // namespace
 
 bool GradientEquals(const SVG::Gradient& a, const SVG::Gradient& b)
 {

@@ -7,10 +7,10 @@
 // record's opacity is its own element's (style declaration, else attribute, else 1.0), since the
 // group layers of its ancestors apply theirs.
 
-#include "geometry/DAffineTransform.h"
-#include "gradient/GradientData.h"
 #include "formats/svg/SVGLayerStruct.h"
 #include "frame/Rect.h"
+#include "geometry/DAffineTransform.h"
+#include "gradient/GradientData.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -61,7 +61,13 @@ QString DecodeValueText(SvgFileStruct& file, const QVariant& value);
 // gradient in the gradient model's terms, or an invalid variant. A gradient whose total transform
 // is singular, whose mapped isoline has no length or whose box is empty gives its last stop's
 // colour.
-QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node, const Zenfa::IRect& box);
+QVariant ReadFillPaint(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node,
+                       const Zenfa::IRect& box);
+// A gradient stroke drawn as the shapes layer cannot draw its outline: a record of its own whose
+// filled area is the outline of the shapes record, painted with the gradient; the shapes
+// record's pen is turned off. Null, the record untouched, for any other stroke.
+SVGLayerPtr BuildGradientStrokeRecord(SvgFileStruct& file, const std::shared_ptr<SvgNodeData>& node,
+                                      SVGLayerStruct& shapes);
 // Angle, scale and offset of the gradient from start to end under m, relative to the box; false,
 // the gradient untouched, when the geometry is degenerate.
 bool LinearGradientGeometry(SVG::Gradient& g, const Zenfa::DAffineTransform& m, Zenfa::DPoint start,

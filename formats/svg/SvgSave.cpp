@@ -2,6 +2,7 @@
 // records' pixels are converted, and the records are written through the element tree.
 
 #include "document/DocumentData.h"
+#include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
 #include "document/LayerVisitor.h"
 #include "document/RasterLayer.h"
@@ -116,6 +117,7 @@ private:
             record->bounds[3] = bounds.bottom;
         }
         record->opacity = layer.Combiner() ? double(layer.Combiner()->OpacityCoeff()) : 1.0;
+        record->visible = (layer.Flags() & Zenfa::Document::Layer::Visible) != 0;
         return record;
     }
 
@@ -142,7 +144,8 @@ void nameTextPaths(const SvgLayerVisitor& visitor, FileSaveOptionsSVG& options)
             continue;
         const QByteArray u = name.simplified().toUtf8().replace(' ', '_');
         const QByteArray l = name.toLatin1();
-        if (u == l) {
+        // An unnamed outline needs a generated id as much as one whose name is no id.
+        if (!l.isEmpty() && u == l) {
             options.pathNames[id] = l;
         } else {
             const QByteArray generated =
@@ -152,6 +155,33 @@ void nameTextPaths(const SvgLayerVisitor& visitor, FileSaveOptionsSVG& options)
         }
     }
 }
+
+// Finds what an SVG 1.1 file cannot hold: blend modes other than normal (a group's pass-through
+// is SVG's own group), layer masks, clipping, adjustment layers and layer effects; and what the
+// writer leaves out, a raster layer's opacity.
+class DroppedFeatures : public Zenfa::Document::LayerVisitor {
+public:
+    DroppedFeatures() { visitGroupFirst = true; }
+
+    void VisitLayer(Zenfa::Document::Layer& layer) override
+    {
+        if (layer.Id() == 0)
+            return;
+        const int mode = layer.Combiner() ? layer.Combiner()->Mode() : int(BlendNormal);
+        if (mode != BlendNormal && mode != BlendPassThrough)
+            dropped = true;
+        if (layer.Mask() || !layer.Effects().empty() || layer.Kind() == Zenfa::Document::Layer::AdjustKind ||
+            (layer.Flags() & Zenfa::Document::Layer::Clipped))
+            dropped = true;
+        // The image element is written without the layer's opacity.
+        if (layer.Kind() == Zenfa::Document::Layer::RasterKind && layer.Combiner() &&
+            layer.Combiner()->OpacityCoeff() < 1.0f)
+            dropped = true;
+        stop = dropped;
+    }
+
+    bool dropped = false;
+};
 
 void convertRecordTree(const SVGLayerStruct& parent, ChannelSet targetSet, int targetType, bool keepProfile)
 {
@@ -183,6 +213,21 @@ FileSaveOptionsPtr FileFormatSVG::CreateSaveOptionsWithWidget(int colorModel, in
                                                               const QString& group)
 {
     return CreateSaveOptions(colorModel, dataType, size, available, lost, group);
+}
+
+void FileFormatSVG::CheckSaveDocument(const DocumentList& documents, const PixelPlane& image,
+                                      uint32_t& available, uint32_t& lost)
+{
+    FileFormatBase::CheckSaveDocument(documents, image, available, lost);
+    const DocumentListEntry* entry = documents.Pick();
+    if (!entry || !entry->document || !entry->document->Root())
+        return;
+    DroppedFeatures visitor;
+    entry->document->Root()->Accept(visitor);
+    // What the file leaves out of the layers is reported as lost layers, the one word of the
+    // save checks that a caller warns with.
+    if (visitor.dropped)
+        lost |= LostLayers;
 }
 
 void FileFormatSVG::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,

@@ -77,7 +77,9 @@ Shapes& ownShapes(SVGLayerStruct& record)
 void applyFill(SvgFileStruct& file, const SvgNode& node, SVGLayerStruct& record)
 {
     NameMapTriple context;
-    const IRect box = record.shapes->Bounds(context);
+    // The layer places its gradient on the shapes' own box, which its outline does not widen.
+    const IRect box =
+        record.shapes->ShapeSet ? record.shapes->ShapeSet->Bounds(context) : record.shapes->Bounds(context);
     ApplyFillPaint(*record.shapes, ReadFillPaint(file, node, box));
 }
 
@@ -299,13 +301,19 @@ SVGLayerPtr BuildImageRecord(SvgFileStruct& file, const SvgNode& node)
     const Geometry g(file, node);
     const double x = g.width("x"), y = g.height("y");
     const double w = g.width("width", pw), h = g.height("height", ph);
-    const QVariant aspect = node->Attribute("preserveAspectRatio");
-    const bool preserve = !(aspect.isValid() && file.ReadValueBytes(aspect) == "none");
+    const QVariant value = node->Attribute("preserveAspectRatio");
+    const SVG::AspectRatio aspect =
+        value.isValid() ? ParseAspectRatio(file.ReadValueBytes(value)) : SVG::AspectRatio();
     double sx = w / pw, sy = h / ph;
-    if (preserve)
+    double ox = 0.0, oy = 0.0;
+    if (!aspect.none) {
+        // Fitted in and placed by the alignment; a layer has no clip, so a slice fits too.
         sx = sy = std::min(sx, sy);
+        ox = aspect.alignX * (w - pw * sx);
+        oy = aspect.alignY * (h - ph * sy);
+    }
     DAffineTransform m = node->TotalTransform();
-    PrependTransform(m, DAffineTransform(1, 0, 0, 0, 1, 0, x, y, 1));
+    PrependTransform(m, DAffineTransform(1, 0, 0, 0, 1, 0, x + ox, y + oy, 1));
     PrependTransform(m, DAffineTransform(sx, 0, 0, 0, sy, 0, 0, 0, 1));
     record->transform = m;
     return record;

@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QPen>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -211,6 +212,7 @@ void ReadRunStyle(SvgFileStruct& file, TextRun& run, const std::shared_ptr<SvgNo
             file.ToUserUnits(PropertyLength(width), double(file.canvasWidth), run.fontSize) *
             file.canvasScale;
         run.strokeWidth = RoundHalfAwayToInt32(pixels);
+        run.outlineWidth = std::isfinite(pixels) ? std::clamp(pixels, 0.0, 1000.0) : 0.0;
     }
     const QVariant family = propertyOf(node, "font-family");
     if (family.isValid())
@@ -239,9 +241,9 @@ bool SameRunStyle(const TextRun& a, const TextRun& b)
            std::fabs(a.fontSize - b.fontSize) <= Epsilon &&
            std::fabs(a.fontWeight - b.fontWeight) <= Epsilon &&
            std::fabs(a.letterSpacing - b.letterSpacing) <= Epsilon && a.strokeWidth == b.strokeWidth &&
-           a.fontStyle == b.fontStyle && a.fontStretch == b.fontStretch && a.underline == b.underline &&
-           a.overline == b.overline && a.lineThrough == b.lineThrough && a.onPath == b.onPath &&
-           (!a.onPath || a.href == b.href);
+           std::fabs(a.outlineWidth - b.outlineWidth) <= Epsilon && a.fontStyle == b.fontStyle &&
+           a.fontStretch == b.fontStretch && a.underline == b.underline && a.overline == b.overline &&
+           a.lineThrough == b.lineThrough && a.onPath == b.onPath && (!a.onPath || a.href == b.href);
 }
 
 void CollectTextRuns(SvgFileStruct& file, std::vector<TextRun>& runs, std::vector<PositionFrame>& frames,
@@ -351,6 +353,7 @@ void CollectTextBlocks(SvgFileStruct& file, std::vector<TextBlock>& blocks,
             b.fill = r.fill;
             b.colour = r.colour;
             b.strokeWidth = r.strokeWidth;
+            b.outlineWidth = r.outlineWidth;
             QFont font = r.fontFamily.isEmpty() ? QFont() : BlockFont(file, r.fontFamily);
             const double points = r.fontSize * 72.0 / file.YResolution;
             if (points > 0 && std::isfinite(points))
@@ -473,9 +476,16 @@ std::vector<SVGLayerPtr> BuildTextRecords(SvgFileStruct& file, const std::shared
         if (cursor.isNull())
             return;
         QTextCharFormat format = cursor.charFormat();
-        const QColor colour =
+        QColor colour =
             block.fill.userType() == QMetaType::QColor ? block.fill.value<QColor>() : QColor(Qt::black);
+        // "none" arrives as the invalid colour, which a brush would paint black.
+        if (!colour.isValid())
+            colour = QColor(Qt::transparent);
         format.setForeground(QBrush(colour));
+        if (block.colour.isValid() && block.colour.alpha() > 0 && block.outlineWidth > 0.0)
+            format.setTextOutline(QPen(QBrush(block.colour), block.outlineWidth));
+        else
+            format.clearProperty(QTextFormat::TextOutline);
         format.setFont(block.font);
         cursor.insertText(block.text, format);
     };

@@ -44,6 +44,8 @@ struct TextRun {
     double fontWeight = 0.0;
     double letterSpacing = 0.0;
     int32_t strokeWidth = 0;
+    // The stroke width in pixels as the file gives it: a text layer's outline is not whole pixels.
+    double outlineWidth = 0.0;
     int32_t fontStyle = 0;
     int32_t fontStretch = 100;
     bool underline = false, overline = false, lineThrough = false;
@@ -66,6 +68,7 @@ struct TextBlock {
     QByteArray href;
     int32_t position[2] = {0, 0};
     int32_t strokeWidth = 0;
+    double outlineWidth = 0.0;
     double width = 0.0;
     double letterSpacing = 0.0;
 };

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPen>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
@@ -112,8 +113,15 @@ std::vector<ExportTextRun> collectRuns(QTextDocument& document)
                 run.blockPosition = position;
                 run.blockRect = rect;
                 run.colour = format.foreground().color();
+                // A format without family or size draws in the document's default font; an empty
+                // family or a size of 0 in the file would hide the text.
+                const QFont fallback = document.defaultFont();
                 run.pointSize = format.property(QTextFormat::FontPointSize).toDouble();
+                if (!(run.pointSize > 0.0))
+                    run.pointSize = fallback.pointSizeF() > 0.0 ? fallback.pointSizeF() : 12.0;
                 run.family = format.property(QTextFormat::FontFamily).toString();
+                if (run.family.isEmpty())
+                    run.family = fallback.family();
                 run.weight = format.hasProperty(QTextFormat::FontWeight)
                                  ? format.intProperty(QTextFormat::FontWeight)
                                  : 50;
@@ -234,7 +242,14 @@ void ExportTextRecord(DocumentWriter& writer, const SVGLayerStruct& record)
     QPointF expected = origin;
     for (const ExportTextRun& run : runs) {
         Node* span = writer.AddTspan(run.text);
-        span->SetFill(run.colour);
+        // An outlined text that the reader made leaves its fill transparent: not black.
+        span->SetFill(run.colour.alpha() == 0 ? QColor() : run.colour);
+        const QPen outline = run.format.textOutline();
+        if (run.format.hasProperty(QTextFormat::TextOutline) && outline.style() != Qt::NoPen &&
+            outline.color().alpha() > 0) {
+            span->SetStroke(outline.color());
+            span->SetAttribute("stroke-width", outline.widthF());
+        }
         span->SetAttribute("font-size",
                            QVariant::fromValue(SVG::Length{Inch, run.pointSize / PointsPerInch}));
         span->SetAttribute("font-family", run.family);

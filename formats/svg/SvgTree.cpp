@@ -88,9 +88,10 @@ SvgNodePtr SvgFileStruct::BuildNode(const XmlDataPtr& element, std::vector<Style
         u->id = id;
         for (int i = 0; i < element->GetAttributeCount(); ++i) {
             const QByteArray name = element->GetAttributeName(i);
-            static const char* const skipped[] = {"id",        "x",          "y",      "class",
-                                                  "style",     "transform",  "xlink:href", "display"};
-            if (std::none_of(std::begin(skipped), std::end(skipped), [&](const char* s) { return name == s; }))
+            static const char* const skipped[] = {"id",    "x",         "y",          "class",
+                                                  "style", "transform", "xlink:href", "display"};
+            if (std::none_of(std::begin(skipped), std::end(skipped),
+                             [&](const char* s) { return name == s; }))
                 ApplyAttribute(u.get(), name, element->GetAttribute(name));
         }
         m = multiplyTransforms(translation(position("x"), position("y")), m);
@@ -106,7 +107,8 @@ SvgNodePtr SvgFileStruct::BuildNode(const XmlDataPtr& element, std::vector<Style
         m = multiplyTransforms(translation(position("x"), position("y")), m);
         if (element->HasAttribute("viewBox")) {
             double box[4];
-            if (ParseViewBox(QString::fromLatin1(bytesOf("viewBox")), box) && box[0] < box[2] && box[1] < box[3])
+            if (ParseViewBox(QString::fromLatin1(bytesOf("viewBox")), box) && box[0] < box[2] &&
+                box[1] < box[3])
                 m = multiplyTransforms(translation(-box[0], -box[1]), m);
         }
     }
@@ -133,6 +135,10 @@ SvgNodePtr SvgFileStruct::BuildNode(const XmlDataPtr& element, std::vector<Style
         ApplyAttribute(n.get(), name, value);
     }
     ApplyStyleRules(n.get(), local, declarations);
+    // Inkscape hides layers by style, not by attribute.
+    const auto display = n->styleAttributes.find(QByteArrayLiteral("display"));
+    if (display != n->styleAttributes.end() && ReadValueBytes(display->second).trimmed() == "none")
+        return {};
 
     const int count = element->GetChildCount();
     for (int i = 0; i < count; ++i) {
@@ -170,8 +176,9 @@ void SvgFileStruct::BuildText(SvgNodeData& parent, const XmlDataPtr& element, st
             if (const SvgNodePtr path = ResolveReference(reference)) {
                 for (int i = 0; i < element->GetAttributeCount(); ++i) {
                     const QByteArray name = element->GetAttributeName(i);
-                    static const char* const skipped[] = {"id",         "x",       "y",    "class",  "style",
-                                                          "transform",  "xlink:href", "display", "fill", "stroke"};
+                    static const char* const skipped[] = {"id",    "x",         "y",          "class",
+                                                          "style", "transform", "xlink:href", "display",
+                                                          "fill",  "stroke"};
                     if (std::none_of(std::begin(skipped), std::end(skipped),
                                      [&](const char* s) { return name == s; }))
                         ApplyAttribute(path.get(), name, element->GetAttribute(name));
@@ -298,7 +305,8 @@ void SvgFileStruct::CollectBounds(const SvgNodeData* node, double bounds[4])
     if (any) {
         const double corners[4][2] = {{minX, minY}, {maxX, minY}, {minX, maxY}, {maxX, maxY}};
         Zenfa::DPoint mapped[4];
-        const bool projective = std::fabs(g.m13) > double(0.000001f) || std::fabs(g.m23) > double(0.000001f) ||
+        const bool projective = std::fabs(g.m13) > double(0.000001f) ||
+                                std::fabs(g.m23) > double(0.000001f) ||
                                 std::fabs(g.m33 - 1) > double(0.000001f);
         for (int i = 0; i < 4; ++i) {
             const double x = corners[i][0], y = corners[i][1];

@@ -117,6 +117,8 @@ public:
     void WriteDocument(QIODevice* device, Zenfa::DataStorage::ProgressData* progress) const;
 
     const NodePtr& Root() const { return root; }
+    // The group that new nodes go into; null when none is open.
+    GroupNode* OpenGroup() const { return openGroups.empty() ? nullptr : openGroups.back().get(); }
 
 private:
     // Without an open group a new node has no parent: it is kept alive with the writer and never

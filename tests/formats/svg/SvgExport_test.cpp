@@ -416,10 +416,11 @@ TEST(SvgTextExport, TextLayers)
     ASSERT_EQ(lines.size(), 2) << one.toStdString();
     EXPECT_TRUE(lines[0].startsWith("text x=")) << one.toStdString();
     EXPECT_FALSE(lines[0].contains("transform")) << one.toStdString();
-    // The document's default font is not the run's: without a size of its own it is 0.
-    EXPECT_EQ(lines[1].toStdString(),
-              "  tspan fill=#000000 font-family= font-size=0pt font-stretch=normal font-style=normal "
-              "font-weight=normal text-decoration=none [Hi]");
+    // A run without a family or size of its own is drawn in the document's default font.
+    EXPECT_EQ(
+        lines[1].toStdString(),
+        "  tspan fill=#000000 font-family=DejaVu Sans font-size=12pt font-stretch=normal font-style=normal "
+        "font-weight=normal text-decoration=none [Hi]");
     const QString styled =
         textLines(makeHolder(QStringLiteral("<p><span style=\"font-family:'DejaVu Sans'; font-size:13.5pt; "
                                             "color:#102030; font-style:italic\">Hi</span></p>")));

@@ -95,6 +95,8 @@ TEST(SvgFontNames, FontsFromNames)
         {"Foo-Regular", "Foo", 50, false},
         {"Foo-RegularBlack", "Foo", 87, false},
         {"Foo-Reg", "Foo", 50, false},
+        // Both words go, each once, before the weight is looked for.
+        {"FooRegularReg-Bold", "Foo", 75, false},
         {"Foo-Italic", "Foo", 50, true},
         {"ABCDE", "A", 50, false},
         {"My Font-Bold", "My  Font", 75, false},

@@ -115,7 +115,8 @@ TEST(SvgFormat, LoadErrors)
         {"no svg", "<?xml version=\"1.0\"?><html><svg/></html>", "Missing 'svg' section!", true},
         {"prefixed svg", "<svg:svg xmlns:svg=\"http://www.w3.org/2000/svg\"/>", "Missing 'svg' section!",
          true},
-        {"svg without layers", "<svg width=\"10\" height=\"10\"><title/><g><desc/></g></svg>", "Read error!", true},
+        {"svg without layers", "<svg width=\"10\" height=\"10\"><title/><g><desc/></g></svg>", "Read error!",
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,7 +186,12 @@ TEST(SvgFormat, CanvasAndScale)
         double scale, dx, dy;
     } cases[] = {
         {"content box alone", "", "", "", {10.4, 20, 110.6, 70}, 100, 50, 1.0, -10.4, -20},
-        {"viewBox with width and height", "0 0 100 50", "200", "200", {}, 200, 100, 2.0, 0, 0},
+        // The picture takes width and height; the viewBox is fitted in, centred (xMidYMid meet).
+        {"viewBox with width and height", "0 0 100 50", "200", "200", {}, 200, 200, 2.0, 0, 50},
+        {"viewBox narrower than the picture", "0 0 48 48", "64", "48", {}, 64, 48, 1.0, 8, 0},
+        {"width alone keeps the viewBox's aspect", "0 0 48 24", "64", "", {}, 64, 32, 64.0 / 48, 0, 0},
+        {"fractional viewBox rounds up", "0 0 302.6 188.4", "", "", {}, 303, 189, 1.0, 0, 0},
+        {"fractional width and height round up", "", "302.6", "188.4", {}, 303, 189, 1.0, 0, 0},
         {"viewBox origin moves nothing", "30 40 100 50", "", "", {1, 2, 3, 4}, 100, 50, 1.0, 0, 0},
         {"width alone keeps the content's y", "", "300", "", {5, 6, 15, 26}, 300, 20, 1.0, 0, -6},
         {"absolute units", "", "1in", "72pt", {}, 96, 96, 1.0, 0, 0},

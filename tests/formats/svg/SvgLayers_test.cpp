@@ -312,3 +312,31 @@ TEST(SvgLayers, EachRecordRunsInItsShare)
     EXPECT_GT(shapes->id, 0);
     EXPECT_EQ(defs->id, 0) << "defs never become layers";
 }
+
+// The image's layer sits where the element puts it, its plane no larger than the image.
+TEST(SvgLayers, AnImageLayerSitsAtItsPosition)
+{
+    const struct {
+        const char* element;
+        int x, y;
+    } cases[] = {
+        {"<image x='30' y='20' xlink:href='", 30, 20},
+        {"<image x='30' y='20' width='8' height='2' xlink:href='", 32, 20},
+        {"<g transform='translate(5 4)'><image x='30' y='20' width='16' height='4' xlink:href='", 39, 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        const QByteArray tail = QByteArray(c.element).startsWith("<g") ? "'/></g>" : "'/>";
+        const auto document = load(c.element + pngUri(8, 4) + tail);
+        ASSERT_TRUE(document);
+        Layer* layer = document->Root()->Children()[0].get();
+        while (layer->Kind() == Layer::GroupKind)
+            layer = static_cast<Zenfa::Document::LayerGroup*>(layer)->Children()[0].get();
+        const Zenfa::IRect& bounds = layer->Bounds();
+        EXPECT_EQ(layer->Position().x + bounds.left, c.x);
+        EXPECT_EQ(layer->Position().y + bounds.top, c.y);
+        // Not a plane reaching back to the document's origin.
+        EXPECT_LE(layer->PixelPlane().width(), 16);
+        EXPECT_LE(layer->PixelPlane().height(), 4);
+    }
+}

@@ -73,13 +73,16 @@ TEST(SvgPaint, ShapesRecords)
         {"<rect stroke='url(#notpaint)'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 0, 0, 1.0},
         {"<rect fill-opacity='0.335' stroke-opacity='0.5'/>", 1, 0, QColor(0, 0, 0, 0), 1, 34, 50, 0, 0, 1.0},
         {"<rect fill-opacity='50%' opacity='0.4'/>", 1, 0, QColor(0, 0, 0, 0), 1, 0, 100, 0, 0, 0.4},
-        {"<rect stroke-linecap='round' stroke-linejoin='bevel'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 32, 64, 1.0},
-        {"<rect stroke-linecap='square' stroke-linejoin='round'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 16, 128, 1.0},
+        {"<rect stroke-linecap='round' stroke-linejoin='bevel'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 32,
+         64, 1.0},
+        {"<rect stroke-linecap='square' stroke-linejoin='round'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 16,
+         128, 1.0},
         {"<rect stroke-linecap='7' stroke-linejoin='x'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 7, 0, 1.0},
         // Clamped: opacities to 0..100 percent, widths to 0..1000 pixels, the record's opacity to 0..1.
-        {"<rect fill-opacity='2' stroke-opacity='-1' stroke-width='5000' opacity='3'/>", 1, 0, QColor(0, 0, 0, 0),
-         1000, 100, 0, 0, 0, 1.0},
-        {"<rect fill-opacity='nan' stroke-width='-4' opacity='-1'/>", 1, 0, QColor(0, 0, 0, 0), 0, 0, 100, 0, 0, 0.0},
+        {"<rect fill-opacity='2' stroke-opacity='-1' stroke-width='5000' opacity='3'/>", 1, 0,
+         QColor(0, 0, 0, 0), 1000, 100, 0, 0, 0, 1.0},
+        {"<rect fill-opacity='nan' stroke-width='-4' opacity='-1'/>", 1, 0, QColor(0, 0, 0, 0), 0, 0, 100, 0,
+         0, 0.0},
         // A group's opacity is the group layer's, not the rectangle's; the style declaration wins.
         {"<g opacity='0.5'><rect/></g>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 0, 0, 1.0},
         {"<rect opacity='0.5' style='opacity:0.25'/>", 1, 0, QColor(0, 0, 0, 0), 1, 100, 100, 0, 0, 0.25},
@@ -233,17 +236,47 @@ TEST(SvgGradients, FillPaintOfReferencedGradients)
         {"<linearGradient id='p'>%1</linearGradient>", "<rect fill='url(#p)'/>", {}, 2, {0, 1, 0, -0.5}},
         {"<linearGradient id='p'><stop offset='0.2' stop-color='red'/><stop offset='70%' stop-color='blue'/>"
          "</linearGradient>",
-         "<rect fill='url(#p)'/>", {}, 4, {0, 1, 0, -0.5}},
-        {"<linearGradient id='p'><stop stop-color='lime'/></linearGradient>", "<rect fill='url(#p)'/>",
-         QColor(0, 255, 0), 0, {}},
-        {"<linearGradient id='p' x1='0' y1='0' x2='0' y2='0'>%1</linearGradient>", "<rect fill='url(#p)'/>",
-         QColor(0, 0, 255), 0, {}},
-        {"<radialGradient id='p' r='0.05'>%1</radialGradient>", "<rect fill='url(#p)'/>", QColor(0, 0, 255), 0, {}},
-        {"<radialGradient id='p' fx='1' fy='90'>%1</radialGradient>", "<rect fill='url(#p)'/>", {}, 2,
+         "<rect fill='url(#p)'/>",
+         {},
+         4,
+         {0, 1, 0, -0.5}},
+        {"<linearGradient id='p'><stop stop-color='lime'/></linearGradient>",
+         "<rect fill='url(#p)'/>",
+         QColor(0, 255, 0),
+         0,
+         {}},
+        {"<linearGradient id='p' x1='0' y1='0' x2='0' y2='0'>%1</linearGradient>",
+         "<rect fill='url(#p)'/>",
+         QColor(0, 0, 255),
+         0,
+         {}},
+        {"<radialGradient id='p' gradientUnits='userSpaceOnUse' r='0.05'>%1</radialGradient>",
+         "<rect fill='url(#p)'/>",
+         QColor(0, 0, 255),
+         0,
+         {}},
+        // In the default units a radius is a fraction of the box: 5 of 100 pixels.
+        {"<radialGradient id='p' r='0.05'>%1</radialGradient>",
+         "<rect fill='url(#p)'/>",
+         {},
+         2,
+         {0, 0.1, 0, 0}},
+        {"<linearGradient id='p' x1='25%' x2='0.75'>%1</linearGradient>",
+         "<rect fill='url(#p)'/>",
+         {},
+         2,
+         {0, 0.5, 0, -0.5}},
+        {"<radialGradient id='p' fx='1' fy='90'>%1</radialGradient>",
+         "<rect fill='url(#p)'/>",
+         {},
+         2,
          {0, 1, 0, 0}},
         // A singular transform keeps the last stop's colour.
-        {"<linearGradient id='p'>%1</linearGradient>", "<rect transform='scale(0)' fill='url(#p)'/>",
-         QColor(0, 0, 255), 0, {}},
+        {"<linearGradient id='p'>%1</linearGradient>",
+         "<rect transform='scale(0)' fill='url(#p)'/>",
+         QColor(0, 0, 255),
+         0,
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.gradient);
@@ -265,7 +298,8 @@ TEST(SvgGradients, FillPaintOfReferencedGradients)
     }
     Walked w("<rect fill='url(#nowhere)'/><circle fill='#abc'/>");
     EXPECT_FALSE(ReadFillPaint(w.file, w.find("rect"), IRect(0, 0, 9, 9)).isValid());
-    EXPECT_EQ(ReadFillPaint(w.file, w.find("circle"), IRect(0, 0, 9, 9)).value<QColor>(), QColor(0xaa, 0xbb, 0xcc));
+    EXPECT_EQ(ReadFillPaint(w.file, w.find("circle"), IRect(0, 0, 9, 9)).value<QColor>(),
+              QColor(0xaa, 0xbb, 0xcc));
 }
 
 TEST(SvgGradients, IdsOfTheWritersCollection)
@@ -285,7 +319,8 @@ TEST(SvgGradients, IdsOfTheWritersCollection)
     EXPECT_EQ(GradientId(collection, diamond), QByteArray());
     EXPECT_EQ(collection.size(), 2u);
     EXPECT_TRUE(GradientEquals(SVG::Gradient(), SVG::Gradient()));
-    EXPECT_STREQ(QMetaType::typeName(qMetaTypeId<SVG::Gradient>()), "Zenfa::Document::FileFormat::SVG::Gradient");
+    EXPECT_STREQ(QMetaType::typeName(qMetaTypeId<SVG::Gradient>()),
+                 "Zenfa::Document::FileFormat::SVG::Gradient");
 }
 
 } // namespace
@@ -299,7 +334,8 @@ namespace {
 TEST(SvgGradients, ModelAxisMatchesTheSvgDefinition)
 {
     std::mt19937 random(9);
-    std::uniform_real_distribution<double> coordinate(-50, 150), unit(0, 1), turn(-M_PI, M_PI), scale(0.25, 4);
+    std::uniform_real_distribution<double> coordinate(-50, 150), unit(0, 1), turn(-M_PI, M_PI),
+        scale(0.25, 4);
     double worst = 0;
     for (int trial = 0; trial < 400; ++trial) {
         const bool linear = trial % 2 == 0;
@@ -310,7 +346,8 @@ TEST(SvgGradients, ModelAxisMatchesTheSvgDefinition)
                                  std::fabs(s) * std::cos(a), 0, tx, ty, 1);
         const DPoint start(coordinate(random), coordinate(random));
         const double r = 5 + 50 * unit(random);
-        const DPoint end = linear ? DPoint(coordinate(random), coordinate(random)) : DPoint(start.x + r, start.y);
+        const DPoint end =
+            linear ? DPoint(coordinate(random), coordinate(random)) : DPoint(start.x + r, start.y);
         const int left = int(coordinate(random)), top = int(coordinate(random));
         const IRect box(left, top, left + 10 + int(200 * unit(random)), top + 10 + int(200 * unit(random)));
         SVG::Gradient g;

@@ -61,6 +61,7 @@ const Case cases[] = {
     {"m10 20 30 40 50 60", "M10,20 L40,60 L90,120"},
     {"M10-20L.5.5", "M10,-20 L0.5,0.5"},
     {"M1e-5 0", "M1e-05,0"},
+    {"M1E-5 0L2E1 3E0", "M1e-05,0 L20,3"},
     {"M10 10h5V3", "M10,10 L15,10 L15,3"},
     {"M1 2L3 4ZL5 6", "M1,2 L3,4 Z1,2 M1,2 L5,6"},
     {"M1 2L3 4zm5 5", "M1,2 L3,4 Z1,2 M6,7"},
@@ -148,8 +149,8 @@ DPoint cubicAt(DPoint a, DPoint b, DPoint c, DPoint d, double t)
 // chord. Every cubic starts and ends on the ellipse (within 1e-6 in unit radii: near a centre on
 // the chord the square root magnifies rounding to about 2e-8), its midpoint stays within 5e-3
 // of it (measured 4.1e-3: the handles grow linearly with the turn instead of as 4/3 tan(t/4),
-// exact only at a quarter turn, so arcs of about a tenth of a turn stray the most), the turn follows the sweep flag and the
-// large-arc flag picks the arc above half a turn.
+// exact only at a quarter turn, so arcs of about a tenth of a turn stray the most), the turn follows the
+// sweep flag and the large-arc flag picks the arc above half a turn.
 TEST(SvgPathData, ArcsFollowTheirEllipse)
 {
     std::mt19937 random(11);
@@ -176,7 +177,8 @@ TEST(SvgPathData, ArcsFollowTheirEllipse)
             ry *= std::sqrt(lambda);
         }
         const double num = std::max(0.0, rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1);
-        const double root = std::sqrt(num / (rx * rx * y1 * y1 + ry * ry * x1 * x1)) * (large == sweep ? -1 : 1);
+        const double root =
+            std::sqrt(num / (rx * rx * y1 * y1 + ry * ry * x1 * x1)) * (large == sweep ? -1 : 1);
         const double ccx = root * rx * y1 / ry, ccy = -root * ry * x1 / rx;
         const DPoint centre(c * ccx - s * ccy + (from.x + to.x) / 2, s * ccx + c * ccy + (from.y + to.y) / 2);
 

@@ -247,7 +247,22 @@ TEST(SvgShapes, Builders)
              ASSERT_TRUE(r);
              EXPECT_EQ(r->kind, SVGLayerStruct::Raster);
              EXPECT_EQ(r->name, "pic");
+             // 100 x 50 centred in the box: 25 down.
+             EXPECT_EQ(r->transform, Zenfa::DAffineTransform(0.5, 0, 0, 0, 0.5, 0, 3, 29, 1));
+         }},
+        {"placed at the box's start by xMinYMin",
+         "<image x='3' y='4' width='100' height='100' preserveAspectRatio='xMinYMin' xlink:href='" +
+             pngUri(200, 100) + "'/>",
+         "image",
+         [](const SVGLayerPtr& r) {
              EXPECT_EQ(r->transform, Zenfa::DAffineTransform(0.5, 0, 0, 0, 0.5, 0, 3, 4, 1));
+         }},
+        {"and at its end by xMaxYMax",
+         "<image x='3' y='4' width='100' height='100' preserveAspectRatio='xMaxYMax meet' xlink:href='" +
+             pngUri(200, 100) + "'/>",
+         "image",
+         [](const SVGLayerPtr& r) {
+             EXPECT_EQ(r->transform, Zenfa::DAffineTransform(0.5, 0, 0, 0, 0.5, 0, 3, 54, 1));
          }},
         {"with preserveAspectRatio none it gets 0.5 and 1.0",
          "<image width='100' height='100' preserveAspectRatio='none' xlink:href='" + pngUri(200, 100) + "'/>",
