@@ -80,6 +80,12 @@ enum LostFeature : uint32_t {
     LostLayers = 0x40,
     LostColorModel = 0x80,
     LostDataType = 0x100,
+    // Layer contents that a layered format cannot hold as the document has them: effects,
+    // adjustment kinds, text on a path (dropped), text and shape layers (written as pixels).
+    LostLayerEffects = 0x200,
+    LostAdjustments = 0x400,
+    LostTextOnPath = 0x800,
+    LostEditableLayers = 0x1000,
 };
 
 // The colour model code of a channel set: exactly gray, RGB, CMYK, Lab or indexed among the ids

@@ -122,41 +122,72 @@ constexpr int kTileElements = DataChannel::TileSide * DataChannel::TileSide;
 // which keeps the 8-bit arithmetic in 16-bit lanes and lets the loops vectorise.
 template <class T> struct Blend;
 
+// `ink` is the blend of an ink channel, whose white is no ink: towards 0.
 template <> struct Blend<uint8_t> {
     static constexpr uint8_t full = 255;
-    static uint8_t one(uint8_t c, uint8_t a)
+    static uint8_t ink(uint8_t c, uint8_t a)
     {
         const uint16_t x = uint16_t(c * a);
-        return uint8_t(uint16_t(uint16_t(x + 1 + (x >> 8)) >> 8) + uint8_t(255 - a));
+        return uint8_t(uint16_t(x + 1 + (x >> 8)) >> 8);
     }
+    static uint8_t one(uint8_t c, uint8_t a) { return uint8_t(ink(c, a) + uint8_t(255 - a)); }
 };
 
 template <> struct Blend<uint16_t> {
     static constexpr uint16_t full = 65535;
-    static uint16_t one(uint16_t c, uint16_t a)
+    static uint16_t ink(uint16_t c, uint16_t a)
     {
         const uint32_t x = uint32_t(c) * a;
-        return uint16_t(((x + 1 + (x >> 16)) >> 16) + uint32_t(65535 - a));
+        return uint16_t((x + 1 + (x >> 16)) >> 16);
     }
+    static uint16_t one(uint16_t c, uint16_t a) { return uint16_t(ink(c, a) + uint32_t(65535 - a)); }
 };
 
 template <> struct Blend<float> {
     static constexpr float full = 1.0f;
+    static float ink(float c, float a) { return c * a; }
     static float one(float c, float a) { return c * a + (1.0f - a); }
 };
 
 template <> struct Blend<double> {
     static constexpr double full = 1.0;
+    static double ink(double c, double a) { return c * a; }
     static double one(double c, double a) { return c * a + (1.0 - a); }
 };
+
+template <class T, bool Ink> T blendOne(T c, T a)
+{
+    return Ink ? Blend<T>::ink(c, a) : Blend<T>::one(c, a);
+}
+
+template <class T, bool Ink> void blendTile(T* e, T a)
+{
+    for (int k = 0; k < kTileElements; ++k)
+        e[k] = blendOne<T, Ink>(e[k], a);
+}
+
+template <class T, bool Ink> void blendTile(T* e, const T* av)
+{
+    for (int k = 0; k < kTileElements; ++k)
+        e[k] = blendOne<T, Ink>(e[k], av[k]);
+}
+
+// The CMYK channels: white is no ink.
+bool isInk(uint32_t id)
+{
+    return id >= ChannelCyan && id <= ChannelBlack;
+}
 
 template <class T>
 void flattenTiles(PixelPlane& plane, const DataChannel& alpha, const uint32_t* ids, int idCount)
 {
     using B = Blend<T>;
     DataChannel* channels[16];
-    for (int i = 0; i < idCount; ++i)
+    bool inks[16];
+    for (int i = 0; i < idCount; ++i) {
         channels[i] = plane.channelForWrite(ids[i]);
+        inks[i] = isInk(ids[i]);
+    }
 
     const uint32_t tiles = alpha.tilesAcross() * alpha.tilesDown();
     for (uint32_t t = 0; t < tiles; ++t) {
@@ -170,14 +201,15 @@ void flattenTiles(PixelPlane& plane, const DataChannel& alpha, const uint32_t* i
                 if (ch->isTileUniform(t)) {
                     T c;
                     ch->tileValue(t, &c);
-                    const T v = B::one(c, a);
+                    const T v = inks[i] ? B::ink(c, a) : B::one(c, a);
                     ch->setTileValue(t, &v);
                     continue;
                 }
                 DataChannel::TileReadWrite w(ch, t);
-                T* e = w.elements<T>();
-                for (int k = 0; k < kTileElements; ++k)
-                    e[k] = B::one(e[k], a);
+                if (inks[i])
+                    blendTile<T, true>(w.elements<T>(), a);
+                else
+                    blendTile<T, false>(w.elements<T>(), a);
             }
             continue;
         }
@@ -185,9 +217,10 @@ void flattenTiles(PixelPlane& plane, const DataChannel& alpha, const uint32_t* i
         const T* av = r.elements<T>();
         for (int i = 0; i < idCount; ++i) {
             DataChannel::TileReadWrite w(channels[i], t);
-            T* e = w.elements<T>();
-            for (int k = 0; k < kTileElements; ++k)
-                e[k] = B::one(e[k], av[k]);
+            if (inks[i])
+                blendTile<T, true>(w.elements<T>(), av);
+            else
+                blendTile<T, false>(w.elements<T>(), av);
         }
     }
 }

@@ -99,6 +99,7 @@ void ResolvePlaneTiles(Zenfa::DataStorage::PixelPlane& plane);
 //   8-bit   c * a / 255 + (255 - a)          (integer, truncated)
 //   16-bit  c * a / 65535 + (65535 - a)      (product in 32 bits, truncated)
 //   float   c * a + (1 - a)
+// The CMYK channels (5-8), whose white is no ink, lose the second term: they blend towards 0.
 // Planes of other element types only lose the alpha channel; a plane without one is unchanged.
 void FlattenAlphaOnWhite(Zenfa::DataStorage::PixelPlane& plane);
 

@@ -9,7 +9,9 @@
 // 0x10 metadata, 0x20 document list, 0x40 layers, 0x80 extra metadata sections.
 // Lost bits: 0x02 transparency dropped, 0x04 profile dropped, 0x08 metadata dropped, 0x10 extra
 // sections dropped, 0x20 only the chosen document written, 0x40 layers merged, 0x80 converted to
-// another colour model, 0x100 converted to another element type.
+// another colour model, 0x100 converted to another element type, 0x200 layer effects dropped,
+// 0x400 adjustment layers dropped, 0x800 text on a path dropped, 0x1000 text and shape layers
+// written as pixels.
 //
 // Options widgets edit only their record: a feature box is enabled only for a feature the image
 // carries, and shows the warning icon while its content will be lost. The widget runs on the GUI

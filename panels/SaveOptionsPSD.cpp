@@ -1,5 +1,6 @@
 #include "panels/SaveOptionsPSD.h"
 
+#include "formats/FileFormatBase.h"
 #include "formats/psd/FileSaveOptionsPSD.h"
 #include "panels/SaveOptionsFeatureBox.h"
 #include "panels/SaveOptionsForm.h"
@@ -19,22 +20,24 @@ SaveOptionsPSD::SaveOptionsPSD(FileSaveOptionsPSD* record) : QWidget(nullptr), m
     setupUi();
     retranslateUi();
     m_record->UpdateLostFeatures();
-    // All four boxes first, the warning icons after.
+    // All five boxes first, the warning icons after.
     StartFeatureBox(*m_record, m_chAlpha, 0x04);
     StartFeatureBox(*m_record, m_chProfile, 0x08);
     StartFeatureBox(*m_record, m_chExif, 0x10);
     StartFeatureBox(*m_record, m_chLayers, 0x40);
+    StartFeatureBox(*m_record, m_chEditable, FileSaveOptionsPSD::FeatureEditableLayers);
     ShowLostWarning(*m_record, m_chAlpha, 0x02);
     ShowLostWarning(*m_record, m_chProfile, 0x04);
     ShowLostWarning(*m_record, m_chExif, 0x08);
     ShowLostWarning(*m_record, m_chLayers, 0x40);
+    ShowLostWarning(*m_record, m_chEditable, LostEditableLayers);
 }
 
 SaveOptionsPSD::~SaveOptionsPSD() = default;
 
 void SaveOptionsPSD::setupUi()
 {
-    Form::SetUpPanel(*this, "SaveOptionsPSDClass", QSize(304, 112), QSizePolicy::Minimum,
+    Form::SetUpPanel(*this, "SaveOptionsPSDClass", QSize(304, 132), QSizePolicy::Minimum,
                      QSizePolicy::Maximum);
 
     m_verticalLayout = Form::Column("verticalLayout", 0, QMargins(0, 2, 0, 0), this);
@@ -58,6 +61,8 @@ void SaveOptionsPSD::setupUi()
     m_gridLayout->addWidget(m_chAlpha, 1, 0);
     m_chLayers = Form::Box(*this, "chLayers");
     m_gridLayout->addWidget(m_chLayers, 1, 1);
+    m_chEditable = Form::Box(*this, "chEditable");
+    m_gridLayout->addWidget(m_chEditable, 2, 0, 1, 2);
     m_verticalLayout->addLayout(m_gridLayout);
 
     QMetaObject::connectSlotsByName(this);
@@ -71,6 +76,7 @@ void SaveOptionsPSD::retranslateUi()
     m_chExif->setText(QCoreApplication::translate("SaveOptionsPSDClass", "Exif/IPTC"));
     m_chAlpha->setText(QCoreApplication::translate("SaveOptionsPSDClass", "Transparency"));
     m_chLayers->setText(QCoreApplication::translate("SaveOptionsPSDClass", "Layers"));
+    m_chEditable->setText(QCoreApplication::translate("SaveOptionsPSDClass", "Editable text and shapes"));
 }
 
 void SaveOptionsPSD::on_chAlpha_clicked(bool used)
@@ -91,6 +97,12 @@ void SaveOptionsPSD::on_chExif_clicked(bool used)
 void SaveOptionsPSD::on_chLayers_clicked(bool used)
 {
     emit Attention(int(ClickFeatureBox(*m_record, m_chLayers, 0x40, 0x40, used)));
+}
+
+void SaveOptionsPSD::on_chEditable_clicked(bool used)
+{
+    emit Attention(int(ClickFeatureBox(*m_record, m_chEditable, FileSaveOptionsPSD::FeatureEditableLayers,
+                                       LostEditableLayers, used)));
 }
 
 } // namespace Zenfa::Document::FileFormat

@@ -1,6 +1,7 @@
 #pragma once
-// The options panel of Photoshop saves (PSD and PSB alike): four feature boxes, each keeping or
-// dropping one content of the image, with the warning icon while that content will be lost.
+// The options panel of Photoshop saves (PSD and PSB alike): five feature boxes, each keeping or
+// dropping one content of the image, with the warning icon while that content will be lost. The
+// fifth keeps text and shape layers editable beside their pixels.
 
 #include <QWidget>
 
@@ -30,6 +31,7 @@ private slots:
     void on_chProfile_clicked(bool used);
     void on_chExif_clicked(bool used);
     void on_chLayers_clicked(bool used);
+    void on_chEditable_clicked(bool used);
 
 private:
     void setupUi();
@@ -44,6 +46,7 @@ private:
     QCheckBox* m_chExif = nullptr;
     QCheckBox* m_chAlpha = nullptr;
     QCheckBox* m_chLayers = nullptr;
+    QCheckBox* m_chEditable = nullptr;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -21,8 +21,8 @@ bool isBlank(char c)
 
 bool isTokenChar(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
-           c == '.' || c == '_';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+           c == '-' || c == '.' || c == '_';
 }
 
 std::vector<QByteArray> tokens(const char* s, int n)
@@ -101,11 +101,13 @@ bool matchCommentField(const QString& text, Adjustment_LUT3D::sParams& p)
     return false;
 }
 
+// A finite single-precision value: "nan", "inf" and numbers beyond the float range would write
+// non-finite colours into a picture.
 bool toFloat(const QByteArray& t, float& v)
 {
     bool ok = false;
     const double d = t.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(float(d)))
         return false;
     v = float(d);
     return true;
@@ -150,6 +152,67 @@ void fail(cLUT_1D3_3D& lut, std::int64_t line)
         lut.ErrorText += QStringLiteral(", line: %1").arg(line);
 }
 
+// The lines of a file opened without the toolkit's text mode, which drops the CR of a CR LF but
+// would leave a file with lone CR line ends as one line. LF, CR LF and a lone CR each end a line;
+// a line longer than the limit comes as several lines, as the toolkit's line read gives them.
+class LineReader {
+public:
+    LineReader(QFile& file, int limit) : m_file(file), m_limit(limit), m_buffer(1 << 16) {}
+
+    // The next line without its end; false at the end of the file.
+    bool next(QByteArray& line)
+    {
+        line.clear();
+        int taken = 0;
+        while (taken < m_limit) {
+            int c = get();
+            if (c < 0)
+                return taken > 0;
+            ++taken;
+            if (c == '\n')
+                return true;
+            if (c == '\r') {
+                if (peek() == '\n')
+                    get();
+                return true;
+            }
+            line.append(char(c));
+        }
+        return true;
+    }
+
+    // The bytes not read yet.
+    qint64 remaining() const { return std::max<qint64>(m_file.size() - m_file.pos(), 0) + (m_end - m_pos); }
+
+private:
+    bool fill()
+    {
+        if (m_pos < m_end)
+            return true;
+        const qint64 got = m_file.read(m_buffer.data(), qint64(m_buffer.size()));
+        m_pos = 0;
+        m_end = got > 0 ? got : 0;
+        return m_end > 0;
+    }
+    int get() { return fill() ? static_cast<unsigned char>(m_buffer[std::size_t(m_pos++)]) : -1; }
+    int peek() { return fill() ? static_cast<unsigned char>(m_buffer[std::size_t(m_pos)]) : -1; }
+
+    QFile& m_file;
+    const int m_limit;
+    std::vector<char> m_buffer;
+    qint64 m_pos = 0;
+    qint64 m_end = 0;
+};
+
+// Whether tables of n1 curve entries and nodes cube entries can be read from the bytes left: each
+// data line holds at least three one-digit numbers and two separators, and all but the last a
+// line end. Small tables are taken at their word, so that a short file still fails in its data.
+bool tablesFit(std::int64_t n1, std::int64_t nodes, qint64 remaining)
+{
+    const std::int64_t lines = n1 + nodes;
+    return lines <= 4096 || lines * 6 - 1 <= remaining;
+}
+
 // Returns the failing line (0 for a failure without one), or -1 on success.
 std::int64_t readCube(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3D& lut)
 {
@@ -161,15 +224,15 @@ std::int64_t readCube(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3
     std::int64_t nodes = 0, lines1 = 0, lines3 = 0;
     float domainMin[3] = {0, 0, 0}, domainMax[3] = {1, 1, 1};
     float range1[2] = {0, 1}, range3[2] = {0, 1};
-    char buf[257];
-    while (!file.atEnd()) {
-        const qint64 got = file.readLine(buf, sizeof buf);
-        if (got < 0)
-            break;
-        if (got == 0)
-            continue;
+    // A header's sizes that the file cannot hold are not allocated: the read then fails at the
+    // end of the data as it would with the tables in place.
+    bool store = true;
+    LineReader reader(file, 256);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
         ++line;
-        const int n = int(got);
+        const char* buf = bytes.constData();
+        const int n = bytes.size();
         int i = 0;
         while (i < n && isBlank(buf[i]))
             ++i;
@@ -211,9 +274,15 @@ std::int64_t readCube(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3
             } else if (word == "LUT_1D_INPUT_RANGE") {
                 if (!takeFloats(tok, 1, 2, range1))
                     return line;
+                // Beside the DOMAIN keywords the ranges take the red and the green domain, so
+                // that whichever line comes later sets them.
+                domainMin[0] = range1[0];
+                domainMax[0] = range1[1];
             } else if (word == "LUT_3D_INPUT_RANGE") {
                 if (!takeFloats(tok, 1, 2, range3))
                     return line;
+                domainMin[1] = range3[0];
+                domainMax[1] = range3[1];
             } else {
                 data = true;
             }
@@ -247,24 +316,32 @@ std::int64_t readCube(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3
         if (header) {
             if (n1 == 0 && n3 == 0)
                 return line;
-            lut.Resize1D(n1);
-            lut.Resize3D(n3);
+            store = tablesFit(n1, nodes, reader.remaining() + n);
+            if (store) {
+                lut.Resize1D(n1);
+                lut.Resize3D(n3);
+            }
             header = false;
         }
         float v[3];
         if (!takeFloats(tok, 0, 3, v))
             return line;
         if (lines1 < n1) {
-            lut.CurveR[std::size_t(lines1)] = v[0];
-            lut.CurveG[std::size_t(lines1)] = v[1];
-            lut.CurveB[std::size_t(lines1)] = v[2];
+            if (store) {
+                lut.CurveR[std::size_t(lines1)] = v[0];
+                lut.CurveG[std::size_t(lines1)] = v[1];
+                lut.CurveB[std::size_t(lines1)] = v[2];
+            }
             ++lines1;
         } else if (lines3 < nodes) {
-            const std::int64_t r = lines3 % n3, g = (lines3 / n3) % n3, b = lines3 / (std::int64_t(n3) * n3);
-            const std::size_t at = std::size_t(((r * n3 + g) * n3 + b) * 3);
-            lut.Cube.values[at] = v[0];
-            lut.Cube.values[at + 1] = v[1];
-            lut.Cube.values[at + 2] = v[2];
+            if (store) {
+                const std::int64_t r = lines3 % n3, g = (lines3 / n3) % n3,
+                                   b = lines3 / (std::int64_t(n3) * n3);
+                const std::size_t at = std::size_t(((r * n3 + g) * n3 + b) * 3);
+                lut.Cube.values[at] = v[0];
+                lut.Cube.values[at + 1] = v[1];
+                lut.Cube.values[at + 2] = v[2];
+            }
             ++lines3;
         }
     }
@@ -324,21 +401,18 @@ std::int64_t read3dl(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3D
     mesh.reserve(4096);
     data.reserve(4096);
     int largestData = std::numeric_limits<int>::min();
-    std::vector<char> buf(4097);
-    while (!file.atEnd()) {
-        const qint64 got = file.readLine(buf.data(), qint64(buf.size()));
-        if (got < 0)
-            break;
-        if (got == 0)
-            continue;
+    LineReader reader(file, 4096);
+    QByteArray bytes;
+    while (reader.next(bytes)) {
         ++line;
-        const int n = int(got);
+        const char* buf = bytes.constData();
+        const int n = bytes.size();
         int i = 0;
-        while (i < n && isBlank(buf[std::size_t(i)]))
+        while (i < n && isBlank(buf[i]))
             ++i;
-        if (i < n && buf[std::size_t(i)] == '#') {
+        if (i < n && buf[i] == '#') {
             if (header) {
-                const QString text = commentText(buf.data() + i, n - i);
+                const QString text = commentText(buf + i, n - i);
                 if (!matchCommentField(text, params) && !text.isEmpty()) {
                     if (line == 1)
                         titleCandidate = text;
@@ -353,7 +427,7 @@ std::int64_t read3dl(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3D
                 params.Title = titleCandidate;
             header = false;
         }
-        const std::vector<QByteArray> tok = tokens(buf.data() + i, n - i);
+        const std::vector<QByteArray> tok = tokens(buf + i, n - i);
         if (tok.empty())
             continue;
         const QByteArray word = tok[0].toUpper();
@@ -458,9 +532,9 @@ bool buildCube(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStri
         out << QStringLiteral("#Copyright: ") + p.Copyright;
     if (!p.Author.isEmpty())
         out << QStringLiteral("#Created by: ") + p.Author;
-    const bool curves = lut.CurveSize > 0 && (lut.Tables & 1) && lut.CurveR.size() >= std::size_t(lut.CurveSize) &&
-                        lut.CurveG.size() >= std::size_t(lut.CurveSize) &&
-                        lut.CurveB.size() >= std::size_t(lut.CurveSize);
+    const bool curves =
+        lut.CurveSize > 0 && (lut.Tables & 1) && lut.CurveR.size() >= std::size_t(lut.CurveSize) &&
+        lut.CurveG.size() >= std::size_t(lut.CurveSize) && lut.CurveB.size() >= std::size_t(lut.CurveSize);
     const int n = lut.CubeSize();
     const bool cube = n > 0 && (lut.Tables & 2);
     if (!curves && !cube)
@@ -482,10 +556,13 @@ bool buildCube(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStri
                 domainOf(lut.CubeDomainOn, lut.CubeScale, lut.CubeOffset, k, min[k], max[k]);
             plain = plain && min[k] == 0.0f && max[k] == 1.0f;
         }
-        out << (curves ? QStringLiteral("LUT_1D_SIZE %1").arg(lut.CurveSize) : QStringLiteral("LUT_3D_SIZE %1").arg(n));
+        out << (curves ? QStringLiteral("LUT_1D_SIZE %1").arg(lut.CurveSize)
+                       : QStringLiteral("LUT_3D_SIZE %1").arg(n));
         if (!plain) {
-            out << QStringLiteral("DOMAIN_MIN %1 %2 %3").arg(general(min[0]), general(min[1]), general(min[2]));
-            out << QStringLiteral("DOMAIN_MAX %1 %2 %3").arg(general(max[0]), general(max[1]), general(max[2]));
+            out << QStringLiteral("DOMAIN_MIN %1 %2 %3")
+                       .arg(general(min[0]), general(min[1]), general(min[2]));
+            out << QStringLiteral("DOMAIN_MAX %1 %2 %3")
+                       .arg(general(max[0]), general(max[1]), general(max[2]));
         }
     } else {
         if (wroteHead)
@@ -549,8 +626,8 @@ bool build3dl(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStrin
     QStringList mesh;
     for (int i = 0; i < m; ++i) {
         const int v = curveSize > 0 ? roundUp(lut.CurveR[std::size_t(i)], 1023.0f)
-                      : m > 1      ? int(std::floor(1023.0 * i / (m - 1) + 0.5))
-                                   : 0;
+                      : m > 1       ? int(std::floor(1023.0 * i / (m - 1) + 0.5))
+                                    : 0;
         mesh << QString::number(v);
     }
     out << mesh.join(QLatin1Char(' ')) << QString();
@@ -576,7 +653,7 @@ void readLUTFile(const QString& path, Adjustment_LUT3D::sParams& params)
     if (!cube && !mesh)
         return;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         fail(*lut, 0);
         return;
     }

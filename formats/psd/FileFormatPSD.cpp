@@ -10,9 +10,16 @@
 #include "formats/psd/PsdLayerKeys.h"
 #include "formats/psd/PsdLayerVisitor.h"
 
+#include "document/AdjustLayer.h"
 #include "document/LayerCombiner.h"
+#include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Scriptable.h"
+#include "document/ShapesLayer.h"
+#include "document/TextLayer.h"
+#include "document/TextOnPathLayer.h"
+#include "document/adjustments/Adjustment_HueSaturation.h"
+#include "document/adjustments/Adjustment_Invert.h"
 #include "imagebridge/ImageBridge.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/MaskBounds.h"
@@ -142,6 +149,62 @@ void FileFormatPSD::CheckSaveImage(const PixelPlane& image, const Zenfa::CMM::cP
         available |= CapExtraSections;
         if (!(GetCapabilities() & CapExtraSections))
             lost |= LostExtraSections;
+    }
+}
+
+namespace {
+
+// What of a layer tree the layer records leave out or flatten.
+class SaveDropsVisitor : public Zenfa::Document::LayerVisitor {
+public:
+    void VisitLayer(Zenfa::Document::Layer& layer) override
+    {
+        if (layer.EffectCount(3) > 0)
+            lost |= LostLayerEffects;
+    }
+    void VisitAdjustLayer(Zenfa::Document::AdjustLayer& layer) override
+    {
+        const Zenfa::Document::Adjustment::ptr_t& adjustment = layer.GetAdjustment();
+        if (adjustment && adjustment->TypeId() != Zenfa::Document::Adjustment_Invert::kTypeId &&
+            adjustment->TypeId() != Zenfa::Document::Adjustment_HueSaturation::kTypeId)
+            lost |= LostAdjustments;
+        VisitLayer(layer);
+    }
+    void VisitTextLayer(Zenfa::Document::TextLayer& layer) override
+    {
+        editable = true;
+        VisitLayer(layer);
+    }
+    void VisitShapesLayer(Zenfa::Document::ShapesLayer& layer) override
+    {
+        editable = true;
+        VisitLayer(layer);
+    }
+    void VisitTextOnPathLayer(Zenfa::Document::TextOnPathLayer& layer) override
+    {
+        lost |= LostTextOnPath;
+        VisitLayer(layer);
+    }
+
+    uint32_t lost = 0;
+    bool editable = false;
+};
+
+} // namespace
+
+void FileFormatPSD::CheckSaveDocument(const DocumentList& documents, const PixelPlane& image,
+                                      uint32_t& available, uint32_t& lost)
+{
+    FileFormatBase::CheckSaveDocument(documents, image, available, lost);
+    const DocumentListEntry* entry = documents.Pick();
+    if (!entry || !entry->document || !entry->document->Root())
+        return;
+    SaveDropsVisitor drops;
+    entry->document->Root()->Accept(drops);
+    lost |= drops.lost;
+    if (drops.editable && !(m_flags & 2)) {
+        available |= FileSaveOptionsPSD::FeatureEditableLayers;
+        lost |= LostEditableLayers;
     }
 }
 
@@ -477,7 +540,8 @@ void FileFormatPSD::ExportDocument(FileSaveOptionsPtr& options, const DocumentLi
     }
     const Zenfa::Document::DocumentData& document = *entry->document;
     FileFormatBase::ExportImage(options, image, document.Profile(), document.GetMetaData());
-    const bool withTrees = (m_flags & 2) != 0;
+    const bool withTrees = (m_flags & 2) != 0 || (record->availableFeatures & record->usedFeatures &
+                                                  FileSaveOptionsPSD::FeatureEditableLayers) != 0;
     PsdLayerVisitor visitor(document, withTrees, withTrees);
     if (document.Root())
         document.Root()->Accept(visitor);

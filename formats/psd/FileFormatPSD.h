@@ -22,6 +22,12 @@ public:
     int GetSaveDataType(int dataType) override;
     Zenfa::DataStorage::ChannelSet GetSaveChannels(Zenfa::DataStorage::ChannelSet channels) override;
 
+    // The framework's answer, and what the layer records cannot hold: layer effects, adjustment
+    // kinds other than invert and hue/saturation, text on a path, and text and shape layers,
+    // which become pixels unless option bit 2 or the record's editable-layers choice keeps them
+    // editable (LostEditableLayers, with FileSaveOptionsPSD::FeatureEditableLayers offered).
+    void CheckSaveDocument(const DocumentList& documents, const Zenfa::DataStorage::PixelPlane& image,
+                           uint32_t& available, uint32_t& lost) override;
     // The framework's answer, except that a "/ZENFA" section holding only "Guidelines" (which the
     // guides resource keeps) is no other section, and "TEXT" is one.
     void CheckSaveImage(const Zenfa::DataStorage::PixelPlane& image,

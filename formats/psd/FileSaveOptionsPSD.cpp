@@ -1,5 +1,6 @@
 #include "formats/psd/FileSaveOptionsPSD.h"
 
+#include "formats/FileFormatBase.h"
 #include "pixels/DataTypes.h"
 
 #include <typeinfo>
@@ -18,6 +19,10 @@ FileSaveOptionsPSD::FileSaveOptionsPSD(FileFormatBase* format, int, int dataType
     : FileSaveOptionsBase(format, available, lost, group), fileVersion(version)
 {
     ReadSettings();
+    // Only this bit follows the stored choice at once: the others keep what the save check said
+    // until a panel settles them.
+    if ((availableFeatures & FeatureEditableLayers) && (usedFeatures & FeatureEditableLayers))
+        lostFeatures &= ~uint32_t(LostEditableLayers);
     bitsPerChannel = 8 * Zenfa::DataStorage::elementSize(dataType);
     if (makeWidget)
         widget = MakePanel(typeid(FileSaveOptionsPSD), this);
@@ -35,6 +40,7 @@ void FileSaveOptionsPSD::ReadSettings()
     SetUsedProfile(ReadSetting(path, QStringLiteral("UsedProfile"), true).toBool());
     SetUsedExif(ReadSetting(path, QStringLiteral("UsedExif"), true).toBool());
     SetUsedLayers(ReadSetting(path, QStringLiteral("UsedLayers"), true).toBool());
+    SetUsedEditableLayers(ReadSetting(path, QStringLiteral("UsedEditableLayers"), false).toBool());
 }
 
 void FileSaveOptionsPSD::WriteSettings()
@@ -44,6 +50,16 @@ void FileSaveOptionsPSD::WriteSettings()
     WriteSetting(path, QStringLiteral("UsedProfile"), bool(usedFeatures & 0x08));
     WriteSetting(path, QStringLiteral("UsedExif"), bool(usedFeatures & 0x10));
     WriteSetting(path, QStringLiteral("UsedLayers"), bool(usedFeatures & 0x40));
+    WriteSetting(path, QStringLiteral("UsedEditableLayers"), bool(usedFeatures & FeatureEditableLayers));
+}
+
+void FileSaveOptionsPSD::UpdateLostFeatures()
+{
+    FileSaveOptionsBase::UpdateLostFeatures();
+    if ((availableFeatures & FeatureEditableLayers) && !(usedFeatures & FeatureEditableLayers))
+        lostFeatures |= LostEditableLayers;
+    else
+        lostFeatures &= ~uint32_t(LostEditableLayers);
 }
 
 } // namespace Zenfa::Document::FileFormat

@@ -1,7 +1,8 @@
 #pragma once
 // The save options of the Photoshop formats, PSD and PSB alike. Settings under the record's group
-// plus "/PSD": "UsedAlpha" (used bit 0x04), "UsedProfile" (0x08), "UsedExif" (0x10) and
-// "UsedLayers" (0x40). The export step fills the layer records and the set of selected layer ids.
+// plus "/PSD": "UsedAlpha" (used bit 0x04), "UsedProfile" (0x08), "UsedExif" (0x10), "UsedLayers"
+// (0x40) and "UsedEditableLayers" (0x100, text and shape layers kept editable beside their
+// pixels). The export step fills the layer records and the set of selected layer ids.
 
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/psd/ImageInfoRecord.h"
@@ -21,8 +22,19 @@ public:
     // Writes the settings back.
     ~FileSaveOptionsPSD() override;
 
+    // The feature of a document with text or shape layers, offered when the format's own option
+    // word does not already keep them editable; its lost bit is LostEditableLayers.
+    static constexpr uint32_t FeatureEditableLayers = 0x100;
+
     void ReadSettings();
     void WriteSettings();
+    // The base's bits and the editable layers' lost bit.
+    void UpdateLostFeatures() override;
+    void SetUsedEditableLayers(bool used)
+    {
+        usedFeatures =
+            used ? (usedFeatures | FeatureEditableLayers) : (usedFeatures & ~FeatureEditableLayers);
+    }
 
     ImageInfoRecords layerRecords;
     std::set<uint32_t> selectedLayerIds;

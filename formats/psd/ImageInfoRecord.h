@@ -66,7 +66,14 @@ struct ImageInfoRecord {
     uint32_t LayerId = 0;
     // 0 layer, 1 open folder, 2 closed folder, 3 the divider that ends a group.
     uint32_t SectionType = 0;
+    // The "clbl" value, 0 when the block is absent.
     uint32_t BlendClipped = 0;
+    // When a save writes "clbl": where BlendClipped is not 0, unless the record says otherwise.
+    // The layer visitor writes it only where the layer's value differs from the format's default
+    // (1, clipped layers blended as a group), so that readers that group an adjustment with a
+    // layer below do not do so for every layer we save.
+    enum class BlendClippedBlock : uint8_t { WhenSet, Always, Never };
+    BlendClippedBlock WriteBlendClipped = BlendClippedBlock::WhenSet;
     // Four characters, the first in the most significant byte.
     uint32_t NameSource = 0;
     QString Name;

@@ -126,6 +126,8 @@ void PsdLayerVisitor::FillRecord(ImageInfoRecord& record, Layer& layer)
         record.Clipping = 1;
     if (record.Flags & 0x800)
         record.BlendClipped = 1;
+    record.WriteBlendClipped = record.BlendClipped == 1 ? ImageInfoRecord::BlendClippedBlock::Never
+                                                        : ImageInfoRecord::BlendClippedBlock::Always;
     if (const Layer::ChannelHandle& mask = layer.Mask()) {
         IRect r = Zenfa::DataStorage::maskBounds(*mask, mask->rect());
         // A mask without a set element gives an inverted rectangle: no area.

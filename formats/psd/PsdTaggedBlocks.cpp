@@ -29,7 +29,6 @@ using Zenfa::Document::Adjustment_Invert;
 namespace {
 
 constexpr uint32_t Sig8BIM = PsdKey("8BIM");
-constexpr int32_t TransparencyId = 13;
 constexpr float Radians = 0.017453292f;
 constexpr float Degrees = 57.29578f;
 
@@ -195,6 +194,7 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
     Zenfa::Document::ShapesLayer::sDataHolder::ptr_t holder(new Zenfa::Document::ShapesLayer::sDataHolder());
     holder->Style.FillMode = Zenfa::Document::ShapeStyle::SolidFill;
     QString unicodeName;
+    bool blendClippedRead = false;
     const int64_t end = GetPos() + std::max<int64_t>(remaining, 0);
     while (end - GetPos() >= 12) {
         if (ReadUInt32() != Sig8BIM)
@@ -234,8 +234,10 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
             }
             break;
         case PsdKey("clbl"):
-            if (length >= 1)
+            if (length >= 1) {
                 record.BlendClipped = ReadUInt8();
+                blendClippedRead = true;
+            }
             break;
         case PsdKey("lspf"):
             if (length >= 4)
@@ -282,6 +284,11 @@ void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t inde
         }
         seekTo(*this, blockEnd);
     }
+
+    // Without the block the layer has the format's default, clipped layers blended as a group; the
+    // record's value stays 0, so that the group pass makes no group of it.
+    if (!blendClippedRead)
+        record.Flags |= 0x800;
 
     if (!unicodeName.isEmpty())
         record.Name = unicodeName;
@@ -344,7 +351,9 @@ int64_t PsdFileStruct::WriteLayerTaggedBlocks(const ImageInfoRecord& record)
             WriteUInt32(BlendKeyFromMode(record.BlendMode));
         }
     }
-    if (record.BlendClipped != 0) {
+    using Clbl = ImageInfoRecord::BlendClippedBlock;
+    if (record.WriteBlendClipped == Clbl::Always ||
+        (record.WriteBlendClipped == Clbl::WhenSet && record.BlendClipped != 0)) {
         header("clbl", 4);
         WriteUInt8(uint8_t(record.BlendClipped));
         for (int i = 0; i < 3; ++i)
@@ -402,8 +411,11 @@ void PsdFileStruct::BuildGroupStructure()
         const ImageInfoRecord& below = records[i - 1];
         if (record.Adjustment) {
             if (i >= 2 && record.BlendClipped != 0 && below.BlendClipped != 0) {
+                // Pass Through, so that the adjustment still reaches what lies below the group:
+                // the group only stands for the clipped layers blending together.
                 ImageInfoRecord folder;
                 folder.SectionType = 2;
+                folder.BlendMode = 1;
                 folder.Flags = below.Flags;
                 built.push_back(std::move(folder));
                 pending.push_back(below.SectionType);

@@ -2119,6 +2119,10 @@ already exist, override ?</source>
         <source>Layers</source>
         <translation>图层</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>可编辑的文字和形状</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

@@ -2119,6 +2119,10 @@ existiert bereits, überschreiben?</translation>
         <source>Layers</source>
         <translation>Ebenen</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Bearbeitbarer Text und Formen</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

@@ -2119,6 +2119,10 @@ already exist, override ?</translation>
         <source>Layers</source>
         <translation>Layers</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Editable text and shapes</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

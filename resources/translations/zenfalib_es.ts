@@ -2119,6 +2119,10 @@ ya existe, ¿sobrescribir?</translation>
         <source>Layers</source>
         <translation>Capas</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Texto y formas editables</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

@@ -2119,6 +2119,10 @@ existe déjà, la remplacer ?</translation>
         <source>Layers</source>
         <translation>Calques</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Texte et formes modifiables</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

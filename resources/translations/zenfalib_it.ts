@@ -2119,6 +2119,10 @@ esiste già, sovrascrivere?</translation>
         <source>Layers</source>
         <translation>Livelli</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Testo e forme modificabili</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

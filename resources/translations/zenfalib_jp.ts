@@ -2119,6 +2119,10 @@ already exist, override ?</source>
         <source>Layers</source>
         <translation>レイヤー</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>編集可能なテキストとシェイプ</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

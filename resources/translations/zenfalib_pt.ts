@@ -2119,6 +2119,10 @@ já existe, substituir?</translation>
         <source>Layers</source>
         <translation>Camadas</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Texto e formas editáveis</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

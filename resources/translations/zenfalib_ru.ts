@@ -2119,6 +2119,10 @@ already exist, override ?</source>
         <source>Layers</source>
         <translation>Слои</translation>
     </message>
+    <message>
+        <source>Editable text and shapes</source>
+        <translation>Редактируемые текст и фигуры</translation>
+    </message>
 </context>
 <context>
     <name>SaveOptionsTiffClass</name>

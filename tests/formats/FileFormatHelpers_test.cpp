@@ -322,12 +322,14 @@ TEST(FileFormatHelpers, SaveConversion)
 // format, for well-formed text and for every kind of text the parser refuses or reads otherwise.
 TEST(FileFormatHelpers, DateAndTimeTextsReadAsQtsParserReadsThem)
 {
-    for (const char* text :
-         {"2024:01:31 10:15:30", "1999:12:31 23:59:59", "2024:03:31 02:30:00", "2024:10:27 02:30:00", "2024:02:29 00:00:00", "2023:02:29 00:00:00",
-          "2024:13:01 00:00:00", "2024:00:10 00:00:00", "2024:01:32 00:00:00", "2024:01:31 24:00:00",
-          "2024:01:31 10:60:00", "2024:01:31 10:15:60", "0000:01:01 00:00:00", "2024-01-31 10:15:30",
-          "2024:01:31T10:15:30", "2024:1:31 10:15:30", " 2024:01:31 10:15:3", "2024:01:31 10:15:30 ",
-          "2024:01:31 10:15", "    :  :     :  :  ", "", "2024:0a:31 10:15:30", "+024:01:31 10:15:30"}) {
+    for (const char* text : {"2024:01:31 10:15:30", "1999:12:31 23:59:59", "2024:03:31 02:30:00",
+                             "2024:10:27 02:30:00", "2024:02:29 00:00:00", "2023:02:29 00:00:00",
+                             "2024:13:01 00:00:00", "2024:00:10 00:00:00", "2024:01:32 00:00:00",
+                             "2024:01:31 24:00:00", "2024:01:31 10:60:00", "2024:01:31 10:15:60",
+                             "0000:01:01 00:00:00", "2024-01-31 10:15:30", "2024:01:31T10:15:30",
+                             "2024:1:31 10:15:30",  " 2024:01:31 10:15:3", "2024:01:31 10:15:30 ",
+                             "2024:01:31 10:15",    "    :  :     :  :  ", "",
+                             "2024:0a:31 10:15:30", "+024:01:31 10:15:30"}) {
         SCOPED_TRACE(text);
         const QString t = QString::fromLatin1(text);
         const QDateTime expected = QDateTime::fromString(t, QStringLiteral("yyyy:MM:dd HH:mm:ss"));
@@ -341,16 +343,72 @@ TEST(FileFormatHelpers, DateAndTimeTextsReadAsQtsParserReadsThem)
     EXPECT_EQ(Zenfa::Document::FileFormat::DateTimeFromTagText(arabic),
               QDateTime::fromString(arabic, QStringLiteral("yyyy:MM:dd HH:mm:ss")));
 
-    for (const char* text : {"20240131", "20240229", "20230229", "20241301", "20240100", "00000101", "2024013",
-                             "202401311", "2024-1-3", "2024013a", ""}) {
+    for (const char* text : {"20240131", "20240229", "20230229", "20241301", "20240100", "00000101",
+                             "2024013", "202401311", "2024-1-3", "2024013a", ""}) {
         SCOPED_TRACE(text);
         const QString t = QString::fromLatin1(text);
-        EXPECT_EQ(Zenfa::Document::FileFormat::DateFromDigits(t), QDate::fromString(t, QStringLiteral("yyyyMMdd")));
+        EXPECT_EQ(Zenfa::Document::FileFormat::DateFromDigits(t),
+                  QDate::fromString(t, QStringLiteral("yyyyMMdd")));
     }
     for (const char* text : {"101530", "000000", "235959", "240000", "106000", "101560", "10153", "1015300",
                              "10:15:", "1015a0", ""}) {
         SCOPED_TRACE(text);
         const QString t = QString::fromLatin1(text);
-        EXPECT_EQ(Zenfa::Document::FileFormat::TimeFromDigits(t), QTime::fromString(t, QStringLiteral("HHmmss")));
+        EXPECT_EQ(Zenfa::Document::FileFormat::TimeFromDigits(t),
+                  QTime::fromString(t, QStringLiteral("HHmmss")));
+    }
+}
+
+// White in CMYK is no ink: a transparent element flattens to 0 on every ink channel, a partly
+// transparent one to its share of the ink, in every element type.
+TEST(FileFormatHelpers, FlattenCmykTowardsNoInk)
+{
+    const ChannelSet cmyka = 0x21E0;
+    const double alphas[] = {0.0, 128.0 / 255.0, 1.0};
+    for (int type : {TypeU8, TypeU16, TypeFloat}) {
+        SCOPED_TRACE(type);
+        PixelPlane plane(cmyka, type, ISize{3, 1}, cProfile::ptr_t());
+        const double full = type == TypeU8 ? 255.0 : type == TypeU16 ? 65535.0 : 1.0;
+        const auto put = [&](uint32_t id, const double(&v)[3]) {
+            unsigned char bytes[12] = {};
+            for (int i = 0; i < 3; ++i) {
+                if (type == TypeU8)
+                    bytes[i] = uint8_t(v[i] * full + 0.5);
+                else if (type == TypeU16) {
+                    const uint16_t w = uint16_t(v[i] * full + 0.5);
+                    std::memcpy(bytes + 2 * i, &w, 2);
+                } else {
+                    const float f = float(v[i]);
+                    std::memcpy(bytes + 4 * i, &f, 4);
+                }
+            }
+            setData(*plane.channelForWrite(id), IRect{0, 0, 3, 1}, bytes, unsigned(3 * elementSize(type)));
+        };
+        for (uint32_t id = ChannelCyan; id <= ChannelBlack; ++id)
+            put(id, {1.0, 1.0, 0.6});
+        put(ChannelAlpha, alphas);
+        FlattenAlphaOnWhite(plane);
+        EXPECT_EQ(plane.channels(), ChannelSet(0x1E0));
+        for (uint32_t id = ChannelCyan; id <= ChannelBlack; ++id) {
+            unsigned char bytes[12] = {};
+            getData(*plane.channel(id), IRect{0, 0, 3, 1}, bytes, unsigned(3 * elementSize(type)));
+            double got[3];
+            for (int i = 0; i < 3; ++i) {
+                if (type == TypeU8)
+                    got[i] = bytes[i];
+                else if (type == TypeU16) {
+                    uint16_t w;
+                    std::memcpy(&w, bytes + 2 * i, 2);
+                    got[i] = w;
+                } else {
+                    float f;
+                    std::memcpy(&f, bytes + 4 * i, 4);
+                    got[i] = f;
+                }
+            }
+            EXPECT_EQ(got[0], 0.0) << id;
+            EXPECT_NEAR(got[1], 128.0 / 255.0 * full, full / 255.0) << id;
+            EXPECT_NEAR(got[2], 0.6 * full, full / 1000.0) << id;
+        }
     }
 }

@@ -1,4 +1,4 @@
-// The options panel of Photoshop saves: its form, its four feature boxes editing the record, and
+// The options panel of Photoshop saves: its form, its five feature boxes editing the record, and
 // its looks.
 
 #include "formats/psd/FileSaveOptionsPSD.h"
@@ -41,6 +41,7 @@ const Feature Features[] = {
     {"chProfile", "UsedProfile", 0x08, 0x04},
     {"chExif", "UsedExif", 0x10, 0x08},
     {"chLayers", "UsedLayers", 0x40, 0x40},
+    {"chEditable", "UsedEditableLayers", 0x100, 0x1000},
 };
 
 class PsdOptionsPanelTest : public vftest::SaveOptionsFixture {
@@ -78,7 +79,7 @@ TEST_F(PsdOptionsPanelTest, WidgetTree)
     EXPECT_TRUE(qobject_cast<SaveOptionsPSD*>(widget));
     EXPECT_EQ(widget->objectName(), QStringLiteral("SaveOptionsPSDClass"));
     EXPECT_TRUE(widget->windowTitle().isEmpty());
-    EXPECT_EQ(widget->size(), QSize(304, 112));
+    EXPECT_EQ(widget->size(), QSize(304, 132));
     EXPECT_FALSE(widget->parent());
 
     auto* column = qobject_cast<QVBoxLayout*>(widget->layout());
@@ -114,7 +115,8 @@ TEST_F(PsdOptionsPanelTest, WidgetTree)
         const char* text;
     };
     for (const Cell& c : {Cell{0, 0, "chProfile", "Profile"}, Cell{0, 1, "chExif", "Exif/IPTC"},
-                          Cell{1, 0, "chAlpha", "Transparency"}, Cell{1, 1, "chLayers", "Layers"}}) {
+                          Cell{1, 0, "chAlpha", "Transparency"}, Cell{1, 1, "chLayers", "Layers"},
+                          Cell{2, 0, "chEditable", "Editable text and shapes"}}) {
         SCOPED_TRACE(c.name);
         QLayoutItem* item = grid->itemAtPosition(c.row, c.column);
         ASSERT_TRUE(item);
@@ -124,9 +126,10 @@ TEST_F(PsdOptionsPanelTest, WidgetTree)
         EXPECT_EQ(check->text(), QString::fromLatin1(c.text));
     }
 
-    EXPECT_EQ(vftest::methodsOf(widget),
-              QStringList({"Attention(int)", "on_chAlpha_clicked(bool)", "on_chProfile_clicked(bool)",
-                           "on_chExif_clicked(bool)", "on_chLayers_clicked(bool)"}));
+    EXPECT_EQ(
+        vftest::methodsOf(widget),
+        QStringList({"Attention(int)", "on_chAlpha_clicked(bool)", "on_chProfile_clicked(bool)",
+                     "on_chExif_clicked(bool)", "on_chLayers_clicked(bool)", "on_chEditable_clicked(bool)"}));
 }
 
 // Each box starts from its feature and its stored choice: enabled only for a feature the image
@@ -141,8 +144,8 @@ TEST_F(PsdOptionsPanelTest, BoxesStartFromTheRecord)
         SCOPED_TRACE(f.box);
         storeAll(true);
         store("FileOptions/PSD", f.key, false);
-        const uint32_t available = 0x5C & ~missing.feature;
-        FileSaveOptionsPtr options = make(available, 0x4E);
+        const uint32_t available = 0x15C & ~missing.feature;
+        FileSaveOptionsPtr options = make(available, 0x104E);
         for (const Feature& g : Features) {
             SCOPED_TRACE(g.box);
             QCheckBox* check = box(options, g.box);
@@ -163,7 +166,7 @@ TEST_F(PsdOptionsPanelTest, ClicksChangeTheirOwnBits)
 {
     storeAll(true);
     const uint32_t foreign = 0x01 | 0x20 | 0x100;
-    FileSaveOptionsPtr options = make(0x7F, foreign);
+    FileSaveOptionsPtr options = make(0x17F, foreign);
     ASSERT_EQ(options->lostFeatures, foreign);
     QSignalSpy attention(options->widget.data(), SIGNAL(Attention(int)));
     options->widget->show();
@@ -181,7 +184,7 @@ TEST_F(PsdOptionsPanelTest, ClicksChangeTheirOwnBits)
         EXPECT_EQ(attention.takeFirst()[0].toInt(), int(lost | f.lost));
     }
     EXPECT_EQ(options->usedFeatures, 0u);
-    EXPECT_EQ(options->lostFeatures, foreign | 0x4E);
+    EXPECT_EQ(options->lostFeatures, foreign | 0x104E);
     for (const Feature& f : Features) {
         SCOPED_TRACE(f.box);
         QCheckBox* check = box(options, f.box);
@@ -218,8 +221,9 @@ TEST_F(PsdOptionsPanelTest, LooksLikeItsGoldens)
         uint32_t available;
         bool used;
     };
-    for (const State& s : {State{"available", 0xFF, true}, State{"all-lost", 0xFF, false},
-                           State{"missing", 0, true}, State{"layers-only", 0x40, true}}) {
+    for (const State& s :
+         {State{"available", 0xFF, true}, State{"all-lost", 0xFF, false}, State{"missing", 0, true},
+          State{"layers-only", 0x40, true}, State{"editable-lost", 0x1FF, false}}) {
         SCOPED_TRACE(s.name);
         storeAll(s.used);
         FileSaveOptionsPtr options = make(s.available);

@@ -78,8 +78,8 @@ TEST_F(LUTFile, CubeLinesRunRedFastest)
 
 TEST_F(LUTFile, CurvesAndCubeTogetherReadCurvesFirst)
 {
-    const Params p = read("both.cube", "LUT_1D_SIZE 4\nLUT_3D_SIZE 2\n" + lines(4, "0.25 0.5 0.75") +
-                                              lines(8, "1 0 0"));
+    const Params p =
+        read("both.cube", "LUT_1D_SIZE 4\nLUT_3D_SIZE 2\n" + lines(4, "0.25 0.5 0.75") + lines(8, "1 0 0"));
     ASSERT_TRUE(p.Lut->ErrorText.isEmpty());
     EXPECT_EQ(p.Lut->Format, 3);
     EXPECT_EQ(p.Lut->Tables, 3);
@@ -91,8 +91,8 @@ TEST_F(LUTFile, CurvesAndCubeTogetherReadCurvesFirst)
 TEST_F(LUTFile, KeywordDialectTitleAndDomains)
 {
     const Params titled = read("titled.cube", "# Title: from comment\n# Created by: someone\n# free text\n"
-                                                 "TITLE \"Warm look\"\nlut_3d_size 2\n" +
-                                                     lines(8, "0 0 0"));
+                                              "TITLE \"Warm look\"\nlut_3d_size 2\n" +
+                                                  lines(8, "0 0 0"));
     ASSERT_TRUE(titled.Lut->ErrorText.isEmpty());
     EXPECT_EQ(titled.Title, QStringLiteral("Warm look"));
     EXPECT_EQ(titled.Author, QStringLiteral("someone"));
@@ -100,7 +100,8 @@ TEST_F(LUTFile, KeywordDialectTitleAndDomains)
     EXPECT_EQ(titled.Lut->Format, 2);
     EXPECT_EQ(titled.Lut->Tables, 2);
 
-    const Params nearly = read("nearly.cube", "DOMAIN_MIN 0 0 0.0000005\nLUT_3D_SIZE 2\n" + lines(8, "0 0 0"));
+    const Params nearly =
+        read("nearly.cube", "DOMAIN_MIN 0 0 0.0000005\nLUT_3D_SIZE 2\n" + lines(8, "0 0 0"));
     EXPECT_FALSE(nearly.Lut->CubeDomainOn);
     EXPECT_EQ(nearly.Lut->Format, 2);
 
@@ -126,7 +127,8 @@ TEST_F(LUTFile, ExtraDataLoadsAndAMissingLineFailsWithTheLineCount)
     const Params extra = read("extra.cube", head + lines(33 * 33 * 33 + 1, "0.5 0.5 0.5"));
     EXPECT_TRUE(extra.Lut->ErrorText.isEmpty());
     const Params missing = read("missing.cube", head + lines(33 * 33 * 33 - 1, "0.5 0.5 0.5"));
-    EXPECT_EQ(missing.Lut->ErrorText, QStringLiteral("Error parsing file, line: %1").arg(2 + 33 * 33 * 33 - 1));
+    EXPECT_EQ(missing.Lut->ErrorText,
+              QStringLiteral("Error parsing file, line: %1").arg(2 + 33 * 33 * 33 - 1));
 }
 
 TEST_F(LUTFile, CubeFailuresNameTheirLine)
@@ -187,7 +189,8 @@ TEST_F(LUTFile, LateCubeFailureLeavesAnIdentityMapping)
 TEST_F(LUTFile, MeshFiles)
 {
     // A line of three integers is data, never a mesh.
-    const Params triples = read("t.3dl", "# A title line\n# Copyright: us\n" + lines(7, "0 0 0") + "255 255 255\n");
+    const Params triples =
+        read("t.3dl", "# A title line\n# Copyright: us\n" + lines(7, "0 0 0") + "255 255 255\n");
     ASSERT_TRUE(triples.Lut->ErrorText.isEmpty()) << triples.Lut->ErrorText.toStdString();
     EXPECT_EQ(triples.Title, QStringLiteral("A title line"));
     EXPECT_EQ(triples.Copyright, QStringLiteral("us"));
@@ -254,9 +257,11 @@ TEST_F(LUTFile, WritingCubeNumberFormsAndDomains)
     const QString file = path("out.CUBE");
     ASSERT_TRUE(writeLUTFile(p, file));
     const QByteArray text = contents(file);
-    EXPECT_TRUE(text.startsWith("TITLE \"Look\"\n\nLUT_3D_SIZE 2\nDOMAIN_MIN 2e-05 2e-05 -0.5\nDOMAIN_MAX 1 1 1.5\n"))
+    EXPECT_TRUE(
+        text.startsWith("TITLE \"Look\"\n\nLUT_3D_SIZE 2\nDOMAIN_MIN 2e-05 2e-05 -0.5\nDOMAIN_MAX 1 1 1.5\n"))
         << text.left(120).toStdString();
-    EXPECT_TRUE(text.contains("\n#3D data section\n0.500000 0.000010 0.000000\n0.000000 0.000000 0.000000\n"));
+    EXPECT_TRUE(
+        text.contains("\n#3D data section\n0.500000 0.000010 0.000000\n0.000000 0.000000 0.000000\n"));
     EXPECT_FALSE(text.contains("#Title"));
 
     Params back;
@@ -347,3 +352,105 @@ TEST_F(LUTFile, WritingMeshFiles)
 }
 
 } // namespace
+
+// The same file with LF, CR LF and lone CR line ends: the same tables, texts and line numbers.
+TEST_F(LUTFile, EveryLineEndReadsAlike)
+{
+    std::string cube = "# Title: ends\n# free text\n\nLUT_1D_SIZE 2\nLUT_3D_SIZE 2\n0 0.25 0.5\n1 0.75 0.5\n";
+    for (int k = 0; k < 8; ++k)
+        cube += std::to_string(k / 8.0) + " 0.5 " + std::to_string(1 - k / 8.0) + "\n";
+    const std::string mesh = "# mesh\n0 256 512 768 1023\n" + lines(8, "0 2048 4095");
+    const std::string broken = "LUT_3D_SIZE 2\n0 0 0\n0 0 x\n";
+    const auto withEnds = [](std::string text, const char* end) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    const Params lf = read("lf.cube", cube);
+    const Params lfMesh = read("lf.3dl", mesh);
+    ASSERT_TRUE(lf.Lut->ErrorText.isEmpty()) << lf.Lut->ErrorText.toStdString();
+    ASSERT_TRUE(lfMesh.Lut->ErrorText.isEmpty()) << lfMesh.Lut->ErrorText.toStdString();
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        const Params p = read("ends.cube", withEnds(cube, end));
+        ASSERT_TRUE(p.Lut->ErrorText.isEmpty()) << p.Lut->ErrorText.toStdString();
+        EXPECT_EQ(p.Title, lf.Title);
+        EXPECT_EQ(p.Comments, lf.Comments);
+        EXPECT_EQ(p.Lut->CurveR, lf.Lut->CurveR);
+        EXPECT_EQ(p.Lut->CurveG, lf.Lut->CurveG);
+        EXPECT_EQ(p.Lut->Cube.values, lf.Lut->Cube.values);
+        EXPECT_EQ(p.Lut->Tables, 3);
+        const Params m = read("ends.3dl", withEnds(mesh, end));
+        ASSERT_TRUE(m.Lut->ErrorText.isEmpty()) << m.Lut->ErrorText.toStdString();
+        EXPECT_EQ(m.Title, lfMesh.Title);
+        EXPECT_EQ(m.Lut->CurveR, lfMesh.Lut->CurveR);
+        EXPECT_EQ(m.Lut->Cube.values, lfMesh.Lut->Cube.values);
+        EXPECT_EQ(read("broken.cube", withEnds(broken, end)).Lut->ErrorText,
+                  QStringLiteral("Error parsing file, line: 3"));
+    }
+}
+
+TEST_F(LUTFile, NonFiniteNumbersAreRefusedWithTheirLine)
+{
+    for (const char* value : {"NaN", "nan", "inf", "-inf", "Infinity", "1e39", "-1e39"}) {
+        SCOPED_TRACE(value);
+        const std::string v(value);
+        EXPECT_EQ(
+            read("data.cube", "LUT_3D_SIZE 2\n" + lines(3, "0 0 0") + "0 " + v + " 0\n" + lines(4, "0 0 0"))
+                .Lut->ErrorText,
+            QStringLiteral("Error parsing file, line: 5"));
+        EXPECT_EQ(read("range.cube", "LUT_3D_SIZE 2\nLUT_3D_INPUT_RANGE 0 " + v + "\n" + lines(8, "0 0 0"))
+                      .Lut->ErrorText,
+                  QStringLiteral("Error parsing file, line: 2"));
+        EXPECT_EQ(read("domain.cube", "DOMAIN_MAX 1 " + v + " 1\nLUT_3D_SIZE 2\n" + lines(8, "0 0 0"))
+                      .Lut->ErrorText,
+                  QStringLiteral("Error parsing file, line: 1"));
+    }
+    // The largest float still reads.
+    EXPECT_TRUE(read("large.cube", "LUT_1D_SIZE 2\n3.4e38 0 0\n0 0 0\n").Lut->ErrorText.isEmpty());
+}
+
+// Beside the DOMAIN keywords the 1D range stands for the red domain and the 3D range for the
+// green one, whichever line comes later.
+TEST_F(LUTFile, InputRangesBesideDomainsTakeRedAndGreen)
+{
+    const Params late =
+        read("late.cube", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1 1 2\nLUT_3D_INPUT_RANGE 0 2\nLUT_3D_SIZE 2\n" +
+                              lines(8, "0 0 0"));
+    ASSERT_TRUE(late.Lut->ErrorText.isEmpty()) << late.Lut->ErrorText.toStdString();
+    EXPECT_EQ(late.Lut->Format, 2);
+    ASSERT_TRUE(late.Lut->CubeDomainOn);
+    EXPECT_FLOAT_EQ(late.Lut->CubeScale[0], 1.0f);
+    EXPECT_FLOAT_EQ(late.Lut->CubeScale[1], 0.5f);
+    EXPECT_FLOAT_EQ(late.Lut->CubeScale[2], 0.5f);
+
+    const Params early = read("early.cube", "LUT_3D_INPUT_RANGE 0 4\nDOMAIN_MAX 1 1 2\n"
+                                            "LUT_3D_SIZE 2\n" +
+                                                lines(8, "0 0 0"));
+    ASSERT_TRUE(early.Lut->ErrorText.isEmpty()) << early.Lut->ErrorText.toStdString();
+    EXPECT_FLOAT_EQ(early.Lut->CubeScale[0], 1.0f);
+    EXPECT_FLOAT_EQ(early.Lut->CubeScale[1], 1.0f);
+    EXPECT_FLOAT_EQ(early.Lut->CubeScale[2], 0.5f);
+
+    const Params red =
+        read("red.cube", "DOMAIN_MIN 0 0 0\nLUT_1D_INPUT_RANGE -1 1\nLUT_1D_SIZE 2\n" + lines(2, "0 0 0"));
+    ASSERT_TRUE(red.Lut->CurveDomainOn);
+    EXPECT_FLOAT_EQ(red.Lut->CurveScale[0], 0.5f);
+    EXPECT_FLOAT_EQ(red.Lut->CurveOffset[0], 0.5f);
+    EXPECT_FLOAT_EQ(red.Lut->CurveScale[1], 1.0f);
+}
+
+// A size the file cannot hold gets no tables: the read fails at the end with the line count, as
+// with the tables, but without the work of tables the file never fills.
+TEST_F(LUTFile, SizesBeyondTheFileAreNotAllocated)
+{
+    const Params forged = read("forged.cube", "LUT_3D_SIZE 100\n0 0 0\n0 0 0\n");
+    EXPECT_EQ(forged.Lut->ErrorText, QStringLiteral("Error parsing file, line: 3"));
+    EXPECT_TRUE(forged.Lut->IsEmpty());
+    EXPECT_EQ(read("early.cube", "LUT_3D_SIZE 100\n0 0 0\n0 0\n").Lut->ErrorText,
+              QStringLiteral("Error parsing file, line: 3"));
+    const Params curves = read("curves.cube", "LUT_1D_SIZE 65536\n0 0 0\n");
+    EXPECT_EQ(curves.Lut->ErrorText, QStringLiteral("Error parsing file, line: 2"));
+    EXPECT_TRUE(curves.Lut->IsEmpty());
+}

@@ -4,6 +4,7 @@
 #include "formats/pdf/FileFormatPDF.h"
 
 #include "document/MetaData.h"
+#include "formats/FileFormatBase.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -209,5 +210,59 @@ TEST(PdfTools, RandomTitlesComeBackFromPdfinfo)
         const std::string info = run({"/usr/bin/pdfinfo", "-enc", "UTF-8", path});
         EXPECT_EQ(infoValue(info, "Title"), title.toStdString()) << info;
         EXPECT_EQ(infoValue(info, "Author"), (title + "\\").toStdString()) << info;
+    }
+}
+
+// A transparent CMYK picture goes through the save road's flattening on white: where it is
+// transparent the page has no ink and renders white; where it is opaque its ink stays.
+TEST(PdfTools, TransparentCmykFlattensToNoInk)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const int w = 16, h = 8;
+    for (int type : {-1, -2}) {
+        SCOPED_TRACE(type);
+        PixelPlane plane(0x21E0, type, ISize(w, h), nullptr);
+        std::vector<uint16_t> values(size_t(w) * h * 5);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint16_t* p = &values[size_t((y * w + x) * 5)];
+                // Cyan ink on the right half, every channel inked and transparent on the left.
+                const bool opaque = x >= w / 2;
+                p[0] = 65535;
+                p[1] = opaque ? 0 : 40000;
+                p[2] = opaque ? 0 : 50000;
+                p[3] = opaque ? 0 : 65535;
+                p[4] = opaque ? 65535 : 0;
+            }
+        Zenfa::DataStorage::tSetData<PixelPlane>(plane, IRect(0, 0, w, h), values.data(), unsigned(w * 5 * 2),
+                                                 PixelFormat(0x21E0, -2));
+        FileFormatPDF format;
+        uint32_t available = 0, lost = 0;
+        format.CheckSaveImage(plane, plane.profile(), {}, available, lost);
+        ASSERT_TRUE(lost & LostAlpha);
+        FileSaveOptionsPtr options =
+            format.CreateSaveOptions(3, type, plane.size(), available, lost, QString());
+        format.ExportImage(options, plane, plane.profile(), {});
+        format.PrepareSaveImage(options);
+        QFile file(dir.filePath("cmyk.pdf"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        options->device = &file;
+        ASSERT_TRUE(format.Save(options, nullptr)) << format.GetLastError().toStdString();
+        file.close();
+        const std::string out = dir.filePath("cmyk").toStdString();
+        run({"/usr/bin/pdftoppm", "-r", "72", "-singlefile", file.fileName().toStdString(), out});
+        QImage rendered(QString::fromStdString(out + ".ppm"));
+        ASSERT_EQ(rendered.size(), QSize(w, h));
+        for (const QPoint at : {QPoint(1, 1), QPoint(6, 6)}) {
+            const QRgb white = rendered.pixel(at);
+            EXPECT_GE(qRed(white), 250);
+            EXPECT_GE(qGreen(white), 250);
+            EXPECT_GE(qBlue(white), 250);
+        }
+        const QRgb cyan = rendered.pixel(12, 4);
+        EXPECT_LT(qRed(cyan), 100);
+        EXPECT_GT(qBlue(cyan), 150);
     }
 }

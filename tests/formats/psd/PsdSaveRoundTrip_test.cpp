@@ -127,9 +127,6 @@ Layer::ptr_t adjustment(const QString& name, Zenfa::Document::Adjustment* made)
     layer->SetChannelMask(RGBA);
     layer->SetAdjustment(Zenfa::Document::Adjustment::ptr_t(made));
     layer->SetCombiner(combiner(2, 1.0f));
-    // Not blending clipped layers as a group, as a loaded file's layers without "clbl": a reader
-    // takes a blend-clipped adjustment right above a blend-clipped layer as a group of the two.
-    layer->SetFlags(layer->Flags() & ~0x800u);
     return Layer::ptr_t(layer.get());
 }
 
