@@ -156,9 +156,9 @@ void nameTextPaths(const SvgLayerVisitor& visitor, FileSaveOptionsSVG& options)
     }
 }
 
-// Finds what an SVG 1.1 file cannot hold: blend modes other than normal (a group's pass-through
-// is SVG's own group), layer masks, clipping, adjustment layers and layer effects; and what the
-// writer leaves out, a raster layer's opacity.
+// Finds what an SVG 1.1 file cannot hold, as the save checks' lost bits: layer effects, adjustment
+// layers, and as lost layers blend modes other than normal (a group's pass-through is SVG's own
+// group), layer masks and clipping; and what the writer leaves out, a raster layer's opacity.
 class DroppedFeatures : public Zenfa::Document::LayerVisitor {
 public:
     DroppedFeatures() { visitGroupFirst = true; }
@@ -169,18 +169,20 @@ public:
             return;
         const int mode = layer.Combiner() ? layer.Combiner()->Mode() : int(BlendNormal);
         if (mode != BlendNormal && mode != BlendPassThrough)
-            dropped = true;
-        if (layer.Mask() || !layer.Effects().empty() || layer.Kind() == Zenfa::Document::Layer::AdjustKind ||
-            (layer.Flags() & Zenfa::Document::Layer::Clipped))
-            dropped = true;
+            lost |= LostLayers;
+        if (layer.Mask() || (layer.Flags() & Zenfa::Document::Layer::Clipped))
+            lost |= LostLayers;
+        if (!layer.Effects().empty())
+            lost |= LostLayerEffects;
+        if (layer.Kind() == Zenfa::Document::Layer::AdjustKind)
+            lost |= LostAdjustments;
         // The image element is written without the layer's opacity.
         if (layer.Kind() == Zenfa::Document::Layer::RasterKind && layer.Combiner() &&
             layer.Combiner()->OpacityCoeff() < 1.0f)
-            dropped = true;
-        stop = dropped;
+            lost |= LostLayers;
     }
 
-    bool dropped = false;
+    uint32_t lost = 0;
 };
 
 void convertRecordTree(const SVGLayerStruct& parent, ChannelSet targetSet, int targetType, bool keepProfile)
@@ -224,10 +226,9 @@ void FileFormatSVG::CheckSaveDocument(const DocumentList& documents, const Pixel
         return;
     DroppedFeatures visitor;
     entry->document->Root()->Accept(visitor);
-    // What the file leaves out of the layers is reported as lost layers, the one word of the
-    // save checks that a caller warns with.
-    if (visitor.dropped)
-        lost |= LostLayers;
+    // What the file leaves out of the layers goes into the save checks' lost word, which a caller
+    // warns with.
+    lost |= visitor.lost;
 }
 
 void FileFormatSVG::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,

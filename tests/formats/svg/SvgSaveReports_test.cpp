@@ -102,10 +102,10 @@ TEST(SvgSaveReports, WhatSvgCannotHoldIsLost)
     const struct {
         const char* name;
         std::function<void(DocumentData&, Layer&)> change;
-        bool lost;
+        uint32_t lost;
     } cases[] = {
-        {"plain pixels", [](DocumentData&, Layer&) {}, false},
-        {"hidden layer", [](DocumentData&, Layer& l) { l.SetFlags(l.Flags() & ~Layer::Visible); }, false},
+        {"plain pixels", [](DocumentData&, Layer&) {}, 0},
+        {"hidden layer", [](DocumentData&, Layer& l) { l.SetFlags(l.Flags() & ~Layer::Visible); }, 0},
         {"group of half opacity",
          [](DocumentData& d, Layer&) {
              Layer::ptr_t group(new Zenfa::Document::LayerGroup);
@@ -115,29 +115,30 @@ TEST(SvgSaveReports, WhatSvgCannotHoldIsLost)
              Layer::ptr_t inner = rasterLayer(ISize(4, 4));
              d.InsertLayer(inner, id, 0, 0);
          },
-         false},
+         0},
         {"pixels of half opacity", [](DocumentData&, Layer& l) { l.Combiner()->SetOpacityCoeff(0.5f); },
-         true},
-        {"clipped layer", [](DocumentData&, Layer& l) { l.SetFlags(l.Flags() | Layer::Clipped); }, true},
+         LostLayers},
+        {"clipped layer", [](DocumentData&, Layer& l) { l.SetFlags(l.Flags() | Layer::Clipped); },
+         LostLayers},
         {"blend mode", [](DocumentData&, Layer& l) { l.Combiner()->SetMode(Zenfa::Document::BlendMultiply); },
-         true},
+         LostLayers},
         {"mask",
          [](DocumentData&, Layer& l) {
              DataChannel::shared_ptr_t mask(new DataChannel(ISize(8, 8), TypeU8));
              l.SetMask(mask);
          },
-         true},
+         LostLayers},
         {"effect",
          [](DocumentData&, Layer& l) {
              l.InsertEffect(Zenfa::Document::Scriptable::ptr_t(new Zenfa::Document::DropShadow()), -1);
          },
-         true},
+         LostLayerEffects},
         {"adjustment layer",
          [](DocumentData& d, Layer&) {
              Layer::ptr_t adjustment(new Zenfa::Document::AdjustLayer);
              d.InsertLayer(adjustment, 0, 0, 0);
          },
-         true},
+         LostAdjustments},
         {"blend mode inside a group",
          [](DocumentData& d, Layer&) {
              Layer::ptr_t group(new Zenfa::Document::LayerGroup);
@@ -146,7 +147,7 @@ TEST(SvgSaveReports, WhatSvgCannotHoldIsLost)
              d.InsertLayer(inner, id, 0, 0);
              inner->Combiner()->SetMode(Zenfa::Document::BlendMultiply);
          },
-         true},
+         LostLayers},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,7 +156,7 @@ TEST(SvgSaveReports, WhatSvgCannotHoldIsLost)
         document->InsertLayer(layer, 0, 0, 0);
         ASSERT_TRUE(layer->Combiner());
         c.change(*document, *layer);
-        EXPECT_EQ((lostOf(document) & LostLayers) != 0, c.lost);
+        EXPECT_EQ(lostOf(document) & (LostLayers | LostLayerEffects | LostAdjustments), c.lost);
     }
 }
 
