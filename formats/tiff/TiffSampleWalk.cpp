@@ -489,12 +489,20 @@ private:
             alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
     }
 
+    // A block whose byte count runs past the file's end has lost data even where its codec would
+    // make whole rows of what is left, as libtiff refuses it ("can't read strip").
+    bool blockInFile(size_t block) const
+    {
+        const uint64_t count = block < m_info.BlockByteCounts.size() ? m_info.BlockByteCounts[block] : 0;
+        return uint64_t(m_info.BlockOffsets[block]) + count <= m_fileSize;
+    }
+
     void openBlock()
     {
         if (m_info.NextBlock >= m_info.BlockOffsets.size())
             ThrowReadError();
-        const uint32_t offset = m_info.BlockOffsets[m_info.NextBlock++];
-        if (!m_info.Seek(offset))
+        const size_t block = m_info.NextBlock++;
+        if (!blockInFile(block) || !m_info.Seek(m_info.BlockOffsets[block]))
             ThrowReadError();
         if (const auto codec = m_info.GetCodec())
             codec->Start();
@@ -775,7 +783,8 @@ private:
         if (want < room && !m_info.Device()->isSequential()) {
             const uint64_t stripBytes = uint64_t(L.rowsPerStrip) * L.rowBytes;
             uint64_t end = uint64_t(m_info.BlockOffsets[block - 1]) + stripBytes;
-            for (; want < room && block < m_info.BlockOffsets.size() && m_info.BlockOffsets[block] == end;
+            for (; want < room && block < m_info.BlockOffsets.size() && m_info.BlockOffsets[block] == end &&
+                   blockInFile(block);
                  ++block, end += stripBytes) {
                 lastRows = std::min(L.rowsPerStrip, room - want);
                 want += lastRows;
@@ -1056,6 +1065,10 @@ private:
     bool m_lab = false;
     bool m_whiteIsZero = false;
     bool m_predictor = false;
+    // A sequential device does not know its end.
+    uint64_t m_fileSize = m_info.Device() && m_info.Device()->isSequential()
+                              ? UINT64_MAX
+                              : uint64_t(std::max<int64_t>(m_info.GetSize(), 0));
     Raw* m_raw = nullptr;
     E* m_out = nullptr;
     E* m_small = nullptr;
