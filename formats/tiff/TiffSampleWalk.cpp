@@ -1074,6 +1074,62 @@ private:
     E* m_small = nullptr;
 };
 
+// The fewest bytes a plane's data can take under the directory's compression, well below what
+// any whole file holds: no codec packs more samples into a byte than these bounds allow (PackBits 128 bytes
+// in 2, a Deflate match of 258 bytes in 2 bits, an LZW code of 9 bits for at most 4096 bytes, a byte-aligned
+// row of CCITT RLE codes of at most 2560 pixels, a bit a row of two-dimensional CCITT coding, a bit an 8 x 8
+// JPEG block). 0 where no bound is known.
+uint64_t fewestDataBytes(const TiffFileStruct& info, const TiffSampleLayout& L)
+{
+    const uint64_t width = info.ImageWidth;
+    const uint64_t height = info.ImageLength;
+    const uint64_t raw =
+        L.tiled ? uint64_t(L.tileBytes) * L.tilesPerPlane : uint64_t(L.rowBytes) * uint64_t(height);
+    switch (info.Compression) {
+    case 1:
+        // Subsampled YCbCr takes as little as a sixteenth of the decoded row.
+        return raw / 16;
+    case 32773:
+        return raw / 64;
+    case 8:
+    case 32946:
+        return raw / 1032;
+    case 5:
+        return raw / 4096;
+    case 2:
+    case 32771:
+        return height * ((width + 10239) / 10240);
+    case 3:
+    case 4:
+        return height / 8;
+    case 6:
+    case 7:
+        return (width / 8) * (height / 8) / 8;
+    default:
+        return 0;
+    }
+}
+
+// A directory that describes more picture than its blocks can hold is refused before any plane
+// is made for it: a tiny file cannot ask for the work of a huge picture.
+void checkDataCanHold(TiffFileStruct& info, const TiffSampleLayout& layout)
+{
+    if (!info.Device() || info.Device()->isSequential())
+        return;
+    const uint64_t fileSize = uint64_t(std::max<int64_t>(info.GetSize(), 0));
+    uint64_t available = 0;
+    for (size_t i = 0; i < info.BlockOffsets.size() && available < fileSize; ++i) {
+        const uint64_t offset = info.BlockOffsets[i];
+        if (offset >= fileSize)
+            continue;
+        const uint64_t rest = fileSize - offset;
+        available +=
+            i < info.BlockByteCounts.size() ? std::min<uint64_t>(info.BlockByteCounts[i], rest) : rest;
+    }
+    if (fewestDataBytes(info, layout) > std::min(available, fileSize))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
 } // namespace
 
 template <class M>
@@ -1087,6 +1143,7 @@ void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& pl
     const uint32_t f = preview ? previewDivisor : 1;
     if (f == 0 || (layout.tiled && (layout.tileOutWidth % f || layout.tileOutHeight % f)))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    checkDataCanHold(info, layout);
     {
         PixelPlane fresh(set, M::ElementType, ISize(int32_t(layout.outWidth), int32_t(layout.outHeight)),
                          PixelPlane::ProfilePtr());
