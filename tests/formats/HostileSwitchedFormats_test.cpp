@@ -1,5 +1,5 @@
-// Damaged and forged files of the formats behind the registry's switches (PSD, HDR) and WebP
-// files whose RIFF size libwebp refuses, read through a registry with those
+// Damaged and forged files of the formats behind the registry's switches (PSD, HDR), and TIFF
+// and WebP files cut or forged where libtiff and libwebp refuse them, read through a registry with those
 // switches on: every cut, forged count, size or compression is refused with its text and leaves
 // the caller's plane, image or document list as it was.
 
@@ -14,6 +14,7 @@
 #include "support/PsdBuilder.h"
 #include "support/QtApplication.h"
 #include "support/SentinelPlane.h"
+#include "support/TiffFixtures.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -367,6 +368,120 @@ QByteArray throughTool(const char* tool, const QByteArray& input, const char* in
 }
 
 } // namespace
+
+namespace {
+
+QByteArray libtiffFile(uint16_t compression, uint16_t samples)
+{
+    vftest::LibtiffImage image;
+    image.width = 29;
+    image.height = 21;
+    image.samplesPerPixel = samples;
+    image.bitsPerSample = 8;
+    image.photometric = samples == 3 ? 2 : 1;
+    image.compression = compression;
+    image.rowsPerStrip = 4;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (int i = 0; i < int(image.width) * samples; ++i)
+            image.rows.append(char(sample(i, int(y), 0)));
+    return vftest::writeWithLibtiff(image);
+}
+
+// Where the values of a little-endian TIFF's first directory entry of tag lie, and their width.
+std::pair<int, int> tiffValuesAt(const QByteArray& f, uint16_t tag, uint32_t* n)
+{
+    const uint32_t ifd = le(f, 4, 4);
+    const uint32_t count = le(f, int(ifd), 2);
+    for (uint32_t i = 0; i < count; ++i) {
+        const int entry = int(ifd + 2 + 12 * i);
+        if (le(f, entry, 2) != tag)
+            continue;
+        const int width = le(f, entry + 2, 2) == 3 ? 2 : 4;
+        *n = le(f, entry + 4, 4);
+        return {uint32_t(width) * *n <= 4 ? entry + 8 : int(le(f, entry + 8, 4)), width};
+    }
+    *n = 0;
+    return {0, 0};
+}
+
+std::vector<uint32_t> tiffValues(const QByteArray& f, uint16_t tag)
+{
+    uint32_t n = 0;
+    const auto [at, width] = tiffValuesAt(f, tag, &n);
+    std::vector<uint32_t> values;
+    for (uint32_t k = 0; k < n; ++k)
+        values.push_back(le(f, at + int(k) * width, width));
+    return values;
+}
+
+void setTiffValue(QByteArray& f, uint16_t tag, uint32_t index, uint32_t value)
+{
+    uint32_t n = 0;
+    const auto [at, width] = tiffValuesAt(f, tag, &n);
+    ASSERT_LT(index, n);
+    for (int i = 0; i < width; ++i)
+        f[at + int(index) * width + i] = char(value >> (8 * i));
+}
+
+// tiffcp over the file (libtiff decodes every strip): its exit status, and the copy.
+int throughTiffcp(const QByteArray& file, const std::vector<std::string>& options, QByteArray* copy = nullptr)
+{
+    QTemporaryDir dir;
+    const QString program = QStandardPaths::findExecutable("tiffcp");
+    EXPECT_FALSE(program.isEmpty()) << "tiffcp missing: run scripts/install-deps.sh";
+    QFile in(dir.filePath("in.tif"));
+    EXPECT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(file);
+    in.close();
+    std::vector<std::string> args = options;
+    args.push_back(in.fileName().toStdString());
+    args.push_back(dir.filePath("out.tif").toStdString());
+    const vftest::ChildResult r = vftest::runChild(program.toStdString(), args);
+    if (copy) {
+        QFile out(dir.filePath("out.tif"));
+        *copy = out.open(QIODevice::ReadOnly) ? out.readAll() : QByteArray();
+    }
+    return r.shellStatus();
+}
+
+} // namespace
+
+// Each of these libtiff refuses ("can't read strip"): a strip whose byte count runs past the end
+// of the file, whether the strip is the last one cut by a byte or one in the middle.
+TEST_F(HostileSwitchedFormats, TiffStripsPastTheEndAreRefusedAsByLibtiff)
+{
+    QByteArray jpeg;
+    ASSERT_EQ(throughTiffcp(libtiffFile(1, 3), {"-c", "jpeg:r", "-r", "8"}, &jpeg), 0);
+    for (const auto& [name, file] :
+         std::vector<std::pair<const char*, QByteArray>>{{"LZW", libtiffFile(5, 3)},
+                                                         {"Deflate", libtiffFile(8, 3)},
+                                                         {"JPEG", jpeg},
+                                                         {"PackBits", libtiffFile(32773, 1)},
+                                                         {"raw", libtiffFile(1, 1)}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(load("tif", file, name).plane) << m_registry.GetLastError().toStdString();
+        ASSERT_EQ(throughTiffcp(file, {"-c", "none"}), 0);
+        const std::vector<uint32_t> offsets = tiffValues(file, 273);
+        const std::vector<uint32_t> counts = tiffValues(file, 279);
+        ASSERT_EQ(offsets.size(), counts.size());
+        ASSERT_GE(offsets.size(), 3u);
+        size_t last = 0;
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if (offsets[i] > offsets[last])
+                last = i;
+        // The last strip's count one byte longer than the file holds: its last byte is cut.
+        QByteArray cut = file;
+        setTiffValue(cut, 279, uint32_t(last), uint32_t(file.size()) - offsets[last] + 1);
+        // A strip in the middle claiming far more than the file.
+        QByteArray forged = file;
+        setTiffValue(forged, 279, 2, 0x7FFFFF);
+        for (const auto& [what, bytes] : std::vector<std::pair<const char*, QByteArray>>{
+                 {"last strip cut", cut}, {"strip 2 past the end", forged}}) {
+            EXPECT_NE(throughTiffcp(bytes, {"-c", "none"}), 0) << what << ": libtiff took it";
+            expectRefused("tif", bytes, std::string(name) + " " + what);
+        }
+    }
+}
 
 // dwebp refuses a RIFF size that ends before the last chunk does.
 TEST_F(HostileSwitchedFormats, WebpRiffSizeShortOfItsChunksIsRefused)
