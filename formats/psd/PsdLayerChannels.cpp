@@ -90,6 +90,20 @@ int64_t PsdFileStruct::ReadLayerChannels(size_t first)
         }
     m_layerSamples = samples;
     const int64_t start = GetPos();
+    // Then what their lengths can hold: no codec here packs more than 1032 bytes of samples into
+    // one (a Deflate match), and the lengths together stay inside the file (where it has a known
+    // end).
+    const int64_t fileSize = GetSize();
+    uint64_t left = !random ? UINT64_MAX : fileSize > start ? uint64_t(fileSize - start) : 0;
+    const uint64_t sampleBytes = m_depth == 16 ? 2 : m_depth == 32 ? 4 : 1;
+    for (size_t r = first; r < m_layerRecords.size(); ++r)
+        for (size_t c = 0; c < m_layerRecords[r].Channels.size(); ++c) {
+            const uint64_t length = m_layerRecords[r].Channels[c].DataLength;
+            const uint64_t bytes = uint64_t(sizes[r][c].width) * uint64_t(sizes[r][c].height) * sampleBytes;
+            if (length > left || (bytes > 0 && length < 2 + bytes / 1032))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+            left -= length;
+        }
     uint64_t offset = 0;
     for (size_t r = first; r < m_layerRecords.size(); ++r) {
         const bool later = deferred(m_layerRecords[r]);

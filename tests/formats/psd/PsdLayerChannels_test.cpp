@@ -289,4 +289,27 @@ TEST(PsdLayerChannels, SizesAreCheckedBeforeAnyChannelIsMade)
     }
 }
 
+// A channel whose length could not hold its samples under any code, or lengths that together
+// pass the end of the file, are refused before any channel is made.
+TEST(PsdLayerChannels, LengthsThatCannotHoldTheirSamplesAreRefusedFirst)
+{
+    const ImageInfoRecord wide = record({0, 0, 16000, 16000}, {{0, 2, 2, {}}});
+    const ImageInfoRecord past = record({0, 0, 4, 4}, {{0, 2, 18, {}}, {1, 3, 1000, {}}});
+    for (const auto& [name, r] : std::vector<std::pair<const char*, ImageInfoRecord>>{
+             {"two bytes for 256 M samples", wide}, {"lengths past the end", past}}) {
+        SCOPED_TRACE(name);
+        Stream s(1, TypeU8);
+        s.bytes = QByteArray(2, 0) + QByteArray(16, 7) + QByteArray(2, 0) + QByteArray(16, 8);
+        s.psd->m_layerRecords = {r};
+        try {
+            s.psd->ReadLayerChannels();
+            ADD_FAILURE() << "accepted";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), "Damaged file!");
+        }
+        for (const ChannelInfo& info : s.psd->m_layerRecords[0].Channels)
+            EXPECT_FALSE(info.Data);
+    }
+}
+
 } // namespace
