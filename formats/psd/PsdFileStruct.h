@@ -162,7 +162,9 @@ public:
     // record's lengths give, into a new channel of the document's type (masks of the mask
     // rectangle, or of the layer with no rectangle but data); returns the total length and leaves
     // the stream after it. "Image is too large!" for a channel CheckImageSize refuses or when the
-    // channels of the whole file together exceed MaxLayerSamples, before any channel is made.
+    // channels of the whole file together exceed MaxLayerSamples, "Damaged file!" for a length
+    // that cannot hold its channel's samples or lengths past the file's end, before any channel
+    // is made; a damaged channel fails the read.
     // With editable text or shapes asked, the colour and transparency channels of a record that
     // may become such a layer wait for ReadDeferredChannels (their sizes still count against the
     // cap here).

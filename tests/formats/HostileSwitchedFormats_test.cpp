@@ -472,6 +472,8 @@ TEST_F(HostileSwitchedFormats, TiffStripsPastTheEndAreRefusedAsByLibtiff)
         // The last strip's count one byte longer than the file holds: its last byte is cut.
         QByteArray cut = file;
         setTiffValue(cut, 279, uint32_t(last), uint32_t(file.size()) - offsets[last] + 1);
+        for (int at : cutsOf(file.size()))
+            expectRefused("tif", file.left(at), std::string(name) + " cut at " + std::to_string(at));
         // A strip in the middle claiming far more than the file.
         QByteArray forged = file;
         setTiffValue(forged, 279, 2, 0x7FFFFF);
@@ -499,6 +501,8 @@ TEST_F(HostileSwitchedFormats, WebpRiffSizeShortOfItsChunksIsRefused)
         const QByteArray file = throughTool("cwebp", png, "in.png", options);
         ASSERT_GT(file.size(), 20) << name;
         ASSERT_TRUE(load("webp", file, name).plane) << name;
+        for (int at : cutsOf(file.size()))
+            expectRefused("webp", file.left(at), std::string(name) + " cut at " + std::to_string(at));
         for (uint32_t shortBy : {2u, 4u}) {
             QByteArray forged = file;
             const uint32_t riff = le(file, 4, 4) - shortBy;
