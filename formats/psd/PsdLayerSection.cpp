@@ -157,6 +157,8 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position)
             ReadGlobalTaggedBlocks(int64_t(sectionEnd - blocksStart));
         }
     }
+    // Layers of 16 and 32 bits stand in the blocks after an empty layer information.
+    m_hasLayerInfo = m_hasLayerInfo || !m_layerRecords.empty();
     if (!m_layerRecords.empty())
         BuildGroupStructure();
 }

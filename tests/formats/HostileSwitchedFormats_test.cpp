@@ -246,6 +246,25 @@ TEST_F(HostileSwitchedFormats, LayeredPsdWithoutMergedImageReadsAsBlankCanvas)
                                              plane.pixelFormat(0x201C));
     EXPECT_EQ(std::count(rgba.begin(), rgba.end(), 0), std::ptrdiff_t(rgba.size()));
 
+    // Layers of 16 bits stand in their own block after an empty layer information.
+    PsdBuilder deep;
+    deep.width = 4, deep.height = 3, deep.depth = 16;
+    PsdLayer layer;
+    layer.bottom = 3, layer.right = 4;
+    for (int16_t id : {-1, 0, 1, 2}) {
+        QByteArray channel(2, '\0');
+        for (int i = 0; i < 12; ++i)
+            psdPut16(channel, uint16_t(1000 * (id + 2) + i));
+        layer.channels.emplace_back(id, channel);
+    }
+    QByteArray emptyInfo;
+    psdPut32(emptyInfo, 0);
+    deep.layerSection =
+        emptyInfo + QByteArray(4, '\0') + vftest::psdBlock("Lr16", vftest::psdLayerInfo({layer}, 1));
+    const Outcome d = load("psd", deep.build(), "16 bits without merged image");
+    EXPECT_TRUE(d.document);
+    EXPECT_TRUE(d.plane) << m_registry.GetLastError().toStdString();
+
     // A flat file has nothing but its merged image: without it there is no picture.
     PsdBuilder flat = parts.builder;
     flat.layerSection = QByteArray();
