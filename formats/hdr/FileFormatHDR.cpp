@@ -2,6 +2,7 @@
 
 #include "colour/ProfileRegistry.h"
 #include "formats/DataTree.h"
+#include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/hdr/FileSaveOptionsHDR.h"
 #include "formats/hdr/HdrFileStruct.h"
@@ -84,7 +85,7 @@ bool FileFormatHDR::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
         Zenfa::CMM::cProfile::ptr_t made = profile;
         hdr.MakeProfile(made);
         if (!hdr.ReadResolution())
-            return false;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         hdr.SelectCodec();
         if (preview) {
             PixelPlane small;
@@ -115,7 +116,7 @@ bool FileFormatHDR::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
         ContainerNode tree;
         hdr.ReadHeader(tree);
         if (!hdr.ReadResolution())
-            return false;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         addMetadata(hdr, tree);
         SetDocumentMetaData(metadata, tree);
         return true;
@@ -131,7 +132,7 @@ bool FileFormatHDR::GetImageInfo(QIODevice* device, ImageInfo* info)
         ContainerNode tree;
         hdr.ReadHeader(tree);
         if (!hdr.ReadResolution())
-            return false;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         if (info) {
             info->width = hdr.width;
             info->height = hdr.height;
@@ -161,7 +162,7 @@ bool FileFormatHDR::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
         ContainerNode tree;
         hdr.ReadHeader(tree);
         if (!hdr.ReadResolution())
-            return false;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         hdr.SelectCodec();
         PixelPlane plane;
         hdr.ReadImage(plane, hdr.PreviewFactor(maxSide), progress);

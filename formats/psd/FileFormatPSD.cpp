@@ -246,6 +246,8 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& documents, Progres
 
         Zenfa::Document::LayerSelectionState selection;
         if (!psd.m_layerRecords.empty()) {
+            // The merged image is not read on this road, but a file cut inside it is refused too.
+            psd.CheckImageData();
             size_t position = 0;
             BuildLayers(psd, *document, position, selection, 0);
             if (!thumbnail.isNull())

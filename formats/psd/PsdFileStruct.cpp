@@ -118,6 +118,13 @@ void PsdFileStruct::ReadHeader()
         m_dataType = 0;
         fail(QT_TRANSLATE_NOOP("FileFormat", "Unsupported bit depth!"));
     }
+    // The bounds the format itself sets: 1 to 56 channels, sides up to 30000 pixels in a PSD
+    // and 300000 in a PSB. Refused here, before any reader sizes a table or a plane by them.
+    if (m_channels < 1 || m_channels > MaxChannels || m_width == 0 || m_height == 0)
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    const uint32_t maxSide = m_version == 2 ? MaxPsbSide : MaxPsdSide;
+    if (m_width > maxSide || m_height > maxSide)
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
 }
 
 void PsdFileStruct::ReadColorModeData(uint64_t position)

@@ -67,7 +67,8 @@ public:
 
     // Reads the 26-byte header: "Bad File Format" for another signature, "Unsupported color
     // space!" for colour modes 5, 6, 7 and 10 on (checked first), "Unsupported bit depth!" for a
-    // depth other than 1, 8, 16 or 32.
+    // depth other than 1, 8, 16 or 32, "Damaged file!" for a channel count outside 1 to 56 or a
+    // side of 0, "Image is too large!" for a side the version cannot hold.
     void ReadHeader();
     // Reads the colour mode data section at position; 768 bytes are the indexed colour table,
     // anything else is skipped by the next section's position.
@@ -139,6 +140,10 @@ public:
     // image data section; width x height passes CheckImageSize before any plane exists.
     void ReadImageData(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane& preview,
                        uint32_t previewSize);
+    // The merged image section checked without decoding it, for a load that does not read it:
+    // "Damaged file!" for an unknown code, a row table or raw rows that claim more than the file
+    // holds. A layered file that ends where its sections end passes.
+    void CheckImageData();
     // The merged image reduced by f (a power of two, 1 to 32): every f-th pixel of every f-th row.
     void ReadImageDataReduced(Zenfa::DataStorage::PixelPlane& plane, uint32_t f);
     // The image data section from the plane at the current position: its colour channels (ids 1 to
@@ -157,7 +162,9 @@ public:
     // record's lengths give, into a new channel of the document's type (masks of the mask
     // rectangle, or of the layer with no rectangle but data); returns the total length and leaves
     // the stream after it. "Image is too large!" for a channel CheckImageSize refuses or when the
-    // channels of the whole file together exceed MaxLayerSamples, before any channel is made.
+    // channels of the whole file together exceed MaxLayerSamples, "Damaged file!" for a length
+    // that cannot hold its channel's samples or lengths past the file's end, before any channel
+    // is made; a damaged channel fails the read.
     // With editable text or shapes asked, the colour and transparency channels of a record that
     // may become such a layer wait for ReadDeferredChannels (their sizes still count against the
     // cap here).
@@ -165,9 +172,10 @@ public:
     // The channels of the record whose decoding ReadLayerChannels put off, as it would have read
     // them; the stream position is kept.
     void ReadDeferredChannels(ImageInfoRecord& record);
-    // One channel at the current position into channel, which has its size and type. Damaged data
-    // leave the rest of the channel blank and raise nothing; a cancel is passed on.
-    void ReadChannelData(Zenfa::DataStorage::DataChannel& channel, int32_t id);
+    // One channel of length bytes (its code included) at the current position into channel, which
+    // has its size and type. An unknown code, a row table that claims more than the length, or
+    // rows that end early are "Damaged file!"; no row of a damaged channel is left half-read.
+    void ReadChannelData(Zenfa::DataStorage::DataChannel& channel, int32_t id, uint64_t length = UINT64_MAX);
     // The channel at the current position under the compression code, CMYK ink inverted when
     // asked (8 and 16 bits); returns its length for the record, the code included.
     int64_t WriteChannelData(const Zenfa::DataStorage::DataChannel& channel, uint16_t compression,
@@ -240,10 +248,17 @@ public:
     bool m_mergedHasTransparency = false;
     // The layer and mask information's layer count is negative.
     bool m_negativeLayerCount = false;
+    // The layer information holds more than its count field: the file has layer records.
+    bool m_hasLayerInfo = false;
+    // The merged image's compression code, once read.
+    uint16_t m_lastCompression = 0;
     bool m_editableText = false;
     bool m_editableShapes = false;
     // File order: the bottom-most first.
     ImageInfoRecords m_layerRecords;
+    static constexpr uint16_t MaxChannels = 56;
+    static constexpr uint32_t MaxPsdSide = 30000;
+    static constexpr uint32_t MaxPsbSide = 300000;
     // The samples all layer channels of one file may hold together (4 GiB of floats).
     static constexpr int64_t MaxLayerSamples = int64_t(1) << 30;
     // The samples of the layer channels read so far.
@@ -267,7 +282,14 @@ private:
     int64_t writeResourceHeader(uint16_t id, uint32_t size);
     // A block with an empty name, the data and its pad byte; the bytes written.
     int64_t writeResource(uint16_t id, const QByteArray& data);
-    void startImageData();
+    // Positions the stream on the merged image's rows and installs their codec; false when the
+    // file ends where its sections end and has layers: its merged image then reads as a blank
+    // canvas.
+    bool startImageData();
+    // The sum of the row byte counts of a PackBits table of entries at the current position,
+    // read in blocks; the stream ends after the table. "Damaged file!" when the table passes
+    // available bytes.
+    uint64_t readRowCountTable(uint64_t entries, uint64_t available);
     void dispatchChannels(Zenfa::DataStorage::PixelPlane& full, Zenfa::DataStorage::PixelPlane* preview,
                           uint32_t f, bool reduced);
     template <class T> void readChannelRows(Zenfa::DataStorage::DataChannel& channel, bool invert);

@@ -93,27 +93,33 @@ public:
             m_bits.resize((size_t(width) + 7) / 8);
     }
 
-    // Decodes the next row; the row buffer keeps its old content where the data ends early.
+    // Decodes the next row; "Damaged file!" when the data end before it is whole.
     const std::vector<T>& Next()
     {
         if constexpr (std::is_same_v<T, uint8_t>) {
             if (!m_bits.empty()) {
-                m_psd.DecodeUInt8(m_bits.data(), int32_t(m_bits.size()));
+                whole(m_psd.DecodeUInt8(m_bits.data(), int32_t(m_bits.size())), m_bits.size());
                 for (uint32_t x = 0; x < m_width; ++x)
                     m_row[x] = (m_bits[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
                 return m_row;
             }
-            m_psd.DecodeUInt8(m_row.data(), int32_t(m_width));
+            whole(m_psd.DecodeUInt8(m_row.data(), int32_t(m_width)), m_width);
         } else if constexpr (std::is_same_v<T, uint16_t>) {
-            m_psd.DecodeUInt16(m_row.data(), int32_t(m_width));
+            whole(m_psd.DecodeUInt16(m_row.data(), int32_t(m_width)), m_width);
         } else {
-            m_psd.DecodeFloat(m_row.data(), int32_t(m_width));
+            whole(m_psd.DecodeFloat(m_row.data(), int32_t(m_width)), m_width);
         }
         convertRow(m_row, m_invert);
         return m_row;
     }
 
 private:
+    static void whole(int64_t decoded, size_t wanted)
+    {
+        if (decoded < 0 || uint64_t(decoded) < wanted)
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    }
+
     PsdFileStruct& m_psd;
     uint32_t m_width;
     bool m_invert;
@@ -134,7 +140,10 @@ public:
         m_sampled.emplace(sampled, format);
     }
     void full(uint32_t y, const void* samples, size_t bytes) { std::memcpy(m_full->row(y), samples, bytes); }
-    void sampled(uint32_t y, const void* samples, size_t bytes) { std::memcpy(m_sampled->row(y), samples, bytes); }
+    void sampled(uint32_t y, const void* samples, size_t bytes)
+    {
+        std::memcpy(m_sampled->row(y), samples, bytes);
+    }
     void flush()
     {
         if (m_full)
@@ -176,20 +185,72 @@ uint32_t PsdFileStruct::ReductionFactor(uint32_t size) const
     return 1;
 }
 
-void PsdFileStruct::startImageData()
+uint64_t PsdFileStruct::readRowCountTable(uint64_t entries, uint64_t available)
+{
+    const uint64_t width = m_version == 2 ? 4 : 2;
+    if (entries > available / width)
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    uint64_t sum = 0;
+    std::vector<uint8_t> block;
+    for (uint64_t left = entries * width; left > 0;) {
+        const uint64_t n = std::min<uint64_t>(left, 65536);
+        block.resize(size_t(n));
+        if (ReadData(block.data(), int64_t(n)) != int64_t(n))
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        for (size_t i = 0; i < block.size(); i += size_t(width)) {
+            uint32_t count = 0;
+            for (size_t b = 0; b < width; ++b)
+                count = (count << 8) | block[i + b];
+            sum += count;
+        }
+        left -= n;
+    }
+    return sum;
+}
+
+bool PsdFileStruct::startImageData()
 {
     if (m_imageDataPos == 0)
         fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     CheckImageSize(m_width, m_height);
+    const int64_t size = GetSize();
+    const uint64_t fileSize = size > 0 ? uint64_t(size) : 0;
+    // Writers of layered files may leave the merged image out; a file cut anywhere else has
+    // lost data.
+    if (m_imageDataPos == fileSize && m_hasLayerInfo)
+        return false;
     if (m_imageDataPos > uint64_t(INT64_MAX) || !Seek(int64_t(m_imageDataPos)))
         fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
     const uint16_t compression = ReadUInt16();
+    if (compression > 3)
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     SelectCodec(compression);
+    m_lastCompression = compression;
     if (compression == 1) {
-        const int64_t table = int64_t(m_height) * m_channels * (m_version == 2 ? 4 : 2);
-        if (!Skip(table))
-            fail(QT_TRANSLATE_NOOP("FileFormat", "Read error!"));
+        // The rows' counts are not needed to decode them, but counts that claim more bytes than
+        // the file holds mark a file that cannot be whole.
+        const uint64_t start = uint64_t(GetPos());
+        const uint64_t available = fileSize > start ? fileSize - start : 0;
+        const uint64_t rows = readRowCountTable(uint64_t(m_height) * m_channels, available);
+        if (rows > fileSize - uint64_t(GetPos()))
+            fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     }
+    return true;
+}
+
+void PsdFileStruct::CheckImageData()
+{
+    if (!startImageData())
+        return;
+    const uint16_t compression = m_lastCompression;
+    if (compression != 0)
+        return;
+    const uint64_t rowBytes = m_depth == 1 ? (uint64_t(m_width) + 7) / 8 : uint64_t(m_width) * (m_depth / 8);
+    const uint64_t channels = m_colorMode == 2 ? 1 : colourIds(m_colorModel).size() + (MergedAlpha() ? 1 : 0);
+    const uint64_t needed = rowBytes * m_height * channels;
+    const int64_t size = GetSize();
+    if (uint64_t(std::max<int64_t>(size - GetPos(), 0)) < needed)
+        fail(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
 bool PsdFileStruct::MergedAlpha() const
@@ -301,20 +362,22 @@ void PsdFileStruct::dispatchChannels(PixelPlane& full, PixelPlane* preview, uint
 
 void PsdFileStruct::ReadImageData(PixelPlane& full, PixelPlane& preview, uint32_t previewSize)
 {
-    startImageData();
+    const bool present = startImageData();
     const uint32_t f = ReductionFactor(previewSize);
     full = PixelPlane(channelSetOf(m_colorModel), m_dataType, ISize(int32_t(m_width), int32_t(m_height)),
                       nullptr);
     preview = PixelPlane(channelSetOf(m_colorModel), m_dataType, reducedSize(m_width, m_height, f), nullptr);
-    dispatchChannels(full, &preview, f, false);
+    if (present)
+        dispatchChannels(full, &preview, f, false);
 }
 
 void PsdFileStruct::ReadImageDataReduced(PixelPlane& plane, uint32_t f)
 {
-    startImageData();
+    const bool present = startImageData();
     f = std::clamp<uint32_t>(f, 1, 32);
     plane = PixelPlane(channelSetOf(m_colorModel), m_dataType, reducedSize(m_width, m_height, f), nullptr);
-    dispatchChannels(plane, nullptr, f, true);
+    if (present)
+        dispatchChannels(plane, nullptr, f, true);
 }
 
 namespace {

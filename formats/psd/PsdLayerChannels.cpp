@@ -64,9 +64,9 @@ bool isMask(const ChannelInfo& info)
 int64_t PsdFileStruct::ReadLayerChannels(size_t first)
 {
     // An editable text or shapes layer renders its own plane and uses only the masks of its
-    // record, so the other channels are decoded only when the build falls back to pixels. Decoding
-    // refuses nothing but a cancel, so putting it off loses no refusal. A later decode seeks back,
-    // which a sequential device cannot.
+    // record, so the other channels are decoded only when the build falls back to pixels; the
+    // section's bounds are checked before, so such a channel lies inside the file. A later decode
+    // seeks back, which a sequential device cannot.
     const bool random = Device() && !Device()->isSequential();
     const auto deferred = [&](const ImageInfoRecord& record) {
         if (!random || record.SectionType != 0)
@@ -90,6 +90,20 @@ int64_t PsdFileStruct::ReadLayerChannels(size_t first)
         }
     m_layerSamples = samples;
     const int64_t start = GetPos();
+    // Then what their lengths can hold: no codec here packs more than 1032 bytes of samples into
+    // one (a Deflate match), and the lengths together stay inside the file (where it has a known
+    // end).
+    const int64_t fileSize = GetSize();
+    uint64_t left = !random ? UINT64_MAX : fileSize > start ? uint64_t(fileSize - start) : 0;
+    const uint64_t sampleBytes = m_depth == 16 ? 2 : m_depth == 32 ? 4 : 1;
+    for (size_t r = first; r < m_layerRecords.size(); ++r)
+        for (size_t c = 0; c < m_layerRecords[r].Channels.size(); ++c) {
+            const uint64_t length = m_layerRecords[r].Channels[c].DataLength;
+            const uint64_t bytes = uint64_t(sizes[r][c].width) * uint64_t(sizes[r][c].height) * sampleBytes;
+            if (length > left || (bytes > 0 && length < 2 + bytes / 1032))
+                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+            left -= length;
+        }
     uint64_t offset = 0;
     for (size_t r = first; r < m_layerRecords.size(); ++r) {
         const bool later = deferred(m_layerRecords[r]);
@@ -103,7 +117,7 @@ int64_t PsdFileStruct::ReadLayerChannels(size_t first)
             } else {
                 Seek(pos);
                 info.Data = DataChannel::shared_ptr_t(new DataChannel(sizes[r][c], m_dataType));
-                ReadChannelData(*info.Data, isMask(info) ? UserMaskId : info.ChannelId);
+                ReadChannelData(*info.Data, isMask(info) ? UserMaskId : info.ChannelId, info.DataLength);
             }
             offset = std::min<uint64_t>(offset + info.DataLength, uint64_t(INT64_MAX) - uint64_t(start));
         }
@@ -121,7 +135,7 @@ void PsdFileStruct::ReadDeferredChannels(ImageInfoRecord& record)
         Seek(info.DataPos);
         info.DataPos = -1;
         info.Data = DataChannel::shared_ptr_t(new DataChannel(channelSize(record, info), m_dataType));
-        ReadChannelData(*info.Data, info.ChannelId);
+        ReadChannelData(*info.Data, isMask(info) ? UserMaskId : info.ChannelId, info.DataLength);
     }
     Seek(resume);
 }
@@ -133,57 +147,57 @@ template <class T> void PsdFileStruct::readChannelRows(DataChannel& channel, boo
     // Whole rows gather in bands of a tile row, so each tile is written once a band; a row that
     // failed or came out short is never stored.
     ChannelRowBand rows(channel);
-    try {
-        for (int32_t y = 0; y < size.height; ++y) {
-            int64_t decoded;
-            if constexpr (std::is_same_v<T, uint8_t>)
-                decoded = DecodeUInt8(row.data(), size.width);
-            else if constexpr (std::is_same_v<T, uint16_t>)
-                decoded = DecodeUInt16(row.data(), size.width);
-            else
-                decoded = DecodeFloat(row.data(), size.width);
-            // Where the data end, the rest of the channel stays blank.
-            if (decoded < size.width)
-                break;
-            convertRow(row, invert);
-            if (!row.empty())
-                std::memcpy(rows.row(uint32_t(y)), row.data(), row.size() * sizeof(T));
-            m_progress->Step();
-        }
-    } catch (...) {
-        // The rows read before a failure are kept.
-        rows.flush();
-        throw;
+    for (int32_t y = 0; y < size.height; ++y) {
+        int64_t decoded;
+        if constexpr (std::is_same_v<T, uint8_t>)
+            decoded = DecodeUInt8(row.data(), size.width);
+        else if constexpr (std::is_same_v<T, uint16_t>)
+            decoded = DecodeUInt16(row.data(), size.width);
+        else
+            decoded = DecodeFloat(row.data(), size.width);
+        if (decoded < size.width)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        convertRow(row, invert);
+        if (!row.empty())
+            std::memcpy(rows.row(uint32_t(y)), row.data(), row.size() * sizeof(T));
+        m_progress->Step();
     }
     rows.flush();
 }
 
-void PsdFileStruct::ReadChannelData(DataChannel& channel, int32_t id)
+void PsdFileStruct::ReadChannelData(DataChannel& channel, int32_t id, uint64_t length)
 {
     const bool invert = m_colorModel == 3 && id != TransparencyId && id != UserMaskId;
-    try {
-        const uint16_t compression = ReadUInt16();
-        // An unknown code reads raw.
-        SelectCodec(compression);
-        if (compression == 1)
-            Skip(uint64_t(channel.size().height) * (m_version == 2 ? 4 : 2));
-        switch (channel.type()) {
-        case Zenfa::DataStorage::TypeU8:
-            readChannelRows<uint8_t>(channel, invert);
-            break;
-        case Zenfa::DataStorage::TypeU16:
-            readChannelRows<uint16_t>(channel, invert);
-            break;
-        case Zenfa::DataStorage::TypeFloat:
-            readChannelRows<float>(channel, false);
-            break;
-        default:
-            break;
-        }
-    } catch (const FileFormatError&) {
-        // A damaged channel keeps the rows read; a cancel ends the load.
-        if (m_progress->Cancelled())
-            throw;
+    const ISize size = channel.size();
+    // A channel without samples may hold no more than its code, or not even that.
+    if (size.width <= 0 || size.height <= 0) {
+        if (length >= 2)
+            SelectCodec(ReadUInt16());
+        return;
+    }
+    if (length < 2)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    const uint16_t compression = ReadUInt16();
+    if (compression > 3)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    SelectCodec(compression);
+    if (compression == 1) {
+        const uint64_t rows = readRowCountTable(uint64_t(size.height), length - 2);
+        if (rows > length - 2 - uint64_t(size.height) * (m_version == 2 ? 4 : 2))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    }
+    switch (channel.type()) {
+    case Zenfa::DataStorage::TypeU8:
+        readChannelRows<uint8_t>(channel, invert);
+        break;
+    case Zenfa::DataStorage::TypeU16:
+        readChannelRows<uint16_t>(channel, invert);
+        break;
+    case Zenfa::DataStorage::TypeFloat:
+        readChannelRows<float>(channel, false);
+        break;
+    default:
+        break;
     }
     if (GetCodec())
         GetCodec()->Finish();

@@ -140,9 +140,13 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position)
     if (infoLength > sectionEnd - infoStart)
         ThrowReadError();
     if (infoLength != 0) {
+        m_hasLayerInfo = m_hasLayerInfo || infoLength > 2;
         const size_t first = m_layerRecords.size();
         ReadLayerInfo();
         ReadLayerChannels(first);
+        // Channel data that the records place past their layer information belong to nothing.
+        if (uint64_t(GetPos()) > infoStart + infoLength)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         seekTo(*this, infoStart + infoLength);
     }
     if (sectionEnd - uint64_t(GetPos()) >= 4) {
@@ -153,6 +157,8 @@ void PsdFileStruct::ReadLayerAndMaskInfo(uint64_t position)
             ReadGlobalTaggedBlocks(int64_t(sectionEnd - blocksStart));
         }
     }
+    // Layers of 16 and 32 bits stand in the blocks after an empty layer information.
+    m_hasLayerInfo = m_hasLayerInfo || !m_layerRecords.empty();
     if (!m_layerRecords.empty())
         BuildGroupStructure();
 }
@@ -185,8 +191,9 @@ int64_t PsdFileStruct::ReadLayerInfo()
         }
         if (!transparency)
             record.Locks = 5;
+        // The channel data follow the last record: without this record's end they cannot be found.
         if (ReadUInt32() != Sig8BIM)
-            break;
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         record.BlendMode = BlendModeFromKey(ReadUInt32());
         record.Opacity = float(ReadUInt8() / 255.0);
         record.Clipping = ReadUInt8();

@@ -35,8 +35,10 @@ void PsdFileStruct::FindImageDataBySectionLength()
     // after the colour channels.
     if (length >= width + 2) {
         const uint64_t layers = width == 8 ? ReadUInt64() : ReadUInt32();
-        if (layers >= 2 && layers <= length - width)
+        if (layers >= 2 && layers <= length - width) {
+            m_hasLayerInfo = layers > 2;
             m_negativeLayerCount = int16_t(ReadUInt16()) < 0;
+        }
     }
 }
 

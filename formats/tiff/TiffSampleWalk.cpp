@@ -489,12 +489,20 @@ private:
             alpha->fillRectMax(IRect(0, 0, plane.width(), plane.height()));
     }
 
+    // A block whose byte count runs past the file's end has lost data even where its codec would
+    // make whole rows of what is left, as libtiff refuses it ("can't read strip").
+    bool blockInFile(size_t block) const
+    {
+        const uint64_t count = block < m_info.BlockByteCounts.size() ? m_info.BlockByteCounts[block] : 0;
+        return uint64_t(m_info.BlockOffsets[block]) + count <= m_fileSize;
+    }
+
     void openBlock()
     {
         if (m_info.NextBlock >= m_info.BlockOffsets.size())
             ThrowReadError();
-        const uint32_t offset = m_info.BlockOffsets[m_info.NextBlock++];
-        if (!m_info.Seek(offset))
+        const size_t block = m_info.NextBlock++;
+        if (!blockInFile(block) || !m_info.Seek(m_info.BlockOffsets[block]))
             ThrowReadError();
         if (const auto codec = m_info.GetCodec())
             codec->Start();
@@ -775,7 +783,8 @@ private:
         if (want < room && !m_info.Device()->isSequential()) {
             const uint64_t stripBytes = uint64_t(L.rowsPerStrip) * L.rowBytes;
             uint64_t end = uint64_t(m_info.BlockOffsets[block - 1]) + stripBytes;
-            for (; want < room && block < m_info.BlockOffsets.size() && m_info.BlockOffsets[block] == end;
+            for (; want < room && block < m_info.BlockOffsets.size() && m_info.BlockOffsets[block] == end &&
+                   blockInFile(block);
                  ++block, end += stripBytes) {
                 lastRows = std::min(L.rowsPerStrip, room - want);
                 want += lastRows;
@@ -1056,10 +1065,70 @@ private:
     bool m_lab = false;
     bool m_whiteIsZero = false;
     bool m_predictor = false;
+    // A sequential device does not know its end.
+    uint64_t m_fileSize = m_info.Device() && m_info.Device()->isSequential()
+                              ? UINT64_MAX
+                              : uint64_t(std::max<int64_t>(m_info.GetSize(), 0));
     Raw* m_raw = nullptr;
     E* m_out = nullptr;
     E* m_small = nullptr;
 };
+
+// The fewest bytes a plane's data can take under the directory's compression, well below what
+// any whole file holds: no codec packs more samples into a byte than these bounds allow (PackBits 128 bytes
+// in 2, a Deflate match of 258 bytes in 2 bits, an LZW code of 9 bits for at most 4096 bytes, a byte-aligned
+// row of CCITT RLE codes of at most 2560 pixels, a bit a row of two-dimensional CCITT coding, a bit an 8 x 8
+// JPEG block). 0 where no bound is known.
+uint64_t fewestDataBytes(const TiffFileStruct& info, const TiffSampleLayout& L)
+{
+    const uint64_t width = info.ImageWidth;
+    const uint64_t height = info.ImageLength;
+    const uint64_t raw =
+        L.tiled ? uint64_t(L.tileBytes) * L.tilesPerPlane : uint64_t(L.rowBytes) * uint64_t(height);
+    switch (info.Compression) {
+    case 1:
+        // Subsampled YCbCr takes as little as a sixteenth of the decoded row.
+        return raw / 16;
+    case 32773:
+        return raw / 64;
+    case 8:
+    case 32946:
+        return raw / 1032;
+    case 5:
+        return raw / 4096;
+    case 2:
+    case 32771:
+        return height * ((width + 10239) / 10240);
+    case 3:
+    case 4:
+        return height / 8;
+    case 6:
+    case 7:
+        return (width / 8) * (height / 8) / 8;
+    default:
+        return 0;
+    }
+}
+
+// A directory that describes more picture than its blocks can hold is refused before any plane
+// is made for it: a tiny file cannot ask for the work of a huge picture.
+void checkDataCanHold(TiffFileStruct& info, const TiffSampleLayout& layout)
+{
+    if (!info.Device() || info.Device()->isSequential())
+        return;
+    const uint64_t fileSize = uint64_t(std::max<int64_t>(info.GetSize(), 0));
+    uint64_t available = 0;
+    for (size_t i = 0; i < info.BlockOffsets.size() && available < fileSize; ++i) {
+        const uint64_t offset = info.BlockOffsets[i];
+        if (offset >= fileSize)
+            continue;
+        const uint64_t rest = fileSize - offset;
+        available +=
+            i < info.BlockByteCounts.size() ? std::min<uint64_t>(info.BlockByteCounts[i], rest) : rest;
+    }
+    if (fewestDataBytes(info, layout) > std::min(available, fileSize))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
 
 } // namespace
 
@@ -1074,6 +1143,7 @@ void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& pl
     const uint32_t f = preview ? previewDivisor : 1;
     if (f == 0 || (layout.tiled && (layout.tileOutWidth % f || layout.tileOutHeight % f)))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    checkDataCanHold(info, layout);
     {
         PixelPlane fresh(set, M::ElementType, ISize(int32_t(layout.outWidth), int32_t(layout.outHeight)),
                          PixelPlane::ProfilePtr());

@@ -84,11 +84,39 @@ bool openForReading(QIODevice* device)
 // The device's bytes from its current position into bytes, and the mux over them, which the caller
 // keeps alive as long as the mux; null when the device does not open or the bytes are no WebP
 // container.
+// The RIFF size covers whole chunks inside the file; bytes after it are ignored, as libwebp does.
+// A size that ends before its last chunk does, or after the file, marks a cut or forged file.
+bool chunksFitTheRiff(const QByteArray& bytes)
+{
+    const auto le32 = [&bytes](int at) {
+        return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+               uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+    };
+    if (bytes.size() < 12)
+        return false;
+    const uint64_t end = 8 + uint64_t(le32(4));
+    if (end > uint64_t(bytes.size()) || end < 12)
+        return false;
+    uint64_t at = 12;
+    while (at < end) {
+        if (end - at < 8)
+            return false;
+        const uint64_t size = le32(int(at) + 4);
+        at += 8 + size + (size & 1);
+        // Some writers leave out the pad byte of the last chunk.
+        if (at > end + (size & 1))
+            return false;
+    }
+    return true;
+}
+
 MuxPtr readContainer(QIODevice* device, QByteArray& bytes)
 {
     if (!openForReading(device))
         return nullptr;
     bytes = device->readAll();
+    if (!chunksFitTheRiff(bytes))
+        return nullptr;
     WebPData data{reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size())};
     return MuxPtr(WebPMuxCreate(&data, 0));
 }

@@ -188,13 +188,13 @@ TEST(FileFormatHDR, EightResolutionFormsGiveTheirSizesAndOrientation)
     }
 }
 
-TEST(FileFormatHDR, InvalidResolutionLinesFailWithoutAText)
+TEST(FileFormatHDR, InvalidResolutionLinesFailWithTheirText)
 {
     const Bytes pixel = {1, 2, 3, 129};
     for (const char* line : {"Y 1 X 1", "-Y 1 +X", "-Y 1 +Y 1", "-Y a +X 1", "-Y 1 +X b", "+X 1 +X 1"}) {
         const Loaded loaded = load(hdrFile(line, pixel));
         EXPECT_FALSE(loaded.ok) << line;
-        EXPECT_TRUE(loaded.error.isEmpty()) << line << ": " << loaded.error.toStdString();
+        EXPECT_EQ(loaded.error.toStdString(), "Damaged file!") << line;
     }
 }
 

@@ -51,9 +51,10 @@ QByteArray flatJpeg(int width, int height, uint8_t r, uint8_t g, uint8_t b)
 }
 
 // An RGB file of the size, every pixel of one colour, stored RLE.
-PsdBuilder flatRgb(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b)
+PsdBuilder flatRgb(uint32_t width, uint32_t height, uint8_t r, uint8_t g, uint8_t b, uint16_t version = 1)
 {
     PsdBuilder psd;
+    psd.version = version;
     psd.width = width, psd.height = height;
     const int n = int(width * height);
     psd.imageData =
@@ -152,8 +153,7 @@ TEST(PsdFlatImage, ThumbnailFromStoredJpegOrMergedImage)
                           Case{"size 256 reads the merged image", 1, 256, false},
                           Case{"large document, merged image", 2, 64, false}}) {
         SCOPED_TRACE(c.name);
-        PsdBuilder b = flatRgb(300, 200, 10, 20, 230);
-        b.version = c.version;
+        PsdBuilder b = flatRgb(300, 200, 10, 20, 230, c.version);
         if (c.version == 1)
             b.addResource(1036, thumbnailResource(160, 107, flatJpeg(160, 107, 220, 30, 30)));
         // Layer records this reader passes over by the section's length.

@@ -80,13 +80,14 @@ TEST(PsdFormatClasses, SaveMappings)
     const std::vector<std::pair<int, int>> models{{0, 2}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 2}, {-1, 2}};
     for (const auto& [asked, saved] : models)
         EXPECT_EQ(format.GetSaveColorModel(asked), saved) << asked;
-    const std::vector<std::pair<int, int>> types{{-1, -1}, {-2, -2}, {-3, -3}, {-4, -3}, {0, -1}, {-5, -1}, {3, -1}};
+    const std::vector<std::pair<int, int>> types{{-1, -1}, {-2, -2}, {-3, -3}, {-4, -3},
+                                                 {0, -1},  {-5, -1}, {3, -1}};
     for (const auto& [asked, saved] : types)
         EXPECT_EQ(format.GetSaveDataType(asked), saved) << asked;
     const std::vector<std::pair<uint32_t, uint32_t>> channels{
-        {0x2, 0x2002},    {0x2002, 0x2002}, {0x1E0, 0x21E0}, {0x21E0, 0x21E0}, {0xE00, 0x2E00},
-        {0x1C, 0x201C},   {0x201C, 0x201C}, {0x1E, 0x201C},  {0x1000, 0x201C}, {0, 0x201C},
-        {0x4002, 0x2002}, {0x1, 0x201C}};
+        {0x2, 0x2002},    {0x2002, 0x2002}, {0x1E0, 0x21E0},  {0x21E0, 0x21E0},
+        {0xE00, 0x2E00},  {0x1C, 0x201C},   {0x201C, 0x201C}, {0x1E, 0x201C},
+        {0x1000, 0x201C}, {0, 0x201C},      {0x4002, 0x2002}, {0x1, 0x201C}};
     for (const auto& [asked, saved] : channels)
         EXPECT_EQ(format.GetSaveChannels(asked), saved) << std::hex << asked;
 }
@@ -161,7 +162,23 @@ TEST(PsdHeader, FailuresAndAcceptedCombinations)
         {"duotone as gray", with([](Header& h) { h.mode = 8; }), true, "", 1, -1},
         {"Lab 16", with([](Header& h) { h.mode = 9, h.depth = 16; }), true, "", 4, -2},
         {"bitmap mode at depth 32", with([](Header& h) { h.mode = 0, h.depth = 32; }), true, "", 1, -3},
-        {"largest size", with([](Header& h) { h.width = 0xFFFFFFFF, h.height = 0xFFFFFFFF; }), true, "", 2, -1},
+        {"largest PSD size", with([](Header& h) { h.width = 30000, h.height = 30000; }), true, "", 2, -1},
+        {"largest PSB size", with([](Header& h) { h.version = 2, h.width = 300000, h.height = 300000; }),
+         true, "", 2, -1},
+        {"56 channels", with([](Header& h) { h.channels = 56; }), true, "", 2, -1},
+        {"PSD wider than its format", with([](Header& h) { h.width = 30001; }), true, "Image is too large!",
+         2, -1},
+        {"PSD taller than its format", with([](Header& h) { h.height = 30001; }), true, "Image is too large!",
+         2, -1},
+        {"PSB wider than its format", with([](Header& h) { h.version = 2, h.width = 300001; }), true,
+         "Image is too large!", 2, -1},
+        {"all sides at their maximum", with([](Header& h) { h.width = 0xFFFFFFFF, h.height = 0xFFFFFFFF; }),
+         true, "Image is too large!", 2, -1},
+        {"width 0", with([](Header& h) { h.width = 0; }), true, "Damaged file!", 2, -1},
+        {"height 0", with([](Header& h) { h.height = 0; }), true, "Damaged file!", 2, -1},
+        {"no channel", with([](Header& h) { h.channels = 0; }), true, "Damaged file!", 2, -1},
+        {"57 channels", with([](Header& h) { h.channels = 57; }), true, "Damaged file!", 2, -1},
+        {"65535 channels", with([](Header& h) { h.channels = 65535; }), true, "Damaged file!", 2, -1},
         {"multichannel 8", with([](Header& h) { h.mode = 7; }), true, "Unsupported color space!", 0, 0},
         {"RGB 24", with([](Header& h) { h.depth = 24; }), true, "Unsupported bit depth!", 2, 0},
         {"multichannel 24: mode first", with([](Header& h) { h.mode = 7, h.depth = 24; }), true,
@@ -265,7 +282,8 @@ TEST(PsdHeader, ColorModeData)
         ASSERT_EQ(psd.m_blue.size(), 256u) << c.name;
         for (int i = 0; i < 768; ++i) {
             const auto& table = i < 256 ? psd.m_red : i < 512 ? psd.m_green : psd.m_blue;
-            const int expected = c.length == 768 && i < c.present ? (i % 256 + 1 == 256 ? 7 : i % 256 + 1) : 0;
+            const int expected =
+                c.length == 768 && i < c.present ? (i % 256 + 1 == 256 ? 7 : i % 256 + 1) : 0;
             ASSERT_EQ(table[size_t(i % 256)], expected) << c.name << " entry " << i;
         }
     }

@@ -310,10 +310,56 @@ TEST(PsdMergedImage, ReadFailures)
              b.imageData.chop(300);
              return b.build();
          },
-         "Read error!"},
+         "Damaged file!"},
+        {"RLE data whose last row lacks its last byte",
+         [] {
+             PsdBuilder b;
+             b.width = 200, b.height = 2;
+             b.imageData = b.rleData(
+                 {bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1))}, 200);
+             b.imageData.chop(1);
+             return b.build();
+         },
+         "Damaged file!"},
+        {"RLE counts all at their maximum",
+         [] {
+             PsdBuilder b;
+             b.width = 200, b.height = 2;
+             b.imageData = b.rleData(
+                 {bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1)), bytesOf(ramp(400, 0, 1))}, 200);
+             b.imageData.replace(2, 12, QByteArray(12, '\xFF'));
+             return b.build();
+         },
+         "Damaged file!"},
+        {"raw data ending early",
+         [] {
+             PsdBuilder b;
+             b.mode = 1, b.channels = 1, b.width = 4, b.height = 2;
+             b.imageData = PsdBuilder::rawData({bytesOf({1, 2, 3, 4, 5})});
+             return b.build();
+         },
+         "Damaged file!"},
+        {"zip with prediction and no data",
+         [] {
+             PsdBuilder b;
+             b.width = 37, b.height = 13;
+             b.imageData = QByteArray("\0\3", 2);
+             return b.build();
+         },
+         "Damaged file!"},
+        {"an unknown compression",
+         [] {
+             PsdBuilder b;
+             b.mode = 1, b.channels = 1, b.width = 4, b.height = 2;
+             b.imageData = PsdBuilder::rawData({bytesOf({1, 2, 3, 4, 5, 6, 7, 8})});
+             b.imageData[1] = 7;
+             return b.build();
+         },
+         "Damaged file!"},
         {"a size that passes no size check",
          [] {
              PsdBuilder b;
+             b.version = 2;
              b.width = 300000, b.height = 300000;
              b.imageData = PsdBuilder::rawData({});
              return b.build();
@@ -330,10 +376,10 @@ TEST(PsdMergedImage, ReadFailures)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Opened file(c.bytes());
         PixelPlane full;
         PixelPlane preview;
         try {
+            Opened file(c.bytes());
             file.psd->ReadImageData(full, preview, 512);
             ADD_FAILURE() << "no error";
         } catch (const FileFormatError& error) {
@@ -350,20 +396,6 @@ TEST(PsdMergedImage, ReadFailures)
     PixelPlane preview;
     EXPECT_THROW(psd.ReadImageData(kept, preview, 512), FileFormatError);
     EXPECT_EQ(kept.width(), 3);
-}
-
-TEST(PsdMergedImage, ShortRawDataIsNoError)
-{
-    PsdBuilder b;
-    b.mode = 1, b.channels = 1, b.width = 4, b.height = 2;
-    b.imageData = PsdBuilder::rawData({bytesOf({1, 2, 3, 4, 5})});
-    Opened file(b.build());
-    PixelPlane full;
-    PixelPlane preview;
-    file.psd->ReadImageData(full, preview, 512);
-    const auto gray = channel<uint8_t>(full, 1);
-    EXPECT_EQ(gray[0], 1);
-    EXPECT_EQ(gray[4], 5);
 }
 
 // A plane of the channels with varied samples of the type.

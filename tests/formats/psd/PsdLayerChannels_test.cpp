@@ -134,7 +134,9 @@ TEST(PsdLayerChannels, EmptyChannelsAndMaskSizes)
     EXPECT_EQ(samples(*channels[1].Data), samples(*layer));
 }
 
-TEST(PsdLayerChannels, DamagedChannelsKeepWhatWasRead)
+// A channel is read whole or refused: cut inside its rows, its row table claiming more than its
+// record's length, or an unknown compression. Whole channels are each read from their own offset.
+TEST(PsdLayerChannels, DamagedChannelsAreRefused)
 {
     const ISize size(6, 3);
     const DataChannel::shared_ptr_t a = randomChannel(size, TypeU8, 2);
@@ -149,32 +151,48 @@ TEST(PsdLayerChannels, DamagedChannelsKeepWhatWasRead)
         out2.psd->WriteChannelData(*b, 1, false);
         second = out2.bytes;
     }
-    // The first channel's last row is cut off; its record still gives the cut length, so the
-    // second is read from its own offset. The third, the second's bytes again, ends at the file's
-    // end after one row.
+    {
+        Stream s(1, TypeU8);
+        s.bytes = first + second;
+        s.psd->m_layerRecords = {
+            record({0, 0, 6, 3}, {{0, 2, uint64_t(first.size()), {}}, {1, 3, uint64_t(second.size()), {}}})};
+        s.psd->ReadLayerChannels();
+        EXPECT_EQ(samples(*s.psd->m_layerRecords[0].Channels[0].Data), samples(*a));
+        EXPECT_EQ(samples(*s.psd->m_layerRecords[0].Channels[1].Data), samples(*b));
+    }
     const int lastRow = uint8_t(first[2 + 2 * 2 + 1]);
-    const QByteArray cut = first.left(first.size() - lastRow);
-    const int firstRow = uint8_t(second[2 + 1]);
-    const QByteArray tail = second.left(2 + 6 + firstRow);
-    Stream s(1, TypeU8);
-    s.bytes = cut + second + tail;
-    s.psd->m_layerRecords = {
-        record({0, 0, 6, 3},
-               {{0, 2, uint64_t(cut.size()), {}}, {1, 3, uint64_t(second.size()), {}}, {2, 4, 1000, {}}})};
-    s.psd->ReadLayerChannels();
-    const auto& channels = s.psd->m_layerRecords[0].Channels;
-    const std::vector<uint8_t> whole = samples(*a);
-    const std::vector<uint8_t> kept = samples(*channels[0].Data);
-    EXPECT_TRUE(std::equal(whole.begin(), whole.begin() + 12, kept.begin()));
-    EXPECT_EQ(samples(*channels[1].Data), samples(*b));
-    std::vector<uint8_t> expected = samples(*b);
-    std::fill(expected.begin() + 6, expected.end(), 0);
-    EXPECT_EQ(samples(*channels[2].Data), expected);
+    QByteArray maxCounts = first;
+    maxCounts.replace(2, 6, QByteArray(6, '\xFF'));
+    QByteArray unknown = first;
+    unknown[1] = 9;
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        uint64_t length;
+    };
+    for (const Case& c :
+         {Case{"last row cut", first.left(first.size() - lastRow), uint64_t(first.size() - lastRow)},
+          Case{"last byte cut", first.left(first.size() - 1), uint64_t(first.size() - 1)},
+          Case{"row counts at their maximum", maxCounts, uint64_t(first.size())},
+          Case{"compression 9", unknown, uint64_t(first.size())},
+          Case{"a length without the code", first, 1}}) {
+        SCOPED_TRACE(c.name);
+        Stream s(1, TypeU8);
+        s.bytes = c.bytes + second;
+        s.psd->m_layerRecords = {
+            record({0, 0, 6, 3}, {{0, 2, c.length, {}}, {1, 3, uint64_t(second.size()), {}}})};
+        try {
+            s.psd->ReadLayerChannels();
+            ADD_FAILURE() << "no refusal";
+        } catch (const FileFormatError& error) {
+            EXPECT_FALSE(error.Message().isEmpty());
+        }
+    }
 }
 
-// Channels wider than a tile and taller than a band of tile rows: whole, and cut inside a band
-// after whole rows or within a row, where every whole row read stays and nothing after it.
-TEST(PsdLayerChannels, RowsAcrossTileBandsKeepWhatWasRead)
+// Channels wider than a tile and taller than a band of tile rows: whole they read back, cut
+// inside a band after whole rows or within a row they are refused.
+TEST(PsdLayerChannels, RowsAcrossTileBandsReadWholeOrAreRefused)
 {
     const ISize size(150, 200);
     for (int type : {TypeU8, TypeU16, TypeFloat})
@@ -184,7 +202,6 @@ TEST(PsdLayerChannels, RowsAcrossTileBandsKeepWhatWasRead)
             Stream out(1, type);
             out.psd->WriteChannelData(*source, code, false);
             const size_t rowBytes = size_t(size.width) * elementSize(type);
-            const std::vector<uint8_t> whole = samples(*source);
             // Byte where row y starts: after the code (and the row table of PackBits).
             std::vector<int64_t> starts{2 + (code == 1 ? int64_t(size.height) * 2 : 0)};
             for (int y = 0; y < size.height; ++y) {
@@ -193,20 +210,19 @@ TEST(PsdLayerChannels, RowsAcrossTileBandsKeepWhatWasRead)
                     length = (int64_t(uint8_t(out.bytes[2 + 2 * y])) << 8) | uint8_t(out.bytes[3 + 2 * y]);
                 starts.push_back(starts.back() + length);
             }
-            struct Cut {
-                int64_t bytes;
-                int rows;
-            };
-            for (const Cut& cut : {Cut{int64_t(out.bytes.size()), size.height}, Cut{starts[100], 100},
-                                   Cut{starts[70] + 3, 70}, Cut{starts[64], 64}}) {
-                SCOPED_TRACE(cut.rows);
+            {
                 Stream in(1, type);
-                in.bytes = out.bytes.left(qsizetype(cut.bytes));
+                in.bytes = out.bytes;
                 DataChannel back(size, type);
-                in.psd->ReadChannelData(back, 2);
-                std::vector<uint8_t> expected = whole;
-                std::fill(expected.begin() + std::ptrdiff_t(size_t(cut.rows) * rowBytes), expected.end(), 0);
-                EXPECT_EQ(samples(back), expected);
+                in.psd->ReadChannelData(back, 2, uint64_t(out.bytes.size()));
+                EXPECT_EQ(samples(back), samples(*source));
+            }
+            for (int64_t cut : {starts[100], starts[70] + 3, starts[64], int64_t(out.bytes.size()) - 1}) {
+                SCOPED_TRACE(cut);
+                Stream in(1, type);
+                in.bytes = out.bytes.left(qsizetype(cut));
+                DataChannel back(size, type);
+                EXPECT_THROW(in.psd->ReadChannelData(back, 2), FileFormatError);
             }
         }
 }
@@ -270,6 +286,29 @@ TEST(PsdLayerChannels, SizesAreCheckedBeforeAnyChannelIsMade)
         for (const ImageInfoRecord& r : s.psd->m_layerRecords)
             for (const ChannelInfo& info : r.Channels)
                 EXPECT_FALSE(info.Data);
+    }
+}
+
+// A channel whose length could not hold its samples under any code, or lengths that together
+// pass the end of the file, are refused before any channel is made.
+TEST(PsdLayerChannels, LengthsThatCannotHoldTheirSamplesAreRefusedFirst)
+{
+    const ImageInfoRecord wide = record({0, 0, 16000, 16000}, {{0, 2, 2, {}}});
+    const ImageInfoRecord past = record({0, 0, 4, 4}, {{0, 2, 18, {}}, {1, 3, 1000, {}}});
+    for (const auto& [name, r] : std::vector<std::pair<const char*, ImageInfoRecord>>{
+             {"two bytes for 256 M samples", wide}, {"lengths past the end", past}}) {
+        SCOPED_TRACE(name);
+        Stream s(1, TypeU8);
+        s.bytes = QByteArray(2, 0) + QByteArray(16, 7) + QByteArray(2, 0) + QByteArray(16, 8);
+        s.psd->m_layerRecords = {r};
+        try {
+            s.psd->ReadLayerChannels();
+            ADD_FAILURE() << "accepted";
+        } catch (const FileFormatError& e) {
+            EXPECT_EQ(e.Message(), "Damaged file!");
+        }
+        for (const ChannelInfo& info : s.psd->m_layerRecords[0].Channels)
+            EXPECT_FALSE(info.Data);
     }
 }
 

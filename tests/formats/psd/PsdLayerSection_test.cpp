@@ -516,16 +516,19 @@ TEST(PsdLayerSection, MisreadBlockDoesNotShiftTheNextRecord)
     EXPECT_EQ(records[1].Name, QStringLiteral("second"));
 }
 
-TEST(PsdLayerSection, BadRecordSignatureEndsTheRecordsQuietly)
+// Without the record's end the channel data after the records cannot be found.
+TEST(PsdLayerSection, BadRecordSignatureIsRefused)
 {
     PsdLayer first = rgbaLayer(2, 1);
     PsdLayer second = rgbaLayer(1, 1);
     QByteArray info = psdLayerInfo({first, second}, 1);
     info.replace(info.lastIndexOf("8BIMnorm"), 4, "XXXX");
-    const ImageInfoRecords records = readSection(psdLayerSection(info, 1));
-    ASSERT_EQ(records.size(), 1u);
-    ASSERT_TRUE(records[0].Channels[1].Data);
-    EXPECT_EQ(records[0].Channels[1].Data->size(), ISize(2, 1));
+    try {
+        readSection(psdLayerSection(info, 1));
+        ADD_FAILURE() << "no refusal";
+    } catch (const FileFormatError& error) {
+        EXPECT_EQ(error.Message(), "Damaged file!");
+    }
 }
 
 TEST(PsdLayerSection, PassThroughIsWrittenNormalInTheRecordAndKeptInItsDivider)
