@@ -1,6 +1,7 @@
 #include "formats/native/FileFormatZenfa.h"
 
 #include "colour/ProfileRegistry.h"
+#include "compositing/BlendModes.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
 #include "formats/FileFormatError.h"
@@ -443,7 +444,7 @@ void FileFormatZenfa::ExportImage(FileSaveOptionsPtr& options, const PixelPlane&
     auto root = std::make_shared<ZenfaLayerStruct>();
     root->kindId = GroupLayerKind;
     root->flags = 0x2B;
-    root->blendMode = 1;
+    root->blendMode = BlendPassThrough;
     root->children.push_back(raster);
     LayerDocumentRecord r;
     r.width = uint32_t(image.width());

@@ -1,6 +1,7 @@
 #include "formats/psd/FileFormatPSD.h"
 
 #include "colour/ProfileRegistry.h"
+#include "compositing/BlendModes.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -203,7 +204,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& documents, Progres
             layer->SetChannelMask(document->Channels());
             layer->SetPixelPlane(plane);
             Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
-            combiner->SetMode(2);
+            combiner->SetMode(BlendNormal);
             combiner->SetOpacityCoeff(1.0f);
             layer->SetCombiner(combiner);
             Zenfa::Document::Layer::ptr_t inserted(layer.get());
