@@ -301,4 +301,22 @@ TEST(PsdFlatImage, LoadFailures)
     }
 }
 
+// The large document format runs the PSD format's code, and its log lines name that class.
+TEST(PsdFlatImage, LargeDocumentLogLinesNameThePsdClass)
+{
+    PsdBuilder b = flatRgb(2, 2, 0, 0, 0);
+    b.version = 2;
+    b.mode = 7;
+    Device file(b.build());
+    FileFormatPSB format;
+    PixelPlane plane(0x2, -1, Zenfa::ISize(5, 5), nullptr);
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    vftest::CriticalLogCapture log("default");
+    EXPECT_FALSE(format.LoadPlane(&file.buffer, plane, profile, metadata, nullptr, nullptr));
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines()[0].trimmed().toStdString(),
+              "FileFormatPSD::LoadPlane() : exception caught Unsupported color space!");
+}
+
 } // namespace
