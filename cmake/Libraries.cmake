@@ -66,7 +66,7 @@ vf_library(vf_widgets FOLDER widgets
 # Floor 6: image files, over the document model only; the image window, its view tools and the
 # split panel that drives it.
 vf_library(vf_formats FOLDER formats
-  PUBLIC vf_colour vf_document vf_frame_base vf_geometry vf_gradient_model vf_linalg vf_pixels
+  PUBLIC vf_colour vf_compositing vf_document vf_frame_base vf_geometry vf_gradient_model vf_linalg vf_pixels
   PRIVATE vf_application vf_config vf_imagebridge vf_platform vf_resources)
 vf_library(vf_view FOLDER view
   PUBLIC vf_display vf_frame_base vf_geometry vf_pixels vf_widgets

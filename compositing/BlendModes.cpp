@@ -10,7 +10,7 @@ namespace Zenfa::Document {
 namespace {
 
 constexpr const char* kContext = "Combiners";
-constexpr int kCodeCount = 54;
+constexpr int kCodeCount = BlendModeLastCode;
 // Bit (code - 1) is set for every code that names a mode.
 constexpr std::uint64_t kValidMask = 0x3C078FE0F83E07ull;
 

@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace Zenfa::Document {
 
 // The codes of the blend modes that the program names.
@@ -41,8 +43,18 @@ enum BlendMode : int {
     BlendLuminosity = 54,
 };
 
+// The table's range of codes, named or not.
+constexpr int BlendModeFirstCode = 1;
+constexpr int BlendModeLastCode = 54;
+
 // Whether the table names a mode for the code.
 bool BlendModeIsValid(int code);
+// A stored code as a combiner keeps it: a code outside the table's range is Normal; a code inside
+// it is kept even when it names no mode, so that it is written back as it was read.
+constexpr int BlendModeInRangeOrNormal(int64_t code)
+{
+    return code >= BlendModeFirstCode && code <= BlendModeLastCode ? int(code) : BlendNormal;
+}
 // The mode's combine function: null for Pass Through, Normal's for every code without a mode.
 CombineFunction CombineFunctionForMode(int code);
 // The saved name (display name without blanks); a null text for a code without a mode.

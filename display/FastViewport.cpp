@@ -5,6 +5,7 @@
 #include "display/DrawItem.h"
 #include "display/GPUWidget.h"
 #include "display/SelectionDI.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/DataPyramid.h"
 
 #include <QApplication>
@@ -48,12 +49,6 @@ void sleepMS(int ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Half away from zero.
-double roundAway(double v)
-{
-    return std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
-}
-
 // The truncating conversion: NaN and values outside 32 bits give INT32_MIN, as the processor's.
 std::int32_t truncToInt(double v)
 {
@@ -74,7 +69,7 @@ double limitedZoom(double z)
         return 0.01;
     if (z > 64.0)
         return 64.0;
-    return double(std::int64_t(roundAway(z * 1000.0))) / 1000.0;
+    return double(std::int64_t(roundHalfAwayReal(z * 1000.0))) / 1000.0;
 }
 
 // Six decimals, truncated toward zero in 64 bits; larger factors are whole numbers already.
@@ -311,7 +306,7 @@ void FastViewport::SetImagePivot(const DPoint& pivot, bool onlyIfChanged)
             v = 0.0;
         else
             v = std::min(extent - view, t);
-        return roundAway(v);
+        return roundHalfAwayReal(v);
     };
     const double x = axis(a, w, pivot.x, scale.x, scrollMode > 0);
     const double y = axis(b, h, pivot.y, scale.y, scrollMode < 0);
@@ -477,7 +472,7 @@ FastViewport::Segment FastViewport::ImageSegmentToViewport(const Segment& s,
 IPoint FastViewport::ImageToViewportRounded(IPoint p, DataStorage::DataPyramid* source) const
 {
     const DPoint v = ImageToViewport(DPoint(p.x, p.y), source);
-    return IPoint(truncToInt(roundAway(v.x)), truncToInt(roundAway(v.y)));
+    return IPoint(truncToInt(roundHalfAwayReal(v.x)), truncToInt(roundHalfAwayReal(v.y)));
 }
 
 DPoint FastViewport::ViewportToImageF(DPoint v, DataStorage::DataPyramid* source) const
@@ -522,8 +517,8 @@ DRect FastViewport::ImageRectToViewportF(DRect r, DataStorage::DataPyramid* sour
 IRect FastViewport::ImageRectToViewport(IRect r, DataStorage::DataPyramid* source) const
 {
     const DRect v = ImageRectToViewportF(DRect(r), source);
-    return IRect(truncToInt(roundAway(v.x1)), truncToInt(roundAway(v.y1)), truncToInt(roundAway(v.x2)),
-                 truncToInt(roundAway(v.y2)));
+    return IRect(truncToInt(roundHalfAwayReal(v.x1)), truncToInt(roundHalfAwayReal(v.y1)),
+                 truncToInt(roundHalfAwayReal(v.x2)), truncToInt(roundHalfAwayReal(v.y2)));
 }
 
 DRect FastViewport::ViewportRectToImage(DRect r, DataStorage::DataPyramid* source) const

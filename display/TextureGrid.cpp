@@ -1,6 +1,7 @@
 #include "display/TextureGrid.h"
 
 #include "frame/PixelFill.h"
+#include "frame/RoundHalfAway.h"
 #include "linalg/MatrixDynamic_impl.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataPyramid.h"
@@ -22,12 +23,6 @@ std::function<std::int64_t()>& clockSeam()
 {
     static std::function<std::int64_t()> clock;
     return clock;
-}
-
-// Half away from zero, then truncated.
-float roundedCoordinate(double v)
-{
-    return float(std::trunc(v >= 0 ? v + 0.5 : v - 0.5));
 }
 
 // The budget a measured rate allows: tiles per 1/30 s, 5 to 500.
@@ -284,8 +279,8 @@ void cTextureGrid::geometry(const DAffineTransform& transform)
             double minX = 0, minY = 0, maxX = 0, maxY = 0;
             for (int i = 0; i < 4; ++i) {
                 const DPoint p = transform.map(corners[i][0], corners[i][1]);
-                n.quad[i][0] = roundedCoordinate(p.x);
-                n.quad[i][1] = roundedCoordinate(p.y);
+                n.quad[i][0] = float(roundHalfAwayReal(p.x));
+                n.quad[i][1] = float(roundHalfAwayReal(p.y));
                 if (i == 0) {
                     minX = maxX = n.quad[i][0];
                     minY = maxY = n.quad[i][1];

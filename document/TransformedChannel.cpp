@@ -8,6 +8,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescaleAvx2.h"
+#include "pixels/KeysKernel.h"
 #include "pixels/LayerTransform.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/TileWalk.h"
@@ -79,9 +80,7 @@ template <class T> T storeClamped(float v, bool clampToUnit)
 
 inline float keys(float d)
 {
-    if (d <= 1.0f)
-        return 1.25f * d * d * d - 2.25f * d * d + 1.0f;
-    return -0.75f * d * d * d + 3.75f * d * d - 6.0f * d + 3.0f;
+    return d <= 1.0f ? DataStorage::keysInnerByPowers(d) : DataStorage::keysOuterByPowers(d);
 }
 
 // Share of a pixel of footprint fp centred at p that lies inside [0, limit).

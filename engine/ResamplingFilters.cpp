@@ -1,5 +1,7 @@
 #include "engine/ResamplingFilters.h"
 
+#include "pixels/KeysKernel.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,9 +10,9 @@ namespace Zenfa::DataStorage {
 float cubicKernel(float d)
 {
     if (d < 1.0f)
-        return ((1.25f * d) * d) * d + ((-2.25f * d) * d) + 1.0f;
+        return keysInnerByPowers(d);
     if (d < 2.0f)
-        return (-6.0f * d) + (((-0.75f * d) * d) * d + ((3.75f * d) * d)) + 3.0f;
+        return keysOuterByPowers(d);
     return 0.0f;
 }
 

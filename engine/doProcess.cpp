@@ -7,6 +7,7 @@
 #include "engine/TextureSynthesis.h"
 #include "frame/HugePages.h"
 #include "frame/JobsPool.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -62,12 +63,6 @@ std::size_t bufferSize(int width, int height, int pixelSize)
 float luminance(float r, float g, float b)
 {
     return 0.587f * g + 0.299f * r + 0.114f * b;
-}
-
-// Halves away from zero, limited to 0 .. 255; NaN and huge values stay defined.
-std::uint8_t roundHalfAway(float v)
-{
-    return roundToByte(v);
 }
 
 // The error text of a run for the exception being handled (call only inside a catch block):
@@ -158,16 +153,11 @@ constexpr int kConverterFlags = 64;
 // defined; anything that large fails later as an allocation.
 constexpr float kMaxSide = 1 << 30;
 
-// Rounds half away from zero and truncates; values beyond the int range are limited to it so
-// that the conversion stays defined.
+// A size or position from a float, in single precision, limited to the sides' bound; NaN gives
+// the low end.
 int rha(float v)
 {
-    const float t = v >= 0.0f ? v + 0.5f : v - 0.5f;
-    if (!(t > -kMaxSide))
-        return -int(kMaxSide);
-    if (!(t < kMaxSide))
-        return int(kMaxSide);
-    return int(t);
+    return Zenfa::roundHalfAway<int>(v, -int(kMaxSide), int(kMaxSide));
 }
 
 // The turn of the texture by TRotate degrees, as both the box bounds and the look-up apply it.
@@ -605,9 +595,9 @@ bool doProcess::recolorTexture(int amount, const QColor& colour)
                 cg = a * cg + (1.0f - a) * g;
                 cb = a * cb + (1.0f - a) * b;
             }
-            p[0] = roundHalfAway(cb);
-            p[1] = roundHalfAway(cg);
-            p[2] = roundHalfAway(cr);
+            p[0] = roundToByte(cb);
+            p[1] = roundToByte(cg);
+            p[2] = roundToByte(cr);
         }
         if (progress.cancel.load())
             return false;
@@ -748,8 +738,8 @@ bool doProcess::executeSteps()
         const auto lookUp = [&](std::uint32_t fromRow, std::uint32_t toRow) {
             for (std::uint32_t y = fromRow; y < toRow; ++y) {
                 const std::uint8_t* boxRow =
-                    box.get() +
-                    std::size_t(wrapIndex(std::floor(float(y) + offsetY), plan.bh)) * std::size_t(plan.bw) * 4;
+                    box.get() + std::size_t(wrapIndex(std::floor(float(y) + offsetY), plan.bh)) *
+                                    std::size_t(plan.bw) * 4;
                 for (int x = 0; x < W; ++x) {
                     const std::size_t i = std::size_t(y) * W + std::size_t(x);
                     std::uint8_t* out = &output[3 * i];

@@ -117,6 +117,26 @@ ChannelSet FileFormatBase::GetSaveChannels(ChannelSet channels)
     return channels;
 }
 
+FileSaveOptionsPtr FileFormatBase::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
+                                                     uint32_t available, uint32_t lost,
+                                                     const QString& settingsGroup)
+{
+    return MakeSaveOptions({colorModel, dataType, size, available, lost, settingsGroup, false});
+}
+
+FileSaveOptionsPtr FileFormatBase::CreateSaveOptionsWithWidget(int colorModel, int dataType,
+                                                               const ISize& size, uint32_t available,
+                                                               uint32_t lost, const QString& settingsGroup)
+{
+    return MakeSaveOptions({colorModel, dataType, size, available, lost, settingsGroup, true});
+}
+
+FileSaveOptionsPtr FileFormatBase::MakeSaveOptions(const SaveOptionsRequest& request)
+{
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsBase(this, request.available, request.lost, request.settingsGroup));
+}
+
 QByteArray FileFormatBase::ClassName() const
 {
     const char* mangled = typeid(*this).name();

@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QIODevice;
@@ -209,13 +210,13 @@ public:
     virtual bool LoadMask(QIODevice* device, Zenfa::DataStorage::DataChannel& mask);
     // Kept for the order of the operations; nothing calls it.
     virtual int Reserved();
-    // A new record, reference count 1, without a widget.
+    // A new record, reference count 1, without a widget. Both go through MakeSaveOptions.
     virtual FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size,
                                                  uint32_t available, uint32_t lost,
-                                                 const QString& settingsGroup) = 0;
+                                                 const QString& settingsGroup);
     virtual FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
                                                            uint32_t available, uint32_t lost,
-                                                           const QString& settingsGroup) = 0;
+                                                           const QString& settingsGroup);
     virtual void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
                                 const Zenfa::DataStorage::PixelPlane& image);
     virtual void ExportImage(FileSaveOptionsPtr& options, const Zenfa::DataStorage::PixelPlane& image,
@@ -229,7 +230,48 @@ public:
     void SetLastError(const QString& text) { m_lastError = text; }
 
 protected:
+    // What a caller asks of a save-options record.
+    struct SaveOptionsRequest {
+        int colorModel;
+        int dataType;
+        ISize size;
+        uint32_t available;
+        uint32_t lost;
+        const QString& settingsGroup;
+        bool withWidget;
+    };
+    // The format's record for both requests; the base's is a plain FileSaveOptionsBase, which has
+    // no widget.
+    virtual FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request);
+
     enum class LogCatch { No, Yes };
+
+    // The class name of the format's log lines ("FileFormatPNG"). A format derived from another
+    // keeps its parent's name: the log lines name the class whose code runs.
+    virtual const char* LogClassName() const = 0;
+
+    // Guarded under the format's own class name.
+    template <class Work> bool Guarded(const char* operation, LogCatch log, Work&& work)
+    {
+        return Guarded(LogClassName(), operation, log, std::forward<Work>(work));
+    }
+
+    // GetImageInfo for a format whose header tells the facts: the probe, then read under the catch
+    // convention without a log line. read fills its record and returns whether it could; info, when
+    // given, is set only then.
+    template <class Read> bool ImageInfoFromHeader(QIODevice* device, ImageInfo* info, Read&& read)
+    {
+        if (!Check(device))
+            return false;
+        return Guarded("GetImageInfo", LogCatch::No, [&] {
+            ImageInfo facts;
+            if (!read(facts))
+                return false;
+            if (info)
+                *info = facts;
+            return true;
+        });
+    }
 
     // Runs work under the catch convention; the class and operation names go into the log line.
     template <class Work>

@@ -168,19 +168,6 @@ bool QtReaderFormat::LoadThumbnail(QIODevice* device, QImage* image, uint32_t ma
     });
 }
 
-FileSaveOptionsPtr QtReaderFormat::CreateSaveOptions(int, int, const ISize&, uint32_t available,
-                                                     uint32_t lost, const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(new FileSaveOptionsBase(this, available, lost, settingsGroup));
-}
-
-FileSaveOptionsPtr QtReaderFormat::CreateSaveOptionsWithWidget(int colorModel, int dataType,
-                                                               const ISize& size, uint32_t available,
-                                                               uint32_t lost, const QString& settingsGroup)
-{
-    return CreateSaveOptions(colorModel, dataType, size, available, lost, settingsGroup);
-}
-
 bool QtReaderFormat::Save(FileSaveOptionsPtr&, ProgressData*)
 {
     m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));

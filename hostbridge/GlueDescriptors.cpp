@@ -404,6 +404,13 @@ DescriptorPutMsg putRecord(const void* descriptor, DescriptorKeyID key)
     return r;
 }
 
+// Sends a put request's record and returns the master's result code.
+SPErr sendPut(std::uint32_t request, const DescriptorPutMsg& record, std::uint32_t reply)
+{
+    RpcSlaveBroker::send_message(request, record);
+    return loadReply<Int32Msg>(reply).value;
+}
+
 SPErr glueHasKey(PIActionDescriptor descriptor, DescriptorKeyID key, Boolean* hasKey)
 {
     rpc_trace("> glueHasKey %p %s\n", static_cast<void*>(descriptor), code_to_printable(key).c_str());
@@ -420,8 +427,7 @@ SPErr gluePutInteger(PIActionDescriptor descriptor, DescriptorKeyID key, std::in
               static_cast<int>(value));
     auto r = putRecord(descriptor, key);
     r.value = value;
-    RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_PutInteger, r);
-    return loadReply<Int32Msg>(M2S_ActionDescriptorProcs_PutIntegerReply).value;
+    return sendPut(S2M_ActionDescriptorProcs_PutInteger, r, M2S_ActionDescriptorProcs_PutIntegerReply);
 }
 
 SPErr gluePutFloat(PIActionDescriptor descriptor, DescriptorKeyID key, double value)
@@ -430,8 +436,7 @@ SPErr gluePutFloat(PIActionDescriptor descriptor, DescriptorKeyID key, double va
               value);
     auto r = putRecord(descriptor, key);
     r.number = value;
-    RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_PutDouble, r);
-    return loadReply<Int32Msg>(M2S_ActionDescriptorProcs_PutDoubleReply).value;
+    return sendPut(S2M_ActionDescriptorProcs_PutDouble, r, M2S_ActionDescriptorProcs_PutDoubleReply);
 }
 
 SPErr gluePutUnitFloat(PIActionDescriptor descriptor, DescriptorKeyID key, DescriptorUnitID unit,
@@ -442,8 +447,7 @@ SPErr gluePutUnitFloat(PIActionDescriptor descriptor, DescriptorKeyID key, Descr
     auto r = putRecord(descriptor, key);
     r.number = value;
     r.key2 = unit;
-    RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_PutUnitDouble, r);
-    return loadReply<Int32Msg>(M2S_ActionDescriptorProcs_PutUnitDoubleReply).value;
+    return sendPut(S2M_ActionDescriptorProcs_PutUnitDouble, r, M2S_ActionDescriptorProcs_PutUnitDoubleReply);
 }
 
 SPErr gluePutString(PIActionDescriptor descriptor, DescriptorKeyID key, const char* text)
@@ -468,8 +472,7 @@ SPErr gluePutBoolean(PIActionDescriptor descriptor, DescriptorKeyID key, Boolean
               value);
     auto r = putRecord(descriptor, key);
     r.value = value;
-    RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_PutBoolean, r);
-    return loadReply<Int32Msg>(M2S_ActionDescriptorProcs_PutBooleanReply).value;
+    return sendPut(S2M_ActionDescriptorProcs_PutBoolean, r, M2S_ActionDescriptorProcs_PutBooleanReply);
 }
 
 SPErr gluePutEnumerated(PIActionDescriptor descriptor, DescriptorKeyID key, DescriptorEnumTypeID type,
@@ -482,8 +485,7 @@ SPErr gluePutEnumerated(PIActionDescriptor descriptor, DescriptorKeyID key, Desc
     r.key2 = key;
     r.value2 = static_cast<std::int32_t>(value);
     r.type = type;
-    RpcSlaveBroker::send_message(S2M_ActionDescriptorProcs_PutEnumerated, r);
-    return loadReply<Int32Msg>(M2S_ActionDescriptorProcs_PutEnumeratedReply).value;
+    return sendPut(S2M_ActionDescriptorProcs_PutEnumerated, r, M2S_ActionDescriptorProcs_PutEnumeratedReply);
 }
 
 SPErr glueGetInteger(PIActionDescriptor descriptor, DescriptorKeyID key, std::int32_t* value)
@@ -663,8 +665,7 @@ SPErr gluePutIndex(PIActionReference reference, DescriptorClassID desiredClass, 
               code_to_printable(desiredClass).c_str(), index);
     auto r = putRecord(reference, desiredClass);
     r.value = static_cast<std::int32_t>(index);
-    RpcSlaveBroker::send_message(S2M_ActionReferenceProcs_PutIndex, r);
-    return loadReply<Int32Msg>(M2S_ActionReferenceProcs_PutIndexReply).value;
+    return sendPut(S2M_ActionReferenceProcs_PutIndex, r, M2S_ActionReferenceProcs_PutIndexReply);
 }
 
 SPErr gluePutProperty(PIActionReference reference, DescriptorClassID desiredClass, DescriptorKeyID key)
@@ -673,8 +674,7 @@ SPErr gluePutProperty(PIActionReference reference, DescriptorClassID desiredClas
               code_to_printable(desiredClass).c_str(), code_to_printable(key).c_str());
     auto r = putRecord(reference, desiredClass);
     r.value = static_cast<std::int32_t>(key);
-    RpcSlaveBroker::send_message(S2M_ActionReferenceProcs_PutProperty, r);
-    return loadReply<Int32Msg>(M2S_ActionReferenceProcs_PutPropertyReply).value;
+    return sendPut(S2M_ActionReferenceProcs_PutProperty, r, M2S_ActionReferenceProcs_PutPropertyReply);
 }
 
 SPErr glueReferencePutEnumerated(PIActionReference reference, DescriptorClassID desiredClass,
@@ -686,8 +686,7 @@ SPErr glueReferencePutEnumerated(PIActionReference reference, DescriptorClassID 
     auto r = putRecord(reference, desiredClass);
     r.value = static_cast<std::int32_t>(value);
     r.value2 = static_cast<std::int32_t>(type);
-    RpcSlaveBroker::send_message(S2M_ActionReferenceProcs_PutEnumerated, r);
-    return loadReply<Int32Msg>(M2S_ActionReferenceProcs_PutEnumeratedReply).value;
+    return sendPut(S2M_ActionReferenceProcs_PutEnumerated, r, M2S_ActionReferenceProcs_PutEnumeratedReply);
 }
 
 SPErr gluePlay(PIActionDescriptor* result, DescriptorEventID event, PIActionDescriptor descriptor,

@@ -1,10 +1,10 @@
 #include "hostbridge/HostCalls.h"
 
+#include "application/ZenfaApplication.h"
 #include "hostbridge/GlueExchange.h"
 #include "hostbridge/GlueFilterRecord.h"
 #include "hostbridge/HostColorModes.h"
 #include "hostbridge/SlaveProcess.h"
-#include "application/ZenfaApplication.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
@@ -431,8 +431,8 @@ void copyRowsOf(std::uint8_t* d, std::ptrdiff_t dstStride, const std::uint8_t* s
         std::memcpy(d + y * dstStride, s + y * srcStride, N);
 }
 
-bool copyBlockIfSame(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride, int dstType,
-                     int srcType, int width, int height)
+bool copyBlockIfSame(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
+                     int dstType, int srcType, int width, int height)
 {
     if (dstType != srcType || dstType == DS::TypeU16)
         return false;
@@ -466,54 +466,52 @@ bool knownType(int type)
     return type == DS::TypeU8 || type == DS::TypeU16 || type == DS::TypeFloat;
 }
 
+// What both directions share: the destination's type is checked before the source's, each
+// under its side's name; an empty block converts nothing; equal types are copied; the shared
+// converter takes the pairs it has, our rows the others.
+bool convertBlockWith(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
+                      int dstType, int srcType, int width, int height, const char* dstUnknown,
+                      const char* srcUnknown, bool (*shared)(int, int),
+                      bool (*row)(void*, const void*, int, int, int))
+{
+    if (!knownType(dstType)) {
+        qCCritical(adobePluginLog()).noquote() << dstUnknown << dstType;
+        return false;
+    }
+    if (!knownType(srcType)) {
+        qCCritical(adobePluginLog()).noquote() << srcUnknown << srcType;
+        return false;
+    }
+    if (width <= 0 || height <= 0)
+        return true;
+    if (copyBlockIfSame(dst, dstStride, src, srcStride, dstType, srcType, width, height))
+        return true;
+    if (shared(dstType, srcType))
+        return DS::convertBlock(dst, src, dstType, srcType, width, height, int(DS::elementSize(dstType)),
+                                int(DS::elementSize(srcType)), int(dstStride), int(srcStride));
+    for (int y = 0; y < height; ++y)
+        row(static_cast<std::uint8_t*>(dst) + y * dstStride,
+            static_cast<const std::uint8_t*>(src) + y * srcStride, dstType, srcType, width);
+    return true;
+}
+
+const char* const kUnknownZenfaType = "Unknown zenfa channel type: ";
+const char* const kUnknownHostType = "Unknown host channel type: ";
+
 } // namespace
 
 bool convertBlockFromHost(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
                           int dstType, int hostType, int width, int height)
 {
-    if (!knownType(dstType)) {
-        qCCritical(adobePluginLog()).noquote() << "Unknown zenfa channel type: " << dstType;
-        return false;
-    }
-    if (!knownType(hostType)) {
-        qCCritical(adobePluginLog()).noquote() << "Unknown host channel type: " << hostType;
-        return false;
-    }
-    if (width <= 0 || height <= 0)
-        return true;
-    if (copyBlockIfSame(dst, dstStride, src, srcStride, dstType, hostType, width, height))
-        return true;
-    if (sharedFromHost(dstType, hostType))
-        return DS::convertBlock(dst, src, dstType, hostType, width, height, int(DS::elementSize(dstType)),
-                                int(DS::elementSize(hostType)), int(dstStride), int(srcStride));
-    for (int y = 0; y < height; ++y)
-        fromHostRow(static_cast<std::uint8_t*>(dst) + y * dstStride,
-                    static_cast<const std::uint8_t*>(src) + y * srcStride, dstType, hostType, width);
-    return true;
+    return convertBlockWith(dst, dstStride, src, srcStride, dstType, hostType, width, height,
+                            kUnknownZenfaType, kUnknownHostType, &sharedFromHost, &fromHostRow);
 }
 
 bool convertBlockToHost(void* dst, std::ptrdiff_t dstStride, const void* src, std::ptrdiff_t srcStride,
                         int hostType, int srcType, int width, int height)
 {
-    if (!knownType(hostType)) {
-        qCCritical(adobePluginLog()).noquote() << "Unknown host channel type: " << hostType;
-        return false;
-    }
-    if (!knownType(srcType)) {
-        qCCritical(adobePluginLog()).noquote() << "Unknown zenfa channel type: " << srcType;
-        return false;
-    }
-    if (width <= 0 || height <= 0)
-        return true;
-    if (copyBlockIfSame(dst, dstStride, src, srcStride, hostType, srcType, width, height))
-        return true;
-    if (sharedToHost(hostType, srcType))
-        return DS::convertBlock(dst, src, hostType, srcType, width, height, int(DS::elementSize(hostType)),
-                                int(DS::elementSize(srcType)), int(dstStride), int(srcStride));
-    for (int y = 0; y < height; ++y)
-        toHostRow(static_cast<std::uint8_t*>(dst) + y * dstStride,
-                  static_cast<const std::uint8_t*>(src) + y * srcStride, hostType, srcType, width);
-    return true;
+    return convertBlockWith(dst, dstStride, src, srcStride, hostType, srcType, width, height,
+                            kUnknownHostType, kUnknownZenfaType, &sharedToHost, &toHostRow);
 }
 
 bool convertFromHost(void* dst, const void* src, int dstType, int hostType, int count)

@@ -5,6 +5,7 @@
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescaleAvx2.h"
 #include "pixels/InterpolatedRescaleAvx512.h"
+#include "pixels/KeysKernel.h"
 #include "pixels/NearestRescale.h"
 #include "pixels/OperatorRows.h"
 
@@ -36,16 +37,6 @@ struct CubicTap {
     uint8_t edge;
 };
 
-float keysNear(float d)
-{
-    return ((1.25f * d + 0.75f) - 3.0f) * d * d + 1.0f;
-}
-
-float keysFar(float d)
-{
-    return (((d - 5.0f) * (-0.75f)) * d - 6.0f) * d + 3.0f;
-}
-
 // Position of entry i of an axis with ratio r, counted from the source rectangle's edge; positions
 // before the first source centre start at it.
 float axisPosition(int64_t i, float r)
@@ -74,7 +65,8 @@ void buildTaps(std::vector<CubicTap>& taps, int64_t first, int64_t n, int64_t m,
         const int32_t index = int32_t(std::min(t, 2147483520.0f));
         const float f = t - float(index);
         const float onePlus = 1.0f + f, oneMinus = 1.0f - f, twoMinus = 2.0f - f;
-        taps[size_t(k)] = {{keysFar(onePlus), keysNear(f), keysNear(oneMinus), keysFar(twoMinus)},
+        taps[size_t(k)] = {{keysOuterHorner(onePlus), keysInnerHorner(f), keysInnerHorner(oneMinus),
+                            keysOuterHorner(twoMinus)},
                            index,
                            uint8_t(index < 1 || index >= m - 2)};
     }

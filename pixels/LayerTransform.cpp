@@ -6,6 +6,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescaleAvx2.h"
+#include "pixels/KeysKernel.h"
 #include "pixels/LayerTransformAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelFormat.h"
@@ -61,22 +62,12 @@ template <class T> T store(float v)
 // the callers.
 #define VF_KEYS_INLINE __attribute__((always_inline)) inline
 
-VF_KEYS_INLINE float keysInner(float d)
-{
-    return ((1.25f * d + 0.75f) - 3.0f) * d * d + 1.0f;
-}
-
-VF_KEYS_INLINE float keysOuter(float d)
-{
-    return (((d - 5.0f) * (-0.75f)) * d - 6.0f) * d + 3.0f;
-}
-
 VF_KEYS_INLINE void keysWeights(float t, float w[4])
 {
-    w[0] = keysOuter(1.0f + t);
-    w[1] = keysInner(t);
-    w[2] = keysInner(1.0f - t);
-    w[3] = keysOuter(2.0f - t);
+    w[0] = keysOuterHorner(1.0f + t);
+    w[1] = keysInnerHorner(t);
+    w[2] = keysInnerHorner(1.0f - t);
+    w[3] = keysOuterHorner(2.0f - t);
 }
 
 // Splits a grid coordinate into a floor index and a fraction in [0, 1).

@@ -1,6 +1,7 @@
 #include "view/ForwardedInput.h"
 
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAway.h"
 #include "view/ImageWindow.h"
 
 #include <QCoreApplication>
@@ -15,11 +16,6 @@ namespace Zenfa::DataView {
 
 namespace {
 
-int roundAway(double v)
-{
-    return int(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
-}
-
 } // namespace
 
 void forwardMouse(ImageWindow& window, QEvent::Type type, const QPointF& global, Qt::MouseButton button,
@@ -28,7 +24,7 @@ void forwardMouse(ImageWindow& window, QEvent::Type type, const QPointF& global,
     QWidget* gpu = window.GetGPUWidget();
     if (!gpu)
         return;
-    const QPoint screen(roundAway(global.x()), roundAway(global.y()));
+    const QPoint screen(roundHalfAway<int>(global.x()), roundHalfAway<int>(global.y()));
     QMouseEvent event(type, QPointF(gpu->mapFromGlobal(screen)), QPointF(screen), button, buttons, modifiers);
     QCoreApplication::sendEvent(gpu, &event);
 }

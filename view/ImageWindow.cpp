@@ -3,6 +3,7 @@
 #include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/ZoomScale.h"
 #include "view/AbstractTool.h"
 #include "view/ImageWindowLayout.h"
@@ -37,16 +38,6 @@
 namespace Zenfa::DataView {
 
 namespace {
-
-double roundAway(double v)
-{
-    return std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
-}
-
-int roundAwayInt(double v)
-{
-    return int(roundAway(v));
-}
 
 // A tool leaving the window: detached from the navigator when it was attached, then deactivated.
 template <typename ToolType> void leave(ToolType* tool, bool& attached)
@@ -587,10 +578,10 @@ void ImageWindow::UpdateScrolls()
     const DPoint zoom = Pair->GetImageScale();
     auto setBar = [](QScrollBar* bar, double extent, int view, double at, double step) {
         blocked(bar, [&](QScrollBar* b) {
-            b->setRange(0, roundAwayInt(extent * 100.0) - view * 100);
-            b->setValue(roundAwayInt(at * -100.0));
+            b->setRange(0, roundHalfAway<int>(extent * 100.0) - view * 100);
+            b->setValue(roundHalfAway<int>(at * -100.0));
             b->setPageStep(view * 100);
-            b->setSingleStep(std::max(1, roundAwayInt(step * 100.0)));
+            b->setSingleStep(std::max(1, roundHalfAway<int>(step * 100.0)));
         });
     };
     setBar(h, zoomed.x, size.width, origin.x, zoom.x);
@@ -758,7 +749,7 @@ DPoint ImageWindow::MapImageToViewport(const DPoint& p) const
 IPoint ImageWindow::MapImagePointToViewport(const IPoint& p) const
 {
     const DPoint v = MapImageToViewport(DPoint(p.x, p.y));
-    return IPoint(roundAwayInt(v.x), roundAwayInt(v.y));
+    return IPoint(roundHalfAway<int>(v.x), roundHalfAway<int>(v.y));
 }
 
 IRect ImageWindow::MapImageRectToViewport(const IRect& r) const
@@ -766,7 +757,8 @@ IRect ImageWindow::MapImageRectToViewport(const IRect& r) const
     if (!Pair)
         return IRect();
     const DRect v = Pair->MapImageRectToViewport(DRect(r), false);
-    return IRect(roundAwayInt(v.x1), roundAwayInt(v.y1), roundAwayInt(v.x2), roundAwayInt(v.y2));
+    return IRect(roundHalfAway<int>(v.x1), roundHalfAway<int>(v.y1), roundHalfAway<int>(v.x2),
+                 roundHalfAway<int>(v.y2));
 }
 
 IRect ImageWindow::MapViewportRectToImage(const IRect& r) const
@@ -774,7 +766,8 @@ IRect ImageWindow::MapViewportRectToImage(const IRect& r) const
     if (!Pair)
         return IRect();
     const DRect v = Pair->MapViewportRectToImage(DRect(r), false);
-    return IRect(roundAwayInt(v.x1), roundAwayInt(v.y1), roundAwayInt(v.x2), roundAwayInt(v.y2));
+    return IRect(roundHalfAway<int>(v.x1), roundHalfAway<int>(v.y1), roundHalfAway<int>(v.x2),
+                 roundHalfAway<int>(v.y2));
 }
 
 bool ImageWindow::IsScrollable() const

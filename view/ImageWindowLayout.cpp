@@ -4,6 +4,7 @@
 #include "display/DisplayLog.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAway.h"
 #include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
 #include "styles/StyleRegistry.h"
@@ -33,11 +34,6 @@ const char* const kRefresh = "RefreshGeomety";
 QString translatedLabel(const QString& text)
 {
     return text.isEmpty() ? QString() : QCoreApplication::translate("ImageWindow", text.toUtf8().constData());
-}
-
-int roundAway(double v)
-{
-    return int(v >= 0.0 ? v + 0.5 : v - 0.5);
 }
 
 // Caption alignment flags: each caption sits at the outer edge of its area.
@@ -197,13 +193,13 @@ void ImageWindowLayout::setGeometry(const QRect& r)
         IRect a, d, b;
         ISize combined;
         if (direction == 0) {
-            const int dd = roundAway(q * (w - 3));
+            const int dd = roundHalfAway<int>(q * (w - 3));
             a = IRect(0, 0, dd, h);
             d = IRect(dd, 0, dd + 3, h);
             b = IRect(dd + 3, 0, w, h);
             combined = ISize(w - 3, h);
         } else {
-            const int dd = roundAway(q * (h - 3));
+            const int dd = roundHalfAway<int>(q * (h - 3));
             a = IRect(0, 0, w, dd);
             d = IRect(0, dd, w, dd + 3);
             b = IRect(0, dd + 3, w, h);

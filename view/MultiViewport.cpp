@@ -3,6 +3,7 @@
 #include "display/Decoration.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/ZoomScale.h"
 #include "view/ImageWindow.h"
 
@@ -35,12 +36,6 @@ double divisible(double scale)
     return scale > kEpsilon ? scale : kEpsilon;
 }
 
-// Half away from zero.
-double roundAway(double v)
-{
-    return std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
-}
-
 // With the range test the zoom is limited and kept to three decimals, without it truncated to
 // six, as the viewports store it.
 double testedZoom(double zoom, bool testZoomRange)
@@ -50,7 +45,7 @@ double testedZoom(double zoom, bool testZoomRange)
             return minZoom();
         if (zoom > maxZoom())
             return maxZoom();
-        return roundAway(zoom * 1000.0) / 1000.0;
+        return roundHalfAwayReal(zoom * 1000.0) / 1000.0;
     }
     const double m = zoom * 1000000.0;
     return std::fabs(m) < 9.0e18 ? double(std::int64_t(m)) / 1000000.0 : std::trunc(zoom);

@@ -3,6 +3,7 @@
 #include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/ZoomScale.h"
 #include "pixels/ApplyProcessing.h"
 #include "stylecolors/CustomColor.h"
@@ -37,18 +38,6 @@ namespace {
 
 // The navigator's slider metric of the program's styles: the widest its zoom slider may get.
 constexpr QStyle::PixelMetric kZoomSliderWidth = QStyle::PixelMetric(QStyle::PM_CustomBase + 16);
-
-// Rounds to the nearest integer with halves away from zero, kept in floating point so that a
-// huge value never overflows an integer.
-double roundAway(double v)
-{
-    return std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
-}
-
-int roundAwayInt(double v)
-{
-    return int(roundAway(v));
-}
 
 void setSchemeMode(GPU::EffectScheme& scheme)
 {
@@ -386,7 +375,7 @@ void Navigator::OnSyncImageZoomed(double zoom)
     OnSyncVRect();
     if (!(zoom == 1.0) && !showsImage())
         return;
-    const double percent = roundAway(zoom * 1000.0) / 10.0;
+    const double percent = roundHalfAwayReal(zoom * 1000.0) / 10.0;
     {
         const QSignalBlocker blocker(zoomCombo);
         zoomCombo->setEditText(QStringLiteral("%1%").arg(percent));
@@ -488,7 +477,8 @@ void Navigator::UpdateViewFrame()
             a = IRect(std::max(a.left, 0), std::max(a.top, 0), std::min(a.right, size.width),
                       std::min(a.bottom, size.height));
         }
-        const IRect b(roundAwayInt(r.x1), roundAwayInt(r.y1), roundAwayInt(r.x2), roundAwayInt(r.y2));
+        const IRect b(roundHalfAway<int>(r.x1), roundHalfAway<int>(r.y1), roundHalfAway<int>(r.x2),
+                      roundHalfAway<int>(r.y2));
         IRect pieces[4];
         const int n = DataStorage::rectSubtract(a, b, pieces);
         for (int i = 0; i < n; ++i) {
@@ -562,8 +552,8 @@ void Navigator::OnZoomEdit()
     // A value that is not finite is ignored like text that does not convert.
     if (!ok || !std::isfinite(v))
         return;
-    const double tenths = roundAway(v * 10.0);
-    if (tenths == roundAway(view->GetImageZoom() * 1000.0))
+    const double tenths = roundHalfAwayReal(v * 10.0);
+    if (tenths == roundHalfAwayReal(view->GetImageZoom() * 1000.0))
         return;
     view->SetImageZoom(tenths / 10.0 / 100.0, true);
     view->EmitDefferedUpdate(true);

@@ -1,6 +1,7 @@
 #include "view/ViewOverlays.h"
 
 #include "display/FastViewport.h"
+#include "frame/RoundHalfAway.h"
 #include "styles/InterfaceScaling.h"
 #include "view/AbstractTool.h"
 #include "view/CornerWidget.h"
@@ -25,11 +26,6 @@ bool positiveFinite(double v)
 double percentOf(double extent)
 {
     return extent <= 1e-6 ? 1.0 : 0.01 * extent;
-}
-
-double roundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
 // Truncation toward zero that stays inside the int range for any finite or infinite input.
@@ -442,12 +438,12 @@ void ViewOverlays::RebuildPixelGrid(int i)
                 const int n = p1 - p0;
                 if (n <= 0)
                     break;
-                const double a = roundHalfAway(s * p0 + off);
-                double e = roundHalfAway(s * p1 + off);
+                const double a = roundHalfAwayReal(s * p0 + off);
+                double e = roundHalfAwayReal(s * p1 + off);
                 if (e == a)
                     e = a + 1;
                 for (int j = 0; j < n; ++j) {
-                    const double c = a + roundHalfAway(j * (e - a) / n);
+                    const double c = a + roundHalfAwayReal(j * (e - a) / n);
                     if (c < 0 || c >= limit)
                         continue;
                     if (rows) {

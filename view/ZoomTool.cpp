@@ -2,6 +2,7 @@
 
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/ZoomScale.h"
 #include "imagebridge/ImageBridge.h"
 #include "view/ImageWindow.h"
@@ -18,11 +19,6 @@ enum Cursor { ZoomNone, ZoomIn, ZoomOut, HandOpen, HandClose };
 
 // Moves shorter than this on both axes keep a press a click.
 constexpr double bandThreshold = 20.0;
-
-int roundAway(double v)
-{
-    return int(std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5));
-}
 
 } // namespace
 
@@ -214,8 +210,8 @@ void ZoomTool::MouseRelease(IPoint& pos, Qt::MouseButtons, Qt::KeyboardModifiers
         // smallest zoom: such a band is dropped and the zoom stays.
         if (left < right && top < bottom) {
             const DRect inImage = active->ViewportRectToImage(DRect(left, top, right, bottom));
-            w->FitRect2Viewport(IRect(roundAway(inImage.x1), roundAway(inImage.y1), roundAway(inImage.x2),
-                                      roundAway(inImage.y2)),
+            w->FitRect2Viewport(IRect(roundHalfAway<int>(inImage.x1), roundHalfAway<int>(inImage.y1),
+                                      roundHalfAway<int>(inImage.x2), roundHalfAway<int>(inImage.y2)),
                                 true);
             w->StartDeferredUpdate(false);
         }

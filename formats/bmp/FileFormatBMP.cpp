@@ -104,7 +104,7 @@ bool FileFormatBMP::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatBMP", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         BmpFileStruct bmp(device);
         bmp.ReadHeaders();
         if (metadata)
@@ -127,7 +127,7 @@ bool FileFormatBMP::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 {
     if (!Check(device) || !metadata)
         return false;
-    return Guarded("FileFormatBMP", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         BmpFileStruct bmp(device);
         bmp.ReadHeaders();
         writeMetadata(bmp, metadata);
@@ -139,7 +139,7 @@ bool FileFormatBMP::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatBMP", "GetImageInfo", LogCatch::No, [&] {
+    return Guarded("GetImageInfo", LogCatch::No, [&] {
         BmpFileStruct bmp(device);
         bmp.ReadHeaders();
         if (info) {
@@ -178,7 +178,7 @@ QList<QSize> FileFormatBMP::GetThumbnailSizes(QIODevice* device)
     QList<QSize> sizes;
     if (!Check(device))
         return sizes;
-    Guarded("FileFormatBMP", "GetThumbnailSizes", LogCatch::No, [&] {
+    Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         BmpFileStruct bmp(device);
         bmp.ReadHeaders();
         sizes.append(QSize(int(std::min<uint32_t>(bmp.width, INT_MAX)),
@@ -192,7 +192,7 @@ bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatBMP", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         BmpFileStruct bmp(device);
         bmp.ReadHeaders();
         PixelPlane plane;
@@ -207,25 +207,15 @@ bool FileFormatBMP::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatBMP::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost,
-                                                    const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatBMP::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsBMP(this, colorModel, dataType, size, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatBMP::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsBMP(this, colorModel, dataType, size, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsBMP(this, r.colorModel, r.dataType, r.size, r.available,
+                                                     r.lost, r.settingsGroup, r.withWidget));
 }
 
 bool FileFormatBMP::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatBMP", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         if (!options)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
         const PixelPlane& image = options->plane;

@@ -32,12 +32,6 @@ public:
     QList<QSize> GetThumbnailSizes(QIODevice* device) override;
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    // A FileSaveOptionsBMP record; the colour model decides its bit count.
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // Writes the record's plane to its device as the record says; fails with nothing written when
     // the plane is neither gray nor RGB, or the bit count does not fit it.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
@@ -46,6 +40,11 @@ public:
     // for 3 (the file's masks) and for any other 16-bit file (5 bits each of red, green and blue),
     // the pass-through codec otherwise.
     static void CreateCodec(BmpFileStruct& bmp, uint32_t compression, uint32_t bitCount);
+
+protected:
+    // A FileSaveOptionsBMP record; the colour model decides its bit count.
+    const char* LogClassName() const override { return "FileFormatBMP"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

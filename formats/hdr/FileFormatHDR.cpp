@@ -78,7 +78,7 @@ bool FileFormatHDR::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatHDR", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         HdrFileStruct hdr(device);
         ContainerNode tree;
         hdr.ReadHeader(tree);
@@ -111,7 +111,7 @@ bool FileFormatHDR::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 {
     if (!Check(device) || !metadata)
         return false;
-    return Guarded("FileFormatHDR", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         HdrFileStruct hdr(device);
         ContainerNode tree;
         hdr.ReadHeader(tree);
@@ -125,21 +125,13 @@ bool FileFormatHDR::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 
 bool FileFormatHDR::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
-    if (!Check(device))
-        return false;
-    return Guarded("FileFormatHDR", "GetImageInfo", LogCatch::No, [&] {
+    return ImageInfoFromHeader(device, info, [&](ImageInfo& facts) {
         HdrFileStruct hdr(device);
         ContainerNode tree;
         hdr.ReadHeader(tree);
         if (!hdr.ReadResolution())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        if (info) {
-            info->width = hdr.width;
-            info->height = hdr.height;
-            info->bitsPerSample = 8;
-            info->channels = 4;
-            info->colorModel = ColorModelRGB;
-        }
+        facts = {hdr.width, hdr.height, 8, 4, ColorModelRGB};
         return true;
     });
 }
@@ -157,7 +149,7 @@ bool FileFormatHDR::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatHDR", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         HdrFileStruct hdr(device);
         ContainerNode tree;
         hdr.ReadHeader(tree);
@@ -177,24 +169,15 @@ bool FileFormatHDR::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatHDR::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost,
-                                                    const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatHDR::MakeSaveOptions(const SaveOptionsRequest& r)
 {
     return FileSaveOptionsPtr(
-        new FileSaveOptionsHDR(this, colorModel, dataType, size, available, lost, settingsGroup));
-}
-
-FileSaveOptionsPtr FileFormatHDR::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& settingsGroup)
-{
-    return CreateSaveOptions(colorModel, dataType, size, available, lost, settingsGroup);
+        new FileSaveOptionsHDR(this, r.colorModel, r.dataType, r.size, r.available, r.lost, r.settingsGroup));
 }
 
 bool FileFormatHDR::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatHDR", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         if (!options || !options->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
         const PixelPlane& image = options->plane;

@@ -37,15 +37,14 @@ public:
     // the limit, corrected by the statistics of the pixels it samples.
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    // The same record: it never has a widget.
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // Planes of another colour model are written as their colours converted to RGB. A width above
     // 32767 fails with "Image is too large!" before the first byte.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
+protected:
+    // The record never has a widget: the request for one is ignored.
+    const char* LogClassName() const override { return "FileFormatHDR"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -6,8 +6,8 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/jpeg/JpegFileStruct.h"
 #include "formats/tags/TagsFileStruct.h"
-#include "pixels/PixelPlane.h"
 #include "imagebridge/ImageBridge.h"
+#include "pixels/PixelPlane.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -111,10 +111,14 @@ unsigned FileFormatJpeg::PreviewDenominator(uint32_t width, uint32_t height, uin
 int FileFormatJpeg::ColorModelOf(const JpegFileStruct& jpeg)
 {
     switch (jpeg.Decompressor()->out_color_space) {
-    case JCS_GRAYSCALE: return ColorModelGray;
-    case JCS_RGB: return ColorModelRGB;
-    case JCS_CMYK: return ColorModelCMYK;
-    default: return ColorModelNone;
+    case JCS_GRAYSCALE:
+        return ColorModelGray;
+    case JCS_RGB:
+        return ColorModelRGB;
+    case JCS_CMYK:
+        return ColorModelCMYK;
+    default:
+        return ColorModelNone;
     }
 }
 
@@ -153,8 +157,10 @@ bool FileFormatJpeg::ReadMetaData(JpegFileStruct& jpeg, const ContainerNodePtr& 
         const ContainerNodePtr ifd0 = root.GetContainerByPath("/TMP/IFD0");
         if (const DataNodePtr orientation = findData(*ifd0, "Orientation"))
             jpeg.Orientation = uint16_t(orientation->GetUInt(0));
-        const std::pair<const char*, QString*> texts[] = {
-            {"Make", &jpeg.Make}, {"Model", &jpeg.Model}, {"Artist", &jpeg.Artist}, {"Copyright", &jpeg.Copyright}};
+        const std::pair<const char*, QString*> texts[] = {{"Make", &jpeg.Make},
+                                                          {"Model", &jpeg.Model},
+                                                          {"Artist", &jpeg.Artist},
+                                                          {"Copyright", &jpeg.Copyright}};
         for (const auto& [name, field] : texts) {
             if (const DataNodePtr text = findData(*ifd0, name))
                 *field = text->GetString(0).trimmed();
@@ -217,7 +223,8 @@ bool FileFormatJpeg::ReadExifThumbnail(JpegFileStruct& jpeg, const ContainerNode
                                        uint32_t minimum, ProgressData* progress)
 {
     try {
-        const DataNodePtr node = findData(*root->GetContainerByPath("/TMP/IFD1"), "JPEGInterchangeFormatArray");
+        const DataNodePtr node =
+            findData(*root->GetContainerByPath("/TMP/IFD1"), "JPEGInterchangeFormatArray");
         if (!node)
             return false;
         QBuffer buffer;
@@ -241,7 +248,8 @@ QList<QSize> FileFormatJpeg::ListThumbnailSizes(JpegFileStruct& jpeg, const Cont
 {
     QList<QSize> sizes{QSize(int(jpeg.GetWidth()), int(jpeg.GetHeight()))};
     try {
-        const DataNodePtr node = findData(*root->GetContainerByPath("/TMP/IFD1"), "JPEGInterchangeFormatArray");
+        const DataNodePtr node =
+            findData(*root->GetContainerByPath("/TMP/IFD1"), "JPEGInterchangeFormatArray");
         if (!node)
             return sizes;
         QBuffer buffer;
@@ -275,8 +283,10 @@ void FileFormatJpeg::ReadStdInfo(JpegFileStruct& jpeg, ContainerNode& root)
     std->AddData(MakeDataNode("ResolutionUnit", jpeg.ResolutionUnit));
     std->AddData(MakeDataNode("Width", jpeg.GetWidth()));
     std->AddData(MakeDataNode("Height", jpeg.GetHeight()));
-    const std::pair<const char*, const QString*> texts[] = {
-        {"Make", &jpeg.Make}, {"Model", &jpeg.Model}, {"Author", &jpeg.Artist}, {"Copyright", &jpeg.Copyright}};
+    const std::pair<const char*, const QString*> texts[] = {{"Make", &jpeg.Make},
+                                                            {"Model", &jpeg.Model},
+                                                            {"Author", &jpeg.Artist},
+                                                            {"Copyright", &jpeg.Copyright}};
     for (const auto& [name, text] : texts) {
         if (!text->isEmpty())
             std->AddData(MakeDataNode(name, *text));
@@ -311,11 +321,12 @@ int openStream(JpegFileStruct& jpeg, bool icc, bool others, bool requireImage)
 } // namespace
 
 bool FileFormatJpeg::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
-                               Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview, ProgressData* progress)
+                               Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                               ProgressData* progress)
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatJpeg", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, true, true, true) != JPEG_HEADER_OK)
             return false;
@@ -354,7 +365,7 @@ bool FileFormatJpeg::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::
         return false;
     if (!metadata)
         return false;
-    return Guarded("FileFormatJpeg", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, true, true, true) != JPEG_HEADER_OK)
             return false;
@@ -372,7 +383,7 @@ bool FileFormatJpeg::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatJpeg", "GetImageInfo", LogCatch::No, [&] {
+    return Guarded("GetImageInfo", LogCatch::No, [&] {
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, false, true, false) != JPEG_HEADER_OK)
             badFormat();
@@ -423,7 +434,7 @@ bool FileFormatJpeg::LoadThumbnail(QIODevice* device, QImage* image, uint32_t ma
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatJpeg", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         JpegFileStruct jpeg(device);
         if (openStream(jpeg, true, true, true) != JPEG_HEADER_OK)
             return false;

@@ -37,11 +37,6 @@ public:
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
 
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // Planes not 8-bit ("Unsupported bit depth!") or not exactly gray, RGB or CMYK ("Unsupported
     // color space!") are refused before anything is written.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
@@ -69,6 +64,10 @@ private:
     static void ReadProfile(JpegFileStruct& jpeg, const ContainerNodePtr& root, int colorModel,
                             Zenfa::CMM::cProfile::ptr_t& profile);
     static int ColorModelOf(const JpegFileStruct& jpeg);
+
+protected:
+    const char* LogClassName() const override { return "FileFormatJpeg"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 // The JPEG bytes of the EXIF thumbnail: the image at most 256 pixels on its longer side,

@@ -238,25 +238,15 @@ QByteArray MakeFlatJpeg(const PixelPlane& image, int maxSide, int quality, QSize
     return bytes;
 }
 
-FileSaveOptionsPtr FileFormatJpeg::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                     uint32_t available, uint32_t lost,
-                                                     const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatJpeg::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsJpeg(this, colorModel, dataType, size, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatJpeg::CreateSaveOptionsWithWidget(int colorModel, int dataType,
-                                                               const ISize& size, uint32_t available,
-                                                               uint32_t lost, const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsJpeg(this, colorModel, dataType, size, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsJpeg(this, r.colorModel, r.dataType, r.size, r.available,
+                                                      r.lost, r.settingsGroup, r.withWidget));
 }
 
 bool FileFormatJpeg::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatJpeg", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         const auto* record = dynamic_cast<const FileSaveOptionsJpeg*>(options.get());
         if (!record || !record->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

@@ -1,6 +1,7 @@
 #include "formats/native/FileFormatZenfa.h"
 
 #include "colour/ProfileRegistry.h"
+#include "compositing/BlendModes.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
 #include "formats/FileFormatError.h"
@@ -175,7 +176,7 @@ bool FileFormatZenfa::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatZenfa", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         LoadFrame frame(device, true);
         if (frame.documents.empty())
             damagedFile();
@@ -228,7 +229,7 @@ bool FileFormatZenfa::LoadData(QIODevice* device, DocumentList& documents, Progr
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatZenfa", "LoadData", LogCatch::Yes, [&] {
+    return Guarded("LoadData", LogCatch::Yes, [&] {
         LoadFrame frame(device, true);
         if (frame.documents.empty())
             damagedFile();
@@ -275,7 +276,7 @@ bool FileFormatZenfa::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metadata)
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatZenfa", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         LoadFrame frame(device, true);
         MetaData::ptr_t read(new MetaData());
         uint32_t width = 64, height = 64;
@@ -310,7 +311,7 @@ bool FileFormatZenfa::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatZenfa", "GetImageInfo", LogCatch::No, [&] {
+    return Guarded("GetImageInfo", LogCatch::No, [&] {
         LoadFrame frame(device, false);
         if (frame.active >= frame.documents.size() || !info)
             return false;
@@ -324,7 +325,7 @@ QList<QSize> FileFormatZenfa::GetThumbnailSizes(QIODevice* device)
     QList<QSize> sizes;
     if (!Check(device))
         return sizes;
-    const bool ok = Guarded("FileFormatZenfa", "GetThumbnailSizes", LogCatch::No, [&] {
+    const bool ok = Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         LoadFrame frame(device, false);
         if (const BlockDirectoryEntry* e = frame.find(ImageBlock)) {
             auto w = frame.window(*e);
@@ -350,7 +351,7 @@ bool FileFormatZenfa::LoadThumbnail(QIODevice* device, QImage* image, uint32_t m
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatZenfa", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         LoadFrame frame(device, true);
         const int size = int(std::min<uint32_t>(maxSide, 0x7FFFFFFF));
         QImage out;
@@ -373,19 +374,10 @@ bool FileFormatZenfa::LoadThumbnail(QIODevice* device, QImage* image, uint32_t m
     });
 }
 
-FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                      uint32_t available, uint32_t lost, const QString& group)
+FileSaveOptionsPtr FileFormatZenfa::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, false));
-}
-
-FileSaveOptionsPtr FileFormatZenfa::CreateSaveOptionsWithWidget(int colorModel, int dataType,
-                                                                const ISize& size, uint32_t available,
-                                                                uint32_t lost, const QString& group)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsZenfa(this, colorModel, dataType, size, available, lost, group, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsZenfa(this, r.colorModel, r.dataType, r.size, r.available,
+                                                       r.lost, r.settingsGroup, r.withWidget));
 }
 
 void FileFormatZenfa::ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
@@ -443,7 +435,7 @@ void FileFormatZenfa::ExportImage(FileSaveOptionsPtr& options, const PixelPlane&
     auto root = std::make_shared<ZenfaLayerStruct>();
     root->kindId = GroupLayerKind;
     root->flags = 0x2B;
-    root->blendMode = 1;
+    root->blendMode = BlendPassThrough;
     root->children.push_back(raster);
     LayerDocumentRecord r;
     r.width = uint32_t(image.width());
@@ -459,7 +451,7 @@ void FileFormatZenfa::ExportImage(FileSaveOptionsPtr& options, const PixelPlane&
 
 bool FileFormatZenfa::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatZenfa", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         auto* record = dynamic_cast<FileSaveOptionsZenfa*>(options.get());
         if (!record || !record->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

@@ -91,11 +91,6 @@ public:
     // Up to 256 the stored thumbnail; larger sizes scale the flattened image.
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
                         const Zenfa::DataStorage::PixelPlane& image) override;
     void ExportImage(FileSaveOptionsPtr& options, const Zenfa::DataStorage::PixelPlane& image,
@@ -385,6 +380,10 @@ public:
     static bool ReadLayerDocumentInfo(BaseReadWrite& stream, ImageInfo& info);
     // The colour model of a channel set by its bits 1 to 12, 0 when it is none of the five.
     static int ColorModelOfChannelSet(uint32_t channels);
+
+protected:
+    const char* LogClassName() const override { return "FileFormatZenfa"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

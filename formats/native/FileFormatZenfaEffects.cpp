@@ -1,5 +1,6 @@
 #include "formats/native/FileFormatZenfa.h"
 
+#include "compositing/BlendModes.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
 #include "document/effects/BaseEmboss.h"
@@ -269,7 +270,7 @@ Scriptable::ptr_t FileFormatZenfa::ReadLayerEffect(uint32_t blockId, BaseReadWri
     const float opacity = stream.ReadFloat();
     LayerCombinerHandle combiner(r->makeCombiner());
     // Codes outside the mode table are Normal; a NaN opacity keeps the new combiner's.
-    combiner->SetMode(mode >= 1 && mode <= 54 ? int(mode) : 2);
+    combiner->SetMode(BlendModeInRangeOrNormal(mode));
     if (!std::isnan(opacity))
         combiner->SetOpacityCoeff(opacity);
     effect->CombinerRef() = combiner;
@@ -285,7 +286,7 @@ uint64_t FileFormatZenfa::WriteLayerEffect(BaseReadWrite& stream, const Scriptab
         return 0;
     stream.WriteUInt8(e->Disabled() ? 1 : 0);
     const LayerCombinerHandle combiner = e->Combiner();
-    stream.WriteUInt32(combiner ? uint32_t(combiner->Mode()) : 2u);
+    stream.WriteUInt32(combiner ? uint32_t(combiner->Mode()) : uint32_t(BlendNormal));
     stream.WriteFloat(combiner ? combiner->OpacityCoeff() : 1.0f);
     return 9 + r->write(stream, *e);
 }

@@ -1,6 +1,7 @@
 #include "formats/native/FileFormatZenfa.h"
 
 #include "colour/ProfileRegistry.h"
+#include "compositing/BlendModes.h"
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
@@ -450,7 +451,7 @@ void FileFormatZenfa::ApplyLayerHeader(Layer& layer, const ZenfaLayerStruct& hea
     layer.SetChannelMask(header.channelMask);
     Zenfa::Document::LayerCombinerHandle combiner(new LayerCombiner());
     // Codes outside the mode table are Normal.
-    combiner->SetMode(header.blendMode >= 1 && header.blendMode <= 54 ? int(header.blendMode) : 2);
+    combiner->SetMode(BlendModeInRangeOrNormal(header.blendMode));
     combiner->SetOpacityCoeff(header.opacity);
     layer.SetCombiner(combiner);
     static constexpr uint8_t neutral[8] = {0, 0, 255, 255, 0, 0, 255, 255};

@@ -3,6 +3,7 @@
 // visitor that builds that tree from a document, and the record of one document to save.
 
 #include "colour/cProfile.h"
+#include "compositing/BlendModes.h"
 #include "document/Adjustment.h"
 #include "document/DocumentData.h"
 #include "document/LayerVisitor.h"
@@ -35,7 +36,7 @@ struct ZenfaLayerStruct {
     int32_t x = 0, y = 0;
     int32_t maskX = 0, maskY = 0;
     uint32_t channelMask = 0;
-    uint32_t blendMode = 2;
+    uint32_t blendMode = BlendNormal;
     float opacity = 1.0f;
     uint8_t blendIf[8] = {0, 0, 255, 255, 0, 0, 255, 255};
     Zenfa::DataStorage::PixelPlane::shared_ptr_t plane;

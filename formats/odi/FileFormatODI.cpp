@@ -157,7 +157,7 @@ Result FileFormatODI::onImageEntry(QIODevice* device, const char* operation, Log
     if (!Check(device))
         return failure;
     Result result = failure;
-    Guarded("FileFormatODI", operation, log, [&] {
+    Guarded(operation, log, [&] {
         OdiZipArchive archive(pathOf(*fileOf(device)));
         const QByteArray name = FindImageEntry(archive);
         if (name.isEmpty())
@@ -211,25 +211,15 @@ bool FileFormatODI::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
                         });
 }
 
-FileSaveOptionsPtr FileFormatODI::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost,
-                                                    const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatODI::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsPNG(this, colorModel, dataType, size, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatODI::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsPNG(this, colorModel, dataType, size, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsPNG(this, r.colorModel, r.dataType, r.size, r.available,
+                                                     r.lost, r.settingsGroup, r.withWidget));
 }
 
 bool FileFormatODI::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatODI", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         QFile* file = options ? fileOf(options->device) : nullptr;
         if (!file)
             return false;

@@ -37,12 +37,6 @@ public:
     QList<QSize> GetThumbnailSizes(QIODevice* device) override;
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    // FileSaveOptionsPNG records, made as the PNG format makes its own.
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // True when the archive is complete; false without a text of its own when the device is no
     // QFile or an entry fails, "File saving error" when the archive cannot be closed.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
@@ -55,6 +49,11 @@ public:
 private:
     template <class Result, class Work>
     Result onImageEntry(QIODevice* device, const char* operation, LogCatch log, Result failure, Work&& work);
+
+protected:
+    // FileSaveOptionsPNG records, made as the PNG format makes its own.
+    const char* LogClassName() const override { return "FileFormatODI"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -32,20 +32,10 @@ bool FileFormatPDF::LoadPlane(QIODevice* device, PixelPlane&, Zenfa::CMM::cProfi
     return false;
 }
 
-FileSaveOptionsPtr FileFormatPDF::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost,
-                                                    const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatPDF::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsPDF(this, colorModel, dataType, size, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatPDF::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsPDF(this, colorModel, dataType, size, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsPDF(this, r.colorModel, r.dataType, r.size, r.available,
+                                                     r.lost, r.settingsGroup, r.withWidget));
 }
 
 double FileFormatPDF::SaveResolution(Zenfa::Document::MetaData* metadata)
@@ -73,7 +63,7 @@ double FileFormatPDF::SaveResolution(Zenfa::Document::MetaData* metadata)
 
 bool FileFormatPDF::Save(FileSaveOptionsPtr& options, ProgressData*)
 {
-    return Guarded("FileFormatPDF", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         if (!options || !options->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));
         const PixelPlane& image = options->plane;

@@ -38,11 +38,6 @@ public:
     {
         return false;
     }
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // The record's image as the one page, at the screen resolution or the "/STD" "XResolution"
     // (centimetres when "ResolutionUnit" is 3). A device that takes fewer bytes fails with
     // "Write error!", a file reaching 4 GiB with "Image is too large!"; the partial file stays.
@@ -50,6 +45,10 @@ public:
 
     // The resolution in dots per inch that Save gives the page.
     static double SaveResolution(Zenfa::Document::MetaData* metadata);
+
+protected:
+    const char* LogClassName() const override { return "FileFormatPDF"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

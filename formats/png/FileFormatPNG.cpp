@@ -72,7 +72,7 @@ bool FileFormatPNG::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatPNG", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         PngFileStruct png(device);
         png.ReadChunks();
         png.CheckDecodable();
@@ -97,7 +97,7 @@ bool FileFormatPNG::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 {
     if (!Check(device) || !metadata)
         return false;
-    return Guarded("FileFormatPNG", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         PngFileStruct png(device);
         png.ReadChunks();
         writeMetadata(png, metadata);
@@ -107,18 +107,10 @@ bool FileFormatPNG::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 
 bool FileFormatPNG::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
-    if (!Check(device))
-        return false;
-    return Guarded("FileFormatPNG", "GetImageInfo", LogCatch::No, [&] {
+    return ImageInfoFromHeader(device, info, [&](ImageInfo& facts) {
         PngFileStruct png(device);
         png.ReadChunks();
-        if (info) {
-            info->width = png.width;
-            info->height = png.height;
-            info->bitsPerSample = png.bitDepth;
-            info->channels = png.channelCount;
-            info->colorModel = png.colorModel;
-        }
+        facts = {png.width, png.height, png.bitDepth, png.channelCount, png.colorModel};
         return true;
     });
 }
@@ -128,7 +120,7 @@ QList<QSize> FileFormatPNG::GetThumbnailSizes(QIODevice* device)
     QList<QSize> sizes;
     if (!Check(device))
         return sizes;
-    Guarded("FileFormatPNG", "GetThumbnailSizes", LogCatch::No, [&] {
+    Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         PngFileStruct png(device);
         png.ReadChunks();
         sizes.append(QSize(int(png.width), int(png.height)));
@@ -141,7 +133,7 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatPNG", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         PngFileStruct png(device);
         png.ReadChunks();
         png.CheckDecodable();
@@ -160,20 +152,10 @@ bool FileFormatPNG::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatPNG::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost,
-                                                    const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatPNG::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsPNG(this, colorModel, dataType, size, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatPNG::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsPNG(this, colorModel, dataType, size, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsPNG(this, r.colorModel, r.dataType, r.size, r.available,
+                                                     r.lost, r.settingsGroup, r.withWidget));
 }
 
 namespace {
@@ -192,7 +174,7 @@ uint32_t pixelsPerMetre(double value)
 
 bool FileFormatPNG::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatPNG", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         const auto* record = dynamic_cast<const FileSaveOptionsPNG*>(options.get());
         if (!record || !record->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

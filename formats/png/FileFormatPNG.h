@@ -29,15 +29,14 @@ public:
     QList<QSize> GetThumbnailSizes(QIODevice* device) override;
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // Signature, IHDR, tIME, tEXt "Software", pHYs (when the record asks), iCCP, IDAT, IEND.
     // Planes neither gray nor RGB fail with "Unsupported color space!" before anything is
     // written.
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
+
+protected:
+    const char* LogClassName() const override { return "FileFormatPNG"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

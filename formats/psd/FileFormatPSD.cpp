@@ -1,6 +1,7 @@
 #include "formats/psd/FileFormatPSD.h"
 
 #include "colour/ProfileRegistry.h"
+#include "compositing/BlendModes.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
@@ -212,7 +213,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& documents, Progres
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatPSD", "LoadData", LogCatch::Yes, [&] {
+    return Guarded("LoadData", LogCatch::Yes, [&] {
         using Zenfa::Document::DocumentData;
         PsdFileStruct psd(device, 1);
         psd.m_editableText = (m_flags & 2) != 0;
@@ -268,7 +269,7 @@ bool FileFormatPSD::LoadData(QIODevice* device, DocumentList& documents, Progres
             layer->SetChannelMask(document->Channels());
             layer->SetPixelPlane(plane);
             Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
-            combiner->SetMode(2);
+            combiner->SetMode(BlendNormal);
             combiner->SetOpacityCoeff(1.0f);
             layer->SetCombiner(combiner);
             Zenfa::Document::Layer::ptr_t inserted(layer.get());
@@ -293,7 +294,7 @@ bool FileFormatPSD::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM::
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatPSD", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         PsdFileStruct psd(device, 1);
         psd.SetProgress(progress);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
@@ -330,7 +331,7 @@ bool FileFormatPSD::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 {
     if (!Check(device) || !metadata)
         return false;
-    return Guarded("FileFormatPSD", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         PsdFileStruct psd(device, 1);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         readFlatSections(psd, root);
@@ -343,18 +344,10 @@ bool FileFormatPSD::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::p
 
 bool FileFormatPSD::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
-    if (!Check(device))
-        return false;
-    return Guarded("FileFormatPSD", "GetImageInfo", LogCatch::No, [&] {
+    return ImageInfoFromHeader(device, info, [&](ImageInfo& facts) {
         PsdFileStruct psd(device, 1);
         psd.ReadHeader();
-        if (info) {
-            info->width = psd.m_width;
-            info->height = psd.m_height;
-            info->bitsPerSample = psd.m_depth;
-            info->channels = psd.m_channels;
-            info->colorModel = psd.m_colorModel;
-        }
+        facts = {psd.m_width, psd.m_height, psd.m_depth, psd.m_channels, psd.m_colorModel};
         return true;
     });
 }
@@ -364,7 +357,7 @@ QList<QSize> FileFormatPSD::GetThumbnailSizes(QIODevice* device)
     QList<QSize> sizes;
     if (!Check(device))
         return sizes;
-    const bool ok = Guarded("FileFormatPSD", "GetThumbnailSizes", LogCatch::No, [&] {
+    const bool ok = Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         PsdFileStruct psd(device, 1);
         psd.ReadHeader();
         sizes.append(QSize(int(std::min<uint32_t>(psd.m_width, INT_MAX)),
@@ -385,7 +378,7 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatPSD", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         PsdFileStruct psd(device, 1);
         psd.ReadHeader();
         psd.ReadColorModeData(26);
@@ -408,19 +401,10 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage* image, uint32_t max
     });
 }
 
-FileSaveOptionsPtr FileFormatPSD::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost, const QString& group)
+FileSaveOptionsPtr FileFormatPSD::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(new FileSaveOptionsPSD(this, colorModel, dataType, size, available, lost, group,
-                                                     SaveVersion(), false));
-}
-
-FileSaveOptionsPtr FileFormatPSD::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& group)
-{
-    return FileSaveOptionsPtr(new FileSaveOptionsPSD(this, colorModel, dataType, size, available, lost, group,
-                                                     SaveVersion(), true));
+    return FileSaveOptionsPtr(new FileSaveOptionsPSD(this, r.colorModel, r.dataType, r.size, r.available,
+                                                     r.lost, r.settingsGroup, SaveVersion(), r.withWidget));
 }
 
 namespace {
@@ -596,7 +580,7 @@ bool FileFormatPSD::Save(FileSaveOptionsPtr& options, ProgressData* progress)
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
         return false;
     }
-    return Guarded("FileFormatPSD", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         PsdFileStruct psd(record->device, record->fileVersion);
         uint16_t channels = 0;
         for (uint32_t id = 1; id <= (alpha ? 16u : 12u); ++id)

@@ -51,11 +51,6 @@ public:
     // The stored JPEG when its larger side reaches maxSide, else the merged image read reduced.
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // The current document's merged image and metadata, and its layer records when layers or
     // transparency are kept (or its first record carries locks).
     void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
@@ -74,6 +69,8 @@ public:
 protected:
     // The version a save of this class writes.
     virtual uint16_t SaveVersion() const { return 1; }
+    const char* LogClassName() const override { return "FileFormatPSD"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 // The record of a single image: "Layer 1", its transparency's extent (the whole plane without

@@ -7,6 +7,7 @@
 // shares the channels' pixels, the adjustment, the four trees and the shape data with the record
 // it was made from.
 
+#include "compositing/BlendModes.h"
 #include "document/Adjustment.h"
 #include "document/ShapesLayer.h"
 #include "formats/DataTree.h"
@@ -85,8 +86,8 @@ struct ImageInfoRecord {
     // Empty when right <= left or bottom <= top.
     Rect MaskBounds{};
     std::array<int32_t, 2> Position{};
-    // The combiner's mode code; 2 is Normal.
-    int32_t BlendMode = 2;
+    // The combiner's mode code.
+    int32_t BlendMode = BlendNormal;
     float Opacity = 1.0f;
     BlendRange GrayBlendRange;
     uint8_t Clipping = 0;

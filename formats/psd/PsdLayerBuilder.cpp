@@ -1,5 +1,6 @@
 #include "formats/psd/PsdLayerBuilder.h"
 
+#include "compositing/BlendModes.h"
 #include "document/AdjustLayer.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
@@ -130,7 +131,7 @@ void setChannelMask(Layer& layer, const DocumentData& document, const ImageInfoR
 void setCombiner(Layer& layer, const ImageInfoRecord& record, bool blendIf)
 {
     Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
-    combiner->SetMode(record.BlendMode >= 1 && record.BlendMode <= 54 ? record.BlendMode : 2);
+    combiner->SetMode(BlendModeInRangeOrNormal(record.BlendMode));
     const float opacity = record.Opacity;
     combiner->SetOpacityCoeff(opacity >= 0.0f ? std::min(opacity, 1.0f) : 0.0f);
     layer.SetCombiner(combiner);

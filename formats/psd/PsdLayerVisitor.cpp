@@ -1,5 +1,6 @@
 #include "formats/psd/PsdLayerVisitor.h"
 
+#include "compositing/BlendModes.h"
 #include "document/AdjustLayer.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerCombinerFilter.h"
@@ -193,7 +194,7 @@ void PsdLayerVisitor::LeaveGroup(Zenfa::Document::LayerGroup& group)
     record.NameSource = PsdKey("lset");
     record.SectionType = (group.Flags() & 0x200) ? 2 : 1;
     record.PsdFlags = 24;
-    record.BlendMode = 1;
+    record.BlendMode = BlendPassThrough;
     FillRecord(record, group);
     addGroupChannels(record, &group);
     Records.push_back(record);

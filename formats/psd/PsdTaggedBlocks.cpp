@@ -9,6 +9,7 @@
 #include "formats/psd/PsdTypeTool.h"
 #include "formats/psd/PsdVectorMask.h"
 
+#include "compositing/BlendModes.h"
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "formats/FileFormatError.h"
@@ -38,23 +39,32 @@ struct KeyEntry {
 };
 
 constexpr KeyEntry BlendKeys[] = {
-    {PsdKey("pass"), 1},  {PsdKey("norm"), 2},  {PsdKey("diss"), 3},  {PsdKey("dark"), 10},
-    {PsdKey("mul "), 11}, {PsdKey("idiv"), 12}, {PsdKey("lbrn"), 13}, {PsdKey("dkCl"), 14},
-    {PsdKey("lite"), 20}, {PsdKey("scrn"), 21}, {PsdKey("div "), 22}, {PsdKey("lddg"), 23},
-    {PsdKey("lgCl"), 24}, {PsdKey("over"), 30}, {PsdKey("sLit"), 31}, {PsdKey("hLit"), 32},
-    {PsdKey("lLit"), 33}, {PsdKey("vLit"), 34}, {PsdKey("pLit"), 35}, {PsdKey("hMix"), 36},
-    {PsdKey("diff"), 40}, {PsdKey("smud"), 41}, {PsdKey("fsub"), 42}, {PsdKey("fdiv"), 43},
-    {PsdKey("hue "), 51}, {PsdKey("sat "), 52}, {PsdKey("colr"), 53}, {PsdKey("lum "), 54},
+    {PsdKey("pass"), BlendPassThrough},  {PsdKey("norm"), BlendNormal},
+    {PsdKey("diss"), BlendDissolve},     {PsdKey("dark"), BlendDarken},
+    {PsdKey("mul "), BlendMultiply},     {PsdKey("idiv"), BlendColorBurn},
+    {PsdKey("lbrn"), BlendLinearBurn},   {PsdKey("dkCl"), BlendDarkerColor},
+    {PsdKey("lite"), BlendLighten},      {PsdKey("scrn"), BlendScreen},
+    {PsdKey("div "), BlendColorDodge},   {PsdKey("lddg"), BlendLinearDodge},
+    {PsdKey("lgCl"), BlendLighterColor}, {PsdKey("over"), BlendOverlay},
+    {PsdKey("sLit"), BlendSoftLight},    {PsdKey("hLit"), BlendHardLight},
+    {PsdKey("lLit"), BlendLinearLight},  {PsdKey("vLit"), BlendVividLight},
+    {PsdKey("pLit"), BlendPinLight},     {PsdKey("hMix"), BlendHardMix},
+    {PsdKey("diff"), BlendDifference},   {PsdKey("smud"), BlendExclusion},
+    {PsdKey("fsub"), BlendSubtract},     {PsdKey("fdiv"), BlendDivide},
+    {PsdKey("hue "), BlendHue},          {PsdKey("sat "), BlendSaturation},
+    {PsdKey("colr"), BlendColor},        {PsdKey("lum "), BlendLuminosity},
 };
 
-// The 54 keys by mode code - 1; codes without a key of their own are "norm".
-const std::array<uint32_t, 54>& keyTable()
+// The keys by mode code - 1; codes without a key of their own are "norm".
+using KeyTable = std::array<uint32_t, size_t(BlendModeLastCode)>;
+
+const KeyTable& keyTable()
 {
-    static const std::array<uint32_t, 54> table = [] {
-        std::array<uint32_t, 54> t;
+    static const KeyTable table = [] {
+        KeyTable t;
         t.fill(PsdKey("norm"));
         for (const KeyEntry& e : BlendKeys)
-            t[size_t(e.mode - 1)] = e.key;
+            t[size_t(e.mode - BlendModeFirstCode)] = e.key;
         return t;
     }();
     return table;
@@ -173,14 +183,14 @@ int32_t BlendModeFromKey(uint32_t key)
     for (const KeyEntry& e : BlendKeys)
         if (e.key == key)
             return e.mode;
-    return 2;
+    return BlendNormal;
 }
 
 uint32_t BlendKeyFromMode(int32_t mode)
 {
-    if (mode < 1 || mode > 54)
+    if (mode < BlendModeFirstCode || mode > BlendModeLastCode)
         return PsdKey("norm");
-    return keyTable()[size_t(mode - 1)];
+    return keyTable()[size_t(mode - BlendModeFirstCode)];
 }
 
 void PsdFileStruct::ReadLayerTaggedBlocks(ImageInfoRecord& record, uint32_t index, int64_t remaining,

@@ -17,10 +17,10 @@
 #include "formats/raw/RawThumbnail.h"
 #include "formats/raw/RawWhitePoint.h"
 #include "frame/ProgressData.h"
+#include "imagebridge/PlaneImageConversion.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
-#include "imagebridge/PlaneImageConversion.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -87,7 +87,8 @@ void cancelTest(const ProgressData* progress)
 // A plane in a QVariant, sharing its channels, under the meta type "Zenfa::DataStorage::PixelPlane".
 QVariant pixelPlaneToVariant(const Zenfa::DataStorage::PixelPlane& plane)
 {
-    static const int type = qRegisterMetaType<Zenfa::DataStorage::PixelPlane>("Zenfa::DataStorage::PixelPlane");
+    static const int type =
+        qRegisterMetaType<Zenfa::DataStorage::PixelPlane>("Zenfa::DataStorage::PixelPlane");
     return QVariant(type, &plane);
 }
 
@@ -133,14 +134,7 @@ bool FileFormatLibRaw::Check(QIODevice* device)
     return true;
 }
 
-FileSaveOptionsPtr FileFormatLibRaw::CreateSaveOptions(int, int, const ISize&, uint32_t, uint32_t,
-                                                       const QString&)
-{
-    return FileSaveOptionsPtr();
-}
-
-FileSaveOptionsPtr FileFormatLibRaw::CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t, uint32_t,
-                                                                 const QString&)
+FileSaveOptionsPtr FileFormatLibRaw::MakeSaveOptions(const SaveOptionsRequest&)
 {
     return FileSaveOptionsPtr();
 }
@@ -175,8 +169,9 @@ void ApplyRawFlip(Zenfa::DataStorage::PixelPlane& plane, int flip)
 }
 
 bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
-                                 Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
-                                 QImage* preview, ProgressData* progress)
+                                 Zenfa::CMM::cProfile::ptr_t& profile,
+                                 Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                                 ProgressData* progress)
 {
     if (!Check(device))
         return false;
@@ -193,8 +188,9 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPla
 }
 
 bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
-                               Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
-                               QImage* preview, ProgressData* progress)
+                               Zenfa::CMM::cProfile::ptr_t& profile,
+                               Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+                               ProgressData* progress)
 {
     using namespace Zenfa::DataStorage;
     // Closed on every way out, before the caller's handler runs.
@@ -280,7 +276,8 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
     if (!developed.hasChannel(ChannelAlpha)) {
         const int type = developed.channelType(0) != 0 ? developed.channelType(0) : int(TypeFloat);
         developed.setChannelType(ChannelAlpha, type);
-        developed.channelForWrite(ChannelAlpha)->fillRectMax(IRect(0, 0, developed.width(), developed.height()));
+        developed.channelForWrite(ChannelAlpha)
+            ->fillRectMax(IRect(0, 0, developed.width(), developed.height()));
         cancelTest(progress);
     }
 
@@ -353,7 +350,7 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
 
 bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
 {
-    return Guarded("FileFormatLibRaw", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         if (!metadata || !Check(device))
             return false;
         QByteArray bytes;
@@ -381,7 +378,7 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData
 
 bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
-    return Guarded("FileFormatLibRaw", "GetImageInfo", LogCatch::No, [&] {
+    return Guarded("GetImageInfo", LogCatch::No, [&] {
         QByteArray bytes;
         RawProcessorHolder processor = MakeRawProcessor();
         if (!Check(device))
@@ -418,7 +415,7 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
 QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
 {
     QList<QSize> sizes;
-    Guarded("FileFormatLibRaw", "GetThumbnailSizes", LogCatch::No, [&] {
+    Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         if (!Check(device))
             return false;
         QByteArray bytes;
@@ -448,7 +445,7 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
 bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                                      ProgressData* progress)
 {
-    return Guarded("FileFormatLibRaw", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         if (!Check(device))
             return false;
         ProgressSteps steps(progress, 5);

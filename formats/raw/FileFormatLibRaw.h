@@ -40,12 +40,6 @@ public:
     // has no usable thumbnail: the image is then null.
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
-    // No save options: the format never saves.
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // No save path: false, nothing written.
     bool Save(FileSaveOptionsPtr&, Zenfa::DataStorage::ProgressData*) override { return false; }
 
@@ -61,11 +55,16 @@ public:
 
 private:
     // The plane load after the probe; exceptions pass to LoadPlane's handler.
-    bool develop(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane, Zenfa::CMM::cProfile::ptr_t& profile,
-                 Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
-                 Zenfa::DataStorage::ProgressData* progress);
+    bool develop(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
+                 Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
+                 QImage* preview, Zenfa::DataStorage::ProgressData* progress);
     // The whole device from its position; logs "<operation>: Bad buffer size" when it is empty.
     static bool readAll(QIODevice* device, const char* operation, QByteArray& bytes);
+
+protected:
+    // No save options: the format never saves.
+    const char* LogClassName() const override { return "FileFormatLibRaw"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 // LibRaw's flip code as an EXIF orientation: 3 gives 3, 4 and 6 give 6, 5 gives 8, any other 1.

@@ -138,7 +138,7 @@ bool FileFormatSVG::LoadData(QIODevice* device, DocumentList& documents, Progres
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatSVG", "LoadData", LogCatch::Yes, [&] {
+    return Guarded("LoadData", LogCatch::Yes, [&] {
         if (device->isSequential())
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "File is sequential!"));
         SvgFileStruct file(device);

@@ -39,11 +39,6 @@ public:
                    Zenfa::CMM::cProfile::ptr_t& profile, Zenfa::Document::MetaData::ptr_t& metadata,
                    QImage* preview, Zenfa::DataStorage::ProgressData* progress) override;
     bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // The layer tree of the chosen document as layer records, with the element ids of the
     // outlines that text on a path follows; then the base's image export.
     void ExportDocument(FileSaveOptionsPtr& options, const DocumentList& documents,
@@ -60,6 +55,11 @@ public:
     // The load core over a reader state: the item tree, the encoding, the "svg" root, the canvas
     // and the layer records.
     static void ReadFile(SvgFileStruct& file);
+
+protected:
+    // The record has no widget: the request for one is ignored.
+    const char* LogClassName() const override { return "FileFormatSVG"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

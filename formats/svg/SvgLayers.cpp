@@ -1,5 +1,6 @@
 #include "formats/svg/SvgLayers.h"
 
+#include "compositing/BlendModes.h"
 #include "document/DocumentData.h"
 #include "document/LayerCombiner.h"
 #include "document/LayerGeometry.h"
@@ -41,7 +42,7 @@ uint32_t insert(DocumentData& document, Layer::ptr_t layer, const SVGLayerStruct
     layer->SetMaskOffset(maskOffset);
     layer->SetChannelMask(document.Channels() & ~Zenfa::DataStorage::ChannelSet(0x4000));
     Zenfa::Document::LayerCombinerHandle combiner(new Zenfa::Document::LayerCombiner());
-    combiner->SetMode(2);
+    combiner->SetMode(BlendNormal);
     // The combiner clamps to 0..1; a value that is not a number is transparent.
     combiner->SetOpacityCoeff(std::isnan(opacity) ? 0.0f : float(std::clamp(opacity, 0.0, 1.0)));
     layer->SetCombiner(combiner);

@@ -202,19 +202,10 @@ void convertRecordTree(const SVGLayerStruct& parent, ChannelSet targetSet, int t
 
 } // namespace
 
-FileSaveOptionsPtr FileFormatSVG::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                    uint32_t available, uint32_t lost, const QString& group)
+FileSaveOptionsPtr FileFormatSVG::MakeSaveOptions(const SaveOptionsRequest& r)
 {
     return FileSaveOptionsPtr(
-        new FileSaveOptionsSVG(this, colorModel, dataType, size, available, lost, group));
-}
-
-// The format has no options widget: the request for one is ignored.
-FileSaveOptionsPtr FileFormatSVG::CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                              uint32_t available, uint32_t lost,
-                                                              const QString& group)
-{
-    return CreateSaveOptions(colorModel, dataType, size, available, lost, group);
+        new FileSaveOptionsSVG(this, r.colorModel, r.dataType, r.size, r.available, r.lost, r.settingsGroup));
 }
 
 void FileFormatSVG::CheckSaveDocument(const DocumentList& documents, const PixelPlane& image,
@@ -282,7 +273,7 @@ void FileFormatSVG::BuildDocument(SVG::DocumentWriter& writer, const FileSaveOpt
 
 bool FileFormatSVG::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatSVG", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         const auto* record = dynamic_cast<const FileSaveOptionsSVG*>(options.get());
         if (!record || !record->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

@@ -720,7 +720,7 @@ bool FileFormatTiff::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM:
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatTiff", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         TiffFileStruct stream(device);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (!stream.ReadIFDs(root))
@@ -759,7 +759,7 @@ bool FileFormatTiff::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::
 {
     if (!Check(device) || !metadata)
         return false;
-    return Guarded("FileFormatTiff", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         TiffFileStruct stream(device);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (!stream.ReadIFDs(root))
@@ -774,7 +774,7 @@ bool FileFormatTiff::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatTiff", "GetImageInfo", LogCatch::No, [&] {
+    return Guarded("GetImageInfo", LogCatch::No, [&] {
         TiffFileStruct stream(device);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (!stream.ReadIFDs(root))
@@ -796,7 +796,7 @@ QList<QSize> FileFormatTiff::GetThumbnailSizes(QIODevice* device)
     QList<QSize> sizes;
     if (!Check(device))
         return sizes;
-    Guarded("FileFormatTiff", "GetThumbnailSizes", LogCatch::No, [&] {
+    Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         TiffFileStruct stream(device);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         if (stream.ReadIFDs(root))
@@ -810,7 +810,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage* image, uint32_t ma
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatTiff", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         TiffFileStruct stream(device);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         stream.ReadIFDs(root);
@@ -829,7 +829,7 @@ bool FileFormatTiff::LoadThumbnail(QIODevice* device, QImage* image, uint32_t ma
 
 bool FileFormatTiff::LoadMask(QIODevice* device, Zenfa::DataStorage::DataChannel& mask)
 {
-    return Guarded("FileFormatTiff", "LoadMask", LogCatch::No, [&] {
+    return Guarded("LoadMask", LogCatch::No, [&] {
         TiffFileStruct stream(device);
         const ContainerNodePtr root = std::make_shared<ContainerNode>();
         // A mask is looked for even when the main image cannot be read.

@@ -60,11 +60,6 @@ public:
     // content by swap, so channels that shared its tiles keep the old ones; false leaves it as
     // it was.
     bool LoadMask(QIODevice* device, Zenfa::DataStorage::DataChannel& mask) override;
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // The record's plane as a TIFF file on the record's device, which must be empty. Refuses an
     // empty plane ("Image width is zero!", "Image height is zero!"), a colour or element type the
     // save conversion does not give ("Unsupported color space!", "Unsupported bit depth!") and a
@@ -203,6 +198,10 @@ public:
     // at 16, 24, 32 and 64 bits); null for the depths that have none (17 to 23, 48, ...).
     static PlaneSampleReader OnePlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
     static SampleReader TwoPlaneReader(uint32_t bitsPerSample, uint32_t sampleFormat);
+
+protected:
+    const char* LogClassName() const override { return "FileFormatTiff"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 } // namespace Zenfa::Document::FileFormat

@@ -119,20 +119,10 @@ int sampleWriterIndex(const PixelPlane& plane)
 
 } // namespace
 
-FileSaveOptionsPtr FileFormatTiff::CreateSaveOptions(int colorModel, int dataType, const ISize& size,
-                                                     uint32_t available, uint32_t lost,
-                                                     const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatTiff::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsTiff(this, colorModel, dataType, size, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatTiff::CreateSaveOptionsWithWidget(int colorModel, int dataType,
-                                                               const ISize& size, uint32_t available,
-                                                               uint32_t lost, const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(
-        new FileSaveOptionsTiff(this, colorModel, dataType, size, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(new FileSaveOptionsTiff(this, r.colorModel, r.dataType, r.size, r.available,
+                                                      r.lost, r.settingsGroup, r.withWidget));
 }
 
 void FileFormatTiff::WriteStrips(TiffFileStruct& stream, const ContainerNodePtr& directory,
@@ -517,7 +507,7 @@ void saveBody(TiffFileStruct& stream, const FileSaveOptionsTiff& record, Progres
 
 bool FileFormatTiff::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatTiff", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         const auto* record = dynamic_cast<const FileSaveOptionsTiff*>(options.get());
         if (!record)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

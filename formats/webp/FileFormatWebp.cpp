@@ -347,7 +347,7 @@ bool FileFormatWebp::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM:
 {
     if (!Check(device))
         return false;
-    return Guarded("FileFormatWebp", "LoadPlane", LogCatch::Yes, [&] {
+    return Guarded("LoadPlane", LogCatch::Yes, [&] {
         return LoadFirstImage(device, plane, &profile, &metadata, preview, nullptr, 0, progress);
     });
 }
@@ -356,7 +356,7 @@ bool FileFormatWebp::LoadThumbnail(QIODevice* device, QImage* image, uint32_t ma
 {
     if (!image || !Check(device))
         return false;
-    return Guarded("FileFormatWebp", "LoadThumbnail", LogCatch::No, [&] {
+    return Guarded("LoadThumbnail", LogCatch::No, [&] {
         PixelPlane plane;
         QImage result;
         if (!LoadFirstImage(device, plane, nullptr, nullptr, nullptr, &result, maxSide, progress))
@@ -370,7 +370,7 @@ bool FileFormatWebp::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::
 {
     if (!Check(device) || !metadata)
         return false;
-    return Guarded("FileFormatWebp", "LoadMetaInfo", LogCatch::No, [&] {
+    return Guarded("LoadMetaInfo", LogCatch::No, [&] {
         if (!openForReading(device))
             return false;
         QByteArray bytes;
@@ -432,7 +432,7 @@ bool FileFormatWebp::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
     if (!info || !Check(device))
         return false;
-    return Guarded("FileFormatWebp", "GetImageInfo", LogCatch::No, [&] {
+    return Guarded("GetImageInfo", LogCatch::No, [&] {
         ISize size(0, 0);
         bool alpha = false;
         ReadFeatures(device, size, alpha);
@@ -452,7 +452,7 @@ QList<QSize> FileFormatWebp::GetThumbnailSizes(QIODevice* device)
     QList<QSize> sizes;
     if (!Check(device))
         return sizes;
-    Guarded("FileFormatWebp", "GetThumbnailSizes", LogCatch::No, [&] {
+    Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         ISize size(0, 0);
         bool alpha = false;
         ReadFeatures(device, size, alpha);
@@ -462,16 +462,10 @@ QList<QSize> FileFormatWebp::GetThumbnailSizes(QIODevice* device)
     return sizes;
 }
 
-FileSaveOptionsPtr FileFormatWebp::CreateSaveOptions(int, int, const ISize&, uint32_t available,
-                                                     uint32_t lost, const QString& settingsGroup)
+FileSaveOptionsPtr FileFormatWebp::MakeSaveOptions(const SaveOptionsRequest& r)
 {
-    return FileSaveOptionsPtr(new FileSaveOptionsWebp(this, available, lost, settingsGroup, false));
-}
-
-FileSaveOptionsPtr FileFormatWebp::CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t available,
-                                                               uint32_t lost, const QString& settingsGroup)
-{
-    return FileSaveOptionsPtr(new FileSaveOptionsWebp(this, available, lost, settingsGroup, true));
+    return FileSaveOptionsPtr(
+        new FileSaveOptionsWebp(this, r.available, r.lost, r.settingsGroup, r.withWidget));
 }
 
 namespace {
@@ -530,7 +524,7 @@ QByteArray xmpPacket(const Zenfa::Document::MetaData::ptr_t& metadata)
 
 bool FileFormatWebp::Save(FileSaveOptionsPtr& options, ProgressData* progress)
 {
-    return Guarded("FileFormatWebp", "Save", LogCatch::Yes, [&] {
+    return Guarded("Save", LogCatch::Yes, [&] {
         ProgressSteps steps(progress, 14);
         if (!options || !options->device)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Write error!"));

@@ -34,12 +34,6 @@ public:
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
 
-    // FileSaveOptionsWebp records; the colour model, element type and size are not used.
-    FileSaveOptionsPtr CreateSaveOptions(int colorModel, int dataType, const ISize& size, uint32_t available,
-                                         uint32_t lost, const QString& settingsGroup) override;
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int colorModel, int dataType, const ISize& size,
-                                                   uint32_t available, uint32_t lost,
-                                                   const QString& settingsGroup) override;
     // Fails when the encoder, the assembly or the device fails; a device that takes fewer bytes
     // than the file fails with "Write error!".
     bool Save(FileSaveOptionsPtr& options, Zenfa::DataStorage::ProgressData* progress) override;
@@ -55,6 +49,11 @@ private:
                         Zenfa::CMM::cProfile::ptr_t* profile, Zenfa::Document::MetaData::ptr_t* metadata,
                         QImage* preview, QImage* thumbnail, uint32_t maxSide,
                         Zenfa::DataStorage::ProgressData* progress);
+
+protected:
+    // FileSaveOptionsWebp records; the colour model, element type and size are not used.
+    const char* LogClassName() const override { return "FileFormatWebp"; }
+    FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override;
 };
 
 // The kept XMP text of a packet: from the first "<x:xmpmeta" (the whole text without one) to the

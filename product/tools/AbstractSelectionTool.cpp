@@ -3,6 +3,7 @@
 #include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "document/Selection.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/ThreadAnnotations.h"
 #include "imagebridge/ImageBridge.h"
 #include "pixels/DataChannel.h"
@@ -63,11 +64,6 @@ QFrame* sunkenLine(QWidget* parent)
     line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return line;
-}
-
-double roundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
 }
 
 } // namespace
@@ -389,7 +385,7 @@ DPoint AbstractSelectionTool::movePointer(const IPoint& pointer)
     }
     if (v->GetZoom() > 1.0) {
         const DPoint i = v->ViewportToImageF(p);
-        p = v->ImageToViewport(DPoint(roundHalfAway(i.x), roundHalfAway(i.y)));
+        p = v->ImageToViewport(DPoint(roundHalfAwayReal(i.x), roundHalfAwayReal(i.y)));
     }
     return p;
 }
@@ -434,8 +430,8 @@ void AbstractSelectionTool::MoveEnd(const IPoint& pointer)
     if (!(movePreview.Flags() & GPU::Decoration::Visible) || (p.x == dragStart.x && p.y == dragStart.y))
         return;
     const double zoom = v->GetZoom();
-    const IPoint offset(int(roundHalfAway((p.x - dragStart.x) / zoom)),
-                        int(roundHalfAway((p.y - dragStart.y) / zoom)));
+    const IPoint offset(int(roundHalfAwayReal((p.x - dragStart.x) / zoom)),
+                        int(roundHalfAwayReal((p.y - dragStart.y) / zoom)));
     if (offset == IPoint(0, 0))
         return;
     if (moveSelectionBy(offset))

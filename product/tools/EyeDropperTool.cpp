@@ -3,6 +3,7 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "document/DocumentData.h"
+#include "frame/RoundHalfAway.h"
 #include "imagebridge/ImageBridge.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelFormat.h"
@@ -56,11 +57,6 @@ void setAlpha(ColorExchange& c, float alpha)
 ColorExchange rgb(int r, int g, int b)
 {
     return ColorExchange(QColor(r, g, b));
-}
-
-int roundHalfAway(float v)
-{
-    return int(v < 0.0f ? v - 0.5f : v + 0.5f);
 }
 
 struct Hsl {
@@ -528,9 +524,9 @@ void EyeDropperTool::DrawLoupe()
                 put(A[k]);
             } else {
                 const RgbF g = gradientAt(hsl, a);
-                rgbBytes[0] = std::uint8_t(roundHalfAway(g.r * 255.0f));
-                rgbBytes[1] = std::uint8_t(roundHalfAway(g.g * 255.0f));
-                rgbBytes[2] = std::uint8_t(roundHalfAway(g.b * 255.0f));
+                rgbBytes[0] = std::uint8_t(roundHalfAway<int>(g.r * 255.0f));
+                rgbBytes[1] = std::uint8_t(roundHalfAway<int>(g.g * 255.0f));
+                rgbBytes[2] = std::uint8_t(roundHalfAway<int>(g.b * 255.0f));
             }
             std::uint8_t* out = pixelBuffer.data() + std::size_t(row * side + col) * 4;
             out[0] = rgbBytes[0];

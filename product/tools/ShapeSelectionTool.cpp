@@ -4,6 +4,7 @@
 #include "document/DocumentData.h"
 #include "document/Selection.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -40,11 +41,6 @@ constexpr double kTwoPi = 6.283185307179586;
 // Workspace change bits after which the tool re-reads the selection (document, selection, view).
 constexpr std::uint32_t kSelectionChangeBits = 0x8254;
 constexpr auto kPressGuard = std::chrono::milliseconds(500);
-
-double roundHalfAway(double v)
-{
-    return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5);
-}
 
 int clampInt(const QVariant& v, int low, int high)
 {
@@ -1094,8 +1090,8 @@ void ShapeSelectionTool::UpdateShape(const IPoint& pointer)
         DPoint an = anchor;
         DPoint pp = p;
         if (zoom > 1.0) {
-            an = DPoint(roundHalfAway(an.x), roundHalfAway(an.y));
-            pp = DPoint(roundHalfAway(pp.x), roundHalfAway(pp.y));
+            an = DPoint(roundHalfAwayReal(an.x), roundHalfAwayReal(an.y));
+            pp = DPoint(roundHalfAwayReal(pp.x), roundHalfAwayReal(pp.y));
         }
         const DPoint A = v->ImageToViewport(an);
         DPoint B = v->ImageToViewport(pp);

@@ -116,6 +116,31 @@ TEST(BlendModeTable, NameLookupIsExact)
     EXPECT_EQ(BlendModeFromName(QString()), 2);
 }
 
+// A stored code keeps its value inside the table's range, named or not, so that it is written
+// back as read; anything outside, a file's unsigned word above the int range among them, is Normal.
+TEST(BlendModeTable, StoredCodesOutsideTheRangeBecomeNormal)
+{
+    const struct {
+        int64_t stored;
+        int code;
+    } rows[] = {
+        {1, 1},
+        {2, 2},
+        {4, 4},
+        {54, 54},
+        {0, 2},
+        {55, 2},
+        {-1, 2},
+        {-54, 2},
+        {0xFFFFFFFF, 2},
+        {0x100000001, 2},
+        {std::numeric_limits<int64_t>::min(), 2},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(BlendModeInRangeOrNormal(row.stored), row.code) << row.stored;
+    static_assert(BlendModeInRangeOrNormal(uint32_t(0xFFFFFFFFu)) == BlendNormal);
+}
+
 TEST(BlendModeTable, EnglishTranslationGivesTheHintFragments)
 {
     app();

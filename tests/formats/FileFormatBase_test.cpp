@@ -1,7 +1,7 @@
 #include "colour/ProfileRegistry.h"
+#include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
 #include "document/LayerGroup.h"
-#include "document/AdjustLayer.h"
 #include "document/MetaData.h"
 #include "document/RasterLayer.h"
 #include "document/TextLayer.h"
@@ -25,6 +25,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 using namespace Zenfa::Document::FileFormat;
 using namespace Zenfa::DataStorage;
@@ -94,17 +95,8 @@ public:
         mask.fillRect(IRect{0, 0, 2, 2}, &v);
         return true;
     }
-    FileSaveOptionsPtr CreateSaveOptions(int, int, const ISize&, uint32_t available, uint32_t lost,
-                                         const QString& group) override
-    {
-        return FileSaveOptionsPtr(new FileSaveOptionsBase(this, available, lost, group));
-    }
-    FileSaveOptionsPtr CreateSaveOptionsWithWidget(int, int, const ISize&, uint32_t, uint32_t,
-                                                   const QString&) override
-    {
-        return {};
-    }
     bool Save(FileSaveOptionsPtr&, ProgressData*) override { return false; }
+    const char* LogClassName() const override { return "FileFormatTest"; }
 
     using FileFormatBase::CheckSaveFacts;
     using FileFormatBase::LoadOneLayer;
@@ -645,6 +637,54 @@ TEST(FileFormatBase, SaveOptionsRecord)
 
     FileSaveOptionsPtr options = format.CreateSaveOptions(2, TypeU8, ISize{1, 1}, 4, 2, QString());
     EXPECT_EQ(options->refCount(), 1);
+}
+
+// Both requests reach the format's one record maker with every argument; only the widget flag
+// tells them apart.
+TEST(FileFormatBase, SaveOptionsRequestsReachTheRecordMaker)
+{
+    struct RequestFormat : TestFormat {
+        FileSaveOptionsPtr MakeSaveOptions(const SaveOptionsRequest& request) override
+        {
+            seen.push_back({request.colorModel, request.dataType, request.size, request.available,
+                            request.lost, request.settingsGroup, request.withWidget});
+            return TestFormat::MakeSaveOptions(request);
+        }
+        struct Seen {
+            int colorModel, dataType;
+            ISize size;
+            uint32_t available, lost;
+            QString group;
+            bool withWidget;
+        };
+        std::vector<Seen> seen;
+    } format;
+    const QString group = QStringLiteral("Group");
+    FileSaveOptionsPtr plain = format.CreateSaveOptions(3, TypeU16, ISize{7, 5}, 0x0C, 0x40, group);
+    FileSaveOptionsPtr widget =
+        format.CreateSaveOptionsWithWidget(1, TypeFloat, ISize{2, 9}, 0x04, 0x02, group);
+    ASSERT_EQ(format.seen.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& seen = format.seen[i];
+        const bool second = i == 1;
+        EXPECT_EQ(seen.colorModel, second ? 1 : 3);
+        EXPECT_EQ(seen.dataType, second ? int(TypeFloat) : int(TypeU16));
+        EXPECT_EQ(seen.size.width, second ? 2 : 7);
+        EXPECT_EQ(seen.size.height, second ? 9 : 5);
+        EXPECT_EQ(seen.available, second ? 0x04u : 0x0Cu);
+        EXPECT_EQ(seen.lost, second ? 0x02u : 0x40u);
+        EXPECT_EQ(seen.group, group);
+        EXPECT_EQ(seen.withWidget, second);
+    }
+    // The base's record: the words and group, one reference.
+    for (const FileSaveOptionsPtr* options : {&plain, &widget}) {
+        ASSERT_TRUE(*options);
+        EXPECT_EQ((*options)->refCount(), 1);
+        EXPECT_EQ((*options)->format, &format);
+        EXPECT_EQ((*options)->settingsGroup, group);
+    }
+    EXPECT_EQ(plain->availableFeatures, 0x0Cu);
+    EXPECT_EQ(widget->lostFeatures, 0x02u);
 }
 
 TEST(FileFormatBase, ExportSharesThePlaneAndTheMetadata)

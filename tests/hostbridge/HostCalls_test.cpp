@@ -2,6 +2,7 @@
 // between a slave of this test and the test host's document.
 
 #include "support/AppEnvironment.h"
+#include "support/CriticalLogCapture.h"
 #include "support/GlueSlave.h"
 #include "support/SelfProcess.h"
 
@@ -240,6 +241,32 @@ TEST(HostSampleConversion, UnknownTypesFailWithoutWriting)
     EXPECT_FALSE(convertToHost(out, in, -4, -1, 4));
     EXPECT_FALSE(invertRow(out, 2, 4));
     EXPECT_FALSE(invertHostRow(out, -4, 4));
+    EXPECT_EQ(out[0], 9);
+}
+
+// Each block direction checks its destination's type first and names the side of the type it
+// refuses.
+TEST(HostSampleConversion, UnknownBlockTypesNameTheirSide)
+{
+    std::uint8_t in[4] = {1, 2, 3, 4}, out[4] = {9, 9, 9, 9};
+    const struct {
+        bool toHost;
+        int dstType, srcType;
+        const char* line;
+    } rows[] = {
+        {false, 7, 5, "Unknown zenfa channel type:  7"},
+        {false, Zenfa::DataStorage::TypeU8, 5, "Unknown host channel type:  5"},
+        {true, 7, 5, "Unknown host channel type:  7"},
+        {true, Zenfa::DataStorage::TypeU8, 5, "Unknown zenfa channel type:  5"},
+    };
+    for (const auto& row : rows) {
+        vftest::CriticalLogCapture log("lib.adobeplugin");
+        const bool ok = row.toHost ? convertBlockToHost(out, 4, in, 4, row.dstType, row.srcType, 4, 1)
+                                   : convertBlockFromHost(out, 4, in, 4, row.dstType, row.srcType, 4, 1);
+        EXPECT_FALSE(ok);
+        ASSERT_EQ(log.lines().size(), 1) << row.line;
+        EXPECT_EQ(log.lines()[0].toStdString(), row.line);
+    }
     EXPECT_EQ(out[0], 9);
 }
 

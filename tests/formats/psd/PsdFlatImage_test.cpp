@@ -104,6 +104,21 @@ TEST(PsdFlatImage, ImageInformation)
     }
 }
 
+// LoadPlane fails with the error, leaves the plane alone and logs one line under the PSD class.
+void expectLoadPlaneFails(FileFormatPSD& format, Device& file, const std::string& error)
+{
+    PixelPlane plane(0x2, -1, Zenfa::ISize(5, 5), nullptr);
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    vftest::CriticalLogCapture log("default");
+    EXPECT_FALSE(format.LoadPlane(&file.buffer, plane, profile, metadata, nullptr, nullptr));
+    EXPECT_EQ(format.GetLastError().toStdString(), error);
+    EXPECT_EQ(plane.width(), 5);
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines()[0].trimmed().toStdString(),
+              "FileFormatPSD::LoadPlane() : exception caught " + error);
+}
+
 TEST(PsdFlatImage, ThumbnailSizes)
 {
     const QByteArray jpeg = flatJpeg(8, 8, 200, 10, 10);
@@ -285,20 +300,22 @@ TEST(PsdFlatImage, LoadFailures)
         SCOPED_TRACE(c.name);
         Device file(c.bytes());
         FileFormatPSD format;
-        PixelPlane plane(0x2, -1, Zenfa::ISize(5, 5), nullptr);
-        Zenfa::CMM::cProfile::ptr_t profile;
-        Zenfa::Document::MetaData::ptr_t metadata;
-        vftest::CriticalLogCapture log("default");
-        EXPECT_FALSE(format.LoadPlane(&file.buffer, plane, profile, metadata, nullptr, nullptr));
-        EXPECT_EQ(format.GetLastError().toStdString(), c.error);
-        EXPECT_EQ(plane.width(), 5);
-        ASSERT_EQ(log.lines().size(), 1);
-        EXPECT_EQ(log.lines()[0].trimmed().toStdString(),
-                  "FileFormatPSD::LoadPlane() : exception caught " + c.error);
+        expectLoadPlaneFails(format, file, c.error);
         QImage image;
         file.buffer.seek(0);
         EXPECT_FALSE(format.LoadThumbnail(&file.buffer, &image, 64, nullptr));
     }
+}
+
+// The large document format runs the PSD format's code, and its log lines name that class.
+TEST(PsdFlatImage, LargeDocumentLogLinesNameThePsdClass)
+{
+    PsdBuilder b = flatRgb(2, 2, 0, 0, 0);
+    b.version = 2;
+    b.mode = 7;
+    Device file(b.build());
+    FileFormatPSB format;
+    expectLoadPlaneFails(format, file, "Unsupported color space!");
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// The program's rounding of a real value to an integer, half away from zero: one half is added
+// to a value at or above zero and taken from a value below it, then the sum is truncated toward
+// zero.
+//
+// - Ties go away from zero: 2.5 gives 3, -2.5 gives -3, -0.4 gives 0.
+// - The sum is formed in the value's own precision and rounded to it before the truncation, so a
+//   value less than half a unit in the last place below a tie reaches it (0.49999997f and
+//   0.49999999999999994 give 1), and a float from 2^23 on (a double from 2^52 on) whose sum is
+//   not representable becomes its even neighbour (8388609.0f gives 8388610). Callers whose files
+//   or pictures were made with this rule keep it; std::round differs for exactly these values.
+// - The result is limited to lo..hi: a sum at or beyond an end gives that end, and NaN gives lo.
+//   Every input, infinities included, has a defined result.
+// - roundHalfAwayReal keeps the result in the value's type, without limits: NaN and infinities
+//   stay what they are, and the zeros keep their signs (-0.4 gives -0).
+
+#include <cmath>
+#include <limits>
+
+namespace Zenfa {
+
+namespace Detail {
+
+// The sum that is truncated.
+template <class Real> constexpr Real halfAwaySum(Real v)
+{
+    return v >= Real(0) ? v + Real(0.5) : v - Real(0.5);
+}
+
+template <class Int, class Real> constexpr Int roundHalfAwayTo(Real v, Int lo, Int hi)
+{
+    const Real sum = halfAwaySum(v);
+    if (!(sum > Real(lo)))
+        return lo;
+    if (!(sum < Real(hi)))
+        return hi;
+    return Int(sum);
+}
+
+} // namespace Detail
+
+// One overload per precision, so that an integer argument is refused rather than rounded as one.
+template <class Int = int>
+constexpr Int roundHalfAway(double v, Int lo = std::numeric_limits<Int>::min(),
+                            Int hi = std::numeric_limits<Int>::max())
+{
+    return Detail::roundHalfAwayTo(v, lo, hi);
+}
+template <class Int = int>
+constexpr Int roundHalfAway(float v, Int lo = std::numeric_limits<Int>::min(),
+                            Int hi = std::numeric_limits<Int>::max())
+{
+    return Detail::roundHalfAwayTo(v, lo, hi);
+}
+
+inline double roundHalfAwayReal(double v)
+{
+    return std::trunc(Detail::halfAwaySum(v));
+}
+inline float roundHalfAwayReal(float v)
+{
+    return std::trunc(Detail::halfAwaySum(v));
+}
+
+} // namespace Zenfa
