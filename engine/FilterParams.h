@@ -133,7 +133,7 @@ struct FilterParamSpec {
     bool clamped = true;
     const char* what = nullptr; // colours: the name the log gives them
 
-    // The processing value of a record integer, and the range as processing values.
+    // The processing value of a record integer; the window shows a control's range by it.
     double valueOf(std::int32_t recordValue) const { return double(recordValue) * mul / div; }
 };
 
