@@ -39,6 +39,19 @@ class LayerEffect : public Scriptable {
 public:
     // Where an effect is drawn; a layer counts its effects by it (3 counts them all).
     enum Placements : int { BelowLayer = 0, OnLayer = 1, AfterLayer = 2 };
+    // The kinds' codes that EffectType returns; render nodes keep them, so the values stay.
+    enum Kinds : int {
+        EmbossKind = 0,
+        ColorOverlayKind = 1,
+        DropShadowKind = 2,
+        InnerShadowKind = 3,
+        SatinKind = 4,
+        OuterGlowKind = 5,
+        InnerGlowKind = 6,
+        ColorStrokeKind = 7,
+        BevelKind = 8,
+        ScarfKind = 9,
+    };
 
     LayerEffect();
     // The disabled state is copied; the kinds copy their records (and combiners) themselves.
@@ -80,7 +93,7 @@ public:
     virtual LayerCombinerHandle Combiner() const = 0;
     // The combiner handle itself, through which an editor replaces or changes it.
     virtual LayerCombinerHandle& CombinerRef() = 0;
-    // The kind's code, different for every kind; render nodes find their effect again by it.
+    // The kind's code (Kinds), different for every kind; render nodes find their effect again by it.
     virtual int EffectType() const = 0;
 
     bool Disabled() const { return m_disabled; }

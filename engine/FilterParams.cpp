@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <stdexcept>
 #include <string>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the host's record is stored in the machine's byte order");
@@ -68,22 +70,159 @@ void clampRecordColor(RecordColor& field, const QColor& fallback)
 
 } // namespace
 
+namespace {
+
+using Spec = FilterParamSpec;
+using namespace FilterParamRange;
+
+constexpr Spec numberSpec(std::uint32_t key, const char* setting, Spec::Counts counts,
+                          std::int32_t FilterParamRecord::*record, std::int32_t mul, std::int32_t div,
+                          std::int32_t lo, std::int32_t hi, bool clamped)
+{
+    Spec s{Spec::Number, key, setting, counts};
+    s.recordNumber = record;
+    s.mul = mul;
+    s.div = div;
+    s.lo = lo;
+    s.hi = hi;
+    s.clamped = clamped;
+    return s;
+}
+
+constexpr Spec number(std::uint32_t key, const char* setting, Spec::Counts counts,
+                      float ProcessParams::*field, std::int32_t FilterParamRecord::*record, std::int32_t mul,
+                      std::int32_t div, std::int32_t lo, std::int32_t hi)
+{
+    Spec s = numberSpec(key, setting, counts, record, mul, div, lo, hi, true);
+    s.real = field;
+    return s;
+}
+
+constexpr Spec whole(std::uint32_t key, const char* setting, int ProcessParams::*field,
+                     std::int32_t FilterParamRecord::*record, std::int32_t lo, std::int32_t hi)
+{
+    Spec s = numberSpec(key, setting, Spec::InTexture, record, 1, 1, lo, hi, true);
+    s.whole = field;
+    return s;
+}
+
+// The light: a unit vector that the picker keeps inside the disc; the record keeps it as it comes.
+constexpr Spec light(std::uint32_t key, const char* setting, double ProcessParams::*field,
+                     std::int32_t FilterParamRecord::*record)
+{
+    Spec s = numberSpec(key, setting, Spec::InTexture, record, 1, 100, -100, 100, false);
+    s.fine = field;
+    return s;
+}
+
+constexpr Spec colour(std::uint32_t key, const char* setting, Spec::Counts counts,
+                      QColor ProcessParams::*field, RecordColor FilterParamRecord::*record, const char* what)
+{
+    Spec s{Spec::Colour, key, setting, counts};
+    s.colour = field;
+    s.recordColour = record;
+    s.what = what;
+    return s;
+}
+
+constexpr Spec flag()
+{
+    Spec s{Spec::Flag, kZuM, "monoColorUse", Spec::Always};
+    s.flag = &ProcessParams::monoColorUse;
+    s.recordFlag = &FilterParamRecord::monoColorUse;
+    return s;
+}
+
+constexpr Spec path()
+{
+    return Spec{Spec::Path, kZIm, nullptr, Spec::InTexture};
+}
+
+} // namespace
+
+const FilterParamSpec kFilterParams[13] = {
+    flag(),
+    colour(kZMC, "monoColor", Spec::InMono, &ProcessParams::monoColor, &FilterParamRecord::monoColor,
+           "mono colour"),
+    number(kZSc, "p3_TScale", Spec::InTexture, &ProcessParams::TScale, &FilterParamRecord::TScale, 1, 100,
+           TScaleMin, TScaleMax),
+    whole(kZRo, "p3_TRotate", &ProcessParams::TRotate, &FilterParamRecord::TRotate, TRotateMin, TRotateMax),
+    whole(kZuT, "p3_useColor", &ProcessParams::useColor, &FilterParamRecord::useColor, useColorMin,
+          useColorMax),
+    colour(kZTC, "p3_TMColor", Spec::WithTint, &ProcessParams::TMColor, &FilterParamRecord::TMColor,
+           "texture colour"),
+    path(),
+    number(kZkI, "p2_kIn", Spec::Always, &ProcessParams::kIn, &FilterParamRecord::kIn, 1, 100, kInMin,
+           kInMax),
+    number(kZCP, "p2_colorPow", Spec::Always, &ProcessParams::colorPow, &FilterParamRecord::colorPow, 1, 10,
+           colorPowMin, colorPowMax),
+    number(kZRu, "p3_ru", Spec::InTexture, &ProcessParams::ru, &FilterParamRecord::ru, 3, 100, ruMin, ruMax),
+    light(kZSx, "p3_Sv_x", &ProcessParams::Sv_x, &FilterParamRecord::Sv_x),
+    light(kZSy, "p3_Sv_y", &ProcessParams::Sv_y, &FilterParamRecord::Sv_y),
+    whole(0, "p3_TMode", &ProcessParams::TMode, nullptr, 0, 2),
+};
+
+const FilterParamSpec& filterParam(float ProcessParams::*field)
+{
+    for (const Spec& s : kFilterParams)
+        if (s.real && s.real == field)
+            return s;
+    throw std::logic_error("no such filter parameter");
+}
+
+const FilterParamSpec& filterParam(int ProcessParams::*field)
+{
+    for (const Spec& s : kFilterParams)
+        if (s.whole && s.whole == field)
+            return s;
+    throw std::logic_error("no such filter parameter");
+}
+
+namespace {
+
+bool counted(const Spec& s, bool mono, bool tinted)
+{
+    switch (s.counts) {
+    case Spec::Always:
+        return true;
+    case Spec::InMono:
+        return mono;
+    case Spec::InTexture:
+        return !mono;
+    case Spec::WithTint:
+        return !mono && tinted;
+    }
+    return true;
+}
+
+} // namespace
+
 bool operator==(const ProcessParams& a, const ProcessParams& b)
 {
-    if (!(a.kIn == b.kIn && a.colorPow == b.colorPow))
-        return false;
     if (a.monoColorUse != b.monoColorUse)
         return false;
-    if (a.monoColorUse)
-        return a.monoColor == b.monoColor;
-    if (a.TMode != b.TMode || !(a.TScale == b.TScale) || a.TRotate != b.TRotate || a.useColor != b.useColor)
-        return false;
-    if (a.useColor != 0 && a.TMColor != b.TMColor)
-        return false;
-    // Written as "not within" so that a NaN on either side makes the records unequal.
-    if (!(std::fabs(a.Sv_x - b.Sv_x) <= 1e-12) || !(std::fabs(a.Sv_y - b.Sv_y) <= 1e-12))
-        return false;
-    return a.ru == b.ru && a.texturePath == b.texturePath;
+    const bool mono = a.monoColorUse;
+    // Both tints count or neither: a differing strength already makes the records unequal.
+    const bool tinted = a.useColor != 0;
+    for (const Spec& s : kFilterParams) {
+        if (!counted(s, mono, tinted))
+            continue;
+        bool same = true;
+        if (s.kind == Spec::Path)
+            same = a.texturePath == b.texturePath;
+        else if (s.colour)
+            same = a.*s.colour == b.*s.colour;
+        else if (s.real)
+            same = a.*s.real == b.*s.real;
+        else if (s.whole)
+            same = a.*s.whole == b.*s.whole;
+        else if (s.fine)
+            // Written as "within" so that a NaN on either side makes the records unequal.
+            same = std::fabs(a.*s.fine - b.*s.fine) <= 1e-12;
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 QColor colorFromRecord(const RecordColor& field, const QColor& fallback, bool* known)
@@ -138,43 +277,46 @@ void colorToRecord(const QColor& color, RecordColor& field)
 
 void clampFilterParamRecord(FilterParamRecord& r)
 {
-    using namespace FilterParamRange;
-    r.monoColorUse = r.monoColorUse ? 1 : 0;
-    r.kIn = clampTo(r.kIn, kInMin, kInMax);
-    r.colorPow = clampTo(r.colorPow, colorPowMin, colorPowMax);
-    r.TScale = clampTo(r.TScale, TScaleMin, TScaleMax);
-    r.TRotate = clampTo(r.TRotate, TRotateMin, TRotateMax);
-    r.useColor = clampTo(r.useColor, useColorMin, useColorMax);
-    r.ru = clampTo(r.ru, ruMin, ruMax);
     const ProcessParams defaults;
-    clampRecordColor(r.monoColor, defaults.monoColor);
-    clampRecordColor(r.TMColor, defaults.TMColor);
+    for (const Spec& s : kFilterParams) {
+        if (s.recordFlag)
+            r.*s.recordFlag = r.*s.recordFlag ? 1 : 0;
+        else if (s.recordColour)
+            clampRecordColor(r.*s.recordColour, defaults.*s.colour);
+        else if (s.recordNumber && s.clamped)
+            r.*s.recordNumber = clampTo(r.*s.recordNumber, s.lo, s.hi);
+    }
 }
 
 void setParamsFromUi(const FilterParamRecord& record, ProcessParams& params)
 {
     FilterParamRecord r = record;
     const ProcessParams defaults;
-    bool known = true;
-    params.monoColorUse = r.monoColorUse != 0;
-    params.monoColor = colorFromRecord(r.monoColor, defaults.monoColor, &known);
-    if (!known)
-        qCCritical(panelsLog, "unknown colour model %d of the mono colour, default used\n",
-                   int(r.monoColor.model));
-    params.TMColor = colorFromRecord(r.TMColor, defaults.TMColor, &known);
-    if (!known)
-        qCCritical(panelsLog, "unknown colour model %d of the texture colour, default used\n",
-                   int(r.TMColor.model));
+    for (const Spec& s : kFilterParams) {
+        if (!s.recordColour)
+            continue;
+        bool known = true;
+        params.*s.colour = colorFromRecord(r.*s.recordColour, defaults.*s.colour, &known);
+        if (!known)
+            qCCritical(panelsLog, "unknown colour model %d of the %s, default used\n",
+                       int((r.*s.recordColour).model), s.what);
+    }
     clampFilterParamRecord(r);
 
-    params.kIn = float(r.kIn) / 100.0f;
-    params.colorPow = float(r.colorPow) / 10.0f;
-    params.TScale = float(r.TScale) / 100.0f;
-    params.TRotate = r.TRotate;
-    params.useColor = r.useColor;
-    params.ru = float(r.ru * 3) / 100.0f;
-    params.Sv_x = double(float(r.Sv_x) / 100.0f);
-    params.Sv_y = double(float(r.Sv_y) / 100.0f);
+    for (const Spec& s : kFilterParams) {
+        if (s.recordFlag) {
+            params.*s.flag = r.*s.recordFlag != 0;
+        } else if (s.recordNumber) {
+            const std::int32_t v = r.*s.recordNumber;
+            // Integer first, then the float division, as the record's scale has always read.
+            if (s.real)
+                params.*s.real = float(v * s.mul) / float(s.div);
+            else if (s.fine)
+                params.*s.fine = double(float(v * s.mul) / float(s.div));
+            else
+                params.*s.whole = v;
+        }
+    }
 
     if (!std::memchr(r.texturePath, 0, kPathField)) {
         qCCritical(panelsLog, "texture path of the parameter record is not terminated, ignored\n");
@@ -186,18 +328,19 @@ void setParamsFromUi(const FilterParamRecord& record, ProcessParams& params)
 
 bool setUiFromParams(FilterParamRecord& record, const ProcessParams& params, QString* error)
 {
-    record.monoColorUse = params.monoColorUse ? 1 : 0;
     std::memset(record.reserved0, 0, sizeof record.reserved0);
-    colorToRecord(params.monoColor, record.monoColor);
-    record.kIn = roundHalfUp(params.kIn * 100.0f);
-    record.colorPow = roundHalfUp(params.colorPow * 10.0f);
-    record.TScale = roundHalfUp(params.TScale * 100.0f);
-    record.TRotate = params.TRotate;
-    record.useColor = params.useColor;
-    colorToRecord(params.TMColor, record.TMColor);
-    record.Sv_x = roundHalfUp(params.Sv_x * 100.0);
-    record.Sv_y = roundHalfUp(params.Sv_y * 100.0);
-    record.ru = roundHalfUp(params.ru / 3.0f * 100.0f);
+    for (const Spec& s : kFilterParams) {
+        if (s.recordFlag)
+            record.*s.recordFlag = params.*s.flag ? 1 : 0;
+        else if (s.recordColour)
+            colorToRecord(params.*s.colour, record.*s.recordColour);
+        else if (s.recordNumber && s.real)
+            record.*s.recordNumber = roundHalfUp(params.*s.real / float(s.mul) * float(s.div));
+        else if (s.recordNumber && s.fine)
+            record.*s.recordNumber = roundHalfUp(params.*s.fine / double(s.mul) * double(s.div));
+        else if (s.recordNumber)
+            record.*s.recordNumber = params.*s.whole;
+    }
     std::memset(record.texturePath, 0, kPathField);
     if (!Zenfa::encodeTextField(record.texturePath, params.texturePath, std::uint32_t(kPathField))) {
         // A cut path would decode to a different file, so the record keeps no path at all.
@@ -211,27 +354,6 @@ bool setUiFromParams(FilterParamRecord& record, const ProcessParams& params, QSt
 }
 
 namespace {
-
-struct IntegerKey {
-    std::uint32_t key;
-    std::int32_t FilterParamRecord::*field;
-    std::int32_t lo;
-    std::int32_t hi;
-};
-
-using namespace FilterParamRange;
-constexpr std::int32_t kNoLimitLo = INT32_MIN;
-constexpr std::int32_t kNoLimitHi = INT32_MAX;
-const IntegerKey kIntegerKeys[] = {
-    {kZSc, &FilterParamRecord::TScale, TScaleMin, TScaleMax},
-    {kZRo, &FilterParamRecord::TRotate, TRotateMin, TRotateMax},
-    {kZuT, &FilterParamRecord::useColor, useColorMin, useColorMax},
-    {kZkI, &FilterParamRecord::kIn, kInMin, kInMax},
-    {kZCP, &FilterParamRecord::colorPow, colorPowMin, colorPowMax},
-    {kZRu, &FilterParamRecord::ru, ruMin, ruMax},
-    {kZSx, &FilterParamRecord::Sv_x, kNoLimitLo, kNoLimitHi},
-    {kZSy, &FilterParamRecord::Sv_y, kNoLimitLo, kNoLimitHi},
-};
 
 void readColorItem(const Zenfa::ParamTree& item, RecordColor& field)
 {
@@ -263,27 +385,25 @@ void readFilterParams(FilterParamRecord& record, const Zenfa::ParamTree& tree)
         // the reading.
         try {
             const std::uint32_t key = Zenfa::decodeKey(item.get<std::string>("n"));
-            switch (key) {
-            case kZuM:
-                record.monoColorUse = item.get<bool>("v") ? 1 : 0;
+            const auto s = std::find_if(std::begin(kFilterParams), std::end(kFilterParams),
+                                        [key](const Spec& p) { return p.key != 0 && p.key == key; });
+            if (s == std::end(kFilterParams))
+                continue;
+            switch (s->kind) {
+            case Spec::Flag:
+                record.*s->recordFlag = item.get<bool>("v") ? 1 : 0;
                 break;
-            case kZMC:
-                readColorItem(item, record.monoColor);
+            case Spec::Colour:
+                readColorItem(item, record.*s->recordColour);
                 break;
-            case kZTC:
-                readColorItem(item, record.TMColor);
-                break;
-            case kZIm:
+            case Spec::Path:
                 readPathItem(item, record);
                 break;
-            default:
-                for (const IntegerKey& k : kIntegerKeys) {
-                    if (k.key == key) {
-                        record.*k.field = clampTo(item.get<std::int32_t>("v"), k.lo, k.hi);
-                        break;
-                    }
-                }
+            case Spec::Number: {
+                const std::int32_t v = item.get<std::int32_t>("v");
+                record.*s->recordNumber = s->clamped ? clampTo(v, s->lo, s->hi) : v;
                 break;
+            }
             }
         } catch (const boost::property_tree::ptree_error& e) {
             qCCritical(panelsLog, "ptree_error caught, %s, key = %s\n", e.what(),
@@ -295,22 +415,28 @@ void readFilterParams(FilterParamRecord& record, const Zenfa::ParamTree& tree)
 void writeFilterParams(const FilterParamRecord& record, Zenfa::ParamTree& tree)
 {
     const ProcessParams defaults;
-    const auto colorName = [](const RecordColor& field, const QColor& fallback) {
-        return colorFromRecord(field, fallback).name().toStdString();
-    };
-    Zenfa::putBooleanParam(tree, kZuM, record.monoColorUse != 0);
-    Zenfa::putTextParam(tree, kZMC, colorName(record.monoColor, defaults.monoColor));
-    Zenfa::putIntegerParam(tree, kZSc, record.TScale);
-    Zenfa::putIntegerParam(tree, kZRo, record.TRotate);
-    Zenfa::putIntegerParam(tree, kZuT, record.useColor);
-    Zenfa::putTextParam(tree, kZTC, colorName(record.TMColor, defaults.TMColor));
-    // An unterminated field is no path at all, as when the record is read.
-    const std::size_t pathLength = strnlen(record.texturePath, kPathField);
-    Zenfa::putTextParam(
-        tree, kZIm, pathLength < kPathField ? std::string(record.texturePath, pathLength) : std::string());
-    Zenfa::putIntegerParam(tree, kZkI, record.kIn);
-    Zenfa::putIntegerParam(tree, kZCP, record.colorPow);
-    Zenfa::putIntegerParam(tree, kZRu, record.ru);
-    Zenfa::putIntegerParam(tree, kZSx, record.Sv_x);
-    Zenfa::putIntegerParam(tree, kZSy, record.Sv_y);
+    for (const Spec& s : kFilterParams) {
+        switch (s.kind) {
+        case Spec::Flag:
+            Zenfa::putBooleanParam(tree, s.key, record.*s.recordFlag != 0);
+            break;
+        case Spec::Colour:
+            Zenfa::putTextParam(
+                tree, s.key,
+                colorFromRecord(record.*s.recordColour, defaults.*s.colour).name().toStdString());
+            break;
+        case Spec::Path: {
+            // An unterminated field is no path at all, as when the record is read.
+            const std::size_t pathLength = strnlen(record.texturePath, kPathField);
+            Zenfa::putTextParam(tree, s.key,
+                                pathLength < kPathField ? std::string(record.texturePath, pathLength)
+                                                        : std::string());
+            break;
+        }
+        case Spec::Number:
+            if (s.key)
+                Zenfa::putIntegerParam(tree, s.key, record.*s.recordNumber);
+            break;
+        }
+    }
 }

@@ -78,8 +78,8 @@ static_assert(offsetof(FilterParamRecord, monoColor) == 4 && offsetof(FilterPara
                   offsetof(FilterParamRecord, showDialog) == 1092,
               "record layout is fixed by the host's stored parameter blocks");
 
-// Control ranges of the record's integers, the same ones the window's controls have. Values
-// without a control (the light direction) are taken as they are.
+// Control ranges of the record's integers, in record units: the window's sliders run over them.
+// Values without a control (the light direction) are taken as they are.
 namespace FilterParamRange {
 constexpr std::int32_t kInMin = 10, kInMax = 200;
 constexpr std::int32_t colorPowMin = 0, colorPowMax = 100;
@@ -102,6 +102,48 @@ constexpr std::uint32_t kZCP = Zenfa::fourCC('k', 'Z', 'C', 'P');
 constexpr std::uint32_t kZRu = Zenfa::fourCC('k', 'Z', 'R', 'u');
 constexpr std::uint32_t kZSx = Zenfa::fourCC('k', 'Z', 'S', 'x');
 constexpr std::uint32_t kZSy = Zenfa::fourCC('k', 'Z', 'S', 'y');
+
+// One parameter of the filter and how each form names and bounds it: its parameter-tree key,
+// its key in the window's settings, its field in the processing record and in the host's
+// record, and the range of the record's integer. The record and tree codecs, the window's
+// controls and the comparison all read the table below.
+struct FilterParamSpec {
+    enum Kind { Flag, Colour, Path, Number };
+    // When a comparison counts the parameter: always, in mono-colour mode only, in texture mode
+    // only, or in texture mode with a tint strength above 0 only.
+    enum Counts { Always, InMono, InTexture, WithTint };
+    Kind kind;
+    std::uint32_t key;   // 0: not in the tree
+    const char* setting; // null: not kept in the window's settings
+    Counts counts;
+    // The processing field: one of these, by kind and type.
+    bool ProcessParams::*flag = nullptr;
+    QColor ProcessParams::*colour = nullptr;
+    float ProcessParams::*real = nullptr;
+    double ProcessParams::*fine = nullptr; // compared within 1e-12
+    int ProcessParams::*whole = nullptr;
+    // The host record's field, null for none; numbers are value x div / mul there.
+    std::uint8_t FilterParamRecord::*recordFlag = nullptr;
+    RecordColor FilterParamRecord::*recordColour = nullptr;
+    std::int32_t FilterParamRecord::*recordNumber = nullptr;
+    std::int32_t mul = 1, div = 1;
+    // Numbers: the range in record units. Clamped ones hold the record and the tree to it; the
+    // others are held to it only when read from the window's settings.
+    std::int32_t lo = 0, hi = 0;
+    bool clamped = true;
+    const char* what = nullptr; // colours: the name the log gives them
+
+    // The processing value of a record integer; the window shows a control's range by it.
+    double valueOf(std::int32_t recordValue) const { return double(recordValue) * mul / div; }
+};
+
+// The filter's parameters in the order of the parameter tree; the texture mode, which only the
+// window keeps, comes last.
+extern const FilterParamSpec kFilterParams[13];
+
+// The table's entry of a processing field.
+const FilterParamSpec& filterParam(float ProcessParams::*field);
+const FilterParamSpec& filterParam(int ProcessParams::*field);
 
 // Record to processing parameters; TMode is left as it was. The record is treated as outside
 // input: integers are clamped to their control ranges, a colour whose model or components the

@@ -510,12 +510,12 @@ void PluginUI::wireAndRestoreTools()
 
 void PluginUI::setupParametersAndConnections()
 {
-    textureAngleParam->setRange(-180, 180);
-    textureScaleParam->setRange(10, 200, 0.1, 2.0);
-    textureMColorUse->setRange(0, 100);
-    textureCurve->setRange(0, 100, 0.0, 3.0);
-    miscBright->setRange(10, 200, 0.1, 2.0);
-    miscBalance->setRange(0, 100, 0.0, 10.0);
+    for (const auto& [row, spec] : numberRows()) {
+        if (spec->real)
+            row->setRange(spec->lo, spec->hi, spec->valueOf(spec->lo), spec->valueOf(spec->hi));
+        else
+            row->setRange(spec->lo, spec->hi);
+    }
 
     // A click only reports itself: the window decides between picking and the dialog.
     textureMColorButton->setClickMode(1);

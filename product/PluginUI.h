@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -226,6 +227,8 @@ private:
     void buildToolRegistry();
     void wireAndRestoreTools();
     void setupParametersAndConnections();
+    // The slider rows of the filter's numbers, each with its parameter's entry.
+    std::vector<std::pair<ZenfaParam*, const FilterParamSpec*>> numberRows() const;
     void openTextureLibrary();
     void saveWindowState();
 

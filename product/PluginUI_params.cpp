@@ -65,21 +65,31 @@ void PluginUI::setMonoColorDialog(ColorDialog dialog)
     monoColorDialog() = std::move(dialog);
 }
 
+std::vector<std::pair<ZenfaParam*, const FilterParamSpec*>> PluginUI::numberRows() const
+{
+    return {{textureScaleParam, &filterParam(&ProcessParams::TScale)},
+            {textureAngleParam, &filterParam(&ProcessParams::TRotate)},
+            {textureMColorUse, &filterParam(&ProcessParams::useColor)},
+            {textureCurve, &filterParam(&ProcessParams::ru)},
+            {miscBright, &filterParam(&ProcessParams::kIn)},
+            {miscBalance, &filterParam(&ProcessParams::colorPow)}};
+}
+
 void PluginUI::getParams(ProcessParams& p) const
 {
     p.monoColorUse = stackedTextureColor->currentIndex() == 1;
     p.monoColor = viewColor->curColor();
     p.TMode = btnTRepeat->isChecked() ? 1 + (btnTMirror->isChecked() ? 1 : 0) : 0;
-    p.TScale = float(textureScaleParam->doubleValue());
-    p.TRotate = textureAngleParam->value();
-    p.useColor = textureMColorUse->value();
+    for (const auto& [row, spec] : numberRows()) {
+        if (spec->real)
+            p.*spec->real = float(row->doubleValue());
+        else
+            p.*spec->whole = row->value();
+    }
     p.TMColor = textureMColorButton->color();
     const QPointF light = lightShade->value();
     p.Sv_x = light.x();
     p.Sv_y = light.y();
-    p.ru = float(textureCurve->doubleValue());
-    p.kIn = float(miscBright->doubleValue());
-    p.colorPow = float(miscBalance->doubleValue());
 }
 
 void PluginUI::setParams(const ProcessParams& p)
@@ -93,14 +103,14 @@ void PluginUI::setParams(const ProcessParams& p)
         btnTRepeat->setChecked(p.TMode >= 1);
         btnTMirror->setChecked(p.TMode == 2);
         btnTMirror->setEnabled(btnTRepeat->isChecked());
-        textureAngleParam->setIntValue(p.TRotate);
-        textureScaleParam->setDoubleValue(p.TScale);
-        textureMColorUse->setIntValue(p.useColor);
+        for (const auto& [row, spec] : numberRows()) {
+            if (spec->real)
+                row->setDoubleValue(double(p.*spec->real));
+            else
+                row->setIntValue(p.*spec->whole);
+        }
         textureMColorButton->setColor(p.TMColor);
         lightShade->setValue(QPointF(p.Sv_x, p.Sv_y));
-        textureCurve->setDoubleValue(p.ru);
-        miscBright->setDoubleValue(p.kIn);
-        miscBalance->setDoubleValue(p.colorPow);
     }
     const Zenfa::DataStorage::PixelPlane& source = dataUtils.planeB();
     if (source.width() > 0 && source.height() > 0 && p.useColor > 0) {
@@ -120,22 +130,26 @@ void PluginUI::loadParams(const Zenfa::SettingsGroupRO& group)
     ProcessParams p;
     if (group.childGroups().contains(kParamsGroup)) {
         const Zenfa::SettingsGroupRO g(group, kParamsGroup);
-        p.monoColorUse = g.value(QStringLiteral("monoColorUse"), p.monoColorUse).toBool();
-        p.monoColor = QColor(g.value(QStringLiteral("monoColor"), p.monoColor.name()).toString());
-        p.TMode = settingInRange(g.value(QStringLiteral("p3_TMode"), p.TMode), 0, 2, p.TMode);
-        p.TRotate = settingInRange(g.value(QStringLiteral("p3_TRotate"), p.TRotate), -180, 180, p.TRotate);
-        p.TScale = float(settingInRange(g.value(QStringLiteral("p3_TScale"), double(p.TScale)), 0.1, 2.0,
-                                        double(p.TScale)));
-        p.useColor = settingInRange(g.value(QStringLiteral("p3_useColor"), p.useColor), 0, 100, p.useColor);
-        p.TMColor = QColor(g.value(QStringLiteral("p3_TMColor"), p.TMColor.name()).toString());
-        // The picker keeps the light inside the unit disc itself; the box only keeps it finite.
-        p.Sv_x = settingInRange(g.value(QStringLiteral("p3_Sv_x"), p.Sv_x), -1.0, 1.0, p.Sv_x);
-        p.Sv_y = settingInRange(g.value(QStringLiteral("p3_Sv_y"), p.Sv_y), -1.0, 1.0, p.Sv_y);
-        p.ru = float(settingInRange(g.value(QStringLiteral("p3_ru"), double(p.ru)), 0.0, 3.0, double(p.ru)));
-        p.kIn =
-            float(settingInRange(g.value(QStringLiteral("p2_kIn"), double(p.kIn)), 0.1, 2.0, double(p.kIn)));
-        p.colorPow = float(settingInRange(g.value(QStringLiteral("p2_colorPow"), double(p.colorPow)), 0.0,
-                                          10.0, double(p.colorPow)));
+        for (const FilterParamSpec& s : kFilterParams) {
+            if (!s.setting)
+                continue;
+            const QString key = QString::fromLatin1(s.setting);
+            if (s.flag) {
+                p.*s.flag = g.value(key, p.*s.flag).toBool();
+            } else if (s.colour) {
+                p.*s.colour = QColor(g.value(key, (p.*s.colour).name()).toString());
+            } else if (s.real) {
+                const double fallback = double(p.*s.real);
+                p.*s.real =
+                    float(settingInRange(g.value(key, fallback), s.valueOf(s.lo), s.valueOf(s.hi), fallback));
+            } else if (s.fine) {
+                // The picker keeps the light inside the unit disc itself; the box only keeps it finite.
+                p.*s.fine =
+                    settingInRange(g.value(key, p.*s.fine), s.valueOf(s.lo), s.valueOf(s.hi), p.*s.fine);
+            } else if (s.whole) {
+                p.*s.whole = settingInRange(g.value(key, p.*s.whole), s.lo, s.hi, p.*s.whole);
+            }
+        }
     }
     setParams(p);
 }
@@ -145,18 +159,21 @@ void PluginUI::saveParams(Zenfa::SettingsGroupRW& group) const
     ProcessParams p;
     getParams(p);
     Zenfa::SettingsGroupRW g(group, kParamsGroup);
-    g.setValue(QStringLiteral("monoColorUse"), p.monoColorUse);
-    g.setValue(QStringLiteral("monoColor"), p.monoColor.name());
-    g.setValue(QStringLiteral("p3_TMode"), p.TMode);
-    g.setValue(QStringLiteral("p3_TRotate"), p.TRotate);
-    g.setValue(QStringLiteral("p3_TScale"), double(p.TScale));
-    g.setValue(QStringLiteral("p3_useColor"), p.useColor);
-    g.setValue(QStringLiteral("p3_TMColor"), p.TMColor.name());
-    g.setValue(QStringLiteral("p3_Sv_x"), p.Sv_x);
-    g.setValue(QStringLiteral("p3_Sv_y"), p.Sv_y);
-    g.setValue(QStringLiteral("p3_ru"), double(p.ru));
-    g.setValue(QStringLiteral("p2_kIn"), double(p.kIn));
-    g.setValue(QStringLiteral("p2_colorPow"), double(p.colorPow));
+    for (const FilterParamSpec& s : kFilterParams) {
+        if (!s.setting)
+            continue;
+        const QString key = QString::fromLatin1(s.setting);
+        if (s.flag)
+            g.setValue(key, p.*s.flag);
+        else if (s.colour)
+            g.setValue(key, (p.*s.colour).name());
+        else if (s.real)
+            g.setValue(key, double(p.*s.real));
+        else if (s.fine)
+            g.setValue(key, p.*s.fine);
+        else if (s.whole)
+            g.setValue(key, p.*s.whole);
+    }
 }
 
 void PluginUI::updateResetButton()

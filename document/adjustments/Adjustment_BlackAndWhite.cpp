@@ -1,6 +1,5 @@
 #include "document/adjustments/Adjustment_BlackAndWhite.h"
 
-#include "pixels/ElementCode.h"
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/TileWalk.h"
@@ -8,6 +7,7 @@
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/ElementCode.h"
 #include "pixels/PixelPlane.h"
 
 #include <algorithm>
@@ -57,30 +57,8 @@ Adjustment_BlackAndWhite* Adjustment_BlackAndWhite::Clone() const
     return new Adjustment_BlackAndWhite(*this);
 }
 
-void Adjustment_BlackAndWhite::Save(SettingsGroupRW& group) const
-{
-    SettingsGroupRW own(group, QStringLiteral("BlackAndWhite"));
-    Params.Save(own);
-}
-
-void Adjustment_BlackAndWhite::Load(const SettingsGroupRO& group)
-{
-    const SettingsGroupRO own(group, QStringLiteral("BlackAndWhite"));
-    Params.Load(own);
-}
-
-void Adjustment_BlackAndWhite::Reset()
-{
-    Params = sParams();
-}
-
-bool Adjustment_BlackAndWhite::IsEqual(const Adjustment& other) const
-{
-    const auto* o = dynamic_cast<const Adjustment_BlackAndWhite*>(&other);
-    return o && o->Params == Params;
-}
-
-void Adjustment_BlackAndWhite::ProcessingFormat(ChannelSet& channels, int&, Zenfa::CMM::cProfile::ptr_t& profile) const
+void Adjustment_BlackAndWhite::ProcessingFormat(ChannelSet& channels, int&,
+                                                Zenfa::CMM::cProfile::ptr_t& profile) const
 {
     if ((channels & ColorChannelsSet) != RgbSet)
         channels = RgbSet;
@@ -191,12 +169,14 @@ template <class T> struct BlackAndWhiteProcessing {
 };
 
 template <class T>
-void run(const PixelPlane& source, PixelPlane& destination, const RectList& list, const BlackAndWhiteProcessing<T>& k,
-         ProgressData* progress)
+void run(const PixelPlane& source, PixelPlane& destination, const RectList& list,
+         const BlackAndWhiteProcessing<T>& k, ProgressData* progress)
 {
     for (std::uint32_t id : {2u, 3u, 4u}) {
-        if (!destination.hasChannel(id) || !source.hasChannel(id) || destination.channel(id)->type() != DataStorage::typeCodeOf<T>() ||
-            source.channel(id)->type() != DataStorage::typeCodeOf<T>() || source.channel(id)->size() != destination.channel(2)->size() ||
+        if (!destination.hasChannel(id) || !source.hasChannel(id) ||
+            destination.channel(id)->type() != DataStorage::typeCodeOf<T>() ||
+            source.channel(id)->type() != DataStorage::typeCodeOf<T>() ||
+            source.channel(id)->size() != destination.channel(2)->size() ||
             destination.channel(id)->size() != destination.channel(2)->size())
             return;
     }
@@ -220,8 +200,8 @@ void run(const PixelPlane& source, PixelPlane& destination, const RectList& list
 }
 
 template <class T>
-void processTyped(const Adjustment_BlackAndWhite::sParams& params, const PixelPlane& source, PixelPlane& destination,
-                  const RectList& list, ProgressData* progress)
+void processTyped(const Adjustment_BlackAndWhite::sParams& params, const PixelPlane& source,
+                  PixelPlane& destination, const RectList& list, ProgressData* progress)
 {
     BlackAndWhiteProcessing<T> k{Adjustment_BlackAndWhite::weightTable(params), params.Hue, params.Saturation,
                                  std::fabs(params.Saturation) > 1e-6f};
@@ -230,8 +210,9 @@ void processTyped(const Adjustment_BlackAndWhite::sParams& params, const PixelPl
 
 } // namespace
 
-void Adjustment_BlackAndWhite::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region,
-                                       int, ProgressData* progress, ProcessingCaches&) const
+void Adjustment_BlackAndWhite::Process(const PixelPlane& source, PixelPlane& destination,
+                                       const ChannelRegions& region, int, ProgressData* progress,
+                                       ProcessingCaches&) const
 {
     ProgressStage stage(progress);
     const int type = destination.channelType(0);

@@ -4,18 +4,19 @@
 // adjustment clamps no field; the panel keeps weights in -2..3, Hue in [0, 1), Saturation in
 // [0, 1]. Coloration is stored and compared but never processed.
 
-#include "document/Adjustment.h"
+#include "document/adjustments/RecordAdjustment.h"
 
 #include <array>
 
 namespace Zenfa::Document {
 
-class Adjustment_BlackAndWhite : public Adjustment {
+class Adjustment_BlackAndWhite : public RecordAdjustment<Adjustment_BlackAndWhite> {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "Black && White")
     Q_CLASSINFO("AdjustmentIcon", "adjustment/BlackAndWhite")
 public:
     static constexpr int kTypeId = 9;
+    static constexpr char kGroupName[] = "BlackAndWhite";
 
     struct sParams {
         // Reds, greens, blues, cyans, magentas, yellows.
@@ -30,15 +31,11 @@ public:
         bool operator==(const sParams& o) const;
     };
 
-    Adjustment_BlackAndWhite() : Adjustment(kTypeId) {}
+    Adjustment_BlackAndWhite() : RecordAdjustment(kTypeId) {}
     Adjustment_BlackAndWhite(const Adjustment_BlackAndWhite& other) = default;
     ~Adjustment_BlackAndWhite() override;
 
     Adjustment_BlackAndWhite* Clone() const override;
-    void Save(SettingsGroupRW& group) const override;
-    void Load(const SettingsGroupRO& group) override;
-    void Reset() override;
-    bool IsEqual(const Adjustment& other) const override;
     // Always red, green and blue (value 28) in "*sRGB"; the element type stays.
     void ProcessingFormat(DataStorage::ChannelSet& channels, int& elementType,
                           Zenfa::CMM::cProfile::ptr_t& profile) const override;

@@ -14,36 +14,14 @@ Adjustment_ColorBalance* Adjustment_ColorBalance::Clone() const
     return new Adjustment_ColorBalance(*this);
 }
 
-void Adjustment_ColorBalance::Save(SettingsGroupRW& group) const
-{
-    SettingsGroupRW own(group, QStringLiteral("ColorBalance"));
-    Params.Save(own);
-}
-
-void Adjustment_ColorBalance::Load(const SettingsGroupRO& group)
-{
-    const SettingsGroupRO own(group, QStringLiteral("ColorBalance"));
-    Params.Load(own);
-}
-
-void Adjustment_ColorBalance::Reset()
-{
-    Params = sParams();
-}
-
-bool Adjustment_ColorBalance::IsEqual(const Adjustment& other) const
-{
-    const auto* o = dynamic_cast<const Adjustment_ColorBalance*>(&other);
-    return o && o->Params == Params;
-}
-
 void Adjustment_ColorBalance::ProcessingFormat(ChannelSet&, int&, Zenfa::CMM::cProfile::ptr_t& profile) const
 {
     profile = Zenfa::CMM::cProfile::ptr_t();
 }
 
-void Adjustment_ColorBalance::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region,
-                                     int, ProgressData* progress, ProcessingCaches&) const
+void Adjustment_ColorBalance::Process(const PixelPlane& source, PixelPlane& destination,
+                                      const ChannelRegions& region, int, ProgressData* progress,
+                                      ProcessingCaches&) const
 {
     processColorBalance(source, destination, region.colour(), progress, Params);
 }

@@ -3,29 +3,26 @@
 // yellow-blue axes, optionally letting only the differences between the axes act. The pixel work
 // is processColorBalance's.
 
-#include "document/Adjustment.h"
 #include "document/adjustments/ProcessingColorBalance.h"
+#include "document/adjustments/RecordAdjustment.h"
 
 namespace Zenfa::Document {
 
-class Adjustment_ColorBalance : public Adjustment {
+class Adjustment_ColorBalance : public RecordAdjustment<Adjustment_ColorBalance> {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "ColorBalance")
     Q_CLASSINFO("AdjustmentIcon", "adjustment/ColorBalance")
 public:
     static constexpr int kTypeId = 5;
+    // The settings group of Save and Load.
+    static constexpr char kGroupName[] = "ColorBalance";
     using sParams = ColorBalanceParams;
 
-    Adjustment_ColorBalance() : Adjustment(kTypeId) {}
+    Adjustment_ColorBalance() : RecordAdjustment(kTypeId) {}
     Adjustment_ColorBalance(const Adjustment_ColorBalance& other) = default;
     ~Adjustment_ColorBalance() override;
 
     Adjustment_ColorBalance* Clone() const override;
-    // The group "ColorBalance".
-    void Save(SettingsGroupRW& group) const override;
-    void Load(const SettingsGroupRO& group) override;
-    void Reset() override;
-    bool IsEqual(const Adjustment& other) const override;
     // Drops the profile; channels and element type stay.
     void ProcessingFormat(DataStorage::ChannelSet& channels, int& elementType,
                           Zenfa::CMM::cProfile::ptr_t& profile) const override;

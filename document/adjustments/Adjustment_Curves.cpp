@@ -313,22 +313,6 @@ void Adjustment_Curves::Load(const SettingsGroupRO& group)
     loadCurvesChannels(Channels, SettingsGroupRO(group, QStringLiteral("Curves")));
 }
 
-bool Adjustment_Curves::IsApplicable(int colourModel) const
-{
-    return channelRecordsFitModel(Channels, colourModel);
-}
-
-void Adjustment_Curves::Reset()
-{
-    Channels.clear();
-}
-
-bool Adjustment_Curves::IsEqual(const Adjustment& other) const
-{
-    const auto* o = dynamic_cast<const Adjustment_Curves*>(&other);
-    return o && sameChannelRecords(Channels, o->Channels);
-}
-
 void Adjustment_Curves::Process(const PixelPlane& source, PixelPlane& destination,
                                 const ChannelRegions& region, int, ProgressData* progress,
                                 ProcessingCaches& caches) const

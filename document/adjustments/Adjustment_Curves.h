@@ -74,7 +74,7 @@ using CurvesProcessing = DataStorage::ElementwiseProcessing<CurvesKernel, DataSt
 
 using CurvesTables = std::map<int, Zenfa::IntrusivePtr<DataStorage::CurvesLUT_Base>>;
 
-class Adjustment_Curves : public Adjustment {
+class Adjustment_Curves : public ChannelMapAdjustment<Adjustment_Curves> {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "Curves")
     Q_CLASSINFO("AdjustmentIcon", "adjustment/Curves")
@@ -82,7 +82,7 @@ public:
     static constexpr int kTypeId = 1;
     struct sPrecalcParams : ChannelTableSet<DataStorage::CurvesLUT_Base> {};
 
-    Adjustment_Curves() : Adjustment(kTypeId) {}
+    Adjustment_Curves() : ChannelMapAdjustment(kTypeId) {}
     Adjustment_Curves(const Adjustment_Curves& other) = default;
     ~Adjustment_Curves() override;
 
@@ -92,9 +92,6 @@ public:
     void Save(SettingsGroupRW& group) const override;
     // A bad value cuts only the list it appears in; records are added or replaced.
     void Load(const SettingsGroupRO& group) override;
-    bool IsApplicable(int colourModel) const override;
-    void Reset() override;
-    bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
                  const DataStorage::ChannelRegions& region, int level, DataStorage::ProgressData* progress,
                  ProcessingCaches& caches) const override;

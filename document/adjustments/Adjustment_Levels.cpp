@@ -188,22 +188,6 @@ void Adjustment_Levels::LoadChannels(std::map<int, LevelsChannelData>& records, 
     }
 }
 
-bool Adjustment_Levels::IsApplicable(int colourModel) const
-{
-    return channelRecordsFitModel(Channels, colourModel);
-}
-
-void Adjustment_Levels::Reset()
-{
-    Channels.clear();
-}
-
-bool Adjustment_Levels::IsEqual(const Adjustment& other) const
-{
-    const auto* o = dynamic_cast<const Adjustment_Levels*>(&other);
-    return o && sameChannelRecords(Channels, o->Channels);
-}
-
 void Adjustment_Levels::Process(const PixelPlane& source, PixelPlane& destination,
                                 const ChannelRegions& region, int, ProgressData* progress,
                                 ProcessingCaches& caches) const

@@ -67,7 +67,7 @@ template <class T>
 using LevelsProcessing = DataStorage::ElementwiseProcessing<LevelsKernel, DataStorage::typeCodeOf<T>(),
                                                             DataStorage::typeCodeOf<T>()>;
 
-class Adjustment_Levels : public Adjustment {
+class Adjustment_Levels : public ChannelMapAdjustment<Adjustment_Levels> {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "Levels")
     Q_CLASSINFO("AdjustmentIcon", "adjustment/Levels")
@@ -75,7 +75,7 @@ public:
     static constexpr int kTypeId = 0;
     struct sPrecalcParams : ChannelTableSet<DataStorage::LevelsLUT_Base> {};
 
-    Adjustment_Levels() : Adjustment(kTypeId) {}
+    Adjustment_Levels() : ChannelMapAdjustment(kTypeId) {}
     Adjustment_Levels(const Adjustment_Levels& other) = default;
     ~Adjustment_Levels() override;
 
@@ -86,12 +86,9 @@ public:
     // Records are added or replaced, never cleared first; the first value out of range ends the
     // whole load, keeping what was stored before.
     void Load(const SettingsGroupRO& group) override;
-    bool IsApplicable(int colourModel) const override;
     // The "Channels" group of Save and Load, for other owners of a channel map (presets).
     static void SaveChannels(const std::map<int, LevelsChannelData>& records, SettingsGroupRW& group);
     static void LoadChannels(std::map<int, LevelsChannelData>& records, const SettingsGroupRO& group);
-    void Reset() override;
-    bool IsEqual(const Adjustment& other) const override;
     void Process(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
                  const DataStorage::ChannelRegions& region, int level, DataStorage::ProgressData* progress,
                  ProcessingCaches& caches) const override;

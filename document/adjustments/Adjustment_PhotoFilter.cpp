@@ -14,36 +14,14 @@ Adjustment_PhotoFilter* Adjustment_PhotoFilter::Clone() const
     return new Adjustment_PhotoFilter(*this);
 }
 
-void Adjustment_PhotoFilter::Save(SettingsGroupRW& group) const
-{
-    SettingsGroupRW own(group, QStringLiteral("PhotoFilter"));
-    Params.Save(own);
-}
-
-void Adjustment_PhotoFilter::Load(const SettingsGroupRO& group)
-{
-    const SettingsGroupRO own(group, QStringLiteral("PhotoFilter"));
-    Params.Load(own);
-}
-
-void Adjustment_PhotoFilter::Reset()
-{
-    Params = sParams();
-}
-
-bool Adjustment_PhotoFilter::IsEqual(const Adjustment& other) const
-{
-    const auto* o = dynamic_cast<const Adjustment_PhotoFilter*>(&other);
-    return o && o->Params == Params;
-}
-
 void Adjustment_PhotoFilter::ProcessingFormat(ChannelSet&, int&, Zenfa::CMM::cProfile::ptr_t& profile) const
 {
     profile = Zenfa::CMM::cProfile::ptr_t();
 }
 
-void Adjustment_PhotoFilter::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region,
-                                     int, ProgressData* progress, ProcessingCaches&) const
+void Adjustment_PhotoFilter::Process(const PixelPlane& source, PixelPlane& destination,
+                                     const ChannelRegions& region, int, ProgressData* progress,
+                                     ProcessingCaches&) const
 {
     processPhotoFilter(source, destination, Params, region.colour(), progress);
 }

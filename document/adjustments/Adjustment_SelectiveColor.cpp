@@ -1,12 +1,12 @@
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 
-#include "pixels/ElementCode.h"
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
+#include "pixels/ElementCode.h"
 #include "pixels/PixelPlane.h"
 
 #include <emmintrin.h>
@@ -43,8 +43,8 @@ bool Adjustment_SelectiveColor::sParams::operator==(const sParams& o) const
 
 QString Adjustment_SelectiveColor::ColorRangeName(int index)
 {
-    static const char* const names[] = {"Reds",  "Yellows", "Greens",   "Cyans", "Blues",
-                                        "Magentas", "Whites", "Neutrals", "Blacks"};
+    static const char* const names[] = {"Reds",     "Yellows", "Greens",   "Cyans", "Blues",
+                                        "Magentas", "Whites",  "Neutrals", "Blacks"};
     return index >= 0 && index < RangeCount ? QString::fromLatin1(names[index]) : QStringLiteral("Undefined");
 }
 
@@ -96,30 +96,8 @@ Adjustment_SelectiveColor* Adjustment_SelectiveColor::Clone() const
     return new Adjustment_SelectiveColor(*this);
 }
 
-void Adjustment_SelectiveColor::Save(SettingsGroupRW& group) const
-{
-    SettingsGroupRW own(group, QStringLiteral("SelectiveColor"));
-    Params.Save(own);
-}
-
-void Adjustment_SelectiveColor::Load(const SettingsGroupRO& group)
-{
-    const SettingsGroupRO own(group, QStringLiteral("SelectiveColor"));
-    Params.Load(own);
-}
-
-void Adjustment_SelectiveColor::Reset()
-{
-    Params = sParams();
-}
-
-bool Adjustment_SelectiveColor::IsEqual(const Adjustment& other) const
-{
-    const auto* o = dynamic_cast<const Adjustment_SelectiveColor*>(&other);
-    return o && o->Params == Params;
-}
-
-void Adjustment_SelectiveColor::ProcessingFormat(ChannelSet& channels, int&, Zenfa::CMM::cProfile::ptr_t& profile) const
+void Adjustment_SelectiveColor::ProcessingFormat(ChannelSet& channels, int&,
+                                                 Zenfa::CMM::cProfile::ptr_t& profile) const
 {
     const ChannelSet colour = channels & ColorChannelsSet;
     if (colour == LabSet) {
@@ -161,9 +139,10 @@ template <class T> struct Kernel {
     static void distances(std::int64_t r, std::int64_t g, std::int64_t b, float* d)
     {
         const std::int64_t mx = std::max({r, g, b}), mn = std::min({r, g, b});
-        const std::int64_t nums[9] = {Si - r + std::max(g, b), Si - std::min(r, g) + b, Si - g + std::max(r, b),
-                                      Si - std::min(g, b) + r, Si - b + std::max(r, g), Si - std::min(r, b) + g,
-                                      2 * (Si - mn),          (Si - mx) + (Si - mn),  2 * mx};
+        const std::int64_t nums[9] = {
+            Si - r + std::max(g, b), Si - std::min(r, g) + b, Si - g + std::max(r, b),
+            Si - std::min(g, b) + r, Si - b + std::max(r, g), Si - std::min(r, b) + g,
+            2 * (Si - mn),           (Si - mx) + (Si - mn),   2 * mx};
         for (int i = 0; i < 9; ++i)
             d[i] = quotient(float(nums[i]));
     }
@@ -171,9 +150,15 @@ template <class T> struct Kernel {
     static void distances(float r, float g, float b, float* d)
     {
         const float mx = std::max({r, g, b}), mn = std::min({r, g, b});
-        const float nums[9] = {S - r + std::max(g, b),  S - std::min(r, g) + b, S - g + std::max(r, b),
-                               S - std::min(g, b) + r,  S - b + std::max(r, g), S - std::min(r, b) + g,
-                               2.0f * (S - mn),         std::fabs(mx - S) + std::fabs(mn - S), 2.0f * mx};
+        const float nums[9] = {S - r + std::max(g, b),
+                               S - std::min(r, g) + b,
+                               S - g + std::max(r, b),
+                               S - std::min(g, b) + r,
+                               S - b + std::max(r, g),
+                               S - std::min(r, b) + g,
+                               2.0f * (S - mn),
+                               std::fabs(mx - S) + std::fabs(mn - S),
+                               2.0f * mx};
         for (int i = 0; i < 9; ++i)
             d[i] = quotient(nums[i]);
     }
@@ -181,7 +166,8 @@ template <class T> struct Kernel {
     static std::int64_t clampI(std::int64_t v) { return v < 0 ? 0 : v > Si ? Si : v; }
 
     // The correction of one channel of value x for amount a and black term k.
-    static float correction(float x, float a, float k, float d, bool relative, std::int64_t K1, std::int64_t K2)
+    static float correction(float x, float a, float k, float d, bool relative, std::int64_t K1,
+                            std::int64_t K2)
     {
         if constexpr (isFloat) {
             const float s = 1.0f - d;
@@ -230,12 +216,14 @@ template <class T> struct Kernel {
 
     static bool takesPart(const Range& r, float d)
     {
-        return !(r.Cyan == 0.0f && r.Magenta == 0.0f && r.Yellow == 0.0f && r.Black == 0.0f) && d >= 0.0f && d < 1.0f;
+        return !(r.Cyan == 0.0f && r.Magenta == 0.0f && r.Yellow == 0.0f && r.Black == 0.0f) && d >= 0.0f &&
+               d < 1.0f;
     }
 
     // Adds the corrections of every range that takes part; chained: each range sees the values
     // the previous ones left (CMYK), else all see the input (RGB).
-    template <int N> static void adjust(const Params& p, const float* d, const float* input, float* running, bool chained)
+    template <int N>
+    static void adjust(const Params& p, const float* d, const float* input, float* running, bool chained)
     {
         for (int r = 0; r < 9; ++r) {
             const Range& range = p.Ranges[std::size_t(r)];
@@ -245,7 +233,8 @@ template <class T> struct Kernel {
             const std::int64_t K2 = isFloat ? 0 : truncD((1.0 - double(d[r])) * double(S));
             float corr[N];
             for (int c = 0; c < N; ++c)
-                corr[c] = correction(chained ? running[c] : input[c], range[c], range.Black, d[r], p.Relative, K1, K2);
+                corr[c] = correction(chained ? running[c] : input[c], range[c], range.Black, d[r], p.Relative,
+                                     K1, K2);
             for (int c = 0; c < N; ++c)
                 running[c] += corr[c];
         }
@@ -298,12 +287,13 @@ template <class T> struct Kernel {
 };
 
 template <class T, std::size_t N>
-void runProcessor(const Params& params, PixelPlane& plane, const std::array<std::uint32_t, N>& ids, const RectList& list,
-                  ProgressData* progress)
+void runProcessor(const Params& params, PixelPlane& plane, const std::array<std::uint32_t, N>& ids,
+                  const RectList& list, ProgressData* progress)
 {
     std::array<DataChannel*, N> out;
     for (std::size_t c = 0; c < N; ++c) {
-        if (plane.channel(ids[c])->type() != DataStorage::typeCodeOf<T>() || plane.channel(ids[c])->size() != plane.size())
+        if (plane.channel(ids[c])->type() != DataStorage::typeCodeOf<T>() ||
+            plane.channel(ids[c])->size() != plane.size())
             return;
         out[c] = plane.channelForWrite(ids[c]);
     }
@@ -329,8 +319,8 @@ void runProcessor(const Params& params, PixelPlane& plane, const std::array<std:
 }
 
 template <class T>
-void processTyped(const Params& params, const PixelPlane& source, PixelPlane& destination, const RectList& list,
-                  ProgressData* progress)
+void processTyped(const Params& params, const PixelPlane& source, PixelPlane& destination,
+                  const RectList& list, ProgressData* progress)
 {
     // One named step of weight 1: the whole share of this stage.
     ProgressStage stage(progress);
@@ -347,8 +337,9 @@ void processTyped(const Params& params, const PixelPlane& source, PixelPlane& de
 
 } // namespace
 
-void Adjustment_SelectiveColor::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region,
-                                        int, ProgressData* progress, ProcessingCaches&) const
+void Adjustment_SelectiveColor::Process(const PixelPlane& source, PixelPlane& destination,
+                                        const ChannelRegions& region, int, ProgressData* progress,
+                                        ProcessingCaches&) const
 {
     ProgressStage stage(progress);
     const RectList& list = region.colour();

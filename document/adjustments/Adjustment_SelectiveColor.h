@@ -4,18 +4,19 @@
 // full scale; the panel offers -1 to 1), limited by the pixel's membership of the range. Works
 // on RGB and CMYK planes of 8-bit, 16-bit and float elements.
 
-#include "document/Adjustment.h"
+#include "document/adjustments/RecordAdjustment.h"
 
 #include <array>
 
 namespace Zenfa::Document {
 
-class Adjustment_SelectiveColor : public Adjustment {
+class Adjustment_SelectiveColor : public RecordAdjustment<Adjustment_SelectiveColor> {
     Q_OBJECT
     Q_CLASSINFO("AdjustmentName", "SelectiveColor")
     Q_CLASSINFO("AdjustmentIcon", "adjustment/SelectiveColor")
 public:
     static constexpr int kTypeId = 13;
+    static constexpr char kGroupName[] = "SelectiveColor";
 
     enum ColorRange { Reds, Yellows, Greens, Cyans, Blues, Magentas, Whites, Neutrals, Blacks, RangeCount };
 
@@ -46,15 +47,11 @@ public:
     // "Reds" ... "Blacks"; "Undefined" outside 0..8.
     static QString ColorRangeName(int index);
 
-    Adjustment_SelectiveColor() : Adjustment(kTypeId) {}
+    Adjustment_SelectiveColor() : RecordAdjustment(kTypeId) {}
     Adjustment_SelectiveColor(const Adjustment_SelectiveColor& other) = default;
     ~Adjustment_SelectiveColor() override;
 
     Adjustment_SelectiveColor* Clone() const override;
-    void Save(SettingsGroupRW& group) const override;
-    void Load(const SettingsGroupRO& group) override;
-    void Reset() override;
-    bool IsEqual(const Adjustment& other) const override;
     // Lab becomes RGB (alpha kept) in "*sRGB"; any other set keeps its colour part alone.
     void ProcessingFormat(DataStorage::ChannelSet& channels, int& elementType,
                           Zenfa::CMM::cProfile::ptr_t& profile) const override;

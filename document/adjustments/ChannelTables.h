@@ -4,12 +4,12 @@
 // one table kernel run rectangle by rectangle over the channels that have a table of their own.
 
 #include "document/Adjustment.h"
-#include "pixels/ElementCode.h"
 #include "frame/ProgressData.h"
 #include "frame/RefCounted.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/ElementCode.h"
 #include "pixels/PixelPlane.h"
 
 #include <cmath>
@@ -226,5 +226,26 @@ void processChannelTables(const std::map<int, Record>& records, const QString& k
         },
         [](const auto& table) { return table.Record.isIdentity(); });
 }
+
+// The adjustments kept in a map `Channels` of per-channel records (Self, the concrete class,
+// holds it): Reset empties the map, and equality needs the same class and the same records.
+template <class Self> class ChannelMapAdjustment : public Adjustment {
+public:
+    using Adjustment::Adjustment;
+
+    bool IsApplicable(int colourModel) const override
+    {
+        return channelRecordsFitModel(self().Channels, colourModel);
+    }
+    void Reset() override { static_cast<Self&>(*this).Channels.clear(); }
+    bool IsEqual(const Adjustment& other) const override
+    {
+        const auto* o = dynamic_cast<const Self*>(&other);
+        return o && sameChannelRecords(self().Channels, o->Channels);
+    }
+
+private:
+    const Self& self() const { return static_cast<const Self&>(*this); }
+};
 
 } // namespace Zenfa::Document

@@ -16,43 +16,9 @@ BaseEmboss::sParams::sParams()
 {
 }
 
-BaseEmboss::sParams::sParams(const sParams& o)
-    : combiner(CopyCombiner(o.combiner)), HighlightColor(o.HighlightColor), ShadowColor(o.ShadowColor),
-      HighlightOpacity(o.HighlightOpacity), ShadowOpacity(o.ShadowOpacity), Size(o.Size), Smooth(o.Smooth),
-      Angle(o.Angle), Altitude(o.Altitude), Depth(o.Depth), Border(o.Border), Position(o.Position),
-      Gradient(o.Gradient)
+LayerCombinerHandle BaseEmboss::SharedOnAssign::assign(const LayerCombinerHandle& source)
 {
-}
-
-BaseEmboss::sParams& BaseEmboss::sParams::operator=(const sParams& o)
-{
-    if (this != &o) {
-        combiner = o.combiner ? o.combiner : LayerCombinerHandle(new LayerCombiner);
-        HighlightColor = o.HighlightColor;
-        ShadowColor = o.ShadowColor;
-        HighlightOpacity = o.HighlightOpacity;
-        ShadowOpacity = o.ShadowOpacity;
-        Size = o.Size;
-        Smooth = o.Smooth;
-        Angle = o.Angle;
-        Altitude = o.Altitude;
-        Depth = o.Depth;
-        Border = o.Border;
-        Position = o.Position;
-        Gradient = o.Gradient;
-    }
-    return *this;
-}
-
-BaseEmboss::sParams::~sParams() = default;
-
-bool BaseEmboss::sParams::operator==(const sParams& o) const
-{
-    return SameCombiner(combiner, o.combiner) && HighlightColor == o.HighlightColor &&
-           ShadowColor == o.ShadowColor && HighlightOpacity == o.HighlightOpacity &&
-           ShadowOpacity == o.ShadowOpacity && Size == o.Size && Smooth == o.Smooth && Angle == o.Angle &&
-           Altitude == o.Altitude && Depth == o.Depth && Border == o.Border && Position == o.Position &&
-           Gradient == o.Gradient;
+    return source ? source : LayerCombinerHandle(new LayerCombiner);
 }
 
 BaseEmboss::BaseEmboss() = default;
@@ -80,41 +46,14 @@ void BaseEmboss::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QString::fromLatin1(GroupName()));
     SaveHead(group, m_params.combiner);
-    m_params.HighlightColor.save(group, "HighlightColor");
-    m_params.ShadowColor.save(group, "ShadowColor");
-    group.setValue(QStringLiteral("Position"), m_params.Position);
-    group.setValue(QStringLiteral("HighlightOpacity"), m_params.HighlightOpacity);
-    group.setValue(QStringLiteral("ShadowOpacity"), m_params.ShadowOpacity);
-    group.setValue(QStringLiteral("Size"), m_params.Size);
-    group.setValue(QStringLiteral("Smooth"), m_params.Smooth);
-    group.setValue(QStringLiteral("Angle"), m_params.Angle);
-    group.setValue(QStringLiteral("Altitude"), m_params.Altitude);
-    group.setValue(QStringLiteral("Depth"), m_params.Depth);
-    group.setValue(QStringLiteral("Border"), m_params.Border);
-    group.setValue(QStringLiteral("Gradient"), m_params.Gradient);
+    saveEffectFields(group, m_params);
 }
 
 void BaseEmboss::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QString::fromLatin1(GroupName()));
     LoadHead(group, m_params.combiner);
-    m_params.HighlightColor = DataStorage::ColorExchange::load(group, "HighlightColor",
-                                                               DataStorage::ColorExchange(QColor(Qt::white)));
-    m_params.ShadowColor =
-        DataStorage::ColorExchange::load(group, "ShadowColor", DataStorage::ColorExchange(QColor(Qt::black)));
-    const auto read = [&](const char* key, int fallback) {
-        return group.value(QString::fromLatin1(key), fallback).toInt();
-    };
-    m_params.Position = read("Position", 1);
-    m_params.HighlightOpacity = read("HighlightOpacity", 100);
-    m_params.ShadowOpacity = read("ShadowOpacity", 100);
-    m_params.Size = read("Size", 20);
-    m_params.Smooth = read("Smooth", 5);
-    m_params.Angle = read("Angle", 45);
-    m_params.Altitude = read("Altitude", 50);
-    m_params.Depth = read("Depth", 50);
-    m_params.Border = read("Border", 10);
-    m_params.Gradient = read("Gradient", 15);
+    loadEffectFields(group, m_params);
 }
 
 bool BaseEmboss::IsEqual(const LayerEffect& other) const

@@ -6,6 +6,7 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/EffectFields.h"
 #include "pixels/ColorExchange.h"
 
 #include <cstdint>
@@ -15,10 +16,18 @@ namespace Zenfa::Document {
 class BaseEmboss : public LayerEffect {
     Q_OBJECT
 public:
+    // Copies make a combiner of their own, copied from the source's; assignment shares the
+    // source's handle (an editor applies its copy that way), or makes a new one for none.
+    struct SharedOnAssign {
+        static LayerCombinerHandle copy(const LayerCombinerHandle& source)
+        {
+            return LayerEffect::CopyCombiner(source);
+        }
+        static LayerCombinerHandle assign(const LayerCombinerHandle& source);
+    };
+
     struct sParams {
-        // Copies make a combiner of their own, copied from the source's; assignment shares the
-        // source's handle (an editor applies its copy that way).
-        LayerCombinerHandle combiner;
+        RecordCombiner<SharedOnAssign> combiner;
         DataStorage::ColorExchange HighlightColor;
         DataStorage::ColorExchange ShadowColor;
         std::int32_t HighlightOpacity = 100;
@@ -33,10 +42,7 @@ public:
         std::int32_t Gradient = 15; // kept and compared, never drawn
 
         sParams();
-        sParams(const sParams& other);
-        sParams& operator=(const sParams& other);
-        ~sParams();
-        bool operator==(const sParams& other) const;
+        bool operator==(const sParams& other) const { return sameEffectRecord(*this, other); }
         bool operator!=(const sParams& other) const { return !(*this == other); }
     };
 
@@ -79,12 +85,28 @@ protected:
     sParams m_params;
 };
 
+template <> struct EffectFieldsOf<BaseEmboss::sParams> {
+    using R = BaseEmboss::sParams;
+    static constexpr EffectField<R> list[] = {colourField("HighlightColor", &R::HighlightColor, Qt::white),
+                                              colourField("ShadowColor", &R::ShadowColor, Qt::black),
+                                              numberField("HighlightOpacity", &R::HighlightOpacity),
+                                              numberField("ShadowOpacity", &R::ShadowOpacity),
+                                              numberField("Size", &R::Size),
+                                              numberField("Smooth", &R::Smooth),
+                                              numberField("Angle", &R::Angle),
+                                              numberField("Altitude", &R::Altitude),
+                                              numberField("Depth", &R::Depth),
+                                              numberField("Border", &R::Border),
+                                              numberField("Gradient", &R::Gradient),
+                                              choiceField("Position", &R::Position)};
+};
+
 class Emboss : public BaseEmboss {
     Q_OBJECT
 public:
     Emboss();
     Emboss* Clone() const override { return new Emboss(*this); }
-    int EffectType() const override { return 0; }
+    int EffectType() const override { return EmbossKind; }
     const char* GroupName() const override { return "Emboss"; }
     void SetKindDefaults(sParams& params) const override { params.Position = 1; }
 };
@@ -94,7 +116,7 @@ class Bevel : public BaseEmboss {
 public:
     Bevel();
     Bevel* Clone() const override { return new Bevel(*this); }
-    int EffectType() const override { return 8; }
+    int EffectType() const override { return BevelKind; }
     const char* GroupName() const override { return "Bevel"; }
     void SetKindDefaults(sParams& params) const override { params.Position = 0; }
 };
@@ -104,7 +126,7 @@ class Scarf : public BaseEmboss {
 public:
     Scarf();
     Scarf* Clone() const override { return new Scarf(*this); }
-    int EffectType() const override { return 9; }
+    int EffectType() const override { return ScarfKind; }
     const char* GroupName() const override { return "Scarf"; }
     void SetKindDefaults(sParams& params) const override { params.Position = 2; }
 };

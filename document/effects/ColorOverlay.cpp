@@ -23,27 +23,6 @@ constexpr DataStorage::ChannelSet kEveryChannel = 0x7FFFFFFE;
 
 ColorOverlay::sParams::sParams() : combiner(new LayerCombiner), OverlayColor(QColor(Qt::red)) {}
 
-ColorOverlay::sParams::sParams(const sParams& other)
-    : combiner(CopyCombiner(other.combiner)), OverlayColor(other.OverlayColor)
-{
-}
-
-ColorOverlay::sParams& ColorOverlay::sParams::operator=(const sParams& other)
-{
-    if (this != &other) {
-        combiner = CopyCombiner(other.combiner);
-        OverlayColor = other.OverlayColor;
-    }
-    return *this;
-}
-
-ColorOverlay::sParams::~sParams() = default;
-
-bool ColorOverlay::sParams::operator==(const sParams& o) const
-{
-    return SameCombiner(combiner, o.combiner) && OverlayColor == o.OverlayColor;
-}
-
 ColorOverlay::ColorOverlay() = default;
 ColorOverlay::ColorOverlay(const ColorOverlay& other) : LayerEffect(other), m_params(other.m_params) {}
 ColorOverlay::~ColorOverlay() = default;
@@ -57,15 +36,14 @@ void ColorOverlay::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("ColorOverlay"));
     SaveHead(group, m_params.combiner);
-    m_params.OverlayColor.save(group, "OverlayColor");
+    saveEffectFields(group, m_params);
 }
 
 void ColorOverlay::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QStringLiteral("ColorOverlay"));
     LoadHead(group, m_params.combiner);
-    m_params.OverlayColor =
-        DataStorage::ColorExchange::load(group, "OverlayColor", DataStorage::ColorExchange(QColor(Qt::red)));
+    loadEffectFields(group, m_params);
 }
 
 bool ColorOverlay::IsEqual(const LayerEffect& other) const

@@ -4,6 +4,7 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/EffectFields.h"
 #include "pixels/ColorExchange.h"
 
 namespace Zenfa::Document {
@@ -12,15 +13,11 @@ class ColorOverlay : public LayerEffect {
     Q_OBJECT
 public:
     struct sParams {
-        // Copies make a combiner of their own, copied from the source's.
-        LayerCombinerHandle combiner;
+        RecordCombiner<CopiedCombiner> combiner;
         DataStorage::ColorExchange OverlayColor;
 
         sParams();
-        sParams(const sParams& other);
-        sParams& operator=(const sParams& other);
-        ~sParams();
-        bool operator==(const sParams& other) const;
+        bool operator==(const sParams& other) const { return sameEffectRecord(*this, other); }
         bool operator!=(const sParams& other) const { return !(*this == other); }
     };
 
@@ -39,13 +36,18 @@ public:
                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
-    int EffectType() const override { return 1; }
+    int EffectType() const override { return ColorOverlayKind; }
 
     const sParams& Params() const { return m_params; }
     sParams& ParamsForEdit() { return m_params; }
 
 private:
     sParams m_params;
+};
+
+template <> struct EffectFieldsOf<ColorOverlay::sParams> {
+    using R = ColorOverlay::sParams;
+    static constexpr EffectField<R> list[] = {colourField("OverlayColor", &R::OverlayColor, Qt::red)};
 };
 
 } // namespace Zenfa::Document

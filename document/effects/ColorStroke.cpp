@@ -36,13 +36,6 @@ namespace {
 constexpr DataStorage::ChannelSet kAlphaOnly = 0x2000;
 constexpr DataStorage::ChannelSet kColourChannels = 0x1FFE;
 
-// A stroke combiner copied from any combiner, so that no copy loses the stroke's alpha rule.
-LayerCombinerHandle strokeCombinerOf(const LayerCombinerHandle& source)
-{
-    return LayerCombinerHandle(source ? new ColorStroke::StrokeCombiner(*source)
-                                      : new ColorStroke::StrokeCombiner);
-}
-
 template <class T>
 void runStrokeAlpha(DataStorage::DataChannel& below, const DataStorage::DataChannel& stroke,
                     const RectList& rects, float opacity)
@@ -118,32 +111,10 @@ void ColorStroke::StrokeCombiner::Combine(DataStorage::PixelPlane& target, const
 
 ColorStroke::Params::Params() : combiner(new StrokeCombiner), OverlayColor(QColor(Qt::black)) {}
 
-ColorStroke::Params::Params(const Params& o)
-    : combiner(strokeCombinerOf(o.combiner)), OverlayColor(o.OverlayColor), Size(o.Size), Opacity(o.Opacity),
-      Smooth(o.Smooth), Border(o.Border), Position(o.Position)
+// A stroke combiner copied from any combiner, so that no copy loses the stroke's alpha rule.
+LayerCombinerHandle ColorStroke::CopiedStrokeCombiner::copy(const LayerCombinerHandle& source)
 {
-}
-
-ColorStroke::Params& ColorStroke::Params::operator=(const Params& o)
-{
-    if (this != &o) {
-        combiner = strokeCombinerOf(o.combiner);
-        OverlayColor = o.OverlayColor;
-        Size = o.Size;
-        Opacity = o.Opacity;
-        Smooth = o.Smooth;
-        Border = o.Border;
-        Position = o.Position;
-    }
-    return *this;
-}
-
-ColorStroke::Params::~Params() = default;
-
-bool ColorStroke::Params::operator==(const Params& o) const
-{
-    return SameCombiner(combiner, o.combiner) && OverlayColor == o.OverlayColor && Size == o.Size &&
-           Opacity == o.Opacity && Smooth == o.Smooth && Border == o.Border && Position == o.Position;
+    return LayerCombinerHandle(source ? new StrokeCombiner(*source) : new StrokeCombiner);
 }
 
 float ColorStroke::Params::radius() const
@@ -177,12 +148,7 @@ void ColorStroke::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("ColorStroke"));
     SaveHead(group, m_params.combiner);
-    m_params.OverlayColor.save(group, "OverlayColor");
-    group.setValue(QStringLiteral("Size"), m_params.Size);
-    group.setValue(QStringLiteral("Position"), m_params.Position);
-    group.setValue(QStringLiteral("Opacity"), m_params.Opacity);
-    group.setValue(QStringLiteral("Smooth"), m_params.Smooth);
-    group.setValue(QStringLiteral("Border"), m_params.Border);
+    saveEffectFields(group, m_params);
 }
 
 void ColorStroke::Load(const SettingsGroupRO& parent)
@@ -191,16 +157,7 @@ void ColorStroke::Load(const SettingsGroupRO& parent)
     if (!m_params.combiner)
         m_params.combiner = new StrokeCombiner;
     LoadHead(group, m_params.combiner);
-    m_params.OverlayColor =
-        DataStorage::ColorExchange::load(group, "OverlayColor", DataStorage::ColorExchange(QColor(Qt::red)));
-    const auto read = [&](const char* key, int fallback) {
-        return group.value(QString::fromLatin1(key), fallback).toInt();
-    };
-    m_params.Size = read("Size", 10);
-    m_params.Position = read("Position", 1);
-    m_params.Opacity = read("Opacity", 100);
-    m_params.Smooth = read("Smooth", 0);
-    m_params.Border = read("Border", 10);
+    loadEffectFields(group, m_params);
 }
 
 bool ColorStroke::IsEqual(const LayerEffect& other) const

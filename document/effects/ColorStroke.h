@@ -5,6 +5,7 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/EffectFields.h"
 #include "frame/Rect.h"
 #include "frame/RectList.h"
 #include "pixels/ColorExchange.h"
@@ -31,9 +32,15 @@ public:
                      DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers) const override;
     };
 
+    // Every copy of the record, even of one without a combiner, gets a stroke combiner of its
+    // own, copied from the source's.
+    struct CopiedStrokeCombiner {
+        static LayerCombinerHandle copy(const LayerCombinerHandle& source);
+        static LayerCombinerHandle assign(const LayerCombinerHandle& source) { return copy(source); }
+    };
+
     struct Params {
-        // A stroke combiner of its own in every copy, copied from the source's.
-        LayerCombinerHandle combiner;
+        RecordCombiner<CopiedStrokeCombiner> combiner;
         DataStorage::ColorExchange OverlayColor;
         std::int32_t Size = 10;
         std::int32_t Opacity = 100; // kept and compared, never drawn
@@ -42,10 +49,7 @@ public:
         std::int32_t Position = 1; // 0 inside the edge, 1 across it, 2 outside it
 
         Params();
-        Params(const Params& other);
-        Params& operator=(const Params& other);
-        ~Params();
-        bool operator==(const Params& other) const;
+        bool operator==(const Params& other) const { return sameEffectRecord(*this, other); }
         bool operator!=(const Params& other) const { return !(*this == other); }
 
         // The band's radius: Size inside or outside, (Size + 1) / 2 across the edge.
@@ -80,7 +84,7 @@ public:
                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
-    int EffectType() const override { return 7; }
+    int EffectType() const override { return ColorStrokeKind; }
 
     const Params& params() const { return m_params; }
     Params& paramsForEdit() { return m_params; }
@@ -90,6 +94,16 @@ public:
 
 private:
     Params m_params;
+};
+
+template <> struct EffectFieldsOf<ColorStroke::Params> {
+    using R = ColorStroke::Params;
+    static constexpr EffectField<R> list[] = {colourField("OverlayColor", &R::OverlayColor, Qt::red),
+                                              numberField("Size", &R::Size),
+                                              numberField("Opacity", &R::Opacity),
+                                              numberField("Smooth", &R::Smooth),
+                                              numberField("Border", &R::Border),
+                                              choiceField("Position", &R::Position)};
 };
 
 // Draws the stroke of p into target; rect (the request) grows by the margin and is cut to the

@@ -21,33 +21,8 @@ void sizesAt(const DropShadow::Params& p, float scale, std::int32_t& d, std::int
 
 } // namespace
 
-DropShadow::Params::Params() : combiner(new LayerCombiner), OverlayColor(DataStorage::ColorExchange::KindRGB) {}
-
-DropShadow::Params::Params(const Params& other)
-    : combiner(CopyCombiner(other.combiner)), OverlayColor(other.OverlayColor), Distance(other.Distance),
-      Angle(other.Angle), Spread(other.Spread), Size(other.Size)
+DropShadow::Params::Params() : combiner(new LayerCombiner), OverlayColor(DataStorage::ColorExchange::KindRGB)
 {
-}
-
-DropShadow::Params& DropShadow::Params::operator=(const Params& other)
-{
-    if (this != &other) {
-        combiner = CopyCombiner(other.combiner);
-        OverlayColor = other.OverlayColor;
-        Distance = other.Distance;
-        Angle = other.Angle;
-        Spread = other.Spread;
-        Size = other.Size;
-    }
-    return *this;
-}
-
-DropShadow::Params::~Params() = default;
-
-bool DropShadow::Params::operator==(const Params& o) const
-{
-    return SameCombiner(combiner, o.combiner) && OverlayColor == o.OverlayColor && Distance == o.Distance &&
-           Angle == o.Angle && Spread == o.Spread && Size == o.Size;
 }
 
 DropShadow::DropShadow() = default;
@@ -63,23 +38,14 @@ void DropShadow::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("DropShadow"));
     SaveHead(group, m_params.combiner);
-    m_params.OverlayColor.save(group, "OverlayColor");
-    group.setValue(QStringLiteral("Distance"), m_params.Distance);
-    group.setValue(QStringLiteral("Angle"), m_params.Angle);
-    group.setValue(QStringLiteral("Spread"), m_params.Spread);
-    group.setValue(QStringLiteral("Size"), m_params.Size);
+    saveEffectFields(group, m_params);
 }
 
 void DropShadow::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QStringLiteral("DropShadow"));
     LoadHead(group, m_params.combiner);
-    m_params.OverlayColor =
-        DataStorage::ColorExchange::load(group, "OverlayColor", DataStorage::ColorExchange(QColor(Qt::red)));
-    m_params.Distance = group.value(QStringLiteral("Distance"), 10).toInt();
-    m_params.Angle = group.value(QStringLiteral("Angle"), 45).toInt();
-    m_params.Spread = group.value(QStringLiteral("Spread"), 0).toInt();
-    m_params.Size = group.value(QStringLiteral("Size"), 0).toInt();
+    loadEffectFields(group, m_params);
 }
 
 bool DropShadow::IsEqual(const LayerEffect& other) const
@@ -98,8 +64,8 @@ void DropShadow::ExpandDirtyRegion(const IRect& whole, DataStorage::ChannelSet m
                                    DataStorage::ChannelRegions& regions) const
 {
     const IPoint p = shadowOffset(m_params.Angle, m_params.Distance);
-    const RectList x =
-        clipRegion(growRegion(offsetRegion(regions.UnitedRectList(), p), m_params.Size, m_params.Size), whole);
+    const RectList x = clipRegion(
+        growRegion(offsetRegion(regions.UnitedRectList(), p), m_params.Size, m_params.Size), whole);
     regions.add(mask, x);
 }
 
@@ -113,8 +79,8 @@ IRect DropShadow::EffectBounds(const IRect& rect, float scale) const
 }
 
 void DropShadow::Render(const DataStorage::ChannelRegions& region, const DataStorage::DataChannel& source,
-                        DataStorage::PixelPlane& target, IRect& content, const RenderStopFlag* cancel, float scale,
-                        DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
+                        DataStorage::PixelPlane& target, IRect& content, const RenderStopFlag* cancel,
+                        float scale, DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
 {
     const Params copy = m_params;
     std::int32_t d = 0, s = 0;

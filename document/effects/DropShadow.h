@@ -4,6 +4,7 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/EffectFields.h"
 #include "pixels/ColorExchange.h"
 
 #include <cstdint>
@@ -14,8 +15,7 @@ class DropShadow : public LayerEffect {
     Q_OBJECT
 public:
     struct Params {
-        // Copies make a combiner of their own, copied from the source's.
-        LayerCombinerHandle combiner;
+        RecordCombiner<CopiedCombiner> combiner;
         DataStorage::ColorExchange OverlayColor;
         std::int32_t Distance = 10;
         std::int32_t Angle = 45;
@@ -23,10 +23,7 @@ public:
         std::int32_t Size = 0;
 
         Params();
-        Params(const Params& other);
-        Params& operator=(const Params& other);
-        ~Params();
-        bool operator==(const Params& other) const;
+        bool operator==(const Params& other) const { return sameEffectRecord(*this, other); }
         bool operator!=(const Params& other) const { return !(*this == other); }
     };
 
@@ -50,13 +47,20 @@ public:
                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
-    int EffectType() const override { return 2; }
+    int EffectType() const override { return DropShadowKind; }
 
     const Params& GetParams() const { return m_params; }
     Params& ParamsForEdit() { return m_params; }
 
 private:
     Params m_params;
+};
+
+template <> struct EffectFieldsOf<DropShadow::Params> {
+    using R = DropShadow::Params;
+    static constexpr EffectField<R> list[] = {
+        colourField("OverlayColor", &R::OverlayColor, Qt::red), numberField("Distance", &R::Distance),
+        numberField("Angle", &R::Angle), numberField("Spread", &R::Spread), numberField("Size", &R::Size)};
 };
 
 } // namespace Zenfa::Document

@@ -87,8 +87,9 @@ GlowCoverage blurCoverage(const DataStorage::DataChannel& source, const RectList
     return result;
 }
 
-bool paintCoverage(DataStorage::PixelPlane& target, const DataStorage::ColorExchange& colour, const RectList& drawn,
-                   const GlowCoverage& coverage, const IPoint& shift, const RenderStopFlag* cancel)
+bool paintCoverage(DataStorage::PixelPlane& target, const DataStorage::ColorExchange& colour,
+                   const RectList& drawn, const GlowCoverage& coverage, const IPoint& shift,
+                   const RenderStopFlag* cancel)
 {
     using namespace DataStorage;
     if (!coverage.channel)
@@ -116,31 +117,6 @@ void clearAlpha(DataStorage::PixelPlane& target, const RectList& region)
 
 GlowParams::GlowParams() : combiner(new LayerCombiner), GlowColor(QColor(Qt::red)) {}
 
-GlowParams::GlowParams(const GlowParams& other)
-    : combiner(LayerEffect::CopyCombiner(other.combiner)), GlowColor(other.GlowColor), Range(other.Range),
-      Size(other.Size)
-{
-}
-
-GlowParams& GlowParams::operator=(const GlowParams& other)
-{
-    if (this != &other) {
-        combiner = LayerEffect::CopyCombiner(other.combiner);
-        GlowColor = other.GlowColor;
-        Range = other.Range;
-        Size = other.Size;
-    }
-    return *this;
-}
-
-GlowParams::~GlowParams() = default;
-
-bool GlowParams::operator==(const GlowParams& o) const
-{
-    return LayerEffect::SameCombiner(combiner, o.combiner) && GlowColor == o.GlowColor && Range == o.Range &&
-           Size == o.Size;
-}
-
 std::int32_t scaledGlowSize(std::int32_t size, float factor)
 {
     const std::int32_t r = std::min(roundScaled(size, factor), 300);
@@ -167,21 +143,14 @@ void OuterGlow::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("OuterGlow"));
     SaveHead(group, m_params.combiner);
-    m_params.GlowColor.save(group, "GlowColor");
-    group.setValue(QStringLiteral("Range"), m_params.Range);
-    group.setValue(QStringLiteral("Spread"), m_params.Spread);
-    group.setValue(QStringLiteral("Size"), m_params.Size);
+    saveEffectFields(group, m_params);
 }
 
 void OuterGlow::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QStringLiteral("OuterGlow"));
     LoadHead(group, m_params.combiner);
-    m_params.GlowColor =
-        DataStorage::ColorExchange::load(group, "GlowColor", DataStorage::ColorExchange(QColor(Qt::red)));
-    m_params.Range = group.value(QStringLiteral("Range"), 0).toInt();
-    m_params.Spread = group.value(QStringLiteral("Spread"), 50).toInt();
-    m_params.Size = group.value(QStringLiteral("Size"), 10).toInt();
+    loadEffectFields(group, m_params);
 }
 
 bool OuterGlow::IsEqual(const LayerEffect& other) const
@@ -210,8 +179,8 @@ IRect OuterGlow::EffectBounds(const IRect& rect, float scale) const
 }
 
 void OuterGlow::Render(const DataStorage::ChannelRegions& region, const DataStorage::DataChannel& source,
-                       DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel, float scale,
-                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
+                       DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel,
+                       float scale, DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
 {
     using namespace DataStorage;
     const sParams copy = m_params;
@@ -250,21 +219,14 @@ void InnerGlow::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("InnerGlow"));
     SaveHead(group, m_params.combiner);
-    m_params.GlowColor.save(group, "GlowColor");
-    group.setValue(QStringLiteral("Range"), m_params.Range);
-    group.setValue(QStringLiteral("Choke"), m_params.Choke);
-    group.setValue(QStringLiteral("Size"), m_params.Size);
+    saveEffectFields(group, m_params);
 }
 
 void InnerGlow::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QStringLiteral("InnerGlow"));
     LoadHead(group, m_params.combiner);
-    m_params.GlowColor =
-        DataStorage::ColorExchange::load(group, "GlowColor", DataStorage::ColorExchange(QColor(Qt::red)));
-    m_params.Range = group.value(QStringLiteral("Range"), 0).toInt();
-    m_params.Choke = group.value(QStringLiteral("Choke"), 50).toInt();
-    m_params.Size = group.value(QStringLiteral("Size"), 10).toInt();
+    loadEffectFields(group, m_params);
 }
 
 bool InnerGlow::IsEqual(const LayerEffect& other) const
@@ -293,8 +255,8 @@ IRect InnerGlow::EffectBounds(const IRect& rect, float scale) const
 }
 
 void InnerGlow::Render(const DataStorage::ChannelRegions& region, const DataStorage::DataChannel& source,
-                       DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel, float scale,
-                       DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
+                       DataStorage::PixelPlane& target, IRect& request, const RenderStopFlag* cancel,
+                       float scale, DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const
 {
     using namespace DataStorage;
     if (region.set() == 0 || request.isEmpty())

@@ -6,24 +6,21 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/EffectFields.h"
 #include "pixels/ColorExchange.h"
 
 #include <cstdint>
 
 namespace Zenfa::Document {
 
-// The fields both glows hold; copies make a combiner of their own, copied from the source's.
+// The fields both glows hold.
 struct GlowParams {
-    LayerCombinerHandle combiner;
+    RecordCombiner<CopiedCombiner> combiner;
     DataStorage::ColorExchange GlowColor;
     std::int32_t Range = 0;
     std::int32_t Size = 10;
 
     GlowParams();
-    GlowParams(const GlowParams& other);
-    GlowParams& operator=(const GlowParams& other);
-    ~GlowParams();
-    bool operator==(const GlowParams& other) const;
 };
 
 // Size at a scale: as stored at exactly 1.0 (NaN counts as other); otherwise rounded half away
@@ -36,7 +33,7 @@ class OuterGlow : public LayerEffect {
 public:
     struct sParams : GlowParams {
         std::int32_t Spread = 50;
-        bool operator==(const sParams& o) const { return GlowParams::operator==(o) && Spread == o.Spread; }
+        bool operator==(const sParams& o) const { return sameEffectRecord(*this, o); }
         bool operator!=(const sParams& o) const { return !(*this == o); }
     };
 
@@ -59,7 +56,7 @@ public:
                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
-    int EffectType() const override { return 5; }
+    int EffectType() const override { return OuterGlowKind; }
 
     const sParams& Params() const { return m_params; }
     sParams& ParamsForEdit() { return m_params; }
@@ -68,12 +65,19 @@ private:
     sParams m_params;
 };
 
+template <> struct EffectFieldsOf<OuterGlow::sParams> {
+    using R = OuterGlow::sParams;
+    static constexpr EffectField<R> list[] = {
+        colourField<R>("GlowColor", &R::GlowColor, Qt::red), numberField<R>("Spread", &R::Spread),
+        numberField<R>("Range", &R::Range), numberField<R>("Size", &R::Size)};
+};
+
 class InnerGlow : public LayerEffect {
     Q_OBJECT
 public:
     struct sParams : GlowParams {
         std::int32_t Choke = 50;
-        bool operator==(const sParams& o) const { return GlowParams::operator==(o) && Choke == o.Choke; }
+        bool operator==(const sParams& o) const { return sameEffectRecord(*this, o); }
         bool operator!=(const sParams& o) const { return !(*this == o); }
     };
 
@@ -96,13 +100,20 @@ public:
                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
-    int EffectType() const override { return 6; }
+    int EffectType() const override { return InnerGlowKind; }
 
     const sParams& Params() const { return m_params; }
     sParams& ParamsForEdit() { return m_params; }
 
 private:
     sParams m_params;
+};
+
+template <> struct EffectFieldsOf<InnerGlow::sParams> {
+    using R = InnerGlow::sParams;
+    static constexpr EffectField<R> list[] = {
+        colourField<R>("GlowColor", &R::GlowColor, Qt::red), numberField<R>("Choke", &R::Choke),
+        numberField<R>("Range", &R::Range), numberField<R>("Size", &R::Size)};
 };
 
 } // namespace Zenfa::Document

@@ -47,33 +47,6 @@ InnerShadow::sParams::sParams()
 {
 }
 
-InnerShadow::sParams::sParams(const sParams& other)
-    : combiner(CopyCombiner(other.combiner)), OverlayColor(other.OverlayColor), Distance(other.Distance),
-      Angle(other.Angle), Choke(other.Choke), Size(other.Size)
-{
-}
-
-InnerShadow::sParams& InnerShadow::sParams::operator=(const sParams& other)
-{
-    if (this != &other) {
-        combiner = CopyCombiner(other.combiner);
-        OverlayColor = other.OverlayColor;
-        Distance = other.Distance;
-        Angle = other.Angle;
-        Choke = other.Choke;
-        Size = other.Size;
-    }
-    return *this;
-}
-
-InnerShadow::sParams::~sParams() = default;
-
-bool InnerShadow::sParams::operator==(const sParams& o) const
-{
-    return SameCombiner(combiner, o.combiner) && OverlayColor == o.OverlayColor && Distance == o.Distance &&
-           Angle == o.Angle && Choke == o.Choke && Size == o.Size;
-}
-
 InnerShadow::InnerShadow() = default;
 InnerShadow::InnerShadow(const InnerShadow& other) : LayerEffect(other), m_params(other.m_params) {}
 InnerShadow::~InnerShadow() = default;
@@ -87,23 +60,14 @@ void InnerShadow::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("InnerShadow"));
     SaveHead(group, m_params.combiner);
-    m_params.OverlayColor.save(group, "OverlayColor");
-    group.setValue(QStringLiteral("Distance"), m_params.Distance);
-    group.setValue(QStringLiteral("Angle"), m_params.Angle);
-    group.setValue(QStringLiteral("Choke"), m_params.Choke);
-    group.setValue(QStringLiteral("Size"), m_params.Size);
+    saveEffectFields(group, m_params);
 }
 
 void InnerShadow::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QStringLiteral("InnerShadow"));
     LoadHead(group, m_params.combiner);
-    m_params.OverlayColor =
-        DataStorage::ColorExchange::load(group, "OverlayColor", DataStorage::ColorExchange(QColor(Qt::red)));
-    m_params.Distance = group.value(QStringLiteral("Distance"), 10).toInt();
-    m_params.Angle = group.value(QStringLiteral("Angle"), 45).toInt();
-    m_params.Choke = group.value(QStringLiteral("Choke"), 0).toInt();
-    m_params.Size = group.value(QStringLiteral("Size"), 0).toInt();
+    loadEffectFields(group, m_params);
 }
 
 bool InnerShadow::IsEqual(const LayerEffect& other) const

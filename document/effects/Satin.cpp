@@ -44,33 +44,6 @@ void difference(DataStorage::DataChannel& a, const DataStorage::DataChannel& b, 
 
 Satin::sParams::sParams() : combiner(new LayerCombiner), OverlayColor(DataStorage::ColorExchange::KindRGB) {}
 
-Satin::sParams::sParams(const sParams& other)
-    : combiner(CopyCombiner(other.combiner)), OverlayColor(other.OverlayColor), Distance(other.Distance),
-      Angle(other.Angle), Size(other.Size), Invert(other.Invert)
-{
-}
-
-Satin::sParams& Satin::sParams::operator=(const sParams& other)
-{
-    if (this != &other) {
-        combiner = CopyCombiner(other.combiner);
-        OverlayColor = other.OverlayColor;
-        Distance = other.Distance;
-        Angle = other.Angle;
-        Size = other.Size;
-        Invert = other.Invert;
-    }
-    return *this;
-}
-
-Satin::sParams::~sParams() = default;
-
-bool Satin::sParams::operator==(const sParams& o) const
-{
-    return SameCombiner(combiner, o.combiner) && OverlayColor == o.OverlayColor && Distance == o.Distance &&
-           Angle == o.Angle && Size == o.Size && Invert == o.Invert;
-}
-
 Satin::Satin() = default;
 Satin::Satin(const Satin& other) : LayerEffect(other), m_params(other.m_params) {}
 Satin::~Satin() = default;
@@ -84,23 +57,14 @@ void Satin::Save(SettingsGroupRW& parent) const
 {
     SettingsGroupRW group(parent, QStringLiteral("Satin"));
     SaveHead(group, m_params.combiner);
-    m_params.OverlayColor.save(group, "OverlayColor");
-    group.setValue(QStringLiteral("Distance"), m_params.Distance);
-    group.setValue(QStringLiteral("Angle"), m_params.Angle);
-    group.setValue(QStringLiteral("Size"), m_params.Size);
-    group.setValue(QStringLiteral("Invert"), m_params.Invert);
+    saveEffectFields(group, m_params);
 }
 
 void Satin::Load(const SettingsGroupRO& parent)
 {
     const SettingsGroupRO group(parent, QStringLiteral("Satin"));
     LoadHead(group, m_params.combiner);
-    m_params.OverlayColor =
-        DataStorage::ColorExchange::load(group, "OverlayColor", DataStorage::ColorExchange(QColor(Qt::red)));
-    m_params.Distance = group.value(QStringLiteral("Distance"), 10).toInt();
-    m_params.Angle = group.value(QStringLiteral("Angle"), 45).toInt();
-    m_params.Size = group.value(QStringLiteral("Size"), 10).toInt();
-    m_params.Invert = group.value(QStringLiteral("Invert"), false).toBool();
+    loadEffectFields(group, m_params);
 }
 
 bool Satin::IsEqual(const LayerEffect& other) const

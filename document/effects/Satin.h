@@ -5,6 +5,7 @@
 
 #include "document/LayerCombiner.h"
 #include "document/LayerEffect.h"
+#include "document/effects/EffectFields.h"
 #include "pixels/ColorExchange.h"
 
 #include <cstdint>
@@ -15,8 +16,7 @@ class Satin : public LayerEffect {
     Q_OBJECT
 public:
     struct sParams {
-        // Copies make a combiner of their own, copied from the source's.
-        LayerCombinerHandle combiner;
+        RecordCombiner<CopiedCombiner> combiner;
         DataStorage::ColorExchange OverlayColor;
         std::int32_t Distance = 10;
         std::int32_t Angle = 45;
@@ -24,10 +24,7 @@ public:
         bool Invert = false;
 
         sParams();
-        sParams(const sParams& other);
-        sParams& operator=(const sParams& other);
-        ~sParams();
-        bool operator==(const sParams& other) const;
+        bool operator==(const sParams& other) const { return sameEffectRecord(*this, other); }
         bool operator!=(const sParams& other) const { return !(*this == other); }
     };
 
@@ -52,13 +49,20 @@ public:
                 DataStorage::tBufferMgr<DataStorage::PixelPlane>& buffers) const override;
     LayerCombinerHandle Combiner() const override { return m_params.combiner; }
     LayerCombinerHandle& CombinerRef() override { return m_params.combiner; }
-    int EffectType() const override { return 4; }
+    int EffectType() const override { return SatinKind; }
 
     const sParams& Params() const { return m_params; }
     sParams& ParamsForEdit() { return m_params; }
 
 private:
     sParams m_params;
+};
+
+template <> struct EffectFieldsOf<Satin::sParams> {
+    using R = Satin::sParams;
+    static constexpr EffectField<R> list[] = {
+        colourField("OverlayColor", &R::OverlayColor, Qt::red), numberField("Distance", &R::Distance),
+        numberField("Angle", &R::Angle), numberField("Size", &R::Size), flagField("Invert", &R::Invert)};
 };
 
 } // namespace Zenfa::Document

@@ -13,6 +13,7 @@
 #include "formats/native/BlockFileStruct.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -24,181 +25,66 @@ using Zenfa::Document::Scriptable;
 
 namespace {
 
-int32_t readInt(BaseReadWrite& s)
+// The position byte holds the choice + 1 (written without overflow for any value). A byte outside
+// 1 to 3 reads as 0 for the stroke, while the emboss family keeps its kind's default.
+template <class E> constexpr bool kKeepsChoiceOnBadByte = false;
+template <> constexpr bool kKeepsChoiceOnBadByte<Zenfa::Document::Emboss> = true;
+template <> constexpr bool kKeepsChoiceOnBadByte<Zenfa::Document::Bevel> = true;
+template <> constexpr bool kKeepsChoiceOnBadByte<Zenfa::Document::Scarf> = true;
+
+// What each class stores after the shared prefix: its record's fields in list order, colours as
+// colour records, numbers as 32-bit integers, flags and choices as one byte each.
+template <class E, class R> void readFields(BaseReadWrite& s, R& r)
 {
-    return int32_t(s.ReadUInt32());
+    using Field = Zenfa::Document::EffectField<R>;
+    for (const Field& f : Zenfa::Document::effectFields<R>()) {
+        switch (f.kind) {
+        case Field::Colour:
+            r.*f.colour = FileFormatZenfa::ReadColor(s);
+            break;
+        case Field::Number:
+            r.*f.number = int32_t(s.ReadUInt32());
+            break;
+        case Field::Flag:
+            r.*f.flag = s.ReadUInt8() != 0;
+            break;
+        case Field::Choice: {
+            const uint8_t b = s.ReadUInt8();
+            if (b >= 1 && b <= 3)
+                r.*f.number = b - 1;
+            else if (!kKeepsChoiceOnBadByte<E>)
+                r.*f.number = 0;
+            break;
+        }
+        }
+    }
 }
 
-// Writes the integers in order; returns their bytes.
-uint64_t writeInts(BaseReadWrite& s, std::initializer_list<int32_t> values)
+template <class R> uint64_t writeFields(BaseReadWrite& s, const R& r)
 {
-    for (int32_t v : values)
-        s.WriteUInt32(uint32_t(v));
-    return 4 * uint64_t(values.size());
+    using Field = Zenfa::Document::EffectField<R>;
+    uint64_t size = 0;
+    for (const Field& f : Zenfa::Document::effectFields<R>()) {
+        switch (f.kind) {
+        case Field::Colour:
+            size += FileFormatZenfa::WriteColor(s, r.*f.colour);
+            break;
+        case Field::Number:
+            s.WriteUInt32(uint32_t(r.*f.number));
+            size += 4;
+            break;
+        case Field::Flag:
+            s.WriteUInt8(r.*f.flag ? 1 : 0);
+            size += 1;
+            break;
+        case Field::Choice:
+            s.WriteUInt8(uint8_t(uint32_t(r.*f.number) + 1u));
+            size += 1;
+            break;
+        }
+    }
+    return size;
 }
-
-// What each class stores after the shared prefix: its main colour, then its own fields in the
-// file's order (which is not always the class's own settings order).
-template <class E> struct Fields;
-
-template <> struct Fields<Zenfa::Document::ColorOverlay> {
-    static void read(BaseReadWrite& s, Zenfa::Document::ColorOverlay& e)
-    {
-        e.ParamsForEdit().OverlayColor = FileFormatZenfa::ReadColor(s);
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::ColorOverlay& e)
-    {
-        return FileFormatZenfa::WriteColor(s, e.Params().OverlayColor);
-    }
-};
-
-template <> struct Fields<Zenfa::Document::DropShadow> {
-    static void read(BaseReadWrite& s, Zenfa::Document::DropShadow& e)
-    {
-        auto& p = e.ParamsForEdit();
-        p.OverlayColor = FileFormatZenfa::ReadColor(s);
-        p.Distance = readInt(s);
-        p.Angle = readInt(s);
-        p.Spread = readInt(s);
-        p.Size = readInt(s);
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::DropShadow& e)
-    {
-        const auto& p = e.GetParams();
-        return FileFormatZenfa::WriteColor(s, p.OverlayColor) +
-               writeInts(s, {p.Distance, p.Angle, p.Spread, p.Size});
-    }
-};
-
-template <> struct Fields<Zenfa::Document::InnerShadow> {
-    static void read(BaseReadWrite& s, Zenfa::Document::InnerShadow& e)
-    {
-        auto& p = e.ParamsForEdit();
-        p.OverlayColor = FileFormatZenfa::ReadColor(s);
-        p.Distance = readInt(s);
-        p.Angle = readInt(s);
-        p.Choke = readInt(s);
-        p.Size = readInt(s);
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::InnerShadow& e)
-    {
-        const auto& p = e.Params();
-        return FileFormatZenfa::WriteColor(s, p.OverlayColor) +
-               writeInts(s, {p.Distance, p.Angle, p.Choke, p.Size});
-    }
-};
-
-template <> struct Fields<Zenfa::Document::OuterGlow> {
-    static void read(BaseReadWrite& s, Zenfa::Document::OuterGlow& e)
-    {
-        auto& p = e.ParamsForEdit();
-        p.GlowColor = FileFormatZenfa::ReadColor(s);
-        p.Spread = readInt(s);
-        p.Range = readInt(s);
-        p.Size = readInt(s);
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::OuterGlow& e)
-    {
-        const auto& p = e.Params();
-        return FileFormatZenfa::WriteColor(s, p.GlowColor) + writeInts(s, {p.Spread, p.Range, p.Size});
-    }
-};
-
-template <> struct Fields<Zenfa::Document::InnerGlow> {
-    static void read(BaseReadWrite& s, Zenfa::Document::InnerGlow& e)
-    {
-        auto& p = e.ParamsForEdit();
-        p.GlowColor = FileFormatZenfa::ReadColor(s);
-        p.Choke = readInt(s);
-        p.Range = readInt(s);
-        p.Size = readInt(s);
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::InnerGlow& e)
-    {
-        const auto& p = e.Params();
-        return FileFormatZenfa::WriteColor(s, p.GlowColor) + writeInts(s, {p.Choke, p.Range, p.Size});
-    }
-};
-
-template <> struct Fields<Zenfa::Document::Satin> {
-    static void read(BaseReadWrite& s, Zenfa::Document::Satin& e)
-    {
-        auto& p = e.ParamsForEdit();
-        p.OverlayColor = FileFormatZenfa::ReadColor(s);
-        p.Distance = readInt(s);
-        p.Angle = readInt(s);
-        p.Size = readInt(s);
-        p.Invert = s.ReadUInt8() != 0;
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Satin& e)
-    {
-        const auto& p = e.Params();
-        const uint64_t size =
-            FileFormatZenfa::WriteColor(s, p.OverlayColor) + writeInts(s, {p.Distance, p.Angle, p.Size});
-        s.WriteUInt8(p.Invert ? 1 : 0);
-        return size + 1;
-    }
-};
-
-// Position is stored as its value + 1 in one byte; written without overflow for any value.
-uint64_t writePosition(BaseReadWrite& s, int32_t position)
-{
-    s.WriteUInt8(uint8_t(uint32_t(position) + 1u));
-    return 1;
-}
-
-template <> struct Fields<Zenfa::Document::ColorStroke> {
-    static void read(BaseReadWrite& s, Zenfa::Document::ColorStroke& e)
-    {
-        auto& p = e.paramsForEdit();
-        p.OverlayColor = FileFormatZenfa::ReadColor(s);
-        p.Size = readInt(s);
-        p.Opacity = readInt(s);
-        p.Smooth = readInt(s);
-        p.Border = readInt(s);
-        // 2 across the edge, 3 outside it; 1 and any other byte inside it.
-        const uint8_t position = s.ReadUInt8();
-        p.Position = position == 2 ? 1 : position == 3 ? 2 : 0;
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::ColorStroke& e)
-    {
-        const auto& p = e.params();
-        return FileFormatZenfa::WriteColor(s, p.OverlayColor) +
-               writeInts(s, {p.Size, p.Opacity, p.Smooth, p.Border}) + writePosition(s, p.Position);
-    }
-};
-
-// Emboss, bevel and scarf share one record; a position byte outside 1 to 3 keeps the kind's
-// default position.
-struct EmbossFields {
-    static void read(BaseReadWrite& s, Zenfa::Document::BaseEmboss& e)
-    {
-        auto& p = e.ParamsForEdit();
-        p.HighlightColor = FileFormatZenfa::ReadColor(s);
-        p.ShadowColor = FileFormatZenfa::ReadColor(s);
-        for (int32_t* v : {&p.HighlightOpacity, &p.ShadowOpacity, &p.Size, &p.Smooth, &p.Angle, &p.Altitude,
-                           &p.Depth, &p.Border, &p.Gradient})
-            *v = readInt(s);
-        const uint8_t position = s.ReadUInt8();
-        if (position >= 1 && position <= 3)
-            p.Position = position - 1;
-    }
-    static uint64_t write(BaseReadWrite& s, const Zenfa::Document::BaseEmboss& e)
-    {
-        const auto& p = e.Params();
-        return FileFormatZenfa::WriteColor(s, p.HighlightColor) +
-               FileFormatZenfa::WriteColor(s, p.ShadowColor) +
-               writeInts(s, {p.HighlightOpacity, p.ShadowOpacity, p.Size, p.Smooth, p.Angle, p.Altitude,
-                             p.Depth, p.Border, p.Gradient}) +
-               writePosition(s, p.Position);
-    }
-};
-template <> struct Fields<Zenfa::Document::Emboss> : EmbossFields {
-};
-template <> struct Fields<Zenfa::Document::Bevel> : EmbossFields {
-};
-template <> struct Fields<Zenfa::Document::Scarf> : EmbossFields {
-};
 
 // The combiner a read effect starts from: the stroke has its own kind.
 template <class E> struct CombinerOf {
@@ -219,15 +105,26 @@ struct EffectRow {
     uint64_t (*write)(BaseReadWrite&, const LayerEffect&);
 };
 
+// The class's record, through the accessor its class names it by.
+template <class E> auto& recordOf(E& e)
+{
+    if constexpr (std::is_same_v<E, Zenfa::Document::ColorStroke>)
+        return e.paramsForEdit();
+    else
+        return e.ParamsForEdit();
+}
+
 template <class E> constexpr EffectRow row(uint32_t blockId)
 {
-    return {
-        blockId,
-        []() -> LayerEffect* { return new E(); },
-        []() -> LayerCombiner* { return new typename CombinerOf<E>::type(); },
-        [](const LayerEffect& e) { return dynamic_cast<const E*>(&e) != nullptr; },
-        [](BaseReadWrite& s, LayerEffect& e) { Fields<E>::read(s, static_cast<E&>(e)); },
-        [](BaseReadWrite& s, const LayerEffect& e) { return Fields<E>::write(s, static_cast<const E&>(e)); }};
+    return {blockId,
+            []() -> LayerEffect* { return new E(); },
+            []() -> LayerCombiner* { return new typename CombinerOf<E>::type(); },
+            [](const LayerEffect& e) { return dynamic_cast<const E*>(&e) != nullptr; },
+            [](BaseReadWrite& s, LayerEffect& e) { readFields<E>(s, recordOf(static_cast<E&>(e))); },
+            [](BaseReadWrite& s, const LayerEffect& e) {
+                // Writing reads the record only.
+                return writeFields(s, recordOf(const_cast<E&>(static_cast<const E&>(e))));
+            }};
 }
 
 // Id 23 is not used.

@@ -10,8 +10,7 @@ namespace {
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a =
-        effectAccess<ColorOverlay>(&ColorOverlay::ParamsForEdit, {}, {&ColorOverlay::sParams::OverlayColor});
+    static const EffectAccess a = effectAccess<ColorOverlay>(&ColorOverlay::ParamsForEdit);
     return a;
 }
 

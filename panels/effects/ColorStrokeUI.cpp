@@ -8,16 +8,14 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers the rows drive, in the access's order.
-enum Field { Size, Smooth, Border, Position };
+using R = ColorStroke::Params;
+// The record numbers the rows drive.
+const int Size = numberIndex<R>(&R::Size), Smooth = numberIndex<R>(&R::Smooth),
+          Border = numberIndex<R>(&R::Border), Position = numberIndex<R>(&R::Position);
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a =
-        effectAccess<ColorStroke>(&ColorStroke::paramsForEdit,
-                                  {&ColorStroke::Params::Size, &ColorStroke::Params::Smooth,
-                                   &ColorStroke::Params::Border, &ColorStroke::Params::Position},
-                                  {&ColorStroke::Params::OverlayColor});
+    static const EffectAccess a = effectAccess<ColorStroke>(&ColorStroke::paramsForEdit);
     return a;
 }
 

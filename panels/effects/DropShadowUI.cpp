@@ -8,16 +8,14 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers the rows drive, in the access's order.
-enum Field { Distance, Angle, Spread, Size };
+using R = DropShadow::Params;
+// The record numbers the rows drive.
+const int Distance = numberIndex<R>(&R::Distance), Angle = numberIndex<R>(&R::Angle),
+          Spread = numberIndex<R>(&R::Spread), Size = numberIndex<R>(&R::Size);
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a =
-        effectAccess<DropShadow>(&DropShadow::ParamsForEdit,
-                                 {&DropShadow::Params::Distance, &DropShadow::Params::Angle,
-                                  &DropShadow::Params::Spread, &DropShadow::Params::Size},
-                                 {&DropShadow::Params::OverlayColor});
+    static const EffectAccess a = effectAccess<DropShadow>(&DropShadow::ParamsForEdit);
     return a;
 }
 

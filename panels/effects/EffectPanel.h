@@ -13,6 +13,7 @@
 #include "document/Layer.h"
 #include "document/LayerEffect.h"
 #include "document/Scriptable.h"
+#include "document/effects/EffectFields.h"
 #include "pixels/ColorExchange.h"
 
 #include <QMargins>
@@ -194,6 +195,25 @@ EffectAccess effectAccess(R& (E::*edit)(), std::vector<std::int32_t R::*> number
     };
     a.flag = [record, flag](LayerEffect& e) -> bool* { return flag ? &(record(e).*flag) : nullptr; };
     return a;
+}
+
+// The same access bound to the record's field list: rows count its numbers (choices among them)
+// and its colours in list order, as numberIndex and colourIndex give them.
+template <class Made, class E, class R>
+EffectAccess effectAccess(R& (E::*edit)(), typename NotDeduced<std::function<void(R&)>>::type defaults = {})
+{
+    std::vector<std::int32_t R::*> numbers;
+    std::vector<DataStorage::ColorExchange R::*> colours;
+    bool R::*flag = nullptr;
+    for (const EffectField<R>& f : effectFields<R>()) {
+        if (f.number)
+            numbers.push_back(f.number);
+        else if (f.colour)
+            colours.push_back(f.colour);
+        else if (!flag)
+            flag = f.flag;
+    }
+    return effectAccess<Made>(edit, std::move(numbers), std::move(colours), flag, std::move(defaults));
 }
 
 class EffectPanel : public BaseAutomationUI {

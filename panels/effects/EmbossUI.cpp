@@ -7,19 +7,19 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers and colours the rows drive, in the access's order.
-enum Field { HighlightOpacity, ShadowOpacity, Size, Smooth, Angle, Altitude, Depth, Border, Position };
-enum Colour { HighlightColor, ShadowColor };
+using R = BaseEmboss::sParams;
+// The record numbers and colours the rows drive.
+const int HighlightOpacity = numberIndex<R>(&R::HighlightOpacity),
+          ShadowOpacity = numberIndex<R>(&R::ShadowOpacity), Size = numberIndex<R>(&R::Size),
+          Smooth = numberIndex<R>(&R::Smooth), Angle = numberIndex<R>(&R::Angle),
+          Altitude = numberIndex<R>(&R::Altitude), Depth = numberIndex<R>(&R::Depth),
+          Border = numberIndex<R>(&R::Border), Position = numberIndex<R>(&R::Position);
+const int HighlightColor = colourIndex<R>(&R::HighlightColor), ShadowColor = colourIndex<R>(&R::ShadowColor);
 
-EffectAccess accessWith(const BaseEmboss::sParams& defaults)
+EffectAccess accessWith(const R& defaults)
 {
-    using R = BaseEmboss::sParams;
     // The defaults are kept by value: the panel's record, not the caller's.
-    return effectAccess<Emboss>(&BaseEmboss::ParamsForEdit,
-                                {&R::HighlightOpacity, &R::ShadowOpacity, &R::Size, &R::Smooth, &R::Angle,
-                                 &R::Altitude, &R::Depth, &R::Border, &R::Position},
-                                {&R::HighlightColor, &R::ShadowColor}, nullptr,
-                                [defaults](R& r) { r = defaults; });
+    return effectAccess<Emboss>(&BaseEmboss::ParamsForEdit, [defaults](R& r) { r = defaults; });
 }
 
 EffectRow opacityWithColour(const char* name, const char* text, int field, const char* slot,
@@ -84,13 +84,13 @@ void EmbossUI::retitle(QGroupBox* group, const LayerEffect* effect)
 {
     const char* title = nullptr;
     switch (effect ? effect->EffectType() : -1) {
-    case 0:
+    case LayerEffect::EmbossKind:
         title = QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss");
         break;
-    case 8:
+    case LayerEffect::BevelKind:
         title = QT_TRANSLATE_NOOP("EmbossEffect", "Bevel");
         break;
-    case 9:
+    case LayerEffect::ScarfKind:
         title = QT_TRANSLATE_NOOP("EmbossEffect", "Scarf");
         break;
     default:

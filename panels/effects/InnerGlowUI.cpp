@@ -8,15 +8,14 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers the rows drive, in the access's order.
-enum Field { Range, Choke, Size };
+using R = InnerGlow::sParams;
+// The record numbers the rows drive.
+const int Range = numberIndex<R>(&R::Range), Choke = numberIndex<R>(&R::Choke),
+          Size = numberIndex<R>(&R::Size);
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a = effectAccess<InnerGlow>(
-        &InnerGlow::ParamsForEdit,
-        {&InnerGlow::sParams::Range, &InnerGlow::sParams::Choke, &InnerGlow::sParams::Size},
-        {&InnerGlow::sParams::GlowColor});
+    static const EffectAccess a = effectAccess<InnerGlow>(&InnerGlow::ParamsForEdit);
     return a;
 }
 

@@ -8,16 +8,14 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers the rows drive, in the access's order.
-enum Field { Distance, Angle, Choke, Size };
+using R = InnerShadow::sParams;
+// The record numbers the rows drive.
+const int Distance = numberIndex<R>(&R::Distance), Angle = numberIndex<R>(&R::Angle),
+          Choke = numberIndex<R>(&R::Choke), Size = numberIndex<R>(&R::Size);
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a =
-        effectAccess<InnerShadow>(&InnerShadow::ParamsForEdit,
-                                  {&InnerShadow::sParams::Distance, &InnerShadow::sParams::Angle,
-                                   &InnerShadow::sParams::Choke, &InnerShadow::sParams::Size},
-                                  {&InnerShadow::sParams::OverlayColor});
+    static const EffectAccess a = effectAccess<InnerShadow>(&InnerShadow::ParamsForEdit);
     return a;
 }
 

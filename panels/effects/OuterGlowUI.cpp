@@ -8,15 +8,14 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers the rows drive, in the access's order.
-enum Field { Range, Spread, Size };
+using R = OuterGlow::sParams;
+// The record numbers the rows drive.
+const int Range = numberIndex<R>(&R::Range), Spread = numberIndex<R>(&R::Spread),
+          Size = numberIndex<R>(&R::Size);
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a = effectAccess<OuterGlow>(
-        &OuterGlow::ParamsForEdit,
-        {&OuterGlow::sParams::Range, &OuterGlow::sParams::Spread, &OuterGlow::sParams::Size},
-        {&OuterGlow::sParams::GlowColor});
+    static const EffectAccess a = effectAccess<OuterGlow>(&OuterGlow::ParamsForEdit);
     return a;
 }
 

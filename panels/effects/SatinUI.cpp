@@ -8,14 +8,14 @@ namespace Zenfa::Document {
 
 namespace {
 
-// The record numbers the rows drive, in the access's order.
-enum Field { Distance, Angle, Size };
+using R = Satin::sParams;
+// The record numbers the rows drive.
+const int Distance = numberIndex<R>(&R::Distance), Angle = numberIndex<R>(&R::Angle),
+          Size = numberIndex<R>(&R::Size);
 
 const EffectAccess& recordAccess()
 {
-    static const EffectAccess a = effectAccess<Satin>(
-        &Satin::ParamsForEdit, {&Satin::sParams::Distance, &Satin::sParams::Angle, &Satin::sParams::Size},
-        {&Satin::sParams::OverlayColor}, &Satin::sParams::Invert);
+    static const EffectAccess a = effectAccess<Satin>(&Satin::ParamsForEdit);
     return a;
 }
 
@@ -50,7 +50,8 @@ const EffectForm& form()
 
 } // namespace
 
-SatinUI::SatinUI(const EffectLocation& location, QWidget* parent) : EffectPanel(location, recordAccess(), parent)
+SatinUI::SatinUI(const EffectLocation& location, QWidget* parent)
+    : EffectPanel(location, recordAccess(), parent)
 {
     build(form());
 }
