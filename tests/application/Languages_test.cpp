@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -355,11 +356,20 @@ TEST_F(LanguageSwitch, TranslatesEveryContextAndTheToolkit)
     EXPECT_EQ(app.settings(QString()).value(QStringLiteral("LangNo")).toString(), QStringLiteral("n"));
 }
 
-TEST_F(LanguageSwitch, EveryShippedLanguageTranslatesTheMenus)
+TEST_F(LanguageSwitch, EveryShippedLanguageTranslatesMenusPanelTitlesAndTheToolkit)
 {
     ZenfaApplication app;
-    for (const char* code : {"de", "fr", "es", "ru", "it", "pt", "jp"}) {
+    for (const char* code : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
         app.switchLanguage(QString::fromLatin1(code));
+        // The adjustment panels' titles are looked up by the table's keys, which are no names.
+        for (const char* key :
+             {"ColorBalance", "PhotoFilter", "GradientMapSolid", "GradientMapNoise", "SelectiveColor"})
+            EXPECT_NE(QCoreApplication::translate("Adjustments", key), QString::fromLatin1(key)) << code;
+        if (!std::strcmp(code, "en"))
+            continue;
+        EXPECT_NE(QCoreApplication::translate("PresetsDialog", "Delete all before import"),
+                  QStringLiteral("Delete all before import"))
+            << code;
         EXPECT_EQ(app.currentLanguage(), QString::fromLatin1(code));
         EXPECT_NE(macMenuPreferences(), QStringLiteral("Preferences...")) << code;
         EXPECT_NE(QCoreApplication::translate("PluginErrorMessage",
