@@ -1773,7 +1773,7 @@ existiert bereits, überschreiben?</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation>Einstellungen...</translation>
+        <translation>Voreinstellungen...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -2646,7 +2646,7 @@ existiert bereits, überschreiben?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Skalierung</translation>
+        <translation>Zoomstufe</translation>
     </message>
     <message>
         <source>Reduce Scale</source>

@@ -2646,7 +2646,7 @@ existe déjà, la remplacer ?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Échelle</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>

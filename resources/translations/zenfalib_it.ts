@@ -452,7 +452,7 @@
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation>Predefiniti</translation>
+        <translation>Valori predefiniti</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -2646,7 +2646,7 @@ esiste già, sovrascrivere?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Scala</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>

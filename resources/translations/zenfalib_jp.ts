@@ -452,7 +452,7 @@
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -656,7 +656,7 @@
     </message>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -699,7 +699,7 @@
     </message>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1221,7 +1221,7 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1247,7 +1247,7 @@ already exist, override ?</source>
     <name>EmbossUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1660,7 +1660,7 @@ already exist, override ?</source>
     <name>InnerGlowUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1699,7 +1699,7 @@ already exist, override ?</source>
     <name>InnerShadowUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1853,7 +1853,7 @@ already exist, override ?</source>
     <name>OuterGlowUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -2018,7 +2018,7 @@ already exist, override ?</source>
     <name>PresetsDialog</name>
     <message>
         <source>Select all</source>
-        <translation>すべて選択</translation>
+        <translation>すべてを選択</translation>
     </message>
     <message>
         <source>Delete all before import</source>
@@ -2126,7 +2126,7 @@ already exist, override ?</source>
     <name>SatinUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>

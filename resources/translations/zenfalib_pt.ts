@@ -2453,7 +2453,7 @@ já existe, substituir?</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation>Pontilhado</translation>
+        <translation>Pontilhamento</translation>
     </message>
     <message>
         <source>Align with Layer</source>
@@ -2646,7 +2646,7 @@ já existe, substituir?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Escala</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>

@@ -1529,7 +1529,7 @@ already exist, override ?</source>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation>Цветность</translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -2445,7 +2445,7 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Font Color</source>
-        <translation>Цветность</translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -2461,7 +2461,7 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Scale</source>
-        <translation>Масштаб</translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Angle</source>
