@@ -48,11 +48,11 @@
     </message>
     <message>
         <source>Zoom In</source>
-        <translation>Увеличить</translation>
+        <translation>Увеличить масштаб</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation>Уменьшить</translation>
+        <translation>Уменьшить масштаб</translation>
     </message>
     <message>
         <source>Undo</source>

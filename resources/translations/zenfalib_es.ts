@@ -2650,11 +2650,11 @@ ya existe, ¿sobrescribir?</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Reducir escala</translation>
+        <translation>Alejar</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Aumentar escala</translation>
+        <translation>Acercar</translation>
     </message>
 </context>
 <context>

@@ -2650,11 +2650,11 @@ existe déjà, la remplacer ?</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Réduire l&apos;échelle</translation>
+        <translation>Zoom arrière</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Augmenter l&apos;échelle</translation>
+        <translation>Zoom avant</translation>
     </message>
 </context>
 <context>

@@ -2650,11 +2650,11 @@ esiste già, sovrascrivere?</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Riduci scala</translation>
+        <translation>Riduci</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Aumenta scala</translation>
+        <translation>Ingrandisci</translation>
     </message>
 </context>
 <context>

@@ -2650,11 +2650,11 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>縮小</translation>
+        <translation>ズームアウト</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>拡大</translation>
+        <translation>ズームイン</translation>
     </message>
 </context>
 <context>

@@ -2650,11 +2650,11 @@ já existe, substituir?</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Reduzir escala</translation>
+        <translation>Reduzir</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Aumentar escala</translation>
+        <translation>Ampliar</translation>
     </message>
 </context>
 <context>
