@@ -212,6 +212,12 @@ void PluginUI::setLang(const QString& language)
 
 void PluginUI::fitHintsToStartText()
 {
+    // With the hints elsewhere or nowhere the pane's place keeps its former least height.
+    constexpr int kLeast = 40;
+    if (hintsPosition != 0) {
+        frameHints->setMinimumHeight(kLeast);
+        return;
+    }
     const QString start = QCoreApplication::translate("PluginUI", "startTEXT");
     // The title, the blank line under it and three lines of text: the first five lines of the
     // text laid out without wrapping, as each line break starts a new one.
@@ -231,7 +237,7 @@ void PluginUI::fitHintsToStartText()
     }
     const int frame = 2 * PLtextInfo->frameWidth();
     frameHints->setMinimumHeight(
-        std::max(40, int(std::ceil(height + 2 * document.documentMargin())) + frame));
+        std::max(kLeast, int(std::ceil(height + 2 * document.documentMargin())) + frame));
 }
 
 void PluginUI::placeHints(const QString& setting)
@@ -240,6 +246,7 @@ void PluginUI::placeHints(const QString& setting)
     PLtextInfo->setVisible(hintsPosition == 0);
     PLtextInfo_2->setVisible(hintsPosition == 1);
     line_12->setVisible(hintsPosition == 1);
+    fitHintsToStartText();
 }
 
 void PluginUI::showOption()

@@ -372,6 +372,9 @@ TEST_P(HintsFromPreferences, ThePanesFollowTheChoice)
     EXPECT_EQ(!window->PLtextInfo->isHidden(), c.position == 0);
     EXPECT_EQ(!window->PLtextInfo_2->isHidden(), c.position == 1);
     EXPECT_EQ(!window->line_12->isHidden(), c.position == 1);
+    // Only the shown pane beside the parameters keeps room for the start text.
+    EXPECT_EQ(window->frameHints->minimumHeight() > 40, c.position == 0)
+        << window->frameHints->minimumHeight();
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
