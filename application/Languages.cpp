@@ -64,16 +64,33 @@ QByteArray preferredLanguage()
     return QByteArray();
 }
 
+// The program's code for a system language and region, where the two differ.
+void programCode(char code[2], const QByteArray& region)
+{
+    if (code[0] == 'j' && code[1] == 'a') {
+        code[1] = 'p';
+    } else if (code[0] == 'z' && code[1] == 'h' && region != "TW" && region != "HK" && region != "MO") {
+        // "cn" is simplified Chinese; the traditional script's regions keep the system's code.
+        code[0] = 'c';
+        code[1] = 'n';
+    }
+}
+
 } // namespace
 
 QString systemLanguageCode()
 {
     const QByteArray entry = preferredLanguage();
+    // "xx", optionally followed by "_YY", then optionally by ".codeset" or "@modifier".
+    const bool language = entry.size() >= 2 && isLower(entry[0]) && isLower(entry[1]);
+    const bool region =
+        language && entry.size() >= 5 && entry[2] == '_' && isUpper(entry[3]) && isUpper(entry[4]);
+    const bool bare = language && (entry.size() == 2 || entry[2] == '.' || entry[2] == '@');
     std::lock_guard<std::mutex> lock(systemCodeLock);
-    if (entry.size() >= 5 && isLower(entry[0]) && isLower(entry[1]) && entry[2] == '_' && isUpper(entry[3]) &&
-        isUpper(entry[4])) {
+    if (region || bare) {
         systemCode[0] = entry[0];
         systemCode[1] = entry[1];
+        programCode(systemCode, region ? entry.mid(3, 2) : QByteArray());
     }
     return QString::fromLatin1(systemCode, 2);
 }
@@ -94,9 +111,16 @@ QString resolveLanguageCode(const QString& requested, const QString& forced, con
     return code;
 }
 
-QString toolkitTranslationFile(const QString& code)
+QStringList toolkitTranslationFiles(const QString& code)
 {
-    return QStringLiteral("qt_") + code + QStringLiteral(".qm");
+    QStringList files{QStringLiteral("qt_") + code + QStringLiteral(".qm")};
+    if (code == QLatin1String("jp"))
+        files << QStringLiteral("qt_ja.qm");
+    else if (code == QLatin1String("pt"))
+        files << QStringLiteral("qt_pt_BR.qm") << QStringLiteral("qt_pt_PT.qm");
+    else if (code == QLatin1String("cn"))
+        files << QStringLiteral("qt_zh_CN.qm");
+    return files;
 }
 
 QString libraryTranslationPath(const QString& code)
@@ -156,10 +180,19 @@ void ZenfaApplication::switchLanguage(const QString& requested)
         return;
     const QString code = Zenfa::resolveLanguageCode(requested, forced, available);
 
-    const QString toolkitFile = Zenfa::toolkitTranslationFile(code);
-    logTranslationLoad(
-        toolkitTranslator.load(toolkitFile, QLibraryInfo::location(QLibraryInfo::TranslationsPath)), code,
-        toolkitFile);
+    // The toolkit's own file under the program's code comes first, then its locale names; a miss
+    // is logged under the last name tried.
+    const QString toolkitFolder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    const QStringList toolkitFiles = Zenfa::toolkitTranslationFiles(code);
+    bool toolkitLoaded = false;
+    QString toolkitFile;
+    for (const QString& file : toolkitFiles) {
+        toolkitFile = file;
+        toolkitLoaded = toolkitTranslator.load(file, toolkitFolder);
+        if (toolkitLoaded)
+            break;
+    }
+    logTranslationLoad(toolkitLoaded, code, toolkitFile);
     const QString libraryPath = Zenfa::libraryTranslationPath(code);
     logTranslationLoad(libraryTranslator.load(libraryPath), code, libraryPath);
     const QString productPath = Zenfa::productTranslationPath(product, code);

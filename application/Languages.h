@@ -7,6 +7,7 @@
 // simplified Chinese "cn", not the ISO codes.
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 
@@ -25,9 +26,10 @@ extern const std::size_t kLanguageCount;
 QString defaultAvailableLanguages();
 
 // The system's preferred language as a code: the first entry of LANGUAGE, else LC_MESSAGES,
-// else LANG (the first of them that is set and not empty). An entry written like "de_DE" or
-// "de_DE.UTF-8" gives its first two letters; when the entry has another form the code found by
-// the last call that matched is returned ("en" before any match).
+// else LANG (the first of them that is set and not empty). An entry written like "de", "de_DE",
+// "de.UTF-8" or "de_DE.UTF-8@euro" gives its language, in the program's code where that differs
+// from the system's ("ja" is "jp", "zh" of simplified Chinese is "cn"); when the entry has another
+// form the code found by the last call that matched is returned ("en" before any match).
 QString systemLanguageCode();
 
 // The code a request resolves to, given the forced language and the available-languages text:
@@ -35,9 +37,11 @@ QString systemLanguageCode();
 // a code that does not occur in the available text is "en".
 QString resolveLanguageCode(const QString& requested, const QString& forced, const QString& available);
 
-// The names of the three translation files of a language: the toolkit's file name (looked up in
-// the toolkit's translations folder) and the resource paths of the library's and the product's.
-QString toolkitTranslationFile(const QString& code);
+// The names of the three translation files of a language: the toolkit's file names (looked up in
+// the toolkit's translations folder, the first present is loaded) and the resource paths of the
+// library's and the product's. The toolkit names its files after its own locale names, so where a
+// program code is not one of them ("jp", "pt", "cn") the toolkit's names follow the program's.
+QStringList toolkitTranslationFiles(const QString& code);
 QString libraryTranslationPath(const QString& code);
 QString productTranslationPath(const QString& productName, const QString& code);
 

@@ -219,6 +219,9 @@ private:
     // "right" shows the pane of the right column, "left" the one under the view with its
     // separator, anything else neither.
     void placeHints(const QString& setting);
+    // Gives the hint pane beside the parameters room for the start text's title and the three
+    // lines under it, measured in the pane's font (and the glyphs that stand in for it).
+    void fitHintsToStartText();
     void setupTopBar();
     void setupSeparators();
     void setupTopBarIcons();

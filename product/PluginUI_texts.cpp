@@ -33,8 +33,14 @@
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -144,6 +150,7 @@ void PluginUI::setLang(const QString& language)
     start.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
     PLtextInfo->setHtml(start);
     PLtextInfo_2->setHtml(start);
+    fitHintsToStartText();
 
     boxNavigator->setText(QCoreApplication::translate("Zenfa::DataView::Navigator", "Navigator"));
     boxNavigator->setStatusTip(QCoreApplication::translate("Zenfa::DataView::Navigator", "NAVIGATOR_HINT"));
@@ -203,12 +210,43 @@ void PluginUI::setLang(const QString& language)
     Zenfa::HotkeysUI::retranslate();
 }
 
+void PluginUI::fitHintsToStartText()
+{
+    // With the hints elsewhere or nowhere the pane's place keeps its former least height.
+    constexpr int kLeast = 40;
+    if (hintsPosition != 0) {
+        frameHints->setMinimumHeight(kLeast);
+        return;
+    }
+    const QString start = QCoreApplication::translate("PluginUI", "startTEXT");
+    // The title, the blank line under it and three lines of text: the first five lines of the
+    // text laid out without wrapping, as each line break starts a new one.
+    QTextDocument document;
+    document.setDefaultFont(PLtextInfo->font());
+    document.setDocumentMargin(PLtextInfo->document()->documentMargin());
+    document.setHtml(start);
+    document.setTextWidth(-1);
+    document.adjustSize();
+    constexpr int kLines = 5;
+    int counted = 0;
+    qreal height = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && counted < kLines; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; layout && i < layout->lineCount() && counted < kLines; ++i, ++counted)
+            height += layout->lineAt(i).height();
+    }
+    const int frame = 2 * PLtextInfo->frameWidth();
+    frameHints->setMinimumHeight(
+        std::max(kLeast, int(std::ceil(height + 2 * document.documentMargin())) + frame));
+}
+
 void PluginUI::placeHints(const QString& setting)
 {
     hintsPosition = setting == QLatin1String("right") ? 0 : setting == QLatin1String("left") ? 1 : 2;
     PLtextInfo->setVisible(hintsPosition == 0);
     PLtextInfo_2->setVisible(hintsPosition == 1);
     line_12->setVisible(hintsPosition == 1);
+    fitHintsToStartText();
 }
 
 void PluginUI::showOption()
@@ -223,6 +261,7 @@ void PluginUI::showOption()
             topRollup->SetButtonVisible(!after.locked);
         if (after.style != before.style || after.scale != before.scale) {
             applyStylePalette();
+            fitHintsToStartText();
             QWidget* panel = boxToolParams->content();
             if (!boxToolParams->text().isEmpty() && panel) {
                 Zenfa::Style::setIgnoreScale(panel, true, false);

@@ -199,6 +199,55 @@ def english_texts(ts_dir=TS_DIR):
     return texts
 
 
+_LITERALS = r'((?:"(?:[^"\\\n]|\\.)*"\s*)+)'
+_HELPER = re.compile(r'QString\s+(\w+)\s*\(\s*const\s+char\s*\*\s*(\w+)\s*\)\s*\{([^{}]*)\}')
+_CONTEXT = re.compile(r'\btranslate\(\s*"([A-Za-z_][\w:]*)"\s*,|\bQ_DECLARE_TR_FUNCTIONS\(\s*([A-Za-z_][\w:]*)\s*\)')
+
+
+def _literal(text):
+    """The value of adjacent C string literals."""
+    parts = re.findall(r'"((?:[^"\\]|\\.)*)"', text)
+    escapes = {"n": "\n", "t": "\t", '"': '"', "\\": "\\", "'": "'"}
+    return "".join(re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(1)), p) for p in parts)
+
+
+def _sources(root):
+    for d in SOURCE_DIRS:
+        for folder, _, names in os.walk(os.path.join(root, d)):
+            for name in sorted(names):
+                if name.endswith((".cpp", ".h")):
+                    path = os.path.join(folder, name)
+                    with open(path, encoding="utf-8") as f:
+                        yield os.path.relpath(path, root), f.read()
+
+
+def unseen_texts(root=ROOT):
+    """What the sources translate where lupdate cannot see it: (context, text, file) of literals
+    handed to a helper that passes its argument to translate() under a context, and the contexts
+    that translate() or Q_DECLARE_TR_FUNCTIONS name, each with the files naming them."""
+    sources = dict(_sources(root))
+    helpers = []  # (name, context, defining file, visible to the files including its header)
+    for path, text in sources.items():
+        for m in _HELPER.finditer(text):
+            call = re.search(r'translate\(\s*"([^"]+)"\s*,\s*%s\b' % m.group(2), m.group(3))
+            if call:
+                header = path[:-4] + ".h" if path.endswith(".cpp") else None
+                shared = header in sources and re.search(r"\b%s\s*\(" % m.group(1), sources[header])
+                helpers.append((m.group(1), call.group(1), path, header if shared else None))
+    literals = []
+    for name, context, path, header in helpers:
+        for user, text in sources.items():
+            if user != path and not (header and '#include "%s"' % header in text):
+                continue
+            for m in re.finditer(r"\b%s\(\s*%s\)" % (name, _LITERALS), text):
+                literals.append((context, _literal(m.group(1)), user))
+    contexts = {}
+    for path, text in sources.items():
+        for m in _CONTEXT.finditer(text):
+            contexts.setdefault(m.group(1) or m.group(2), set()).add(path)
+    return literals, contexts
+
+
 def source_problems(root=ROOT, ts_dir=TS_DIR):
     """What differs between the texts the sources translate and the catalogues' texts."""
     problems = []
@@ -222,6 +271,16 @@ def source_problems(root=ROOT, ts_dir=TS_DIR):
         problems.append("not in a catalogue: %r (%s)" % (key, ", ".join(found[key].locations)))
     for key in sorted(catalogued - set(found)):
         problems.append("no longer in the sources: %r" % (key,))
+    # Texts translated through a helper or a table reach the catalogues only where a mark that
+    # lupdate reads (QT_TRANSLATE_NOOP) names them too.
+    literals, contexts = unseen_texts(root)
+    for context, text, path in literals:
+        if (context, text, "") not in found:
+            problems.append("not seen by lupdate: %r (%s)" % ((context, text, ""), path))
+    known = {key[0] for key in found}
+    for context, paths in sorted(contexts.items()):
+        if context not in known:
+            problems.append("no text of context %r, which %s translates" % (context, ", ".join(sorted(paths))))
     return problems
 
 

@@ -282,8 +282,11 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
         return QSize(std::max(common.width(), qRound(s * 62)), scaledInt(23) | 1);
     }
     case CT_HeaderSection: {
+        // At least the design's height, and tall enough for the text between the margins (the
+        // label rectangle leaves them out), or the descenders are cut. The label is inset by one
+        // pixel more than the margin on each side (SE_HeaderLabel), so the width adds those two.
         const QSize common = QCommonStyle::sizeFromContents(type, option, contentsSize, widget);
-        return QSize(common.width(), scaledInt(16));
+        return QSize(common.width() + 2, std::max(scaledInt(16), common.height()));
     }
     default:
         break;

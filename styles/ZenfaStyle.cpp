@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QMenuBar>
 #include <QPixmapCache>
 #include <QProgressBar>
@@ -256,7 +257,7 @@ void ZenfaStyle::polishBarsAndScale(QWidget* widget)
 {
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBar*>(widget) || onToolBar(widget))
         widget->setBackgroundRole(QPalette::Window);
-    if (qobject_cast<QProgressBar*>(widget))
+    if (qobject_cast<QProgressBar*>(widget) || qobject_cast<QHeaderView*>(widget))
         widget->installEventFilter(this);
 
     rescaleWidget(widget, false);
@@ -277,9 +278,29 @@ void ZenfaStyle::unpolishBars(QWidget* widget)
     if (qobject_cast<QMenuBar*>(widget) || qobject_cast<QToolBox*>(widget) ||
         qobject_cast<QToolBar*>(widget) || onToolBar(widget))
         widget->setBackgroundRole(QPalette::Button);
-    if (qobject_cast<QProgressBar*>(widget))
+    if (qobject_cast<QProgressBar*>(widget) || qobject_cast<QHeaderView*>(widget))
         widget->removeEventFilter(this);
 }
+
+namespace {
+
+// Widens the sections of a header whose owner sized them narrower than their titles (the
+// toolkit's file dialog sizes its columns for English texts), as the header is shown; sections
+// the user may not resize, and wide enough ones, keep their sizes.
+void widenNarrowSections(QHeaderView* header)
+{
+    if (header->orientation() != Qt::Horizontal || !header->model())
+        return;
+    for (int i = 0; i < header->count(); ++i) {
+        if (header->isSectionHidden(i) || header->sectionResizeMode(i) != QHeaderView::Interactive)
+            continue;
+        const int hint = header->sectionSizeHint(i);
+        if (hint > header->sectionSize(i))
+            header->resizeSection(i, hint);
+    }
+}
+
+} // namespace
 
 void ZenfaStyle::polish(QApplication* application)
 {
@@ -301,6 +322,8 @@ bool ZenfaStyle::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Show:
+        if (auto* header = qobject_cast<QHeaderView*>(watched))
+            widenNarrowSections(header);
         if (auto* bar = qobject_cast<QProgressBar*>(watched)) {
             busyBars.append(bar);
             if (busyBars.size() == 1) {

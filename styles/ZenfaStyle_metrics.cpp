@@ -467,11 +467,13 @@ QSize ZenfaStyle::sizeFromContents(ContentsType type, const QStyleOption* option
         return QSize(grip.width(), grip.height() - 5);
     }
     case CT_HeaderSection:
-        // Measured without the icon, on a copy: the caller's option stays as it was.
+        // Measured without the icon, on a copy: the caller's option stays as it was. The label is
+        // inset by one pixel more than the header margin on each side (SE_HeaderLabel), so the
+        // section is that much wider than the toolkit measures, or its text loses its ends.
         if (const auto* header = qstyleoption_cast<const QStyleOptionHeader*>(option)) {
             QStyleOptionHeader copy = *header;
             copy.icon = QIcon();
-            return QCommonStyle::sizeFromContents(type, &copy, contentsSize, widget);
+            return QCommonStyle::sizeFromContents(type, &copy, contentsSize, widget) + QSize(2, 0);
         }
         return base();
     default:

@@ -26,16 +26,6 @@ namespace {
 
 const QString kLastPath = QStringLiteral("Filters/LastPresetsPath");
 
-QString dialogText(const char* text)
-{
-    return QCoreApplication::translate("PresetsDialog", text);
-}
-
-QString classText(const char* text)
-{
-    return QCoreApplication::translate("PresetsDialogUIClass", text);
-}
-
 QFrame* plainLine(QWidget* parent, const char* name)
 {
     auto* line = new QFrame(parent);
@@ -75,25 +65,27 @@ PresetsDialog::PresetsDialog(Presets* store, bool import, QWidget* parent)
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lsPresets"));
     inner->addWidget(m_list);
-    m_global = new QCheckBox(dialogText("Select all"), this);
+    m_global = new QCheckBox(QCoreApplication::translate("PresetsDialog", "Select all"), this);
     m_global->setObjectName(QStringLiteral("ckGlobal"));
     inner->addWidget(m_global);
     QFrame* line2 = plainLine(this, "line_2");
     inner->addWidget(line2);
-    m_deleteAll = new QCheckBox(dialogText("Delete all before import"), this);
+    m_deleteAll =
+        new QCheckBox(QCoreApplication::translate("PresetsDialog", "Delete all before import"), this);
     m_deleteAll->setObjectName(QStringLiteral("chkDeleteAll"));
     inner->addWidget(m_deleteAll);
-    m_action = new QGroupBox(dialogText("If preset name already used, then"), this);
+    m_action = new QGroupBox(
+        QCoreApplication::translate("PresetsDialog", "If preset name already used, then"), this);
     m_action->setObjectName(QStringLiteral("grpAction"));
     auto* choice = new QHBoxLayout(m_action);
     choice->setObjectName(QStringLiteral("horizontalLayout_2"));
     choice->setSpacing(2);
     choice->setContentsMargins(6, 2, 2, 2);
-    m_rename = new QRadioButton(dialogText("Rename And Add"), m_action);
+    m_rename = new QRadioButton(QCoreApplication::translate("PresetsDialog", "Rename And Add"), m_action);
     m_rename->setObjectName(QStringLiteral("btnRename"));
     m_rename->setChecked(true);
     choice->addWidget(m_rename);
-    m_replace = new QRadioButton(dialogText("Replace"), m_action);
+    m_replace = new QRadioButton(QCoreApplication::translate("PresetsDialog", "Replace"), m_action);
     m_replace->setObjectName(QStringLiteral("btnReplace"));
     m_replace->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     choice->addWidget(m_replace);
@@ -109,7 +101,7 @@ PresetsDialog::PresetsDialog(Presets* store, bool import, QWidget* parent)
     m_ok->setObjectName(QStringLiteral("btnOk"));
     m_ok->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     buttons->addWidget(m_ok);
-    m_cancel = new QPushButton(dialogText("Cancel"), this);
+    m_cancel = new QPushButton(QCoreApplication::translate("PresetsDialog", "Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("btnCancel"));
     m_cancel->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_cancel->setDefault(true);
@@ -123,8 +115,9 @@ PresetsDialog::PresetsDialog(Presets* store, bool import, QWidget* parent)
     line2->setVisible(import);
     m_deleteAll->setVisible(import);
     m_action->setVisible(import);
-    setWindowTitle(classText("User presets"));
-    m_ok->setText(import ? classText("Import") : classText("Export"));
+    setWindowTitle(QCoreApplication::translate("PresetsDialogUIClass", "User presets"));
+    m_ok->setText(import ? QCoreApplication::translate("PresetsDialogUIClass", "Import")
+                         : QCoreApplication::translate("PresetsDialogUIClass", "Export"));
     m_ok->setEnabled(false);
 }
 
@@ -218,7 +211,8 @@ ImportPresetsDialog::ImportPresetsDialog(Presets* store, QWidget* parent) : Pres
 QStringList ImportPresetsDialog::GetNames()
 {
     QStringList names;
-    QString chosen = openFileHook(this, classText("Import presets"), StartFolder(), Filter());
+    QString chosen = openFileHook(this, QCoreApplication::translate("PresetsDialogUIClass", "Import presets"),
+                                  StartFolder(), Filter());
     if (chosen.isEmpty() || !m_store)
         return names;
     chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -277,7 +271,9 @@ void ExportPresetsDialog::Execute(const QStringList& names, bool, bool)
     if (!folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
         folder += QLatin1Char('/');
     const QString proposed = QStringLiteral("%1_exported").arg(m_store->Name());
-    const QString chosen = saveFileHook(this, classText("Export presets"), folder + proposed, Filter());
+    const QString chosen =
+        saveFileHook(this, QCoreApplication::translate("PresetsDialogUIClass", "Export presets"),
+                     folder + proposed, Filter());
     if (chosen.isEmpty())
         return;
     const QString path = CleanPath(chosen);

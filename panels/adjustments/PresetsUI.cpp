@@ -34,11 +34,6 @@ struct ChangeGuard {
     PresetsUI* previous;
 };
 
-QString filtersText(const char* text)
-{
-    return QCoreApplication::translate("DocumentFilters", text);
-}
-
 bool isSeparator(const QComboBox* combo, int index)
 {
     return combo->itemData(index, Qt::AccessibleDescriptionRole).toString() == QLatin1String("separator");
@@ -135,8 +130,8 @@ void PresetsUI::Retranslate()
     m_export->setToolTip(QCoreApplication::translate("Presets", "Export Preset"));
     m_import->setToolTip(QCoreApplication::translate("Presets", "Import Preset"));
     if (m_combo->count() > 0) {
-        m_combo->setItemText(0, filtersText("Default"));
-        m_combo->setItemText(m_combo->count() - 1, filtersText("Custom"));
+        m_combo->setItemText(0, QCoreApplication::translate("DocumentFilters", "Default"));
+        m_combo->setItemText(m_combo->count() - 1, QCoreApplication::translate("DocumentFilters", "Custom"));
     }
 }
 
@@ -144,7 +139,7 @@ void PresetsUI::FillList()
 {
     const QSignalBlocker blocker(m_combo);
     m_combo->clear();
-    m_combo->addItem(filtersText("Default"), QStringLiteral("Default"));
+    m_combo->addItem(QCoreApplication::translate("DocumentFilters", "Default"), QStringLiteral("Default"));
     m_combo->insertSeparator(m_combo->count());
     bool previousMaker = false;
     bool any = false;
@@ -167,7 +162,7 @@ void PresetsUI::FillList()
     }
     if (any)
         m_combo->insertSeparator(m_combo->count());
-    m_combo->addItem(filtersText("Custom"), QStringLiteral("Custom"));
+    m_combo->addItem(QCoreApplication::translate("DocumentFilters", "Custom"), QStringLiteral("Custom"));
     m_combo->setMaxVisibleItems(std::min(m_combo->count(), 50));
 }
 
@@ -205,17 +200,17 @@ void PresetsUI::SetState(int state, bool selectCustom)
         switch (state) {
         case 1:
             Zenfa::Style::setShapeIcon(m_action, "components/delete", "None", QSize());
-            m_action->setToolTip(filtersText("Delete custom preset"));
+            m_action->setToolTip(QCoreApplication::translate("DocumentFilters", "Delete custom preset"));
             m_action->setEnabled(!Presets::IsMakerKey(CurrentKey()));
             break;
         case 2:
             Zenfa::Style::setShapeIcon(m_action, "components/add", "None", QSize());
-            m_action->setToolTip(filtersText("Save custom preset"));
+            m_action->setToolTip(QCoreApplication::translate("DocumentFilters", "Save custom preset"));
             m_action->setEnabled(true);
             break;
         case 3:
             Zenfa::Style::setShapeIcon(m_action, "components/cancel", "None", QSize());
-            m_action->setToolTip(filtersText("Cancel save custom preset"));
+            m_action->setToolTip(QCoreApplication::translate("DocumentFilters", "Cancel save custom preset"));
             m_action->setEnabled(true);
             break;
         default:
@@ -386,8 +381,9 @@ void PresetsUI::OnCustomEditingFinished()
     // A leading point would make a key of the maker form, which is never saved: refused as the
     // reserved names are.
     if (name == QLatin1String("Default") || name == QLatin1String("Custom") || Presets::IsMakerKey(name)) {
-        Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Critical, title,
-                                   filtersText("Preset name \"%1\" reservied").arg(name));
+        Zenfa::Platform::showAlert(
+            Zenfa::Platform::AlertIcon::Critical, title,
+            QCoreApplication::translate("DocumentFilters", "Preset name \"%1\" reservied").arg(name));
         m_combo->setFocus();
         return;
     }
@@ -398,7 +394,9 @@ void PresetsUI::OnCustomEditingFinished()
             break;
         }
     if (existing >= 0) {
-        const QString question = filtersText("Preset name \"%1\" already exist, override ?").arg(name);
+        const QString question =
+            QCoreApplication::translate("DocumentFilters", "Preset name \"%1\" already exist, override ?")
+                .arg(name);
         const bool yes =
             overrideQuestionHook
                 ? overrideQuestionHook(question)

@@ -48,11 +48,11 @@
     </message>
     <message>
         <source>Zoom In</source>
-        <translation>Увеличить</translation>
+        <translation>Увеличить масштаб</translation>
     </message>
     <message>
         <source>Zoom Out</source>
-        <translation>Уменьшить</translation>
+        <translation>Уменьшить масштаб</translation>
     </message>
     <message>
         <source>Undo</source>
@@ -182,7 +182,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation>OK</translation>
+        <translation>ОК</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -232,7 +232,7 @@
     </message>
     <message>
         <source>textureScaleParamTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Масштаб&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Увеличивает или уменьшает рисунок текстуры.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Размер&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; Увеличивает или уменьшает рисунок текстуры.</translation>
     </message>
     <message>
         <source>MasterColorizeTEXT</source>
@@ -335,7 +335,7 @@
     </message>
     <message>
         <source>Color</source>
-        <translation>Цветность</translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Angle</source>
@@ -343,7 +343,7 @@
     </message>
     <message>
         <source>Scale</source>
-        <translation>Масштаб</translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Colorize</source>

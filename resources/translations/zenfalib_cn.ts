@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>色阶</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>曲线</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>亮度/对比度</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>自然饱和度/饱和度</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>色相/饱和度</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>色彩平衡</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>反相</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>阈值</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>色调分离</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>黑白</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>照片滤镜</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>渐变映射（实底）</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>渐变映射（杂色）</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>可选颜色</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ already exist, override ?</source>
         <source>The presets file is designed for another effect</source>
         <translation>此预设文件适用于其他效果</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>默认</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>删除自定义预设</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>保存自定义预设</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>取消保存自定义预设</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>预设名称“%1”已被保留</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>预设“%1”已存在，是否覆盖？</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ already exist, override ?</source>
         <translation>图像太大！</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>不支持的位深度！</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>无法打开文件</translation>
     </message>
@@ -1261,10 +1352,6 @@ already exist, override ?</source>
     <message>
         <source>Unknown exception</source>
         <translation>未知异常</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>不支持的位深度！</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1925,6 +2012,56 @@ already exist, override ?</source>
     <message>
         <source>Import Preset</source>
         <translation>导入预设</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>导入前全部删除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>如果预设名称已被使用</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>重命名并添加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>替换</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>用户预设</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>导出</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>导入预设</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>导出预设</translation>
     </message>
 </context>
 <context>

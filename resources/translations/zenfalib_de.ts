@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Tonwertkorrektur</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Gradationskurven</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Helligkeit/Kontrast</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Dynamik/Sättigung</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Farbton/Sättigung</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Farbbalance</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Umkehren</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Schwellenwert</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Tontrennung</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Schwarzweiß</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Fotofilter</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Verlaufsumsetzung (durchgehend)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Verlaufsumsetzung (Rauschen)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Selektive Farbkorrektur</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D-LUT</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ existiert bereits, überschreiben?</translation>
         <source>The presets file is designed for another effect</source>
         <translation>Die Vorgabendatei ist für einen anderen Effekt bestimmt</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Benutzerdefinierte Vorgabe löschen</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Benutzerdefinierte Vorgabe speichern</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Speichern der benutzerdefinierten Vorgabe abbrechen</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>Der Vorgabenname „%1“ ist reserviert</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>Eine Vorgabe namens „%1“ ist bereits vorhanden. Überschreiben?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ existiert bereits, überschreiben?</translation>
         <translation>Das Bild ist zu groß!</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Nicht unterstützte Bittiefe!</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Die Datei kann nicht geöffnet werden</translation>
     </message>
@@ -1261,10 +1352,6 @@ existiert bereits, überschreiben?</translation>
     <message>
         <source>Unknown exception</source>
         <translation>Unbekannte Ausnahme</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>Nicht unterstützte Bittiefe!</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1686,7 +1773,7 @@ existiert bereits, überschreiben?</translation>
     </message>
     <message>
         <source>Preferences...</source>
-        <translation>Einstellungen...</translation>
+        <translation>Voreinstellungen...</translation>
     </message>
     <message>
         <source>Cancel</source>
@@ -1925,6 +2012,56 @@ existiert bereits, überschreiben?</translation>
     <message>
         <source>Import Preset</source>
         <translation>Vorgabe importieren</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Alle auswählen</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Vor dem Import alle löschen</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Wenn der Vorgabenname schon vergeben ist</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Umbenennen und hinzufügen</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Ersetzen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Benutzervorgaben</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportieren</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Vorgaben importieren</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Vorgaben exportieren</translation>
     </message>
 </context>
 <context>
@@ -2513,7 +2650,7 @@ existiert bereits, überschreiben?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Skalierung</translation>
+        <translation>Zoomstufe</translation>
     </message>
     <message>
         <source>Reduce Scale</source>

@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Levels</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curves</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brightness/Contrast</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vibrance/Saturation</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Hue/Saturation</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Color Balance</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invert</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Threshold</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterize</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Black &amp;&amp; White</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Photo Filter</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Gradient Map (Solid)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Gradient Map (Noise)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Selective Color</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ already exist, override ?</translation>
         <source>The presets file is designed for another effect</source>
         <translation>The presets file is designed for another effect</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Default</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Delete custom preset</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Save custom preset</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancel save custom preset</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>Preset name "%1" reservied</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>Preset name "%1" already exist, override ?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ already exist, override ?</translation>
         <translation>Image is too large!</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Unsupported bit depth!</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Can not open file</translation>
     </message>
@@ -1261,10 +1352,6 @@ already exist, override ?</translation>
     <message>
         <source>Unknown exception</source>
         <translation>Unknown exception</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>Unsupported bit depth!</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1925,6 +2012,56 @@ already exist, override ?</translation>
     <message>
         <source>Import Preset</source>
         <translation>Import Preset</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Delete all before import</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>If preset name already used, then</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rename And Add</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>User presets</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Import presets</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Export presets</translation>
     </message>
 </context>
 <context>

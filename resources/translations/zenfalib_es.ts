@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveles</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brillo/Contraste</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Intensidad/Saturación</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tono/Saturación</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Equilibrio de color</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Invertir</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Umbral</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Blanco y negro</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtro de fotografía</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Mapa de degradado (sólido)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Mapa de degradado (ruido)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Corrección selectiva</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ ya existe, ¿sobrescribir?</translation>
         <source>The presets file is designed for another effect</source>
         <translation>El archivo de ajustes preestablecidos está destinado a otro efecto</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predeterminado</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Eliminar ajuste preestablecido personalizado</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Guardar ajuste preestablecido personalizado</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar el guardado del ajuste preestablecido personalizado</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>El nombre de ajuste preestablecido «%1» está reservado</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>El ajuste preestablecido «%1» ya existe. ¿Sobrescribirlo?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ ya existe, ¿sobrescribir?</translation>
         <translation>¡La imagen es demasiado grande!</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>¡Profundidad de bits no admitida!</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>No se puede abrir el archivo</translation>
     </message>
@@ -1261,10 +1352,6 @@ ya existe, ¿sobrescribir?</translation>
     <message>
         <source>Unknown exception</source>
         <translation>Excepción desconocida</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>¡Profundidad de bits no admitida!</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1928,6 +2015,56 @@ ya existe, ¿sobrescribir?</translation>
     </message>
 </context>
 <context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Seleccionar todo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Eliminar todo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si el nombre del ajuste preestablecido ya existe</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Cambiar nombre y añadir</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sustituir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Ajustes preestablecidos de usuario</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Importar ajustes preestablecidos</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Exportar ajustes preestablecidos</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Interrupt image processing?</source>
@@ -2513,15 +2650,15 @@ ya existe, ¿sobrescribir?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Escala</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Reducir escala</translation>
+        <translation>Alejar</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Aumentar escala</translation>
+        <translation>Acercar</translation>
     </message>
 </context>
 <context>

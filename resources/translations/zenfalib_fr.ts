@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Niveaux</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Courbes</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Luminosité/Contraste</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vibrance/Saturation</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Teinte/Saturation</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Balance des couleurs</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverser</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Seuil</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Isohélie</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Noir et blanc</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtre photo</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Courbe de transfert de dégradé (uniforme)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Courbe de transfert de dégradé (bruit)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Correction sélective</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ existe déjà, la remplacer ?</translation>
         <source>The presets file is designed for another effect</source>
         <translation>Le fichier de préréglages est destiné à un autre effet</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Supprimer le préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Enregistrer le préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annuler l&apos;enregistrement du préréglage personnalisé</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>Le nom de préréglage « %1 » est réservé</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>Le préréglage « %1 » existe déjà. Le remplacer ?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ existe déjà, la remplacer ?</translation>
         <translation>L&apos;image est trop grande !</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profondeur de bits non prise en charge !</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Impossible d&apos;ouvrir le fichier</translation>
     </message>
@@ -1261,10 +1352,6 @@ existe déjà, la remplacer ?</translation>
     <message>
         <source>Unknown exception</source>
         <translation>Exception inconnue</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>Profondeur de bits non prise en charge !</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1928,6 +2015,56 @@ existe déjà, la remplacer ?</translation>
     </message>
 </context>
 <context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Tout sélectionner</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Tout supprimer avant l&apos;importation</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Si le nom du préréglage existe déjà</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renommer et ajouter</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Préréglages utilisateur</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importer</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exporter</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Importer des préréglages</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Exporter des préréglages</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Interrupt image processing?</source>
@@ -2513,15 +2650,15 @@ existe déjà, la remplacer ?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Échelle</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Réduire l&apos;échelle</translation>
+        <translation>Zoom arrière</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Augmenter l&apos;échelle</translation>
+        <translation>Zoom avant</translation>
     </message>
 </context>
 <context>

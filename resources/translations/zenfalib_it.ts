@@ -386,10 +386,73 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Livelli</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curve</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Luminosità/Contrasto</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vividezza/Saturazione</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Tonalità/Saturazione</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Bilanciamento colore</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverti</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Soglia</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizza</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Bianco e nero</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtro fotografico</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Mappa sfumatura (uniforme)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Mappa sfumatura (disturbo)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Correzione colore selettiva</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation>Predefiniti</translation>
+        <translation>Valori predefiniti</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -1097,6 +1160,30 @@ esiste già, sovrascrivere?</translation>
         <source>The presets file is designed for another effect</source>
         <translation>Il file dei predefiniti è destinato a un altro effetto</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Predefinito</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Elimina predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salva predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Annulla il salvataggio del predefinito personalizzato</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>Il nome di predefinito "%1" è riservato</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>Il predefinito "%1" esiste già. Sovrascriverlo?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ esiste già, sovrascrivere?</translation>
         <translation>L&apos;immagine è troppo grande!</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profondità di bit non supportata!</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Impossibile aprire il file</translation>
     </message>
@@ -1261,10 +1352,6 @@ esiste già, sovrascrivere?</translation>
     <message>
         <source>Unknown exception</source>
         <translation>Eccezione sconosciuta</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>Profondità di bit non supportata!</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1928,6 +2015,56 @@ esiste già, sovrascrivere?</translation>
     </message>
 </context>
 <context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Seleziona tutto</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Elimina tutto prima dell&apos;importazione</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se il nome del predefinito è già in uso</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Rinomina e aggiungi</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Sostituisci</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Predefiniti utente</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importa</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Esporta</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Importa predefiniti</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Esporta predefiniti</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Interrupt image processing?</source>
@@ -2513,15 +2650,15 @@ esiste già, sovrascrivere?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Scala</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Riduci scala</translation>
+        <translation>Riduci</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Aumenta scala</translation>
+        <translation>Ingrandisci</translation>
     </message>
 </context>
 <context>

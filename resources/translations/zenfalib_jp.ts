@@ -386,10 +386,73 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>レベル補正</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>トーンカーブ</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>明るさ・コントラスト</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>自然な彩度・彩度</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>色相・彩度</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>カラーバランス</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>階調の反転</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>2 階調化</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>ポスタリゼーション</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>白黒</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>レンズフィルター</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>グラデーションマップ（ベタ）</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>グラデーションマップ（ノイズ）</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>特定色域の選択</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>New selection</source>
@@ -593,7 +656,7 @@
     </message>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -636,7 +699,7 @@
     </message>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1097,6 +1160,30 @@ already exist, override ?</source>
         <source>The presets file is designed for another effect</source>
         <translation>このプリセットファイルは別の効果用です</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>初期設定</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>カスタムプリセットを削除</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>カスタムプリセットを保存</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>カスタムプリセットの保存をキャンセル</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>プリセット名「%1」は予約されています</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>プリセット「%1」は既に存在します。上書きしますか？</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1134,7 +1221,7 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1160,7 +1247,7 @@ already exist, override ?</source>
     <name>EmbossUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1247,6 +1334,10 @@ already exist, override ?</source>
         <translation>画像が大きすぎます！</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>サポートされていないビット深度です！</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>ファイルを開けません</translation>
     </message>
@@ -1261,10 +1352,6 @@ already exist, override ?</source>
     <message>
         <source>Unknown exception</source>
         <translation>不明な例外</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>サポートされていないビット深度です！</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1573,7 +1660,7 @@ already exist, override ?</source>
     <name>InnerGlowUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1612,7 +1699,7 @@ already exist, override ?</source>
     <name>InnerShadowUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1766,7 +1853,7 @@ already exist, override ?</source>
     <name>OuterGlowUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -1928,6 +2015,56 @@ already exist, override ?</source>
     </message>
 </context>
 <context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>すべてを選択</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>読み込む前にすべて削除</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>プリセット名が既に使われている場合</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>名前を変更して追加</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>置き換え</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>ユーザープリセット</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>書き出し</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>プリセットを読み込み</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>プリセットを書き出し</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Interrupt image processing?</source>
@@ -1989,7 +2126,7 @@ already exist, override ?</source>
     <name>SatinUIClass</name>
     <message>
         <source>Default</source>
-        <translation>デフォルト</translation>
+        <translation>初期設定</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -2517,11 +2654,11 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>縮小</translation>
+        <translation>ズームアウト</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>拡大</translation>
+        <translation>ズームイン</translation>
     </message>
 </context>
 <context>

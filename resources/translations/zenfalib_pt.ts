@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Níveis</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Curvas</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Brilho/Contraste</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Vibração/Saturação</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Matiz/Saturação</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Equilíbrio de cores</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Inverter</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Limiar</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Posterizar</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Preto e branco</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Filtro de fotos</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Mapa de gradiente (sólido)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Mapa de gradiente (ruído)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Cor seletiva</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>LUT 3D</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ já existe, substituir?</translation>
         <source>The presets file is designed for another effect</source>
         <translation>O arquivo de predefinições destina-se a outro efeito</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>Padrão</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Excluir predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Salvar predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Cancelar o salvamento da predefinição personalizada</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>O nome de predefinição "%1" é reservado</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>A predefinição "%1" já existe. Substituí-la?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ já existe, substituir?</translation>
         <translation>A imagem é grande demais!</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Profundidade de bits não suportada!</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Não é possível abrir o arquivo</translation>
     </message>
@@ -1261,10 +1352,6 @@ já existe, substituir?</translation>
     <message>
         <source>Unknown exception</source>
         <translation>Exceção desconhecida</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>Profundidade de bits não suportada!</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1928,6 +2015,56 @@ já existe, substituir?</translation>
     </message>
 </context>
 <context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Selecionar tudo</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Excluir tudo antes de importar</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Se o nome da predefinição já existir</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Renomear e adicionar</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Predefinições do usuário</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Importar</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Importar predefinições</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Exportar predefinições</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Interrupt image processing?</source>
@@ -2320,7 +2457,7 @@ já existe, substituir?</translation>
     </message>
     <message>
         <source>Dither</source>
-        <translation>Pontilhado</translation>
+        <translation>Pontilhamento</translation>
     </message>
     <message>
         <source>Align with Layer</source>
@@ -2513,15 +2650,15 @@ já existe, substituir?</translation>
     </message>
     <message>
         <source>Scaling</source>
-        <translation>Escala</translation>
+        <translation>Zoom</translation>
     </message>
     <message>
         <source>Reduce Scale</source>
-        <translation>Reduzir escala</translation>
+        <translation>Reduzir</translation>
     </message>
     <message>
         <source>Increase Scale</source>
-        <translation>Aumentar escala</translation>
+        <translation>Ampliar</translation>
     </message>
 </context>
 <context>

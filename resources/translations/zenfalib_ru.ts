@@ -386,6 +386,69 @@
     </message>
 </context>
 <context>
+    <name>Adjustments</name>
+    <message>
+        <source>Levels</source>
+        <translation>Уровни</translation>
+    </message>
+    <message>
+        <source>Curves</source>
+        <translation>Кривые</translation>
+    </message>
+    <message>
+        <source>Brightness/Contrast</source>
+        <translation>Яркость/Контрастность</translation>
+    </message>
+    <message>
+        <source>Vibrance/Saturation</source>
+        <translation>Красочность/Насыщенность</translation>
+    </message>
+    <message>
+        <source>Hue/Saturation</source>
+        <translation>Цветовой тон/Насыщенность</translation>
+    </message>
+    <message>
+        <source>ColorBalance</source>
+        <translation>Цветовой баланс</translation>
+    </message>
+    <message>
+        <source>Invert</source>
+        <translation>Инверсия</translation>
+    </message>
+    <message>
+        <source>Threshold</source>
+        <translation>Порог</translation>
+    </message>
+    <message>
+        <source>Posterize</source>
+        <translation>Постеризация</translation>
+    </message>
+    <message>
+        <source>Black &amp;&amp; White</source>
+        <translation>Черно-белое</translation>
+    </message>
+    <message>
+        <source>PhotoFilter</source>
+        <translation>Фотофильтр</translation>
+    </message>
+    <message>
+        <source>GradientMapSolid</source>
+        <translation>Карта градиента (непрерывная)</translation>
+    </message>
+    <message>
+        <source>GradientMapNoise</source>
+        <translation>Карта градиента (шумовая)</translation>
+    </message>
+    <message>
+        <source>SelectiveColor</source>
+        <translation>Выборочная коррекция цвета</translation>
+    </message>
+    <message>
+        <source>3D LUT</source>
+        <translation>3D LUT</translation>
+    </message>
+</context>
+<context>
     <name>Brushes</name>
     <message>
         <source>Defaults</source>
@@ -1097,6 +1160,30 @@ already exist, override ?</source>
         <source>The presets file is designed for another effect</source>
         <translation>Файл наборов настроек предназначен для другого эффекта</translation>
     </message>
+    <message>
+        <source>Default</source>
+        <translation>По умолчанию</translation>
+    </message>
+    <message>
+        <source>Delete custom preset</source>
+        <translation>Удалить пользовательский набор настроек</translation>
+    </message>
+    <message>
+        <source>Save custom preset</source>
+        <translation>Сохранить пользовательский набор настроек</translation>
+    </message>
+    <message>
+        <source>Cancel save custom preset</source>
+        <translation>Отменить сохранение пользовательского набора настроек</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" reservied</source>
+        <translation>Имя набора настроек «%1» зарезервировано</translation>
+    </message>
+    <message>
+        <source>Preset name "%1" already exist, override ?</source>
+        <translation>Набор настроек «%1» уже существует. Заменить?</translation>
+    </message>
 </context>
 <context>
     <name>DropShadowUIClass</name>
@@ -1247,6 +1334,10 @@ already exist, override ?</source>
         <translation>Изображение слишком велико!</translation>
     </message>
     <message>
+        <source>Unsupported bit depth!</source>
+        <translation>Неподдерживаемая глубина цвета!</translation>
+    </message>
+    <message>
         <source>Can not open file</source>
         <translation>Не удаётся открыть файл</translation>
     </message>
@@ -1261,10 +1352,6 @@ already exist, override ?</source>
     <message>
         <source>Unknown exception</source>
         <translation>Неизвестное исключение</translation>
-    </message>
-    <message>
-        <source>Unsupported bit depth!</source>
-        <translation>Неподдерживаемая глубина цвета!</translation>
     </message>
     <message>
         <source>Damaged file!</source>
@@ -1442,7 +1529,7 @@ already exist, override ?</source>
     <name>GradientEditor</name>
     <message>
         <source>Color</source>
-        <translation>Цветность</translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>Opacity</source>
@@ -1928,6 +2015,56 @@ already exist, override ?</source>
     </message>
 </context>
 <context>
+    <name>PresetsDialog</name>
+    <message>
+        <source>Select all</source>
+        <translation>Выбрать все</translation>
+    </message>
+    <message>
+        <source>Delete all before import</source>
+        <translation>Удалить все перед импортом</translation>
+    </message>
+    <message>
+        <source>If preset name already used, then</source>
+        <translation>Если имя набора настроек уже занято</translation>
+    </message>
+    <message>
+        <source>Rename And Add</source>
+        <translation>Переименовать и добавить</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Заменить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+</context>
+<context>
+    <name>PresetsDialogUIClass</name>
+    <message>
+        <source>User presets</source>
+        <translation>Пользовательские наборы настроек</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Импорт</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>Экспорт</translation>
+    </message>
+    <message>
+        <source>Import presets</source>
+        <translation>Импорт наборов настроек</translation>
+    </message>
+    <message>
+        <source>Export presets</source>
+        <translation>Экспорт наборов настроек</translation>
+    </message>
+</context>
+<context>
     <name>QApplication</name>
     <message>
         <source>Interrupt image processing?</source>
@@ -2312,7 +2449,7 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Font Color</source>
-        <translation>Цветность</translation>
+        <translation>Цвет</translation>
     </message>
     <message>
         <source>ComponentCurrentColor_HINT</source>
@@ -2328,7 +2465,7 @@ already exist, override ?</source>
     </message>
     <message>
         <source>Scale</source>
-        <translation>Масштаб</translation>
+        <translation>Размер</translation>
     </message>
     <message>
         <source>Angle</source>

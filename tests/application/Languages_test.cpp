@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,16 @@ TEST(LanguageRules, RequestsResolveToCodes)
 
 TEST(LanguageRules, TranslationFileNames)
 {
-    EXPECT_EQ(Zenfa::toolkitTranslationFile(QStringLiteral("de")), QStringLiteral("qt_de.qm"));
+    // The toolkit's files carry its own locale names where the program's codes differ.
+    const std::pair<const char*, QStringList> toolkit[] = {
+        {"de", {QStringLiteral("qt_de.qm")}},
+        {"jp", {QStringLiteral("qt_jp.qm"), QStringLiteral("qt_ja.qm")}},
+        {"pt", {QStringLiteral("qt_pt.qm"), QStringLiteral("qt_pt_BR.qm"), QStringLiteral("qt_pt_PT.qm")}},
+        {"cn", {QStringLiteral("qt_cn.qm"), QStringLiteral("qt_zh_CN.qm")}},
+        {"n", {QStringLiteral("qt_n.qm")}},
+    };
+    for (const auto& [code, files] : toolkit)
+        EXPECT_EQ(Zenfa::toolkitTranslationFiles(QString::fromLatin1(code)), files) << code;
     EXPECT_EQ(Zenfa::libraryTranslationPath(QStringLiteral("cn")),
               QStringLiteral(":/translate/Translations/zenfalib_cn.qm"));
     EXPECT_EQ(Zenfa::productTranslationPath(QStringLiteral("Vestiform"), QStringLiteral("fr")),
@@ -97,18 +107,35 @@ TEST(SystemLanguage, FirstOfLanguageMessagesAndLang)
         const char* lang;
         const char* code;
     };
-    // In order: a form other than xx_YY repeats the last code found.
+    // In order: a form other than xx, xx_YY (each with an optional codeset or modifier) repeats
+    // the last code found.
     const std::vector<Case> cases = {
         {nullptr, nullptr, "de_DE.UTF-8", "de"},
         {nullptr, "fr_FR", "de_DE.UTF-8", "fr"},
         {"it_IT:de_DE", "fr_FR", "de_DE.UTF-8", "it"},
         {"", "", "pt_BR.UTF-8", "pt"},
         {"ru_RU.UTF-8@euro", nullptr, nullptr, "ru"},
-        {"de", nullptr, "fr_FR", "ru"},
+        {"de", nullptr, "fr_FR", "de"},
+        {"ru", nullptr, nullptr, "ru"},
+        {"es:de_DE", nullptr, nullptr, "es"},
+        {nullptr, nullptr, "it.UTF-8", "it"},
+        {nullptr, "pt@euro", nullptr, "pt"},
+        // The system's codes that are not the program's.
+        {nullptr, nullptr, "ja_JP.UTF-8", "jp"},
+        {"ja", nullptr, "de_DE", "jp"},
+        {nullptr, nullptr, "zh_CN.UTF-8", "cn"},
+        {"zh", nullptr, nullptr, "cn"},
+        {nullptr, nullptr, "zh_TW.UTF-8", "zh"},
+        {nullptr, nullptr, "en_US", "en"},
+        {nullptr, nullptr, "ru_RU", "ru"},
         {"de-DE", nullptr, nullptr, "ru"},
         {nullptr, nullptr, "zh-Hans", "ru"},
         {nullptr, nullptr, "C", "ru"},
+        {nullptr, nullptr, "C.UTF-8", "ru"},
+        {nullptr, nullptr, "deu", "ru"},
+        {nullptr, nullptr, "d", "ru"},
         {nullptr, nullptr, "DE_de", "ru"},
+        {nullptr, nullptr, "De", "ru"},
         {nullptr, nullptr, nullptr, "ru"},
         {":es_ES", nullptr, "fr_FR", "ru"},
         {nullptr, nullptr, "es_ES", "es"},
@@ -127,7 +154,7 @@ TEST(SystemLanguage, OtherFormsGiveEnglishBeforeAnyMatch)
     if (vftest::ranInFreshProcess())
         return;
     vftest::AppEnvironment env;
-    for (const char* entry : {"de", "de-DE", "zh-Hans", "en_US"}) {
+    for (const char* entry : {"deu", "de-DE", "zh-Hans", "C.UTF-8", "en_US"}) {
         setLanguageEnvironment(nullptr, nullptr, entry);
         EXPECT_EQ(Zenfa::systemLanguageCode(), QStringLiteral("en")) << entry;
     }
@@ -149,6 +176,7 @@ struct StartCase {
     const char* lang;      // LANG; null: unset
     const char* code;
     std::vector<LoadLine> lines;
+    const char* language = nullptr; // LANGUAGE; null: unset
 };
 
 void PrintTo(const StartCase& c, std::ostream* os)
@@ -167,7 +195,27 @@ const std::vector<StartCase>& startCases()
 {
     static const std::vector<StartCase> cases = {
         {"SystemGerman", nullptr, nullptr, "de_DE.UTF-8", "de", allLoaded("de")},
-        {"SystemWithoutRegion", nullptr, nullptr, "de", "en", allLoaded("en")},
+        {"SystemWithoutRegion", nullptr, nullptr, "de", "de", allLoaded("de")},
+        // The system's Japanese is the program's "jp", whose toolkit file is the toolkit's "ja".
+        {"SystemJapanese",
+         nullptr,
+         nullptr,
+         "ja_JP.UTF-8",
+         "jp",
+         {{true, "\"qt_ja.qm\""},
+          {true, "\":/translate/Translations/zenfalib_jp.qm\""},
+          {true, "\":/translate/Translations/vestiform_jp.qm\""}}},
+        {"LanguageListAlone", nullptr, nullptr, nullptr, "ru", allLoaded("ru"), "ru"},
+        {"LanguageListFirst",
+         nullptr,
+         nullptr,
+         "de_DE.UTF-8",
+         "pt",
+         {{true, "\"qt_pt_BR.qm\""},
+          {true, "\":/translate/Translations/zenfalib_pt.qm\""},
+          {true, "\":/translate/Translations/vestiform_pt.qm\""}},
+         "pt:de"},
+        {"SystemUnknown", nullptr, nullptr, "ko_KR.UTF-8", "en", allLoaded("en")},
         {"NoLanguageAtAll", nullptr, nullptr, nullptr, "en", allLoaded("en")},
         {"StoredFrench", "fr", nullptr, "de_DE.UTF-8", "fr", allLoaded("fr")},
         {"StoredUpperCase", "RU", nullptr, nullptr, "ru", allLoaded("ru")},
@@ -182,17 +230,16 @@ const std::vector<StartCase>& startCases()
          "cn",
          nullptr,
          "cn",
-         {{false, "\"qt_cn.qm\""},
+         {{true, "\"qt_zh_CN.qm\""},
           {true, "\":/translate/Translations/zenfalib_cn.qm\""},
           {false, "\":/translate/Translations/vestiform_cn.qm\""}}},
-        // The toolkit's files are named after the program's codes, which for Japanese and
-        // Portuguese are not the toolkit's own.
+        // The toolkit's files for Japanese and Portuguese carry its own locale names.
         {"StoredJapanese",
          "jp",
          nullptr,
          nullptr,
          "jp",
-         {{false, "\"qt_jp.qm\""},
+         {{true, "\"qt_ja.qm\""},
           {true, "\":/translate/Translations/zenfalib_jp.qm\""},
           {true, "\":/translate/Translations/vestiform_jp.qm\""}}},
         {"StoredPortuguese",
@@ -200,7 +247,7 @@ const std::vector<StartCase>& startCases()
          nullptr,
          nullptr,
          "pt",
-         {{false, "\"qt_pt.qm\""},
+         {{true, "\"qt_pt_BR.qm\""},
           {true, "\":/translate/Translations/zenfalib_pt.qm\""},
           {true, "\":/translate/Translations/vestiform_pt.qm\""}}},
         {"SubstringOfTheList",
@@ -230,6 +277,8 @@ TEST_P(StartLanguage, ChosenLoadedLoggedAndStored)
         env.setSystemSetting(QStringLiteral("ForceLang"), QString::fromLatin1(c.forceLang));
     if (c.lang)
         ::setenv("LANG", c.lang, 1);
+    if (c.language)
+        ::setenv("LANGUAGE", c.language, 1);
 
     {
         ZenfaApplication app;
@@ -307,11 +356,20 @@ TEST_F(LanguageSwitch, TranslatesEveryContextAndTheToolkit)
     EXPECT_EQ(app.settings(QString()).value(QStringLiteral("LangNo")).toString(), QStringLiteral("n"));
 }
 
-TEST_F(LanguageSwitch, EveryShippedLanguageTranslatesTheMenus)
+TEST_F(LanguageSwitch, EveryShippedLanguageTranslatesMenusPanelTitlesAndTheToolkit)
 {
     ZenfaApplication app;
-    for (const char* code : {"de", "fr", "es", "ru", "it", "pt", "jp"}) {
+    for (const char* code : {"en", "de", "fr", "es", "ru", "it", "pt", "jp"}) {
         app.switchLanguage(QString::fromLatin1(code));
+        // The adjustment panels' titles are looked up by the table's keys, which are no names.
+        for (const char* key :
+             {"ColorBalance", "PhotoFilter", "GradientMapSolid", "GradientMapNoise", "SelectiveColor"})
+            EXPECT_NE(QCoreApplication::translate("Adjustments", key), QString::fromLatin1(key)) << code;
+        if (!std::strcmp(code, "en"))
+            continue;
+        EXPECT_NE(QCoreApplication::translate("PresetsDialog", "Delete all before import"),
+                  QStringLiteral("Delete all before import"))
+            << code;
         EXPECT_EQ(app.currentLanguage(), QString::fromLatin1(code));
         EXPECT_NE(macMenuPreferences(), QStringLiteral("Preferences...")) << code;
         EXPECT_NE(QCoreApplication::translate("PluginErrorMessage",
@@ -320,6 +378,10 @@ TEST_F(LanguageSwitch, EveryShippedLanguageTranslatesTheMenus)
                   QStringLiteral("Please drag this file into the Plugins folder of Photoshop or Photoshop "
                                  "Elements."))
             << code;
+        // The toolkit's own dialogs in the language too.
+        for (const char* text : {"Look in:", "File &name:", "Detail View"})
+            EXPECT_NE(QCoreApplication::translate("QFileDialog", text), QString::fromLatin1(text))
+                << code << " " << text;
     }
 }
 

@@ -33,6 +33,7 @@
 #include "support/SelfProcess.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -42,8 +43,10 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
 #include <QTranslator>
@@ -369,6 +372,9 @@ TEST_P(HintsFromPreferences, ThePanesFollowTheChoice)
     EXPECT_EQ(!window->PLtextInfo->isHidden(), c.position == 0);
     EXPECT_EQ(!window->PLtextInfo_2->isHidden(), c.position == 1);
     EXPECT_EQ(!window->line_12->isHidden(), c.position == 1);
+    // Only the shown pane beside the parameters keeps room for the start text.
+    EXPECT_EQ(window->frameHints->minimumHeight() > 40, c.position == 0)
+        << window->frameHints->minimumHeight();
     EXPECT_FALSE(QApplication::activeModalWidget());
 }
 
@@ -581,6 +587,32 @@ TEST_P(TextsFit, EveryLabelAndButtonShowsItsWholeText)
     });
     window->showOption();
     EXPECT_EQ(preferences.join(QLatin1Char('\n')).toStdString(), "") << "the preferences dialog";
+}
+
+// At the first-start size the hint pane beside the parameters shows the start text's title, the
+// blank line under it and three lines more, whatever the language's glyphs.
+TEST_P(TextsFit, TheHintPaneShowsTheStartTitleAndThreeLines)
+{
+    build();
+    app->switchLanguage(QString::fromLatin1(GetParam()));
+    PluginUI& w = *window;
+    w.resize(650, 500);
+    w.show();
+    QTextEdit* pane = w.PLtextInfo;
+    ASSERT_TRUE(vftest::processEventsUntil(
+        5000, [&] { return pane->isVisible() && pane->viewport()->height() > 0; }));
+    QTextDocument* document = pane->document();
+    document->setTextWidth(pane->viewport()->width());
+    qreal bottom = 0;
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && lines < 5; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QPointF origin = document->documentLayout()->blockBoundingRect(block).topLeft();
+        for (int i = 0; layout && i < layout->lineCount() && lines < 5; ++i, ++lines)
+            bottom = origin.y() + layout->lineAt(i).rect().bottom();
+    }
+    EXPECT_EQ(lines, 5);
+    EXPECT_LE(bottom, pane->viewport()->height()) << "the pane is " << pane->viewport()->height() << " tall";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,

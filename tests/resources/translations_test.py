@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The translation catalogues hold exactly the texts the sources translate, every language
+"""The translation catalogues hold exactly the texts the sources translate (and the sources mark
+for lupdate every text they translate through a helper or a table), every language
 translates each of them, and each translation keeps the placeholders, markup, accelerators and
 surrounding blanks of the English text it translates; lrelease compiles each catalogue without a
 word of complaint."""
@@ -33,6 +34,31 @@ class SourceTextsTest(unittest.TestCase):
         self.assertEqual(len(problems), 2, problems)
         self.assertIn("('CommonText', 'Added', '')", problems[0] + problems[1])
         self.assertIn("('Tools', 'Named', '')", problems[0] + problems[1])
+
+    def test_texts_that_lupdate_cannot_see_are_caught(self):
+        # A literal handed to a helper that translates its argument, and a context looked up only
+        # by keys from a table: lupdate extracts neither, so the catalogues would silently lack them.
+        with tempfile.TemporaryDirectory() as tmp:
+            for d in T.SOURCE_DIRS:
+                if os.path.isdir(os.path.join(ROOT, d)):
+                    shutil.copytree(os.path.join(ROOT, d), os.path.join(tmp, d))
+            with open(os.path.join(tmp, "widgets", "Hidden.cpp"), "w", encoding="utf-8") as f:
+                f.write('#include <QCoreApplication>\n'
+                        'namespace {\n'
+                        'QString shown(const char* text)\n'
+                        '{\n'
+                        '    return QCoreApplication::translate("CommonText", text);\n'
+                        '}\n'
+                        '}\n'
+                        'QString first() { return shown("Through a " "helper\\n"); }\n'
+                        'QString marked() { return shown(QT_TRANSLATE_NOOP("CommonText", "Marked")); }\n'
+                        'QString keyed(const char* key) { return QCoreApplication::translate("TableOnly", key); }\n')
+            problems = T.source_problems(root=tmp)
+        self.assertEqual(len(problems), 3, problems)
+        self.assertIn("not in a catalogue: ('CommonText', 'Marked', '') (widgets/Hidden.cpp)", problems)
+        self.assertIn("not seen by lupdate: ('CommonText', 'Through a helper\\n', '') (widgets/Hidden.cpp)",
+                      problems)
+        self.assertIn("no text of context 'TableOnly', which widgets/Hidden.cpp translates", problems)
 
     def test_every_catalogue_has_its_english_counterpart_and_the_eight_languages(self):
         files = T.catalogue_files()

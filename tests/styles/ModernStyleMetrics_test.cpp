@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 namespace Style = Zenfa::Style;
@@ -96,6 +97,35 @@ TEST_F(ModernStyleMetricsTest, SizesAtScaleOneAndOneAndAHalf)
 
         // Custom metric 24 is the unscaled spin-box width at every scale.
         EXPECT_EQ(style->pixelMetric(custom(24)), 62) << row.s;
+    }
+}
+
+// A header section is the design's 16 pixels tall (times the scale) unless its text needs more, and
+// a section of the measured size shows its whole title inside the label's insets.
+TEST_F(ModernStyleMetricsTest, HeaderSectionHoldsItsTitle)
+{
+    struct Row {
+        double s;
+        int pixelSize;
+        bool designHeight; // the text is small enough for the design's height
+    };
+    for (const Row& row : {Row{1.0, 12, false}, Row{1.0, 6, true}, Row{1.5, 18, false}, Row{2.0, 8, true}}) {
+        Style::ModernStyle* style = install(row.s);
+        QFont font = QApplication::font();
+        font.setPixelSize(row.pixelSize);
+        QStyleOptionHeader header;
+        header.text = QStringLiteral("Typ gyq");
+        header.fontMetrics = QFontMetrics(font);
+        const QSize measured = style->sizeFromContents(QStyle::CT_HeaderSection, &header, QSize());
+        const int design = qRound(16 * row.s);
+        if (row.designHeight)
+            EXPECT_EQ(measured.height(), design) << row.s << " " << row.pixelSize;
+        else
+            EXPECT_GT(measured.height(), design) << row.s << " " << row.pixelSize;
+        header.rect = QRect(QPoint(0, 0), measured);
+        const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &header);
+        EXPECT_GE(label.width(), header.fontMetrics.horizontalAdvance(header.text)) << row.s;
+        EXPECT_GE(label.height(), header.fontMetrics.height()) << row.s;
     }
 }
 

@@ -501,9 +501,17 @@ TEST_F(ZenfaStyleMetricsTest, HeaderSectionIsMeasuredWithoutItsIconAndKeepsIt)
     without.icon = QIcon();
 
     const QSize measured = style.sizeFromContents(QStyle::CT_HeaderSection, &header, QSize(40, 14));
+    // Two pixels wider than the toolkit measures: the label's own inset.
     EXPECT_EQ(measured,
-              style.QCommonStyle::sizeFromContents(QStyle::CT_HeaderSection, &without, QSize(40, 14)));
+              style.QCommonStyle::sizeFromContents(QStyle::CT_HeaderSection, &without, QSize(40, 14)) +
+                  QSize(2, 0));
     EXPECT_FALSE(header.icon.isNull()) << "the caller's option lost its icon";
+
+    // A section of the measured size shows its whole title.
+    without.rect = QRect(QPoint(0, 0), measured);
+    const QRect label = style.subElementRect(QStyle::SE_HeaderLabel, &without);
+    EXPECT_GE(label.width(), header.fontMetrics.horizontalAdvance(header.text));
+    EXPECT_GE(label.height(), header.fontMetrics.height());
 }
 
 TEST_F(ZenfaStyleMetricsTest, SpinBoxSizeFromTheEditField)
