@@ -15,6 +15,7 @@
 #include "support/QtApplication.h"
 #include "support/SentinelPlane.h"
 #include "support/TiffFixtures.h"
+#include "support/ToolRun.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -145,27 +146,6 @@ std::function<void(QByteArray&)> webpField(int at, uint32_t value, int bytes)
     return [at, value, bytes](QByteArray& file) { putLe(file, at, value, bytes); };
 }
 
-// A program of Debian's packages run on files of a temporary folder.
-QByteArray throughTool(const char* tool, const QByteArray& input, const char* inputName,
-                       std::vector<std::string> options)
-{
-    QTemporaryDir dir;
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-    EXPECT_FALSE(program.isEmpty()) << tool << " missing: run scripts/install-deps.sh";
-    QFile in(dir.filePath(QString::fromLatin1(inputName)));
-    EXPECT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write(input);
-    in.close();
-    const std::string out = dir.filePath("out").toStdString();
-    options.push_back(in.fileName().toStdString());
-    options.push_back("-o");
-    options.push_back(out);
-    const vftest::ChildResult r = vftest::runChild(program.toStdString(), options);
-    EXPECT_EQ(r.shellStatus(), 0) << tool << ": " << r.err;
-    QFile result(QString::fromStdString(out));
-    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
-}
-
 QByteArray libtiffFile(uint16_t samples, uint16_t bits, uint16_t photometric, uint16_t compression)
 {
     vftest::LibtiffImage image;
@@ -248,9 +228,10 @@ std::vector<Source> makeSources()
     // cwebp's lossless files start their bitstream at 20 (14-bit width and height minus one
     // behind the signature byte); the lossy ones carry the frame's sizes at 26.
     const QByteArray png = encodedByQt(rgba, "png");
-    const QByteArray lossless = throughTool("cwebp", png, "in.png", {"-quiet", "-lossless"});
-    const QByteArray lossy = throughTool("cwebp", png, "in.png", {"-quiet", "-q", "70"});
-    const QByteArray opaque = throughTool("cwebp", encodedByQt(rgb, "png"), "in.png", {"-quiet", "-q", "70"});
+    const QByteArray lossless = vftest::throughTool("cwebp", png, "in.png", {"-quiet", "-lossless"});
+    const QByteArray lossy = vftest::throughTool("cwebp", png, "in.png", {"-quiet", "-q", "70"});
+    const QByteArray opaque =
+        vftest::throughTool("cwebp", encodedByQt(rgb, "png"), "in.png", {"-quiet", "-q", "70"});
     for (const auto& [name, bytes] : std::vector<std::pair<const char*, QByteArray>>{
              {"WebP lossless", lossless}, {"WebP lossy alpha", lossy}, {"WebP lossy", opaque}}) {
         std::vector<std::function<void(QByteArray&)>> forgeries = {

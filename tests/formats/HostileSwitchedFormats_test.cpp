@@ -15,6 +15,7 @@
 #include "support/QtApplication.h"
 #include "support/SentinelPlane.h"
 #include "support/TiffFixtures.h"
+#include "support/ToolRun.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -366,26 +367,6 @@ uint32_t le(const QByteArray& f, int at, int n)
     return v;
 }
 
-QByteArray throughTool(const char* tool, const QByteArray& input, const char* inputName,
-                       std::vector<std::string> options)
-{
-    QTemporaryDir dir;
-    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
-    EXPECT_FALSE(program.isEmpty()) << tool << " missing: run scripts/install-deps.sh";
-    QFile in(dir.filePath(QString::fromLatin1(inputName)));
-    EXPECT_TRUE(in.open(QIODevice::WriteOnly));
-    in.write(input);
-    in.close();
-    const std::string out = dir.filePath("out").toStdString();
-    options.push_back(in.fileName().toStdString());
-    options.push_back("-o");
-    options.push_back(out);
-    const vftest::ChildResult r = vftest::runChild(program.toStdString(), options);
-    EXPECT_EQ(r.shellStatus(), 0) << tool << ": " << r.err;
-    QFile result(QString::fromStdString(out));
-    return result.open(QIODevice::ReadOnly) ? result.readAll() : QByteArray();
-}
-
 } // namespace
 
 namespace {
@@ -517,7 +498,7 @@ TEST_F(HostileSwitchedFormats, WebpRiffSizeShortOfItsChunksIsRefused)
     ASSERT_TRUE(image.save(&buffer, "png"));
     for (const auto& [name, options] : std::vector<std::pair<const char*, std::vector<std::string>>>{
              {"lossless", {"-quiet", "-lossless"}}, {"lossy", {"-quiet", "-q", "70"}}}) {
-        const QByteArray file = throughTool("cwebp", png, "in.png", options);
+        const QByteArray file = vftest::throughTool("cwebp", png, "in.png", options);
         ASSERT_GT(file.size(), 20) << name;
         ASSERT_TRUE(load("webp", file, name).plane) << name;
         for (int at : cutsOf(file.size()))
