@@ -30,6 +30,7 @@ constexpr uint32_t kSigAbstract = iccSignature("abst");
 constexpr uint32_t kSigRGB = iccSignature("RGB ");
 constexpr uint32_t kSigCMY = iccSignature("CMY ");
 constexpr uint32_t kSigCMYK = iccSignature("CMYK");
+constexpr uint32_t kSigLab = iccSignature("Lab ");
 
 int32_t phaseOf(uint32_t pcs)
 {
@@ -191,6 +192,13 @@ void cXForm::build(const cProfile* input, const cProfile* output, const cProfile
 
     const cProfile::ptr_t lab = makeLabIdentityProfile(nullptr);
 
+    // Lab into RGB is evaluated per pixel whatever the flags ask. A grid over Lab is cut by the
+    // gamut's faces and spans the steep foot of the RGB curves: on 33 nodes in-gamut sRGB colours
+    // come out up to 20 levels (of 255) off, where the chain stays within a level at about twice the
+    // cost per pixel. There are no prelinearization curves for a Lab input to straighten it.
+    const bool perPixel =
+        (Flags & FlagNoPrecalculation) || (InputColorSpace == kSigLab && OutputColorSpace == kSigRGB);
+
     const cProfile* proof = proofing;
     if (proof) {
         if (Flags & FlagSoftProofing) {
@@ -212,7 +220,7 @@ void cXForm::build(const cProfile* input, const cProfile* output, const cProfile
                 }
             }
         }
-        if ((Flags & FlagGamutCheck) && (Flags & FlagNoPrecalculation) && proof) {
+        if ((Flags & FlagGamutCheck) && perPixel && proof) {
             Phase2 = PCSLab;
             buildGamutCheckStage(GamutTable, nullptr, *proof, Intent, *lab);
             if (!GamutTable.IsValid()) {
@@ -245,7 +253,7 @@ void cXForm::build(const cProfile* input, const cProfile* output, const cProfile
         return;
     }
     setupStages(*input, *output, proof, *lab);
-    if (!(Flags & FlagNoPrecalculation))
+    if (!perPixel)
         precalculate(*input, *output, proof, *lab);
 }
 

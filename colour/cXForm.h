@@ -49,7 +49,8 @@ public:
     // Empty and invalid.
     cXForm();
     // Valid exactly when Evaluate is set afterwards. input may be a device link (output then
-    // null). Intents above 3 and missing profiles are caller errors that end the process.
+    // null). Intents above 3 and missing profiles are caller errors that end the process. A Lab
+    // input into an RGB output is evaluated per pixel, as under FlagNoPrecalculation.
     cXForm(const cProfile* input, cColorFormat inputFormat, const cProfile* output, cColorFormat outputFormat,
            int32_t intent, uint32_t flags, const cProfile* proofing = nullptr, int32_t proofIntent = 3);
     ~cXForm() override;

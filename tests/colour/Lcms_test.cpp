@@ -260,20 +260,16 @@ TEST_F(AgainstLcms, MatrixShaperConversions)
             f.print(name);
             EXPECT_LT(f.mean76(), 0.5) << name;
             EXPECT_LT(f.max76, 2.0) << name;
-            // Per pixel the goal holds; precalculated, Lab input is sampled into a 33-point
-            // trilinear grid (the grid rule of the transform builder), whose interpolation of the
-            // cube-root and gamma curvature costs up to about 3 dE76 at saturated corners (mean
-            // about 0.55). LittleCMS evaluates float Lab without a grid.
-            std::snprintf(name, sizeof name, "Lab->sRGB intent %d bpc %d per pixel", intent, bpc);
-            f = compare(labToRgb, intent, bpc, labIn, cXForm::FlagNoPrecalculation);
-            f.print(name);
-            EXPECT_LT(f.mean76(), 0.5) << name;
-            EXPECT_LT(f.max76, 2.0) << name;
-            std::snprintf(name, sizeof name, "Lab->sRGB intent %d bpc %d grid", intent, bpc);
-            f = compare(labToRgb, intent, bpc, labIn);
-            f.print(name);
-            EXPECT_LT(f.mean76(), 0.75) << name;
-            EXPECT_LT(f.max76, 3.5) << name;
+            // Lab into RGB is never sampled into a grid, whatever the flags ask: a 33-point grid
+            // costs up to about 3 dE76 at saturated corners.
+            for (uint32_t extra :
+                 {0u, uint32_t(cXForm::FlagNoPrecalculation), uint32_t(cXForm::FlagHighResPrecalc)}) {
+                std::snprintf(name, sizeof name, "Lab->sRGB intent %d bpc %d flags 0x%x", intent, bpc, extra);
+                f = compare(labToRgb, intent, bpc, labIn, extra);
+                f.print(name);
+                EXPECT_LT(f.mean76(), 0.5) << name;
+                EXPECT_LT(f.max76, 2.0) << name;
+            }
         }
     }
 }

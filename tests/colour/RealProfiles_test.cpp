@@ -595,8 +595,9 @@ TEST_F(RealProfilesAgainstLcms, LabVersionDecidesPerceptualCompensation)
 // profile, on the colours whose exact (floating-point) conversion lies inside sRGB. A plane's
 // 8-bit Lab is L x 255 / 100 with a and b offset by 128, its 16-bit Lab L x 65535 / 100 with a
 // and b offset by 128 and scaled by 257 (the version 4 encodings, which LittleCMS takes as
-// TYPE_Lab_8 and TYPE_Lab_16); the white is D50 on both sides and nothing is compensated, so
-// what remains is the interpolation of each engine's precalculated grid.
+// TYPE_Lab_8 and TYPE_Lab_16); the white is D50 on both sides and nothing is compensated. Ours
+// evaluates Lab into RGB per pixel, and so does LittleCMS here: its default precalculated grid
+// strays by up to about 2.5 dE76 from the exact conversion near the gamut's faces.
 TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
 {
     LcmsOracle& l = LcmsOracle::get();
@@ -651,7 +652,7 @@ TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
             const cProcessing::ptr_t processing = Zenfa::DataStorage::createCMMProcessing(mine);
             ASSERT_TRUE(processing);
             LcmsTransform theirs(labTheirs.h, sixteen ? TYPE_Lab_16 : TYPE_Lab_8, srgbTheirs.h,
-                                 sixteen ? TYPE_RGB_16 : TYPE_RGB_8, intent);
+                                 sixteen ? TYPE_RGB_16 : TYPE_RGB_8, intent, cmsFLAGS_NOOPTIMIZE);
             LcmsTransform measure(srgbTheirs.h, sixteen ? TYPE_RGB_16 : TYPE_RGB_8, measureLab.h,
                                   TYPE_Lab_DBL, IntentRelativeColorimetric);
             ASSERT_TRUE(theirs.h && measure.h);
@@ -677,8 +678,10 @@ TEST(LabToSrgbAgainstLcms, EightAndSixteenBitGrids)
                 sixteen ? 16 : 8, intent, f.n, f.max, f.mean(), f.ours.L, f.ours.a, f.ours.b, f.theirs.L,
                 f.theirs.a, f.theirs.b);
             EXPECT_GT(f.n, int(count / 20));
-            EXPECT_LE(f.mean(), 0.5);
-            EXPECT_LE(f.max, 2.0);
+            // In 8-bit sRGB one level near black is up to about 1.2 dE76, and a rounding may
+            // fall either side.
+            EXPECT_LE(f.mean(), 0.1);
+            EXPECT_LE(f.max, sixteen ? 0.5 : 2.0);
         }
     }
 }

@@ -238,7 +238,7 @@ TEST(cXForm, LabToSrgbMatchesDoublePrecision)
     const auto lab = makeLabIdentityProfile(nullptr);
     const Rgb ref = rgbOf(*srgb);
     for (int intent = 0; intent <= 2; ++intent) {
-        for (uint32_t flags : {0u, 0x4u, 0x40u}) {
+        for (uint32_t flags : {0u, 0x4u, 0x40u, 0x80u, 0x100u}) {
             SCOPED_TRACE(testing::Message() << "intent " << intent << " flags " << flags);
             cXForm x(lab.get(), kLab16, srgb.get(), kRgb16, intent, flags);
             ASSERT_TRUE(x.IsValid());
@@ -254,10 +254,75 @@ TEST(cXForm, LabToSrgbMatchesDoublePrecision)
                 x.evaluate16(in, out);
                 s.add(rgbDeltaE(ref, out, rgb));
             }
-            // Precalculated, Lab input is interpolated trilinearly on a 33-point grid.
-            EXPECT_LT(s.max, (flags & 0x40) ? 0.5 : 3.5);
-            EXPECT_LT(s.mean(), (flags & 0x40) ? 0.1 : 0.75);
+            // Evaluated per pixel whatever the flags: never through a grid.
+            EXPECT_EQ(x.Evaluate, &cXForm::EvalStageChain);
+            EXPECT_LT(s.max, 0.5);
+            EXPECT_LT(s.mean(), 0.1);
         }
+    }
+}
+
+// Only Lab into RGB skips the grid: every other pair keeps its precalculated table.
+TEST(cXForm, OnlyLabIntoRgbIsEvaluatedPerPixel)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    const auto cmyk = makeCmykProfile();
+    ASSERT_TRUE(cmyk);
+    cCurve gamma;
+    const float g = 2.2f;
+    makeParametricCurve(gamma, 4096, 1, &g);
+    const sCIExyY d50 = {0.3457f, 0.3585f, 1.0f};
+    const auto gray = makeGrayProfile(&d50, &gamma);
+    struct Case {
+        const char* name;
+        const cProfile* in;
+        cColorFormat inFormat;
+        const cProfile* out;
+        cColorFormat outFormat;
+        bool perPixel;
+    };
+    const Case cases[] = {
+        {"Lab to sRGB", lab.get(), kLab16, srgb.get(), kRgb16, true},
+        {"Lab to sRGB, model 0", lab.get(), makeColorFormat(0, 3, 0, Sample16), srgb.get(),
+         makeColorFormat(0, 3, 0, Sample16), true},
+        {"Lab to CMYK", lab.get(), kLab16, cmyk.get(), kCmyk16, false},
+        {"Lab to gray", lab.get(), kLab16, gray.get(), kGray16, false},
+        {"sRGB to Lab", srgb.get(), kRgb16, lab.get(), kLab16, false},
+        {"CMYK to sRGB", cmyk.get(), kCmyk16, srgb.get(), kRgb16, false},
+        {"gray to sRGB", gray.get(), kGray16, srgb.get(), kRgb16, false},
+        {"sRGB to sRGB", srgb.get(), kRgb16, srgb.get(), kRgb16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cXForm x(c.in, c.inFormat, c.out, c.outFormat, 0, 0);
+        ASSERT_TRUE(x.IsValid());
+        EXPECT_EQ(x.Evaluate == &cXForm::EvalStageChain, c.perPixel);
+        EXPECT_EQ(x.DeviceLink.IsValid(), !c.perPixel);
+    }
+}
+
+// Per pixel, the gamut check of a Lab-to-RGB transform goes through the connection-space gamut
+// table: a Lab blue outside the printer's gamut gives the alarm codes, a gray converts.
+TEST(cXForm, LabToRgbGamutAlarm)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto cmyk = makeCmykProfile();
+    const auto lab = makeLabIdentityProfile(nullptr);
+    uint16_t blue[3], gray[3];
+    encodeLab16({30.0f, 68.0f, -112.0f}, blue);
+    encodeLab16({50.0f, 0.0f, 0.0f}, gray);
+    for (uint32_t flags : {0x1u, 0x41u}) {
+        SCOPED_TRACE(flags);
+        cXForm x(lab.get(), kLab16, srgb.get(), kRgb16, 1, flags, cmyk.get(), 1);
+        ASSERT_TRUE(x.IsValid());
+        EXPECT_TRUE(x.GamutTable.IsValid());
+        uint16_t out[16] = {};
+        x.evaluate16(blue, out);
+        EXPECT_EQ(std::vector<uint16_t>(out, out + 4), (std::vector<uint16_t>{0x8FFF, 0x8FFF, 0x8FFF, 0}));
+        x.evaluate16(gray, out);
+        EXPECT_NE(out[0], 0x8FFF);
+        EXPECT_NEAR(out[0], out[1], 300);
     }
 }
 
