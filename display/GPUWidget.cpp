@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QOpenGLFunctions_1_3>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
@@ -289,9 +290,18 @@ QPaintEngine* GPUWidget::paintEngine() const
     return nullptr;
 }
 
-void GPUWidget::paintEvent(QPaintEvent*)
+void GPUWidget::paintEvent(QPaintEvent* event)
 {
     if (HasContext()) {
+        // A render of the widget into another device (a grab, a picture of its window) cannot
+        // take the OpenGL frame, and the toolkit paints no background under a widget that paints
+        // on screen: the device would keep whatever its memory held. It gets black instead, the
+        // colour of a drawable not drawn yet.
+        if (redirected(nullptr) || sharedPainter()) {
+            QPainter painter(this);
+            painter.fillRect(event->rect(), Qt::black);
+            return;
+        }
         RenderFrame();
         return;
     }

@@ -423,13 +423,15 @@ void Context::updateBackingStore()
         std::make_unique<QOpenGLFramebufferObject>(size, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (!replacement->isValid())
         return;
+    // A new framebuffer's memory holds whatever the driver's last user left there, and a frame
+    // that draws only part of the drawable would show the rest: it starts black.
+    replacement->bind();
+    QOpenGLFunctions* gl = NativeContext->functions();
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
     if (backingStore) {
         // A resize keeps what the frames drew so far; the part that is new stays black until the
         // widget's forced repaint fills it.
-        replacement->bind();
-        QOpenGLFunctions* gl = NativeContext->functions();
-        gl->glClearColor(0, 0, 0, 0);
-        gl->glClear(GL_COLOR_BUFFER_BIT);
         const QRect common(0, 0, std::min(size.width(), backingStore->width()),
                            std::min(size.height(), backingStore->height()));
         QOpenGLFramebufferObject::blitFramebuffer(replacement.get(), common, backingStore.get(), common);

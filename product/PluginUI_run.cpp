@@ -203,6 +203,11 @@ void PluginUI::hostLoadHandOver(bool loaded)
     // loaded window complete: its title, tab and zoom already follow the document.
     if (loaded) {
         updateWindowTitle();
+        // The view set-up that the first show scheduled selects the "Original" tab. A load that
+        // ended before that call ran (a small image, a busy machine) would have it undo the tab
+        // chosen here, so the set-up is done now.
+        if (!viewsSetUp)
+            zoomInit();
         QTimer::singleShot(0, this, &PluginUI::zoomInit);
         mainView->SetCurrentTab(0, true);
         mainView->SetTabClickToggle(mainView->GetTool() == nullptr);

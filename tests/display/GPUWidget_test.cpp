@@ -298,6 +298,26 @@ TEST_F(GPUWidgetTest, DrawingSurvivesDamageOnlyFramesAndIsShown)
     EXPECT_EQ(QColor(shown.pixel(4, 75)), QColor(255, 0, 0));
 }
 
+// A grab renders the widget into a picture that the OpenGL frame cannot reach: the picture is
+// black, never the picture's own uninitialised memory (which the memory checker fills with a
+// pattern, and a long-running process with stale pixels).
+TEST_F(GPUWidgetTest, AGrabShowsBlackWhereTheFrameCannotReach)
+{
+    GPUWidget widget;
+    Listener listener(widget);
+    widget.resize(120, 90);
+    ASSERT_TRUE(showAndDraw(widget, listener));
+    ASSERT_TRUE(widget.HasContext());
+    const QImage grabbed = widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(grabbed.size(), QSize(120, 90));
+    int other = 0;
+    for (int y = 0; y < grabbed.height(); ++y)
+        for (int x = 0; x < grabbed.width(); ++x)
+            if (grabbed.pixel(x, y) != qRgb(0, 0, 0))
+                ++other;
+    EXPECT_EQ(other, 0);
+}
+
 TEST_F(GPUWidgetTest, HideReleasesAndShowStartsOver)
 {
     GPUWidget widget;

@@ -160,6 +160,9 @@ enum : std::uint64_t {
 };
 
 using Script = std::function<std::uint64_t(PluginUI&, std::int16_t* result)>;
+// Runs on the built window before its first show: for tests that stage the order in which the
+// window's events arrive.
+using Staging = std::function<void(PluginUI&)>;
 
 inline TVestiformActionSet* actions(PluginUI& w)
 {
@@ -173,7 +176,8 @@ inline Zenfa::Document::EvalProgressBar* shownBar(PluginUI& w)
 
 inline bool waitLoaded(PluginUI& w)
 {
-    return vftest::processEventsUntil(20000, [&w] { return w.isEnabled() && w.mainView->HasImage(); });
+    // The bound only ends a load that never ends; it is far beyond the slowest machine's load.
+    return vftest::processEventsUntil(240000, [&w] { return w.isEnabled() && w.mainView->HasImage(); });
 }
 
 inline std::uint64_t loadedBits(PluginUI& w)
@@ -252,10 +256,11 @@ inline std::uint64_t afterRunBits(PluginUI& w, std::int16_t* result)
 
 // The filter of the slave: the window over the host's document, driven by the script inside the
 // event loop; the loop ends when the window closes (or, when the script leaves it open, after it).
-inline vftest::TestFilter windowFilter(const std::string& errPath, Fault fault, Script script)
+inline vftest::TestFilter windowFilter(const std::string& errPath, Fault fault, Script script,
+                                       Staging staging = {})
 {
-    return [errPath, fault, script](std::int16_t selector, FilterRecord* fr, std::intptr_t* data,
-                                    std::int16_t* result) {
+    return [errPath, fault, script, staging](std::int16_t selector, FilterRecord* fr, std::intptr_t* data,
+                                             std::int16_t* result) {
         if (selector != filterSelectorStart)
             return;
         redirectStderr(errPath);
@@ -268,6 +273,8 @@ inline vftest::TestFilter windowFilter(const std::string& errPath, Fault fault, 
             Zenfa::Glue::HostApplicationScope application;
             startBoxPoller();
             PluginUI w(nullptr, result);
+            if (staging)
+                staging(w);
             w.show();
             if (!w.isEnabled())
                 bits |= LoadingDisabled;
@@ -334,6 +341,9 @@ protected:
     {
         auto o = vftest::filterSession(dir, std::move(filter), std::move(doc));
         o.commands = {M2S_Parameters, M2S_Prepare, M2S_Start};
+        // A window session on a busy machine takes many times its quiet time; the bound only ends
+        // a session that hangs.
+        o.timeoutMs = 300000;
         const TestHost::SessionResult r = TestHost::runSession(o);
         Outcome out;
         out.errors = vftest::readTextFile(errPath());
@@ -345,14 +355,16 @@ protected:
         return out;
     }
 
-    Outcome window(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None)
+    Outcome window(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None,
+                   Staging staging = {})
     {
-        return session(std::move(doc), windowFilter(errPath(), fault, std::move(script)));
+        return session(std::move(doc), windowFilter(errPath(), fault, std::move(script), std::move(staging)));
     }
 
     // The script runs once the image has loaded, with plain-colour mode chosen; the session
     // reports nothing when the load does not end.
-    Outcome loadedWindow(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None)
+    Outcome loadedWindow(std::shared_ptr<HostDocument> doc, Script script, Fault fault = Fault::None,
+                         Staging staging = {})
     {
         return window(
             std::move(doc),
@@ -362,7 +374,7 @@ protected:
                 chooseColour(w, QColor(30, 160, 220));
                 return script(w, result);
             },
-            fault);
+            fault, std::move(staging));
     }
 
     std::string errPath() const { return dir.file("stderr.txt"); }

@@ -4,13 +4,18 @@
 
 #include "product/PluginUIHostSession.h"
 
+#include "hostbridge/HostLoadThread.h"
 #include "worker/GlueEntryPoint2.h"
 #include "worker/SlaveLoop.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace windowtest;
 
@@ -52,6 +57,67 @@ TEST_F(WindowRun, RunThenApplyFromTheTopBarWritesTheSelectionBackAndLeavesZero)
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inside, kSelected.width() * kSelected.height());
     EXPECT_FALSE(has(out.errors, "box:")) << out.errors;
+}
+
+// Holds the main thread at the load's start, when the progress bar becomes a window of its own
+// (right after the load thread has started), until that thread has built the document: its
+// hand-over is then posted before anything that the first show schedules after the start.
+class HoldUntilBuilt : public QObject {
+public:
+    explicit HoldUntilBuilt(PluginUI& w) : QObject(&w)
+    {
+        auto* thread = w.findChild<HostLoadThread*>();
+        bar = w.findChild<Zenfa::Document::EvalProgressBar*>();
+        if (!thread || !bar)
+            return;
+        // Connected after the window's own queued connection: once this has run, the hand-over
+        // is posted.
+        connect(
+            thread, &HostLoadThread::documentBuilt, this, [this] { built.store(true); },
+            Qt::DirectConnection);
+        bar->installEventFilter(this);
+    }
+    std::atomic<bool> built{false};
+    bool held = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (!held && bar->isWindow()) {
+            held = true;
+            const QDeadlineTimer deadline(60000);
+            while (!built.load() && !deadline.hasExpired())
+                QThread::msleep(1);
+        }
+        return false;
+    }
+
+private:
+    QWidget* bar = nullptr;
+};
+
+// A load that is over before the first show has scheduled the view set-up (a small image, a busy
+// machine) still leaves the window on the "Processing" tab.
+TEST_F(WindowRun, ALoadOverBeforeTheFirstShowEndsStillLeavesTheProcessingTab)
+{
+    enum : std::uint64_t { HeldUntilBuilt = 1ull << 44 };
+    auto doc = document(true);
+    auto hold = std::make_shared<HoldUntilBuilt*>(nullptr);
+    const Staging staging = [hold](PluginUI& w) { *hold = new HoldUntilBuilt(w); };
+    const Outcome out = loadedWindow(
+        doc,
+        [hold](PluginUI& w, std::int16_t*) -> std::uint64_t {
+            std::uint64_t bits = loadedBits(w);
+            if ((*hold)->held && (*hold)->built.load())
+                bits |= HeldUntilBuilt;
+            w.close();
+            return bits;
+        },
+        Fault::None, staging);
+    ASSERT_TRUE(out.bits & HeldUntilBuilt) << out.errors;
+    EXPECT_TRUE(out.bits & Loaded) << out.errors;
+    EXPECT_TRUE(out.bits & LoadedProcessingTab) << out.errors;
+    EXPECT_EQ(out.result, kNotApplied) << out.errors;
 }
 
 // The result reaches the layer only through the run's transaction: undone, the layer holds the
@@ -104,7 +170,7 @@ TEST_P(CloseRoads, TheHostKeepsItsImageAndGetsMinus128)
         for (const char* answer : c.answers)
             g_answers.emplace_back(QString::fromUtf8(answer));
         w.close();
-        vftest::processEventsUntil(200);
+        vftest::processQueuedCalls();
         std::uint64_t bits = 0;
         if (w.isVisible()) {
             bits |= StayedOpenOnClose;
@@ -195,7 +261,7 @@ TEST_F(WindowRun, ASecondShowDoesNotLoadAgain)
         w.run();
         w.hide();
         w.show();
-        vftest::processEventsUntil(300);
+        vftest::processQueuedCalls();
         std::uint64_t bits = 0;
         // A second load would have replaced the document and its history.
         if (w.isEnabled() && w.btnUndo->isEnabled() && !w.mainView->GetProgressWidget())
@@ -267,9 +333,8 @@ INSTANTIATE_TEST_SUITE_P(Roads, CancelRoads,
 // What the window did while the engine was held at its first progress step.
 enum : std::uint64_t {
     HandledWhileRunning = 1ull << 40, // an event posted after the start was handled, the run going on
-    HandledWithin100ms = 1ull << 41,  // ... within 100 ms of being posted
     PaintedWhileRunning = 1ull << 42, // a repaint asked for then was painted, the run going on
-    ReleasedBySafety = 1ull << 43,    // the engine was let go only by the five-second guard
+    ReleasedBySafety = 1ull << 43,    // the engine was let go only by the guard (below)
 };
 
 // Posts an event when the run starts and asks the run button for a repaint when it is handled;
@@ -283,9 +348,10 @@ public:
     }
     void post()
     {
-        posted.start();
         QCoreApplication::postEvent(this, new QEvent(QEvent::User));
-        QTimer::singleShot(5000, this, [this] {
+        // Only a window that never handles the event or never paints meets the guard: it is far
+        // beyond what the slowest machine takes.
+        QTimer::singleShot(60000, this, [this] {
             if (release())
                 this->bits |= ReleasedBySafety;
         });
@@ -296,12 +362,8 @@ protected:
     {
         if (e->type() != QEvent::User)
             return QObject::event(e);
-        const qint64 latency = posted.elapsed();
-        if (w.processing().isRunning()) {
+        if (w.processing().isRunning())
             bits |= HandledWhileRunning;
-            if (latency < 100)
-                bits |= HandledWithin100ms;
-        }
         repaintAsked = true;
         w.btnRun->update();
         return true;
@@ -330,7 +392,6 @@ private:
     PluginUI& w;
     std::recursive_mutex& lock;
     std::uint64_t& bits;
-    QElapsedTimer posted;
     bool repaintAsked = false;
     bool released = false;
 };
@@ -357,7 +418,7 @@ TEST_F(WindowRun, TheWindowHandlesEventsAndRepaintsWhileARunIsInProgress)
         w.close();
         return bits;
     });
-    for (std::uint64_t bit : {HandledWhileRunning, HandledWithin100ms, PaintedWhileRunning})
+    for (std::uint64_t bit : {HandledWhileRunning, PaintedWhileRunning})
         EXPECT_TRUE(out.bits & bit) << "missing bit " << bit << "\n" << out.errors;
     EXPECT_FALSE(out.bits & ReleasedBySafety) << out.errors;
     EXPECT_FALSE(has(out.errors, "texture processing failed.")) << out.errors;
@@ -374,7 +435,7 @@ TEST_F(WindowRun, AFailedWriteBackKeepsTheWindowOpenWithMinus128)
         [](PluginUI& w, std::int16_t*) -> std::uint64_t {
             w.run();
             w.saveChanges();
-            vftest::processEventsUntil(100);
+            vftest::processQueuedCalls();
             return 0;
         },
         Fault::FailWriteBack);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -83,17 +84,31 @@ void startOwnDisplay(const char* screen)
             close(fds[0]);
             return false;
         }
-        // The server writes its display number once it accepts connections.
+        // The server writes its display number once it accepts connections, which on a busy
+        // machine can take long; a server that ends first closes the pipe. The bound only ends a
+        // server that hangs.
         std::string number;
+        bool ended = false;
         pollfd wait{fds[0], POLLIN, 0};
-        while (poll(&wait, 1, 20000) > 0) {
-            char c = 0;
-            if (read(fds[0], &c, 1) != 1 || c == '\n')
+        for (int seconds = 0; seconds < 300;) {
+            const int ready = poll(&wait, 1, 1000);
+            if (ready < 0 && errno != EINTR)
                 break;
+            if (ready <= 0) {
+                ++seconds;
+                continue;
+            }
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1)
+                break;
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
             number += c;
         }
         close(fds[0]);
-        if (number.empty()) {
+        if (!ended || number.empty()) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
             return false;
