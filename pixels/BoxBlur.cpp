@@ -395,7 +395,9 @@ passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q,
         }
     }
     // The rows are taken from the table once per position: the stores may alias it.
-    auto step = [&](const RowPtrs& rows, int g, __m512 sum) {
+    // A lambda takes none of its function's target features: it names them itself.
+    auto step = [&](const RowPtrs& rows, int g, __m512 sum) __attribute__((target("avx512f"), always_inline))
+    {
         const int l = lane + 16 * g;
         if (!Carried)
             return stepAvx512(rows, l, a, b, sum);

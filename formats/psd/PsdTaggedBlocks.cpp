@@ -29,7 +29,6 @@ using Zenfa::Document::Adjustment_Invert;
 namespace {
 
 constexpr uint32_t Sig8BIM = PsdKey("8BIM");
-constexpr int32_t TransparencyId = 13;
 constexpr float Radians = 0.017453292f;
 constexpr float Degrees = 57.29578f;
 
