@@ -40,9 +40,14 @@ build-release: deps
 	cmake -S $(ROOT) -B $(ROOT)/build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVF_BUILD_TESTS=OFF -DVF_WERROR=$(VF_WERROR)
 	cmake --build $(ROOT)/build/release -j $(JOBS)
 
+# The two compilers build one each: the test configuration with clang 14, the fuzz targets'
+# compiler (scripts/fuzz.sh), so that every test run proves the tree and the fuzz targets (their
+# corpus replays, tests/fuzz/) build under clang without a warning; Release with gcc.
+TEST_COMPILERS := -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
+
 build-test: deps
 	cmake -S $(ROOT) -B $(ROOT)/build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_SANITIZE=ON -DVF_SHARED_LIBS=ON -DVF_WERROR=$(VF_WERROR) \
-		-DVF_SHUFFLED_TESTS=$(VF_SHUFFLED)
+		-DVF_SHUFFLED_TESTS=$(VF_SHUFFLED) $(TEST_COMPILERS)
 	cmake --build $(ROOT)/build/test -j $(JOBS) $(if $(NINJA_ARGS),-- $(NINJA_ARGS))
 
 # SCENE=FILE MASK=FILE TEXTURE=zipframe://Folder/Name choose the document, selection and texture.

@@ -126,7 +126,8 @@ protected:
     {
         if (name.scheme().compare(QLatin1String("data"), Qt::CaseInsensitive) != 0)
             return QVariant();
-        const QByteArray uri = name.toString(QUrl::FullyEncoded | QUrl::RemoveScheme).toLatin1();
+        const QByteArray uri =
+            name.toString(QUrl::FormattingOptions(QUrl::FullyEncoded) | QUrl::RemoveScheme).toLatin1();
         const int comma = uri.indexOf(',');
         if (comma < 0)
             return QVariant();

@@ -15,7 +15,13 @@ std::atomic<bool> avx2Forced{false};
 
 // The foundation instructions only, and no product fused with its sum: the narrower roads round
 // each operation on its own.
+#if defined(__clang__)
+// clang knows no optimize attribute; its pragma keeps products and sums apart in what follows.
+#pragma clang fp contract(off)
+#define VF_AVX512 __attribute__((target("avx512f")))
+#else
 #define VF_AVX512 __attribute__((target("avx512f"), optimize("fp-contract=off")))
+#endif
 
 // The unmasked forms of these instructions start from an undefined register, which the compiler
 // takes for an uninitialised value when it inlines them here: the zero-masked forms with every

@@ -75,8 +75,21 @@ float boxBlurSeed(const float* in, int inStride, int lane, const BoxBlurParams& 
     // Past the band's end every term repeats the last element; a radius far beyond the band
     // (only extreme sigmas) adds those repeats as one product instead of one by one.
     const std::int64_t exactEnd = std::max<std::int64_t>(p0, length - 1) + 65536;
-    for (; k <= last && k < exactEnd; ++k)
+    for (; k <= last && k < length - 1; ++k)
         s = w * at(k) + s;
+    // The repeats one by one, in the same order, with their one term taken once. Once a repeat
+    // leaves the sum as it is, so do all the others up to exactEnd.
+    if (k <= last && k < exactEnd) {
+        const float repeat = w * at(length - 1);
+        for (; k <= last && k < exactEnd; ++k) {
+            const float next = repeat + s;
+            if (next == s && std::signbit(next) == std::signbit(s)) {
+                k = std::min(last + 1, exactEnd);
+                break;
+            }
+            s = next;
+        }
+    }
     if (k <= last)
         s = (float(last - k + 1) * w) * at(length - 1) + s;
     s = b * at(std::int64_t(p0) + p.radius - 1) + s;
@@ -395,7 +408,9 @@ passGroupsAvx512(const float* in, float* out, float* sums, const BoxBlurRows& q,
         }
     }
     // The rows are taken from the table once per position: the stores may alias it.
-    auto step = [&](const RowPtrs& rows, int g, __m512 sum) {
+    // A lambda takes none of its function's target features: it names them itself.
+    auto step = [&](const RowPtrs& rows, int g, __m512 sum) __attribute__((target("avx512f"), always_inline))
+    {
         const int l = lane + 16 * g;
         if (!Carried)
             return stepAvx512(rows, l, a, b, sum);

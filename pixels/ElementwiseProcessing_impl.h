@@ -117,7 +117,7 @@ void ElementwiseProcessing<Kernel, D, S...>::wholeTileElements(void* dst, const 
 }
 
 template <template <int...> class Kernel, int D, int... S>
-typename ElementwiseProcessing<Kernel, D, S...>::Rows ElementwiseProcessing<Kernel, D, S...>::wholeTileRows() const
+auto ElementwiseProcessing<Kernel, D, S...>::wholeTileRows() const -> Rows
 {
     using K = KernelType;
     if constexpr (K::kForm == ElementForm::Piece) {

@@ -42,7 +42,8 @@ if [ -n "${1:-}" ]; then
   # Undefined behaviour ends the run like a crash, so that libFuzzer keeps the input that caused it
   # (the fuzz build lets the checks go on by default, and such a report would come without it).
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-  options=(-max_total_time="${2:-60}" -print_final_stats=1)
+  # An input that takes over 2 s is written as a slow unit (libFuzzer's default waits for its timeout).
+  options=(-max_total_time="${2:-60}" -print_final_stats=1 -report_slow_units=2)
   [ -f "$root/fuzz/$1.dict" ] && options+=(-dict="$root/fuzz/$1.dict")
   # Options after the name and the seconds go to libFuzzer as they are (-rss_limit_mb=...).
   "$root/build/fuzz/fuzz/fuzz_$1" "${options[@]}" "${@:3}" "${corpora[@]}"

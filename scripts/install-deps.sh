@@ -7,6 +7,9 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config python3
   # The linker the build takes when present (CMakeLists.txt): much faster than the default one.
   lld
+  # clang 14 with its sanitizer and libFuzzer runtimes builds the test configuration and the fuzz
+  # targets (Makefile, scripts/fuzz.sh); gcc builds Release.
+  clang-14 libclang-rt-14-dev
   qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttranslations5-l10n
   libboost-dev libboost-date-time-dev
   zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev

@@ -219,6 +219,7 @@ private:
     void leaveViewport();
     bool otherObjectEvent(QObject* watched, QEvent* event);
     bool gpuEvent(QEvent* event, std::int64_t now);
+    using QFrame::mouseMoveEvent, QFrame::mousePressEvent, QFrame::mouseReleaseEvent, QFrame::wheelEvent;
     bool mousePressEvent(QEvent* event, std::int64_t now, bool doubleClick);
     bool mouseReleaseEvent(QEvent* event, std::int64_t now);
     bool mouseMoveEvent(QEvent* event, std::int64_t now);

@@ -30,6 +30,7 @@ public:
     void insertAction(int index, QAction* action, QWidget* widget);
     // The index of the first item that carries the action; -1 when none does.
     int indexOf(QAction* action) const;
+    using QLayout::indexOf;
 
     QSize iconSize() const { return icons; }
     void setIconSize(const QSize& size) { icons = size; }

@@ -71,8 +71,11 @@ inline __m128i fill8x16(__m128i c, __m128i s, __m128i m)
 inline __m128 fill4xf(__m128 c, __m128 s, __m128 m)
 {
     const __m128 up = _mm_cmpge_ps(s, c);
-    const __m128 a = _mm_add_ps(_mm_mul_ps(m, _mm_sub_ps(s, c)), c);
-    const __m128 b = _mm_sub_ps(c, _mm_mul_ps(m, _mm_sub_ps(c, s)));
+    __m128 a = _mm_add_ps(_mm_mul_ps(m, _mm_sub_ps(s, c)), c);
+    __m128 b = _mm_sub_ps(c, _mm_mul_ps(m, _mm_sub_ps(c, s)));
+    // Both branches as written: clang would otherwise choose between their terms and take c - x
+    // for c + (-x), which flips the sign of a NaN that the element rule passes on.
+    __asm__("" : "+x"(a), "+x"(b));
     return _mm_or_ps(_mm_and_ps(up, a), _mm_andnot_ps(up, b));
 }
 

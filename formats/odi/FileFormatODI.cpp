@@ -133,6 +133,8 @@ QByteArray FileFormatODI::FindImageEntry(OdiZipArchive& archive)
     int depth = 0;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Invalid)
+            return {};
         if (token == QXmlStreamReader::StartElement) {
             if (depth < 5 && reader.qualifiedName() == QLatin1String(kImagePath[depth])) {
                 ++depth;

@@ -64,6 +64,7 @@ void FileInZip::close()
     if (m_entryOpen)
         unzCloseCurrentFile(m_archive->Handle());
     m_entryOpen = false;
+    m_ended = false;
     m_size = 0;
     QIODevice::close();
 }
@@ -81,6 +82,7 @@ bool FileInZip::seek(qint64 p)
         unzFile handle = m_archive->Handle();
         unzCloseCurrentFile(handle);
         m_entryOpen = unzOpenCurrentFile(handle) == UNZ_OK;
+        m_ended = false;
         QIODevice::seek(0);
         if (!m_entryOpen)
             return false;
@@ -98,8 +100,20 @@ qint64 FileInZip::readData(char* data, qint64 maxSize)
 {
     if (!m_entryOpen)
         return -1;
+    if (maxSize <= 0)
+        return 0;
     const unsigned chunk = unsigned(std::min<qint64>(maxSize, 1 << 30));
-    return unzReadCurrentFile(m_archive->Handle(), data, chunk);
+    const int got = unzReadCurrentFile(m_archive->Handle(), data, chunk);
+    if (got > 0)
+        return got;
+    // The unzip library's error codes are negative numbers of its own; a device answers -1.
+    m_ended = true;
+    return got < 0 ? -1 : 0;
+}
+
+bool FileInZip::atEnd() const
+{
+    return m_ended || QIODevice::atEnd();
 }
 
 NewFileInZip::NewFileInZip(void* zipHandle, int level, const QByteArray& name)

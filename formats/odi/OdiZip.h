@@ -47,6 +47,9 @@ public:
     // False at or beyond the size; otherwise reads on to p, restarting the entry first when p lies
     // behind the current position.
     bool seek(qint64 p) override;
+    // Also true once the entry's data has ended or failed before its recorded size: a damaged or
+    // forged entry would otherwise keep a reader waiting for bytes that never come.
+    bool atEnd() const override;
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override;
@@ -57,6 +60,7 @@ private:
     QByteArray m_name;
     uint64_t m_size = 0;
     bool m_entryOpen = false;
+    bool m_ended = false;
 };
 
 // One new entry of an archive opened with zipOpen: level 0 stores it, any other level deflates it

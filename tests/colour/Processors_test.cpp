@@ -344,9 +344,11 @@ TEST(ProcessorFactory, ChoosesTheProcessorKindByTheWords)
 TEST(ProcessorFactory, PicksTheClassOfTheBaseWords)
 {
     const cProcessing::ptr_t p = createCMMProcessing(passThrough(0x60099, 0x60019));
-    EXPECT_EQ(typeid(*p), typeid(tDefCMMProcessing<393369u, 393241u>));
+    const cProcessing& pr = *p;
+    EXPECT_EQ(typeid(pr), typeid(tDefCMMProcessing<393369u, 393241u>));
     const cProcessing::ptr_t q = createCMMProcessing(passThrough(0x60019, 0x60099));
-    EXPECT_EQ(typeid(*q), typeid(tDefCMMProcessing<393241u, 393369u>));
+    const cProcessing& qr = *q;
+    EXPECT_EQ(typeid(qr), typeid(tDefCMMProcessing<393241u, 393369u>));
 }
 
 TEST(ProcessorFactory, RefusesMissingAndInvalidTransforms)

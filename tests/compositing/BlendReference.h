@@ -100,8 +100,8 @@ template <int D, int X1, int X2, int A2> struct Planes {
     void fillFromPools(uint32_t seed)
     {
         const auto px1 = valuePool<ElementType<X1>>(seed, 97), pa1 = valuePool<ElementType<X1>>(seed + 1, 89);
-        const auto px2 = valuePool<ElementType<X2>>(seed + 2, 83),
-                   pa2 = valuePool<ElementType<A2>>(seed + 3, 79);
+        const auto px2 = valuePool<ElementType<X2>>(seed + 2, 83);
+        const auto pa2 = valuePool<ElementType<A2>>(seed + 3, 79);
         std::mt19937 rng(seed);
         for (int i = 0; i < 4096; ++i) {
             x1.tile[i] = px1[rng() % px1.size()];

@@ -26,8 +26,6 @@ using namespace Zenfa::Document;
 
 namespace {
 
-constexpr uint32_t kColourIds[] = {2u, 3u, 4u};
-
 // How an alpha plane is filled: random bytes with many 0 and 255; the same with a block of
 // zeros where the other plane is zero too (no coverage at all); random with a few whole tiles
 // uniform (0, 255 and a middle value), which the walk leaves to the other road; 255 throughout.

@@ -247,7 +247,8 @@ template <class T> T sentinel()
 template <class TA, class TB, class TM = uint8_t>
 void fillSources(uint32_t seed, TA* a, TB* b, TM* m = nullptr)
 {
-    const auto pa = valuePool<TA>(seed, 97), pb = valuePool<TB>(seed + 1, 89);
+    const auto pa = valuePool<TA>(seed, 97);
+    const auto pb = valuePool<TB>(seed + 1, 89);
     const auto pm = m ? valuePool<TM>(seed + 2, 83) : std::vector<TM>();
     std::mt19937 rng(seed);
     for (int i = 0; i < 4096; ++i) {

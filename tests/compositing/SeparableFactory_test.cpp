@@ -86,7 +86,8 @@ TEST(SeparableFactory, EveryTupleIsItsOwnClassInItsInitialState)
                 EXPECT_EQ(op->planeType(i), codes[i]) << "plane " << i;
             EXPECT_EQ(op->planeType(5), 0);
             EXPECT_EQ(op->planeType(-1), 0);
-            classes.insert(typeid(*op).name());
+            const auto& made = *op;
+            classes.insert(typeid(made).name());
             auto again = f.create(t.d, t.x1, t.x1, t.x2, t.a2);
             EXPECT_NE(again.get(), op.get());
             EXPECT_EQ(again->refCount(), 1);

@@ -25,7 +25,7 @@ TEST(RefCounted, LastHandleDeletesTheObject)
         Zenfa::IntrusivePtr<Probe> c = std::move(b);
         EXPECT_FALSE(b);
         EXPECT_EQ(a->refCount(), 2);
-        c = c;
+        c = *&c;
         EXPECT_EQ(a->refCount(), 2);
     }
     EXPECT_EQ(a->refCount(), 1);

@@ -424,7 +424,7 @@ TEST_F(CombinerUITest, ShowsTheLayersBlendingAndItsDocumentsChannels)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(labels[i]->text(), QString::fromLatin1(c.labels[i])) << i;
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(ui.boxes[i]->text(), QString::fromLatin1("CMIK" + i, 1)) << "before start, box " << i;
+            EXPECT_EQ(ui.boxes[i]->text(), QString(QLatin1Char("CMIK"[i]))) << "before start, box " << i;
 
         panel.start(&scene.ws);
         for (size_t i = 0; i < 4; ++i) {

@@ -332,7 +332,7 @@ TEST(ColorExchange, SettingsForm)
     profiled.save(root, "default");
     EXPECT_EQ(map.value("colours/default/colorSpace").toInt(), 2);
 
-    ColorExchange wide(QColor(Qt::white));
+    ColorExchange wide{QColor(Qt::white)};
     wide.setComponent(3, 0.5f);
     // A second sRGB object: same colours, but not the registry's default object.
     cProfile::ptr_t other = Zenfa::CMM::makeSrgbProfile();

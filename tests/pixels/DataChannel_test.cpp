@@ -352,7 +352,7 @@ TEST(DataChannel, AccessorAssignmentAndSwitching)
     DataChannel ch = gradientChannel(ISize(128, 128));
     DataChannel::TileReadOnly a(&ch, 0), b(&ch, 3);
     ChannelTile* t0 = a.tile();
-    a = a; // self-assignment keeps the binding
+    a = *&a; // self-assignment keeps the binding
     EXPECT_EQ(a.tile(), t0);
     EXPECT_EQ(t0->readerCount(), 1u);
     a = b;
@@ -530,7 +530,7 @@ TEST(DataChannel, AssignmentAndSwapKeepTags)
     EXPECT_EQ(c.width(), 70);
     EXPECT_EQ(&c.swapContent(a), &c);
     EXPECT_EQ(c.type(), TypeU16);
-    c = c;
+    c = *&c;
     EXPECT_EQ(c.width(), 5);
 }
 

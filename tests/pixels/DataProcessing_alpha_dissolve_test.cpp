@@ -19,9 +19,9 @@ namespace {
 // The threshold in 64-bit arithmetic: U and V reduced modulo 2^32 and read as signed.
 uint16_t referenceThreshold(uint32_t seed, int tile, int64_t r, int64_t x)
 {
-    const uint64_t m = uint64_t(1) << 32;
-    auto wrap = [m](uint64_t v) { return v % m; };
-    auto asSigned = [m](uint64_t v) { return v >= m / 2 ? int64_t(v) - int64_t(m) : int64_t(v); };
+    constexpr uint64_t m = uint64_t(1) << 32;
+    auto wrap = [](uint64_t v) { return v % m; };
+    auto asSigned = [](uint64_t v) { return v >= m / 2 ? int64_t(v) - int64_t(m) : int64_t(v); };
     const uint64_t k = wrap(uint64_t(seed) * wrap(23u * uint64_t(tile) + 23u));
     const uint64_t p = uint64_t((r + x) % 67 + 1), c = uint64_t(x + 1);
     const uint64_t u = wrap(wrap(wrap(p * 214013u + k + 2531011u) * c) * 16807u);

@@ -190,7 +190,8 @@ TYPED_TEST(ThreePlaneRows, VectorRowsAgreeWithTheElementLoops)
     using BT = typename C::BT;
     constexpr int W = workingType<C::a, C::b>;
     const bool floatSource = C::a == TypeFloat || C::b == TypeFloat;
-    const auto va = edgeValues<AT>(11, 64), vb = edgeValues<BT>(12, 64);
+    const auto va = edgeValues<AT>(11, 64);
+    const auto vb = edgeValues<BT>(12, 64);
     auto a = std::make_unique<Tile<AT>>();
     auto b = std::make_unique<Tile<BT>>();
     for (int i = 0; i < 4096; ++i) {
@@ -227,7 +228,8 @@ TYPED_TEST(ThreePlaneRows, AlignedAndUnalignedRoadsWriteTheSameBits)
     using DT = typename C::DT;
     using AT = typename C::AT;
     using BT = typename C::BT;
-    const auto va = edgeValues<AT>(21, 64 * 16), vb = edgeValues<BT>(22, 64 * 16);
+    const auto va = edgeValues<AT>(21, 64 * 16);
+    const auto vb = edgeValues<BT>(22, 64 * 16);
     for (Family f : {Family::Min, Family::Mul, Family::InvertMul}) {
         SCOPED_TRACE(familyName(f));
         auto op = makeFamily(f, C::dst, C::a, C::b);

@@ -351,7 +351,7 @@ TEST(PixelPlane, MoveLeavesTheSourceEmptyAndAssignmentShares)
     c = m;
     EXPECT_EQ(c.channel(ChannelRed), red);
     EXPECT_EQ(c.profile(), m.profile());
-    c = c;
+    c = *&c;
     EXPECT_EQ(c.channel(ChannelRed), red);
     PixelPlane d;
     d = std::move(c);

@@ -242,7 +242,10 @@ TEST_F(ModernStyleRobustnessTest, ExtremeFieldsStayInBounds)
                          << style->metaObject()->className() << " control " << int(control));
             QFont kept;
             vftest::paintKeepingPainter(
-                QSize(80, 50), [&](QPainter& p) { style->drawComplexControl(control, option, &p, &widget); },
+                QSize(80, 50),
+                [&, control = control, option = option](QPainter& p) {
+                    style->drawComplexControl(control, option, &p, &widget);
+                },
                 control == Style::CC_ZenfaTitleStrip ? &kept : nullptr);
             for (int bit = 0; bit < 16; ++bit) {
                 const QRect r =

@@ -413,7 +413,7 @@ TEST_F(ZenfaStyleCustomComplexTest, ExtremeFieldsDrawWithoutOverflow)
         Style::DualSliderStyleOption dual;
         dual.rect = QRect(0, 0, 60, 20);
         dual.halfHandle = extreme;
-        dual.otherHalf = -extreme - 1;
+        dual.otherHalf = ~extreme;
         dual.handleTop = extreme;
         dual.leftPosition = extreme;
         dual.rightPosition = extreme;

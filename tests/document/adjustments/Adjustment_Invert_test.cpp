@@ -72,7 +72,6 @@ TEST(Adjustment_Invert, InvertsTheChannelsTheRegionSelects)
 
 TEST(Adjustment_Invert, ComplementPerElementTypeAndTwiceIsIdentity)
 {
-    const IRect whole(0, 0, kSize.width, kSize.height);
     {
         PixelPlane p = makePlane(0x2, -1, kSize);
         fillChannel<std::uint8_t>(p, 1, 0);

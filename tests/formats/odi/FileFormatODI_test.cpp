@@ -52,6 +52,28 @@ QByteArray pngOf(int w, int h)
     return vftest::encodeImage(vftest::patternImage(w, h, 7).convertToFormat(QImage::Format_RGB32), "png");
 }
 
+// Text that deflate cannot shrink much, so that a cut in its packed bytes lands within it.
+QByteArray noise(int n)
+{
+    QByteArray text;
+    uint32_t x = 12345;
+    for (int i = 0; i < n; ++i) {
+        x = x * 1103515245u + 12345u;
+        text.append(char('a' + (x >> 16) % 26));
+    }
+    return text;
+}
+
+// Deflated content whose packed bytes are cut in the middle of the text in front of the image: the
+// inflater meets the next entry's header as data.
+vftest::ZipItem brokenContent(const QByteArray& frame)
+{
+    vftest::ZipItem item =
+        vftest::fileItem("content.xml", content("<x:pad>" + noise(6000) + "</x:pad>" + frame), 8);
+    item.truncatePacked = 2000;
+    return item;
+}
+
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
     QFile file(dir.filePath(name));
@@ -221,6 +243,11 @@ TEST(FileFormatODI, ArchivesAreFoundAndRefusedAsTheirEntriesSay)
          ""},
         {"no content",
          {vftest::fileItem("mimetype", kMime), vftest::fileItem("Pictures/a.png", png)},
+         true,
+         false,
+         ""},
+        {"content's compressed data broken",
+         {vftest::fileItem("mimetype", kMime), brokenContent(frame), vftest::fileItem("Pictures/a.png", png)},
          true,
          false,
          ""},

@@ -191,8 +191,8 @@ TEST(SvgRenderingText, InkBoxesMatchRsvgConvert)
         "<text x='10' y='40' font-size='24'>Vestiform</text>",
         "<text x='120' y='40' font-size='20' text-anchor='middle'>centred text</text>",
         "<text x='230' y='30' font-size='18' text-anchor='end' font-weight='bold'>Bold end</text>",
-        "<text x='20' y='30' font-size='22' font-style='italic'>Italic <tspan fill='#c00000'>and "
-        "red</tspan></text>",
+        ("<text x='20' y='30' font-size='22' font-style='italic'>Italic <tspan fill='#c00000'>and "
+         "red</tspan></text>"),
         "<text x='10' y='25' font-size='16'>First <tspan x='10' dy='24'>second line</tspan></text>",
         "<text x='40' y='20' font-size='18' transform='rotate(10)'>Turned a little</text>",
         "<text x='60' y='50' font-size='30' transform='scale(1.5 1)'>Wide</text>",

@@ -199,7 +199,7 @@ QString randomName(std::mt19937& rng)
 {
     static const char first[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
     static const char rest[] = "abcdefghijklmnopqrstuvwxyz0123456789-._";
-    QString name(QLatin1Char(first[rng() % (sizeof(first) - 1)]));
+    QString name{QLatin1Char(first[rng() % (sizeof(first) - 1)])};
     for (int i = int(rng() % 8); i > 0; --i)
         name += QLatin1Char(rest[rng() % (sizeof(rest) - 1)]);
     return name;

@@ -373,7 +373,8 @@ TEST(TiffCodecFactory, EachCompressionGetsItsCodecAndColourClass)
         FileFormatTiff::CreateCodec(*s.tiff);
         const auto codec = s.tiff->GetCodec();
         ASSERT_TRUE(codec);
-        EXPECT_EQ(std::string(typeid(*codec).name()), std::string(c.codec.name()));
+        const auto& made = *codec;
+        EXPECT_EQ(std::string(typeid(made).name()), std::string(c.codec.name()));
         EXPECT_EQ(FileFormatTiff::ColorClass(*s.tiff), c.colorClass);
     }
 }
@@ -396,8 +397,8 @@ TEST(TiffCodecFactory, TheColourSpaceIsRefusedBeforeTheDepth)
     } catch (const FileFormatError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Unsupported color space!"));
     }
-    EXPECT_EQ(std::string(typeid(*s.tiff->GetCodec()).name()),
-              std::string(typeid(Codecs::TiffZipCodec).name()));
+    const auto& kept = *s.tiff->GetCodec();
+    EXPECT_EQ(std::string(typeid(kept).name()), std::string(typeid(Codecs::TiffZipCodec).name()));
 }
 
 } // namespace

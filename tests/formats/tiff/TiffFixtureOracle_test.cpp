@@ -387,7 +387,7 @@ TEST_F(TiffFixtureOracle, TiffcpLayouts)
 // data are read as stored.)
 TEST_F(TiffFixtureOracle, TiffcpCompressions)
 {
-    const auto twin = [this](const QString& compressed, const QString& plain) {
+    const auto twin = [](const QString& compressed, const QString& plain) {
         PixelPlane a, b;
         ASSERT_EQ(vftest::readTiffPlane(readFile(compressed), a), QString());
         ASSERT_EQ(vftest::readTiffPlane(readFile(plain), b), QString());

@@ -162,7 +162,7 @@ TEST_F(PresetsTest, StoreOperationsKeepAndDropWhatTheFileRulesSay)
             s.Import(&x, names, replace, deleteAll);
         };
     };
-    auto reload = [this](ThresholdStore& s) {
+    auto reload = [](ThresholdStore& s) {
         s.Save();
         ThresholdStore fresh;
         fresh.LoadFile(false);
