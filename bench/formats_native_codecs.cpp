@@ -11,8 +11,9 @@
 // Counters: "MB_s" uncompressed megabytes per second of ours. Times are process processor time.
 
 #include "bench/BenchFormats.h"
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaCodecKinds.h"
 #include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaIds.h"
 
 #include <QBuffer>
 
@@ -102,7 +103,7 @@ template <class T> void BM_Encode(benchmark::State& state)
         QBuffer device(&bytes);
         device.open(QIODevice::WriteOnly);
         ZenfaFileStruct file(&device);
-        FileFormatZenfa::SelectCodec(file, kind);
+        Native::SelectCodec(file, kind);
         ours += vfbench::seconds([&] {
             for (uint32_t t = 0; t < Tiles; ++t)
                 benchmark::DoNotOptimize(encodeTile(file, tiles.data() + size_t(t) * 4096));
@@ -129,7 +130,7 @@ template <class T> void BM_Decode(benchmark::State& state)
         QBuffer device(&bytes);
         device.open(QIODevice::WriteOnly);
         ZenfaFileStruct file(&device);
-        FileFormatZenfa::SelectCodec(file, kind);
+        Native::SelectCodec(file, kind);
         for (uint32_t t = 0; t < Tiles; ++t)
             encodeTile(file, tiles.data() + size_t(t) * 4096);
     }
@@ -148,7 +149,7 @@ template <class T> void BM_Decode(benchmark::State& state)
         QBuffer device(&bytes);
         device.open(QIODevice::ReadOnly);
         ZenfaFileStruct file(&device);
-        FileFormatZenfa::SelectCodec(file, kind);
+        Native::SelectCodec(file, kind);
         ours += vfbench::seconds([&] {
             for (uint32_t t = 0; t < Tiles; ++t)
                 if (decodeTile(file, out.data()) != 4096)
@@ -177,7 +178,7 @@ void BM_RawAgainstMemcpy(benchmark::State& state)
         QBuffer device(&bytes);
         device.open(QIODevice::ReadWrite);
         ZenfaFileStruct file(&device);
-        FileFormatZenfa::SelectCodec(file, 0);
+        Native::SelectCodec(file, 0);
         ours += vfbench::seconds([&] {
             for (uint32_t t = 0; t < Tiles; ++t)
                 encodeTile(file, tiles.data() + size_t(t) * 4096);
@@ -219,7 +220,7 @@ void BM_LossyAgainstTurboJpeg(benchmark::State& state)
         QBuffer device(&bytes);
         device.open(QIODevice::WriteOnly);
         ZenfaFileStruct file(&device);
-        FileFormatZenfa::SelectCodec(file, 3);
+        Native::SelectCodec(file, 3);
         for (uint32_t t = 0; t < Tiles; ++t)
             encodeTile(file, tiles.data() + size_t(t) * 4096);
     }
@@ -229,7 +230,7 @@ void BM_LossyAgainstTurboJpeg(benchmark::State& state)
         QBuffer device(&bytes);
         device.open(QIODevice::ReadWrite);
         ZenfaFileStruct file(&device);
-        FileFormatZenfa::SelectCodec(file, 3);
+        Native::SelectCodec(file, 3);
         if (decoding) {
             ours += vfbench::seconds([&] {
                 for (uint32_t t = 0; t < Tiles; ++t)
@@ -243,7 +244,7 @@ void BM_LossyAgainstTurboJpeg(benchmark::State& state)
             QBuffer sink(&scratch);
             sink.open(QIODevice::WriteOnly);
             ZenfaFileStruct target(&sink);
-            FileFormatZenfa::SelectCodec(target, 3);
+            Native::SelectCodec(target, 3);
             ours += vfbench::seconds([&] {
                 for (uint32_t t = 0; t < Tiles; ++t)
                     encodeTile(target, tiles.data() + size_t(t) * 4096);

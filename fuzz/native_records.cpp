@@ -11,9 +11,15 @@
 #include "document/Selection.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaCodecKinds.h"
+#include "formats/native/ZenfaContainer.h"
 #include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaIds.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "formats/native/ZenfaMetaTree.h"
+#include "formats/native/ZenfaRecords.h"
+#include "formats/native/ZenfaTileStore.h"
+#include "formats/native/ZenfaValues.h"
 #include "fuzz/FuzzReader.h"
 #include "gradient/GradientData.h"
 #include "pixels/PixelPlane.h"
@@ -94,7 +100,7 @@ void runCodec(Reader& in)
     QBuffer device(&bytes);
     device.open(QIODevice::ReadWrite);
     BaseReadWrite stream(&device, BaseReadWrite::LittleEndian);
-    FileFormatZenfa::SelectCodec(stream, kind);
+    Native::SelectCodec(stream, kind);
     std::vector<uint8_t> out(size_t(count) * size_t(width) + 8, 0xAB);
     int64_t got = 0;
     try {
@@ -110,7 +116,7 @@ void runCodec(Reader& in)
     QBuffer second(&again);
     second.open(QIODevice::ReadWrite);
     BaseReadWrite s2(&second, BaseReadWrite::LittleEndian);
-    FileFormatZenfa::SelectCodec(s2, kind);
+    Native::SelectCodec(s2, kind);
     encodeWith(s2, out.data(), int32_t(got), width);
     s2.Seek(0);
     std::vector<uint8_t> back(size_t(got) * size_t(width), 0);
@@ -127,10 +133,10 @@ void runFile(uint8_t selector, Reader& in)
     device.open(QIODevice::ReadOnly);
     ZenfaFileStruct file(&device);
     BlockFileStruct body(file, 8, uint64_t(bytes.size()) - 8);
-    const BlockDirectory directory = FileFormatZenfa::ReadBlockDirectory(body);
+    const BlockDirectory directory = Native::ReadBlockDirectory(body);
     ZenfaLoadContext context;
     context.stream = &body;
-    FileFormatZenfa::BuildTileIndex(context, directory, 2);
+    Native::BuildTileIndex(context, directory, 2);
     if (selector == 1) {
         for (const BlockDirectoryEntry& entry : directory) {
             try {
@@ -152,7 +158,7 @@ void runFile(uint8_t selector, Reader& in)
     }
     const BlockDirectoryEntry* record = nullptr;
     for (const BlockDirectoryEntry& entry : directory)
-        if (entry.id != FileFormatZenfa::TileDataBlock && entry.id != FileFormatZenfa::LegacyTileDataBlock) {
+        if (entry.id != Native::TileDataBlock && entry.id != Native::LegacyTileDataBlock) {
             record = &entry;
             break;
         }
@@ -162,39 +168,39 @@ void runFile(uint8_t selector, Reader& in)
     switch (selector) {
     case 2: {
         Zenfa::DataStorage::DataChannel channel;
-        FileFormatZenfa::ReadChannel(window, context, channel, nullptr);
+        Native::ReadChannel(window, context, channel, nullptr);
         break;
     }
     case 3: {
         Zenfa::DataStorage::PixelPlane plane;
-        FileFormatZenfa::ReadPlane(window, context, plane, nullptr);
+        Native::ReadPlane(window, context, plane, nullptr);
         break;
     }
     case 4: {
         Zenfa::Document::Selection selection;
-        FileFormatZenfa::ReadSelection(window, context, selection);
+        Native::ReadSelection(window, context, selection);
         break;
     }
     case 5:
-        (void)FileFormatZenfa::ReadColor(window);
+        (void)Native::ReadColor(window);
         break;
     case 6:
-        (void)FileFormatZenfa::ReadGradient(window);
+        (void)Native::ReadGradient(window);
         break;
     case 7:
-        (void)FileFormatZenfa::ReadFont(window);
+        (void)Native::ReadFont(window);
         break;
     case 8: {
         Zenfa::CMM::cProfile::ptr_t profile;
-        (void)FileFormatZenfa::ReadProfileBlock(window, profile);
+        (void)Native::ReadProfileBlock(window, profile);
         break;
     }
     case 9:
-        (void)FileFormatZenfa::ReadCodedText(window);
+        (void)Native::ReadCodedText(window);
         break;
     default: {
         Zenfa::Document::MetaData::ptr_t metadata;
-        (void)FileFormatZenfa::ReadMetaBlock(window, context, metadata);
+        (void)Native::ReadMetaBlock(window, context, metadata);
         break;
     }
     }

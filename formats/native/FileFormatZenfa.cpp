@@ -9,9 +9,18 @@
 #include "formats/jpeg/JpegFileStruct.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/FileSaveOptionsZenfa.h"
+#include "formats/native/ZenfaCodecKinds.h"
+#include "formats/native/ZenfaContainer.h"
 #include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaIds.h"
 #include "formats/native/ZenfaLayerStruct.h"
+#include "formats/native/ZenfaLayerTree.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "formats/native/ZenfaMetaTree.h"
+#include "formats/native/ZenfaRecords.h"
+#include "formats/native/ZenfaThumbnails.h"
+#include "formats/native/ZenfaTileStore.h"
+#include "formats/native/ZenfaValues.h"
 #include "frame/ProgressData.h"
 #include "imagebridge/ImageBridge.h"
 #include "pixels/PixelPlane.h"
@@ -59,23 +68,23 @@ struct LoadFrame {
         file->ReadData(magic, 8);
         const int64_t size = file->GetSize();
         body = std::make_unique<BlockFileStruct>(*file, 8, uint64_t(size > 8 ? size - 8 : 0));
-        directory = FileFormatZenfa::ReadBlockDirectory(*body);
+        directory = Native::ReadBlockDirectory(*body);
         for (const BlockDirectoryEntry& e : directory)
-            if (e.id == FileFormatZenfa::LayerDocumentBlock)
+            if (e.id == Native::LayerDocumentBlock)
                 documents.push_back(&e);
         if (!body->Seek(0))
             damagedFile();
         active = body->ReadUInt16();
         if (tiles) {
             context.stream = body.get();
-            FileFormatZenfa::BuildTileIndex(context, directory, base);
+            Native::BuildTileIndex(context, directory, base);
         }
     }
     std::unique_ptr<BlockFileStruct> window(const BlockDirectoryEntry& e)
     {
         return std::make_unique<BlockFileStruct>(*body, base + e.start, e.size);
     }
-    const BlockDirectoryEntry* find(uint32_t id) const { return FileFormatZenfa::FindBlock(directory, id); }
+    const BlockDirectoryEntry* find(uint32_t id) const { return Native::FindBlock(directory, id); }
     // The active index, 0 when it is past the documents.
     uint32_t activeOrFirst() const { return active < documents.size() ? active : 0; }
 };
@@ -83,14 +92,14 @@ struct LoadFrame {
 // The stored thumbnail: the plane form first, the older JPEG one else. False without either.
 bool readThumbnail(LoadFrame& frame, QImage& out, int planeSize, int jpegSize)
 {
-    if (const BlockDirectoryEntry* e = frame.find(FileFormatZenfa::ThumbnailBlock)) {
+    if (const BlockDirectoryEntry* e = frame.find(Native::ThumbnailBlock)) {
         auto w = frame.window(*e);
-        FileFormatZenfa::ReadPlaneThumbnail(*w, frame.context, out, planeSize);
+        Native::ReadPlaneThumbnail(*w, frame.context, out, planeSize);
         return true;
     }
-    if (const BlockDirectoryEntry* e = frame.find(FileFormatZenfa::JpegThumbnailBlock)) {
+    if (const BlockDirectoryEntry* e = frame.find(Native::JpegThumbnailBlock)) {
         auto w = frame.window(*e);
-        FileFormatZenfa::ReadJpegThumbnail(*w, out, jpegSize);
+        Native::ReadJpegThumbnail(*w, out, jpegSize);
         return true;
     }
     return false;
@@ -185,36 +194,36 @@ bool FileFormatZenfa::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM
             if (readThumbnail(frame, thumbnail, 256, 160))
                 *preview = thumbnail;
         }
-        const BlockDirectoryEntry* image = frame.find(ImageBlock);
+        const BlockDirectoryEntry* image = frame.find(Native::ImageBlock);
         if (!image)
             damagedFile();
         PixelPlane loaded;
         {
             auto w = frame.window(*image);
-            ReadPlane(*w, frame.context, loaded, nullptr);
+            Native::ReadPlane(*w, frame.context, loaded, nullptr);
         }
         auto document = frame.window(*frame.documents[frame.activeOrFirst()]);
-        const BlockDirectory inner = ReadBlockDirectory(*document);
+        const BlockDirectory inner = Native::ReadBlockDirectory(*document);
         document->Seek(0);
-        ReadUtf16String(*document);
+        Native::ReadUtf16String(*document);
         for (int i = 0; i < 4; ++i)
             document->ReadUInt32();
         document->ReadUInt8();
         const uint64_t base = uint64_t(document->GetPos());
         Zenfa::CMM::cProfile::ptr_t stored;
-        if (const BlockDirectoryEntry* e = FindBlock(inner, ProfileBlock)) {
+        if (const BlockDirectoryEntry* e = Native::FindBlock(inner, Native::ProfileBlock)) {
             BlockFileStruct w(*document, base + e->start, e->size);
-            ReadProfileBlock(w, stored);
+            Native::ReadProfileBlock(w, stored);
         }
         MetaData::ptr_t read(new MetaData());
-        if (const BlockDirectoryEntry* e = FindBlock(inner, MetaTreeBlock)) {
+        if (const BlockDirectoryEntry* e = Native::FindBlock(inner, Native::MetaTreeBlock)) {
             BlockFileStruct w(*document, base + e->start, e->size);
-            ReadMetaBlock(w, frame.context, read);
+            Native::ReadMetaBlock(w, frame.context, read);
         }
         if (!stored)
             stored = Zenfa::DataStorage::cManagerCMM_Profile::instance()->GetProfile(
                 Zenfa::DataStorage::cManagerCMM_Profile::DefaultProfileName(
-                    ColorModelOfChannelSet(loaded.channels())));
+                    Native::ColorModelOfChannelSet(loaded.channels())));
         writeStandardSize(*read, uint32_t(loaded.width()), uint32_t(loaded.height()), true);
         writeFileHint(*read);
         ResolvePlaneTiles(loaded);
@@ -240,13 +249,13 @@ bool FileFormatZenfa::LoadData(QIODevice* device, DocumentList& documents, Progr
         MetaData::ptr_t listMetadata;
         for (const BlockDirectoryEntry& e : frame.directory) {
             auto w = frame.window(e);
-            if (e.id == LayerDocumentBlock) {
+            if (e.id == Native::LayerDocumentBlock) {
                 if (progress)
                     progress->setNextWeight(1.0 / double(frame.documents.size()));
-                ReadLayerDocument(*w, frame.context, loaded, progress);
-            } else if (e.id == DocumentMetadataBlock) {
+                Native::ReadLayerDocument(*w, frame.context, loaded, progress);
+            } else if (e.id == Native::DocumentMetadataBlock) {
                 listMetadata = MetaData::ptr_t(new MetaData());
-                ReadMetaBlock(*w, frame.context, listMetadata);
+                Native::ReadMetaBlock(*w, frame.context, listMetadata);
             }
         }
         if (loaded.empty())
@@ -283,21 +292,21 @@ bool FileFormatZenfa::LoadMetaInfo(QIODevice* device, MetaData::ptr_t& metadata)
         if (!frame.documents.empty()) {
             auto document = frame.window(*frame.documents[frame.activeOrFirst()]);
             ImageInfo info;
-            ReadLayerDocumentInfo(*document, info);
+            Native::ReadLayerDocumentInfo(*document, info);
             width = info.width;
             height = info.height;
             const uint64_t base = uint64_t(document->GetPos());
-            const BlockDirectory inner = ReadBlockDirectory(*document);
-            if (const BlockDirectoryEntry* e = FindBlock(inner, MetaTreeBlock)) {
+            const BlockDirectory inner = Native::ReadBlockDirectory(*document);
+            if (const BlockDirectoryEntry* e = Native::FindBlock(inner, Native::MetaTreeBlock)) {
                 BlockFileStruct w(*document, base + e->start, e->size);
-                ReadMetaBlock(w, frame.context, read);
+                Native::ReadMetaBlock(w, frame.context, read);
             }
-            if (const BlockDirectoryEntry* e = frame.find(DocumentMetadataBlock)) {
+            if (const BlockDirectoryEntry* e = frame.find(Native::DocumentMetadataBlock)) {
                 MetaData::ptr_t list(new MetaData());
                 auto w = frame.window(*e);
-                ReadMetaBlock(*w, frame.context, list);
+                Native::ReadMetaBlock(*w, frame.context, list);
                 if (list->HasSection("ZENFA"))
-                    MergeMetaSection(read->GetSection("ZENFA"), *list->FindSection("ZENFA"));
+                    Native::MergeMetaSection(read->GetSection("ZENFA"), *list->FindSection("ZENFA"));
             }
         }
         writeStandardSize(*read, width, height, false);
@@ -316,7 +325,7 @@ bool FileFormatZenfa::GetImageInfo(QIODevice* device, ImageInfo* info)
         if (frame.active >= frame.documents.size() || !info)
             return false;
         auto document = frame.window(*frame.documents[frame.active]);
-        return ReadLayerDocumentInfo(*document, *info);
+        return Native::ReadLayerDocumentInfo(*document, *info);
     });
 }
 
@@ -327,17 +336,17 @@ QList<QSize> FileFormatZenfa::GetThumbnailSizes(QIODevice* device)
         return sizes;
     const bool ok = Guarded("GetThumbnailSizes", LogCatch::No, [&] {
         LoadFrame frame(device, false);
-        if (const BlockDirectoryEntry* e = frame.find(ImageBlock)) {
+        if (const BlockDirectoryEntry* e = frame.find(Native::ImageBlock)) {
             auto w = frame.window(*e);
             sizes << planeRecordSize(*w);
         }
-        if (const BlockDirectoryEntry* e = frame.find(ThumbnailBlock)) {
+        if (const BlockDirectoryEntry* e = frame.find(Native::ThumbnailBlock)) {
             auto w = frame.window(*e);
             sizes << planeRecordSize(*w);
-        } else if (const BlockDirectoryEntry* e = frame.find(JpegThumbnailBlock)) {
+        } else if (const BlockDirectoryEntry* e = frame.find(Native::JpegThumbnailBlock)) {
             QImage image;
             auto w = frame.window(*e);
-            ReadJpegThumbnail(*w, image, 0x7FFFFFFF);
+            Native::ReadJpegThumbnail(*w, image, 0x7FFFFFFF);
             sizes << image.size();
         }
         return true;
@@ -360,12 +369,12 @@ bool FileFormatZenfa::LoadThumbnail(QIODevice* device, QImage* image, uint32_t m
                 *image = out;
             return true;
         }
-        const BlockDirectoryEntry* e = frame.find(ImageBlock);
+        const BlockDirectoryEntry* e = frame.find(Native::ImageBlock);
         if (frame.documents.empty() || !e)
             return false;
         PixelPlane plane;
         auto w = frame.window(*e);
-        ReadPlane(*w, frame.context, plane, nullptr);
+        Native::ReadPlane(*w, frame.context, plane, nullptr);
         if (!Zenfa::DataStorage::planeToQImage(out, plane, size))
             return false;
         if (image)
@@ -428,12 +437,12 @@ void FileFormatZenfa::ExportImage(FileSaveOptionsPtr& options, const PixelPlane&
     record->metadata = metadata;
     auto raster = std::make_shared<ZenfaLayerStruct>();
     raster->id = 1;
-    raster->kindId = RasterLayerKind;
+    raster->kindId = Native::RasterLayerKind;
     raster->flags = 0x16B;
     raster->channelMask = image.channels(0x7FFFFFFE);
     raster->plane = PixelPlane::shared_ptr_t(new PixelPlane(record->plane));
     auto root = std::make_shared<ZenfaLayerStruct>();
-    root->kindId = GroupLayerKind;
+    root->kindId = Native::GroupLayerKind;
     root->flags = 0x2B;
     root->blendMode = BlendPassThrough;
     root->children.push_back(raster);
@@ -466,23 +475,23 @@ bool FileFormatZenfa::Save(FileSaveOptionsPtr& options, ProgressData* progress)
                 items.push_back({id, size});
         };
         if (record->writeThumbnail) {
-            SelectCodec(stream, LossyCodec);
+            Native::SelectCodec(stream, Native::LossyCodec);
             QImage thumbnail = record->thumbnail;
             if (thumbnail.isNull())
                 Zenfa::DataStorage::planeToQImage(thumbnail, record->plane, 256);
             if (!thumbnail.isNull())
-                add(ThumbnailBlock, WriteThumbnailBlock(stream, thumbnail));
+                add(Native::ThumbnailBlock, Native::WriteThumbnailBlock(stream, thumbnail));
         }
-        SelectCodec(stream, record->blockCodec);
-        add(ImageBlock, WritePlane(stream, record->plane));
-        add(DocumentMetadataBlock, WriteMetaTree(stream, record->listMetadata, false));
+        Native::SelectCodec(stream, record->blockCodec);
+        add(Native::ImageBlock, Native::WritePlane(stream, record->plane));
+        add(Native::DocumentMetadataBlock, Native::WriteMetaTree(stream, record->listMetadata, false));
         const uint32_t flags = GetCapabilities() & record->usedFeatures;
         for (const LayerDocumentRecord& document : record->documents)
-            add(LayerDocumentBlock,
-                WriteLayerDocument(stream, document, flags & CapMetadata, flags & CapProfile));
+            add(Native::LayerDocumentBlock,
+                Native::WriteLayerDocument(stream, document, flags & CapMetadata, flags & CapProfile));
         if (!stream.tileList.empty())
-            WriteTileDataBlocks(stream, items, progress);
-        WriteBlockDirectory(stream, items);
+            Native::WriteTileDataBlocks(stream, items, progress);
+        Native::WriteBlockDirectory(stream, items);
         return true;
     });
 }

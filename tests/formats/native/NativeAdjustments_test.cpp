@@ -83,7 +83,7 @@ struct Bytes {
 QByteArray paramBytes(const Adjustment& a)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteAdjustmentParams(*m.stream, a);
+    Native::WriteAdjustmentParams(*m.stream, a);
     return m.bytes;
 }
 
@@ -98,22 +98,22 @@ struct StoredRecord {
 StoredRecord storedRecordOf(const Adjustment::ptr_t& adjustment)
 {
     ZenfaLayerStruct s = named(7, "adjust");
-    s.kindId = FileFormatZenfa::AdjustLayerKind;
+    s.kindId = Native::AdjustLayerKind;
     s.adjustment = adjustment;
     auto layer = std::make_shared<ZenfaLayerStruct>(s);
     NativeFile f;
-    f.add(FileFormatZenfa::AdjustLayerKind,
-          [&](ZenfaFileStruct& st) { return FileFormatZenfa::WriteLayerRecord(st, layer); });
+    f.add(Native::AdjustLayerKind,
+          [&](ZenfaFileStruct& st) { return Native::WriteLayerRecord(st, layer); });
     f.finish();
     auto window = f.block(0);
-    const BlockDirectory directory = FileFormatZenfa::ReadBlockDirectory(*window);
+    const BlockDirectory directory = Native::ReadBlockDirectory(*window);
     window->Seek(0);
     const QByteArray record = f.blockBytes(0);
     const int base = headerBytes(s).size() + 4;
     StoredRecord out;
     out.code = uint32_t(uint8_t(record[base - 4])) | uint32_t(uint8_t(record[base - 3])) << 8 |
                uint32_t(uint8_t(record[base - 2])) << 16 | uint32_t(uint8_t(record[base - 1])) << 24;
-    if (const BlockDirectoryEntry* e = FileFormatZenfa::FindBlock(directory, 34)) {
+    if (const BlockDirectoryEntry* e = Native::FindBlock(directory, 34)) {
         out.hasParams = true;
         out.params = record.mid(base + int(e->start), int(e->size));
     }
@@ -137,7 +137,7 @@ void loadAdjust(LoadedAdjust& out, uint32_t code, const QByteArray* params, cons
     if (params)
         blocks.push_back({34, *params});
     out.file.writeBytes(documentBody({{0x800007, recordBytes(headerBytes(named(6, "after")), {})},
-                                      {FileFormatZenfa::AdjustLayerKind, recordBytes(kind, blocks)}}));
+                                      {Native::AdjustLayerKind, recordBytes(kind, blocks)}}));
     out.document = out.file.read();
     if (out.document && !out.document->Root()->Children().empty())
         out.layer = dynamic_cast<const AdjustLayer*>(out.document->Root()->Children().front().get());
@@ -160,7 +160,7 @@ cLUT_1D3_3D::shared_ptr_t countingLut(float first)
 QByteArray lutRecord(const QString& name, uint32_t n1, uint32_t n3, const std::vector<float>& floats)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteUtf16String(*m.stream, name);
+    Native::WriteUtf16String(*m.stream, name);
     Bytes b;
     b.u32(n1).u32(n3);
     for (float v : floats)
@@ -293,7 +293,7 @@ std::vector<RoundTripCase> roundTripCases()
         middle.Color = Zenfa::DataStorage::ColorExchange(QColor(10, 200, 30));
         a->Params.gradient.AddPoint(middle);
         MemoryStream gradient;
-        FileFormatZenfa::WriteGradient(*gradient.stream, a->Params.gradient);
+        Native::WriteGradient(*gradient.stream, a->Params.gradient);
         QByteArray expected = Bytes().u32(1).f32(35.5f).bytes();
         expected.append(gradient.bytes);
         cases.push_back({"solid gradient map, gradient last", 12, keep, expected});
@@ -644,12 +644,12 @@ TEST_F(NativeAdjustments, AnAdjustmentRecordCarriesNoEffects)
     QByteArray overlay = Bytes().u8(0).u32(2).f32(1.0f).bytes();
     {
         MemoryStream colour;
-        FileFormatZenfa::WriteColor(*colour.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
+        Native::WriteColor(*colour.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
         overlay.append(colour.bytes);
     }
     DocumentFile file;
     file.writeBytes(
-        documentBody({{FileFormatZenfa::AdjustLayerKind,
+        documentBody({{Native::AdjustLayerKind,
                        recordBytes(kind, {{34, {}}, {0x800010, recordBytes({}, {{14, overlay}})}})}}));
     const DocumentData* back = file.read();
     ASSERT_TRUE(back) << file.error.toStdString();

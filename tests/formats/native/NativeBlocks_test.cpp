@@ -31,11 +31,11 @@ QList<QByteArray> storedSections(NativeFile& f, size_t block)
 {
     QList<QByteArray> names;
     auto window = f.block(block);
-    const BlockDirectory directory = FileFormatZenfa::ReadBlockDirectory(*window);
+    const BlockDirectory directory = Native::ReadBlockDirectory(*window);
     for (const BlockDirectoryEntry& e : directory) {
         EXPECT_EQ(e.id, 0x800005u);
         BlockFileStruct section(*window, 2 + e.start, e.size);
-        names << FileFormatZenfa::ReadByteString(section);
+        names << Native::ReadByteString(section);
     }
     return names;
 }
@@ -68,7 +68,7 @@ TEST_F(NativeBlocks, MetadataTreeKeepsSectionsByName)
         }
         NativeFile f;
         const uint64_t size = f.add(0x80000F, [&](ZenfaFileStruct& s) {
-            return FileFormatZenfa::WriteMetaTree(s, metadata, c.sectionsFlag);
+            return Native::WriteMetaTree(s, metadata, c.sectionsFlag);
         });
         f.finish();
         if (c.kept.isEmpty()) {
@@ -82,12 +82,12 @@ TEST_F(NativeBlocks, MetadataTreeKeepsSectionsByName)
         EXPECT_EQ(storedSections(f, 0), c.kept);
         MetaData::ptr_t read;
         auto window = f.block(0);
-        ASSERT_TRUE(FileFormatZenfa::ReadMetaBlock(*window, f.context, read));
+        ASSERT_TRUE(Native::ReadMetaBlock(*window, f.context, read));
         for (const QByteArray& name : c.kept)
             EXPECT_EQ(read->FindSection(name)->GetValue("Key").toInt(), 1) << name.constData();
     }
     NativeFile f;
-    EXPECT_EQ(f.add(0x80000F, [](ZenfaFileStruct& s) { return FileFormatZenfa::WriteMetaTree(s, {}, true); }),
+    EXPECT_EQ(f.add(0x80000F, [](ZenfaFileStruct& s) { return Native::WriteMetaTree(s, {}, true); }),
               0u);
 }
 
@@ -115,14 +115,14 @@ TEST_F(NativeBlocks, ThumbnailBlockRoundTripsAndFits)
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " codec " << c.codec);
         const QImage image = gradientImage(c.width, c.height, false);
         NativeFile f;
-        FileFormatZenfa::SelectCodec(*f.file, c.codec);
-        f.add(0x800013, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteThumbnailBlock(s, image); });
+        Native::SelectCodec(*f.file, c.codec);
+        f.add(0x800013, [&](ZenfaFileStruct& s) { return Native::WriteThumbnailBlock(s, image); });
         f.finish();
         ASSERT_EQ(f.directory.size(), 2u); // the block and its tiles
         EXPECT_EQ(f.file->tileList.front().codecKind, c.codec);
         QImage out;
         auto window = f.block(0);
-        FileFormatZenfa::ReadPlaneThumbnail(*window, f.context, out, c.size);
+        Native::ReadPlaneThumbnail(*window, f.context, out, c.size);
         ASSERT_EQ(out.size(), c.expected);
         if (out.size() != image.size())
             continue;
@@ -150,12 +150,12 @@ TEST_F(NativeBlocks, ThumbnailThatDoesNotRenderIsDamaged)
     NativeFile f;
     f.add(0x800013, [](ZenfaFileStruct& s) {
         s.WriteUInt32(0);
-        return uint64_t(4) + FileFormatZenfa::WriteBlockDirectory(s, {});
+        return uint64_t(4) + Native::WriteBlockDirectory(s, {});
     });
     f.finish();
     QImage out;
     auto window = f.block(0);
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::ReadPlaneThumbnail(*window, f.context, out, 256); }),
+    EXPECT_EQ(errorOf([&] { Native::ReadPlaneThumbnail(*window, f.context, out, 256); }),
               "Damaged file!");
     EXPECT_TRUE(out.isNull());
 }
@@ -195,13 +195,13 @@ TEST_F(NativeBlocks, JpegThumbnailGivesTheReferenceDecodersPixels)
     f.finish();
     QImage out;
     auto window = f.block(0);
-    FileFormatZenfa::ReadJpegThumbnail(*window, out, 160);
+    Native::ReadJpegThumbnail(*window, out, 160);
     ASSERT_EQ(out.size(), QSize(64, 48));
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
             ASSERT_EQ(out.pixel(x, y) & 0xFFFFFF, reference.pixel(x, y) & 0xFFFFFF) << x << "," << y;
     auto again = f.block(0);
-    FileFormatZenfa::ReadJpegThumbnail(*again, out, 32);
+    Native::ReadJpegThumbnail(*again, out, 32);
     EXPECT_EQ(out.size(), QSize(32, 24));
 
     // Cut short, the stream fails with the reader's error rather than reading past the block.
@@ -212,7 +212,7 @@ TEST_F(NativeBlocks, JpegThumbnailGivesTheReferenceDecodersPixels)
     });
     cut.finish();
     auto shortWindow = cut.block(0);
-    EXPECT_NE(errorOf([&] { FileFormatZenfa::ReadJpegThumbnail(*shortWindow, out, 160); }), "(none)");
+    EXPECT_NE(errorOf([&] { Native::ReadJpegThumbnail(*shortWindow, out, 160); }), "(none)");
 }
 
 } // namespace

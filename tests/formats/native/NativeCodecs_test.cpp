@@ -1,4 +1,4 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaCodecKinds.h"
 #include "formats/native/ZenfaLossyCodec.h"
 #include "formats/native/ZenfaZipPredCodec.h"
 
@@ -101,7 +101,7 @@ TEST_P(ZipBodies, AreZlibStreamsOfTheRawElements)
     }
     const std::vector<uint8_t> original = raw;
     MemoryStream m;
-    FileFormatZenfa::SelectCodec(*m.stream, c.kind);
+    Native::SelectCodec(*m.stream, c.kind);
     const int64_t written = encode(*m.stream, raw.data(), c.count, c.width);
     EXPECT_EQ(raw, original) << "the caller's elements are not changed";
     ASSERT_EQ(written, m.bytes.size());
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NativeZipCodec, EmptyRunIsAnEightByteZlibStream)
 {
     MemoryStream m;
-    FileFormatZenfa::SelectCodec(*m.stream, 1);
+    Native::SelectCodec(*m.stream, 1);
     EXPECT_EQ(m.stream->EncodeUInt8(nullptr, 0), 8);
     EXPECT_EQ(m.bytes.size(), 8);
 }
@@ -156,7 +156,7 @@ TEST(NativeZipCodec, DecodeCountsOtherThanTheStoredOne)
         SCOPED_TRACE(testing::Message() << c.kind << " " << c.written << " " << c.asked);
         const std::vector<uint8_t> raw = randomBytes(size_t(c.written), 7);
         MemoryStream m;
-        FileFormatZenfa::SelectCodec(*m.stream, c.kind);
+        Native::SelectCodec(*m.stream, c.kind);
         m.stream->EncodeUInt8(raw.data(), c.written);
         m.stream->WriteUInt8(0x5A);
         m.stream->Seek(0);
@@ -174,7 +174,7 @@ TEST(NativeZipCodec, BodiesBackToBackDecodeInSequence)
 {
     for (uint32_t kind : {1u, 2u}) {
         MemoryStream m;
-        FileFormatZenfa::SelectCodec(*m.stream, kind);
+        Native::SelectCodec(*m.stream, kind);
         const std::vector<uint8_t> a = randomBytes(4096, 1), b = randomBytes(4096, 2);
         const std::vector<uint8_t> tiny = {9, 8, 7};
         m.stream->EncodeUInt8(a.data(), 4096);
@@ -201,7 +201,7 @@ TEST(NativeZipCodec, BigEndianStreamsHoldBigEndianElements)
                 samples[size_t(i)] = uint16_t(0x1234 + i * 3);
             const std::vector<uint16_t> original = samples;
             MemoryStream m(BaseReadWrite::BigEndian);
-            FileFormatZenfa::SelectCodec(*m.stream, kind);
+            Native::SelectCodec(*m.stream, kind);
             m.stream->EncodeUInt16(samples.data(), count);
             EXPECT_EQ(samples, original);
             const bool lead = kind == 2 && count == 4096;
@@ -224,7 +224,7 @@ TEST(NativeZipCodec, LeadingByteOfATileIsIgnored)
     for (int i = 1; i < raw.size(); ++i)
         raw[i] = char(i * 13);
     MemoryStream m(BaseReadWrite::LittleEndian, zlibDeflate(raw));
-    FileFormatZenfa::SelectCodec(*m.stream, 2);
+    Native::SelectCodec(*m.stream, 2);
     std::vector<uint8_t> back(4096);
     ASSERT_EQ(m.stream->DecodeUInt8(back.data(), 4096), 4096);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(back.data()), 4096), raw.mid(1));
@@ -245,14 +245,14 @@ TEST(NativeZipCodec, FailuresAndTheCodecAfterThem)
 {
     const std::vector<uint8_t> raw = randomBytes(4096, 3);
     MemoryStream good;
-    FileFormatZenfa::SelectCodec(*good.stream, 1);
+    Native::SelectCodec(*good.stream, 1);
     good.stream->EncodeUInt8(raw.data(), 4096);
 
     QByteArray bytes = good.bytes;
     FailingBuffer device(&bytes);
     device.open(QIODevice::ReadOnly);
     BaseReadWrite s(&device, BaseReadWrite::LittleEndian);
-    FileFormatZenfa::SelectCodec(s, 1);
+    Native::SelectCodec(s, 1);
     std::vector<uint8_t> back(4096);
     device.fail = true;
     EXPECT_EQ(errorOf([&] { s.DecodeUInt8(back.data(), 4096); }), "Read error!");
@@ -264,16 +264,16 @@ TEST(NativeZipCodec, FailuresAndTheCodecAfterThem)
     QByteArray damaged = good.bytes;
     damaged[0] = char(0x79);
     MemoryStream bad(BaseReadWrite::LittleEndian, damaged);
-    FileFormatZenfa::SelectCodec(*bad.stream, 2);
+    Native::SelectCodec(*bad.stream, 2);
     EXPECT_EQ(errorOf([&] { bad.stream->DecodeUInt8(back.data(), 4096); }), "incorrect header check");
     QByteArray corrupt = good.bytes;
     corrupt[corrupt.size() - 1] = char(corrupt[corrupt.size() - 1] ^ 1);
     MemoryStream sum(BaseReadWrite::LittleEndian, corrupt);
-    FileFormatZenfa::SelectCodec(*sum.stream, 1);
+    Native::SelectCodec(*sum.stream, 1);
     EXPECT_EQ(errorOf([&] { sum.stream->DecodeUInt8(back.data(), 4096); }), "incorrect data check");
 
     MemoryStream cut(BaseReadWrite::LittleEndian, good.bytes.left(good.bytes.size() / 2));
-    FileFormatZenfa::SelectCodec(*cut.stream, 1);
+    Native::SelectCodec(*cut.stream, 1);
     const int64_t got = cut.stream->DecodeUInt8(back.data(), 4096);
     EXPECT_GT(got, 0);
     EXPECT_LT(got, 4096);
@@ -284,13 +284,13 @@ TEST(NativeCodecKinds, SelectAndRecogniseEveryKind)
 {
     MemoryStream m;
     for (uint32_t kind = 0; kind <= 3; ++kind) {
-        auto codec = FileFormatZenfa::SelectCodec(*m.stream, kind);
+        auto codec = Native::SelectCodec(*m.stream, kind);
         ASSERT_TRUE(codec);
         EXPECT_EQ(m.stream->GetCodec(), codec);
-        EXPECT_EQ(FileFormatZenfa::CodecKindOf(codec.get()), kind);
+        EXPECT_EQ(Native::CodecKindOf(codec.get()), kind);
     }
     const auto kept = m.stream->GetCodec();
-    EXPECT_FALSE(FileFormatZenfa::SelectCodec(*m.stream, 4));
+    EXPECT_FALSE(Native::SelectCodec(*m.stream, 4));
     EXPECT_EQ(m.stream->GetCodec(), kept);
 }
 
@@ -364,7 +364,7 @@ TEST(NativeLossyCodec, UniformEightBitTiles)
         SCOPED_TRACE(int(c.value));
         std::vector<uint8_t> tile(4096, c.value);
         MemoryStream m;
-        FileFormatZenfa::SelectCodec(*m.stream, 3);
+        Native::SelectCodec(*m.stream, 3);
         const int64_t written = m.stream->EncodeUInt8(tile.data(), 4096);
         EXPECT_EQ(written, m.bytes.size());
         const QByteArray coefficients = lossyCoefficients(m.bytes);
@@ -390,7 +390,7 @@ TEST(NativeLossyCodec, FloatOutputStaysInTheUnitRange)
     tile[6] = std::numeric_limits<float>::infinity();
     tile[9] = 1e30f;
     MemoryStream m;
-    FileFormatZenfa::SelectCodec(*m.stream, 3);
+    Native::SelectCodec(*m.stream, 3);
     m.stream->EncodeFloat(tile.data(), 4096);
     m.stream->Seek(0);
     std::vector<float> back(4096);
@@ -408,7 +408,7 @@ TEST(NativeLossyCodec, OtherCountsAndShortBodies)
 {
     std::vector<uint8_t> tile(4097, 50);
     MemoryStream m;
-    FileFormatZenfa::SelectCodec(*m.stream, 3);
+    Native::SelectCodec(*m.stream, 3);
     EXPECT_EQ(m.stream->EncodeUInt8(tile.data(), 4095), 0);
     EXPECT_EQ(m.stream->EncodeUInt8(tile.data(), 4097), 0);
     EXPECT_EQ(m.bytes.size(), 0);
@@ -418,7 +418,7 @@ TEST(NativeLossyCodec, OtherCountsAndShortBodies)
     QByteArray coefficients(1000, '\0');
     coefficients[0] = char(10);
     MemoryStream s(BaseReadWrite::LittleEndian, zlibDeflate(coefficients));
-    FileFormatZenfa::SelectCodec(*s.stream, 3);
+    Native::SelectCodec(*s.stream, 3);
     std::vector<uint8_t> back(4096);
     EXPECT_EQ(s.stream->DecodeUInt8(back.data(), 4096), 1000);
     // Block (0,0) carries DC 10 x 16 = 160: 160 / 16 + 128 = 138; the other blocks are 128.
@@ -442,7 +442,7 @@ TEST(NativeLossyCodec, RoundTripErrorOfPhotoLikeTiles)
             f[i] = float(photo[i]);
         }
         MemoryStream m;
-        FileFormatZenfa::SelectCodec(*m.stream, 3);
+        Native::SelectCodec(*m.stream, 3);
         m.stream->EncodeUInt8(u8.data(), 4096);
         m.stream->EncodeUInt16(u16.data(), 4096);
         m.stream->EncodeFloat(f.data(), 4096);

@@ -1,5 +1,5 @@
 #include "formats/native/BlockFileStruct.h"
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaContainer.h"
 #include "formats/native/ZenfaFileStruct.h"
 
 #include "NativeFixtures.h"
@@ -29,7 +29,7 @@ QByteArray fileOf(const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
         file.WriteData(block.second.constData(), block.second.size());
         items.push_back({block.first, uint64_t(block.second.size())});
     }
-    FileFormatZenfa::WriteBlockDirectory(file, items);
+    Native::WriteBlockDirectory(file, items);
     buffer.close();
     return bytes;
 }
@@ -38,7 +38,7 @@ BlockDirectory directoryOfBody(const QByteArray& file)
 {
     MemoryStream m(BaseReadWrite::LittleEndian, file);
     BlockFileStruct body(*m.stream, 8, uint64_t(file.size()) - 8);
-    return FileFormatZenfa::ReadBlockDirectory(body);
+    return Native::ReadBlockDirectory(body);
 }
 
 TEST(NativeContainer, EmptyFileIsEighteenBytes)
@@ -69,8 +69,8 @@ TEST(NativeContainer, DirectoryEntriesAndTheirCrc)
     EXPECT_EQ(directory[1].start, 3u);
     EXPECT_EQ(directory[1].size, 5u);
     EXPECT_EQ(directory[2].start, 8u);
-    EXPECT_EQ(FileFormatZenfa::FindBlock(directory, 0x80000F), &directory[2]);
-    EXPECT_EQ(FileFormatZenfa::FindBlock(directory, 7), nullptr);
+    EXPECT_EQ(Native::FindBlock(directory, 0x80000F), &directory[2]);
+    EXPECT_EQ(Native::FindBlock(directory, 7), nullptr);
 
     // Every change of one byte of the entries, other than of an id word's bit 31, is caught.
     int changes = 0;
@@ -104,9 +104,9 @@ TEST(NativeContainer, NarrowAndWideEntriesInOneDirectory)
 {
     MemoryStream m;
     const uint64_t wide = (uint64_t(1) << 32) + 3;
-    EXPECT_EQ(FileFormatZenfa::WriteBlockDirectory(*m.stream, {{0x80000D, 5}, {30, wide}, {2, 7}}), 8u + 12 + 8 + 8);
+    EXPECT_EQ(Native::WriteBlockDirectory(*m.stream, {{0x80000D, 5}, {30, wide}, {2, 7}}), 8u + 12 + 8 + 8);
     EXPECT_EQ(m.bytes.mid(8, 12), QByteArray("\x1E\0\0\x80\3\0\0\0\1\0\0\0", 12));
-    const BlockDirectory directory = FileFormatZenfa::ReadBlockDirectory(*m.stream);
+    const BlockDirectory directory = Native::ReadBlockDirectory(*m.stream);
     ASSERT_EQ(directory.size(), 3u);
     EXPECT_EQ(directory[1].size, wide);
     EXPECT_EQ(directory[2].start, 5 + wide);
@@ -117,7 +117,7 @@ TEST(NativeContainer, NarrowAndWideEntriesInOneDirectory)
     entries[3] = char(0xFF);
     entries += QByteArray("\x0D\0\x80\x42\1\0\0\0", 8);
     MemoryStream hand(BaseReadWrite::LittleEndian, bodyWithEntries(entries, 5));
-    const BlockDirectory masked = FileFormatZenfa::ReadBlockDirectory(*hand.stream);
+    const BlockDirectory masked = Native::ReadBlockDirectory(*hand.stream);
     ASSERT_EQ(masked.size(), 2u);
     EXPECT_EQ(masked[0].id, 0x80000Du);
     EXPECT_EQ(masked[0].size, 4u);
@@ -139,7 +139,7 @@ TEST(NativeContainer, DamagedLengthsGiveErrorsNotReadsOutside)
         std::memcpy(bytes.data() + bytes.size() - 4, &l, 4);
         MemoryStream m(BaseReadWrite::LittleEndian, bytes);
         BlockFileStruct window(*m.stream, 0, uint64_t(bytes.size()));
-        const QString error = errorOf([&] { FileFormatZenfa::ReadBlockDirectory(window); });
+        const QString error = errorOf([&] { Native::ReadBlockDirectory(window); });
         // A length that does not meet the entries reads on until the CRC or the end stops it.
         if (c.error.isEmpty())
             EXPECT_TRUE(error == "CRC error!" || error == "Read beyond of file!") << l << " " << error.toStdString();
@@ -147,7 +147,7 @@ TEST(NativeContainer, DamagedLengthsGiveErrorsNotReadsOutside)
             EXPECT_EQ(error, c.error) << l;
     }
     MemoryStream tiny(BaseReadWrite::LittleEndian, QByteArray("abc"));
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::ReadBlockDirectory(*tiny.stream); }), "Read beyond of file!");
+    EXPECT_EQ(errorOf([&] { Native::ReadBlockDirectory(*tiny.stream); }), "Read beyond of file!");
 }
 
 TEST(NativeContainer, WindowLimits)
@@ -193,7 +193,7 @@ TEST(NativeContainer, FileStreamStartsWithThePredictionCodec)
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     ZenfaFileStruct file(&buffer);
-    EXPECT_EQ(FileFormatZenfa::CodecKindOf(file.GetCodec().get()), 2u);
+    EXPECT_EQ(Native::CodecKindOf(file.GetCodec().get()), 2u);
     EXPECT_TRUE(file.IsLittleEndian());
     EXPECT_EQ(file.width, 64u);
     EXPECT_EQ(file.resolutionY, 72.0);

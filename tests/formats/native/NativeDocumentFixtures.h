@@ -80,7 +80,7 @@ struct DocumentFile {
     void write(const LayerDocumentRecord& r)
     {
         f.add(0x80000D,
-              [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteLayerDocument(s, r, true, true); });
+              [&](ZenfaFileStruct& s) { return Native::WriteLayerDocument(s, r, true, true); });
         f.finish();
     }
     void writeBytes(const QByteArray& body)
@@ -92,7 +92,7 @@ struct DocumentFile {
     const DocumentData* read()
     {
         auto window = f.block(0);
-        error = errorOf([&] { FileFormatZenfa::ReadLayerDocument(*window, f.context, loaded, nullptr); });
+        error = errorOf([&] { Native::ReadLayerDocument(*window, f.context, loaded, nullptr); });
         return loaded.empty() ? nullptr : loaded.back().document.get();
     }
 };
@@ -103,7 +103,7 @@ inline QByteArray documentBody(const std::vector<std::pair<uint32_t, QByteArray>
                                uint32_t width = 50, uint32_t height = 40, uint32_t channels = 0x1C)
 {
     MemoryStream header;
-    FileFormatZenfa::WriteUtf16String(*header.stream, "D");
+    Native::WriteUtf16String(*header.stream, "D");
     header.stream->WriteUInt32(width);
     header.stream->WriteUInt32(height);
     header.stream->WriteUInt32(channels);
@@ -112,7 +112,7 @@ inline QByteArray documentBody(const std::vector<std::pair<uint32_t, QByteArray>
     ZenfaLayerStruct root;
     root.blendMode = 1;
     MemoryStream rootHeader;
-    FileFormatZenfa::WriteLayerHeader(*rootHeader.stream, root);
+    Native::WriteLayerHeader(*rootHeader.stream, root);
     std::vector<std::pair<uint32_t, QByteArray>> blocks = {
         {0x800006, recordBytes(rootHeader.bytes, rootChildren)}};
     blocks.insert(blocks.end(), extra.begin(), extra.end());
@@ -122,7 +122,7 @@ inline QByteArray documentBody(const std::vector<std::pair<uint32_t, QByteArray>
 inline QByteArray headerBytes(const ZenfaLayerStruct& s)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteLayerHeader(*m.stream, s);
+    Native::WriteLayerHeader(*m.stream, s);
     return m.bytes;
 }
 

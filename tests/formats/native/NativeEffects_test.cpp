@@ -41,7 +41,7 @@ protected:
 QByteArray colourBytes(const ColorExchange& c)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteColor(*m.stream, c);
+    Native::WriteColor(*m.stream, c);
     return m.bytes;
 }
 
@@ -208,9 +208,9 @@ TEST_F(NativeEffects, EveryStoredClassRoundTripsItsRecord)
     const std::vector<EffectCase> cases = effectCases();
     for (const EffectCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(FileFormatZenfa::EffectBlockId(c.effect.get()), c.blockId);
+        EXPECT_EQ(Native::EffectBlockId(c.effect.get()), c.blockId);
         MemoryStream m;
-        const uint64_t size = FileFormatZenfa::WriteLayerEffect(*m.stream, *c.effect);
+        const uint64_t size = Native::WriteLayerEffect(*m.stream, *c.effect);
         EXPECT_EQ(size, uint64_t(m.bytes.size()));
         EXPECT_EQ(m.bytes.toHex(), c.expected.toHex());
     }
@@ -246,7 +246,7 @@ TEST_F(NativeEffects, EveryStoredClassRoundTripsItsRecord)
             EXPECT_EQ(e->Disabled(), cases[i].effect->Disabled());
             EXPECT_TRUE(LayerEffect::SameCombiner(e->Combiner(), cases[i].effect->Combiner()));
             MemoryStream m;
-            FileFormatZenfa::WriteLayerEffect(*m.stream, *e);
+            Native::WriteLayerEffect(*m.stream, *e);
             EXPECT_EQ(m.bytes.toHex(), cases[i].expected.toHex());
         }
     }

@@ -291,7 +291,7 @@ DocPtr everyKindDocument()
 QByteArray adjustmentBytes(const Adjustment& a)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteAdjustmentParams(*m.stream, a);
+    Native::WriteAdjustmentParams(*m.stream, a);
     return m.bytes;
 }
 

@@ -6,8 +6,25 @@
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaAdjustLayers.h"
+#include "formats/native/ZenfaCodecKinds.h"
+#include "formats/native/ZenfaContainer.h"
+#include "formats/native/ZenfaEffects.h"
 #include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaIds.h"
+#include "formats/native/ZenfaLayerRecord.h"
+#include "formats/native/ZenfaLayerTree.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "formats/native/ZenfaMetaTree.h"
+#include "formats/native/ZenfaReadBounds.h"
+#include "formats/native/ZenfaRecords.h"
+#include "formats/native/ZenfaShapesLayers.h"
+#include "formats/native/ZenfaTextLayers.h"
+#include "formats/native/ZenfaTextOnPathLayers.h"
+#include "formats/native/ZenfaTextureLayers.h"
+#include "formats/native/ZenfaThumbnails.h"
+#include "formats/native/ZenfaTileStore.h"
+#include "formats/native/ZenfaValues.h"
 #include "support/QtPrint.h"
 
 #include <QBuffer>
@@ -25,6 +42,7 @@ namespace nativetest {
 using Zenfa::Document::FileFormat::BaseReadWrite;
 using Zenfa::Document::FileFormat::FileFormatError;
 namespace ff = Zenfa::Document::FileFormat;
+namespace Native = Zenfa::Document::FileFormat::Native;
 
 // A native file in memory: blocks written through the file's stream, then the tile data blocks
 // and the directory; read back as a loader does, through a stream of its own (with the codec
@@ -56,8 +74,8 @@ struct NativeFile {
     }
     void finish()
     {
-        ff::FileFormatZenfa::WriteTileDataBlocks(*file, items, nullptr);
-        ff::FileFormatZenfa::WriteBlockDirectory(*file, items);
+        ff::Native::WriteTileDataBlocks(*file, items, nullptr);
+        ff::Native::WriteBlockDirectory(*file, items);
         load();
     }
     void load()
@@ -65,10 +83,10 @@ struct NativeFile {
         body.reset();
         reader = std::make_unique<ff::ZenfaFileStruct>(&buffer);
         body = std::make_unique<ff::BlockFileStruct>(*reader, 8, uint64_t(bytes.size()) - 8);
-        directory = ff::FileFormatZenfa::ReadBlockDirectory(*body);
+        directory = ff::Native::ReadBlockDirectory(*body);
         context = ff::ZenfaLoadContext();
         context.stream = body.get();
-        ff::FileFormatZenfa::BuildTileIndex(context, directory, 2);
+        ff::Native::BuildTileIndex(context, directory, 2);
     }
     std::unique_ptr<ff::BlockFileStruct> block(size_t n)
     {
@@ -114,7 +132,7 @@ inline QByteArray recordBytes(const QByteArray& header, const std::vector<std::p
         m.stream->WriteData(b.second.constData(), b.second.size());
         items.push_back({b.first, uint64_t(b.second.size())});
     }
-    ff::FileFormatZenfa::WriteBlockDirectory(*m.stream, items);
+    ff::Native::WriteBlockDirectory(*m.stream, items);
     return m.bytes;
 }
 

@@ -71,20 +71,20 @@ TEST_F(NativeLayerDocument, ChildrenStoreBottomFirstAndLoadInOrder)
 
     // The root record's directory, walked by hand: the children come bottom first.
     auto window = file.f.block(0);
-    const BlockDirectory body = FileFormatZenfa::ReadBlockDirectory(*window);
-    const BlockDirectoryEntry* rootEntry = FileFormatZenfa::FindBlock(body, 0x800006);
+    const BlockDirectory body = Native::ReadBlockDirectory(*window);
+    const BlockDirectoryEntry* rootEntry = Native::FindBlock(body, 0x800006);
     ASSERT_TRUE(rootEntry);
     const uint64_t base = 2 * (3 + 1) + 17;
     BlockFileStruct root(*window, base + rootEntry->start, rootEntry->size);
-    const BlockDirectory children = FileFormatZenfa::ReadBlockDirectory(root);
+    const BlockDirectory children = Native::ReadBlockDirectory(root);
     root.Seek(0);
-    const auto rootHeader = FileFormatZenfa::ReadLayerHeader(root);
+    const auto rootHeader = Native::ReadLayerHeader(root);
     const uint64_t rootBase = uint64_t(root.GetPos());
     QStringList stored;
     for (const BlockDirectoryEntry& e : children) {
         EXPECT_EQ(e.id, 0x800007u);
         BlockFileStruct child(root, rootBase + e.start, e.size);
-        stored << FileFormatZenfa::ReadLayerHeader(child)->name;
+        stored << Native::ReadLayerHeader(child)->name;
     }
     EXPECT_EQ(stored, QStringList({"L3", "L2", "L1"}));
     EXPECT_EQ(rootHeader->id, 0u);
@@ -266,21 +266,21 @@ TEST_F(NativeLayerDocument, RasterPixelsTakeTheWholeProgressUnlessTheRecordHolds
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto s = std::make_shared<ZenfaLayerStruct>(named(3, "R"));
-        s->kindId = FileFormatZenfa::RasterLayerKind;
+        s->kindId = Native::RasterLayerKind;
         s->plane = plane;
         if (c.mask)
             s->mask = mask;
         if (c.effects)
             s->effects = {Zenfa::Document::Scriptable::ptr_t(new Zenfa::Document::ColorOverlay())};
         NativeFile f;
-        f.add(FileFormatZenfa::RasterLayerKind,
-              [&](ZenfaFileStruct& st) { return FileFormatZenfa::WriteLayerRecord(st, s); });
+        f.add(Native::RasterLayerKind,
+              [&](ZenfaFileStruct& st) { return Native::WriteLayerRecord(st, s); });
         f.finish();
         auto window = f.block(0);
         DocPtr d = newDocument({100, 70}, 0x2);
         LayerSelectionState selection;
         ProgressRecorder progress;
-        FileFormatZenfa::ReadRasterLayer(*window, f.context, *d, selection, 0, &progress);
+        Native::ReadRasterLayer(*window, f.context, *d, selection, 0, &progress);
         ASSERT_EQ(progress.values.size(), c.mask ? 8u : 4u);
         EXPECT_NEAR(progress.values[3], c.afterPixels, 1e-9);
         // The mask fills the rest; an effects list counts no steps.
@@ -291,14 +291,14 @@ TEST_F(NativeLayerDocument, RasterPixelsTakeTheWholeProgressUnlessTheRecordHolds
 TEST_F(NativeLayerDocument, Failures)
 {
     QByteArray deep = layerRecord(named(1000, "leaf"));
-    for (int i = 0; i < FileFormatZenfa::MaxGroupDepth + 1; ++i)
+    for (int i = 0; i < Native::MaxGroupDepth + 1; ++i)
         deep = layerRecord(named(uint32_t(i + 1), "g"), {{0x800006, deep}});
     QByteArray allowed = layerRecord(named(1000, "leaf"));
-    for (int i = 0; i < FileFormatZenfa::MaxGroupDepth - 1; ++i)
+    for (int i = 0; i < Native::MaxGroupDepth - 1; ++i)
         allowed = layerRecord(named(uint32_t(i + 1), "g"), {{0x800006, allowed}});
 
     MemoryStream noRootHeader;
-    FileFormatZenfa::WriteUtf16String(*noRootHeader.stream, "D");
+    Native::WriteUtf16String(*noRootHeader.stream, "D");
     for (uint32_t v : {50u, 40u, 0x1Cu})
         noRootHeader.stream->WriteUInt32(v);
     noRootHeader.stream->WriteUInt8(0xFF);
@@ -347,7 +347,7 @@ TEST_F(NativeLayerDocument, DefaultProfileByColourModel)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.channels);
-        EXPECT_EQ(FileFormatZenfa::ColorModelOfChannelSet(c.channels), c.model);
+        EXPECT_EQ(Native::ColorModelOfChannelSet(c.channels), c.model);
         DocumentFile file;
         file.writeBytes(documentBody({}, {}, 10, 10, c.channels));
         const DocumentData* d = file.read();
@@ -398,14 +398,14 @@ TEST_F(NativeLayerDocument, ImageInformationFromTheHeader)
                                            {4, true, 32}}) {
         SCOPED_TRACE(int(c.type));
         MemoryStream m;
-        FileFormatZenfa::WriteUtf16String(*m.stream, "N");
+        Native::WriteUtf16String(*m.stream, "N");
         m.stream->WriteUInt32(300);
         m.stream->WriteUInt32(200);
         m.stream->WriteUInt32(0x8000201C);
         m.stream->WriteUInt8(c.type);
         m.stream->WriteUInt32(0);
         ImageInfo info;
-        EXPECT_EQ(FileFormatZenfa::ReadLayerDocumentInfo(*m.stream, info), c.ok);
+        EXPECT_EQ(Native::ReadLayerDocumentInfo(*m.stream, info), c.ok);
         EXPECT_EQ(info.width, 300u);
         EXPECT_EQ(info.height, 200u);
         EXPECT_EQ(info.channels, 4u);

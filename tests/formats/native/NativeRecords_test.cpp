@@ -63,7 +63,7 @@ QByteArray recordOf(const DataChannel& channel, bool uniform)
 {
     NativeFile f;
     f.add(25, [&](ZenfaFileStruct& s) {
-        return uniform ? FileFormatZenfa::WriteUniformChannel(s, channel) : FileFormatZenfa::WriteChannel(s, channel);
+        return uniform ? Native::WriteUniformChannel(s, channel) : Native::WriteChannel(s, channel);
     });
     return f.bytes.mid(10);
 }
@@ -101,16 +101,16 @@ TEST(NativeRecords, StoredFormsOfChannels)
                             Number{16384, QByteArray("\x80\x80\x01")}, Number{0, QByteArray(1, '\0')},
                             Number{0xFFFFFFFFu, QByteArray("\xFF\xFF\xFF\xFF\x0F")}}) {
         nativetest::MemoryStream m;
-        EXPECT_EQ(FileFormatZenfa::WriteTileNumber(*m.stream, n.value), uint64_t(n.bytes.size()));
+        EXPECT_EQ(Native::WriteTileNumber(*m.stream, n.value), uint64_t(n.bytes.size()));
         EXPECT_EQ(m.bytes, n.bytes);
         m.stream->Seek(0);
-        EXPECT_EQ(FileFormatZenfa::ReadTileNumber(*m.stream), n.value);
+        EXPECT_EQ(Native::ReadTileNumber(*m.stream), n.value);
     }
     // Numbers beyond 32 bits are outside every index, however long they run.
     for (const QByteArray& bytes : {QByteArray("\x80\x80\x80\x80\x10"), QByteArray("\xFF\xFF\xFF\xFF\xFF\x01"),
                                     QByteArray(100, char(0x80)) + QByteArray(1, '\1')}) {
         nativetest::MemoryStream m(BaseReadWrite::LittleEndian, bytes);
-        EXPECT_EQ(errorOf([&] { FileFormatZenfa::ReadTileNumber(*m.stream); }), "Read error!");
+        EXPECT_EQ(errorOf([&] { Native::ReadTileNumber(*m.stream); }), "Read error!");
     }
 }
 
@@ -127,9 +127,9 @@ struct HandRecord {
         auto window = f.block(0);
         return errorOf([&] {
             if (current)
-                FileFormatZenfa::ReadChannel(*window, f.context, out, nullptr);
+                Native::ReadChannel(*window, f.context, out, nullptr);
             else
-                FileFormatZenfa::ReadChannelV1(*window, f.context, out, nullptr);
+                Native::ReadChannelV1(*window, f.context, out, nullptr);
         });
     }
 };
@@ -188,11 +188,11 @@ TEST(NativeRecords, UserElementTypesStoreTheirValues)
     user.fillRect(user.rect(), value);
     {
         NativeFile f;
-        f.add(0x800002, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WritePlane(s, PixelPlane(user, 16)); });
+        f.add(0x800002, [&](ZenfaFileStruct& s) { return Native::WritePlane(s, PixelPlane(user, 16)); });
         f.finish();
         PixelPlane plane;
         auto window = f.block(0);
-        FileFormatZenfa::ReadPlane(*window, f.context, plane, nullptr);
+        Native::ReadPlane(*window, f.context, plane, nullptr);
         uint8_t back[3] = {};
         ASSERT_TRUE(plane.channel(16));
         EXPECT_TRUE(plane.channel(16)->isUniform(back));
@@ -202,30 +202,30 @@ TEST(NativeRecords, UserElementTypesStoreTheirValues)
     const uint8_t other[3] = {1, 2, 3};
     user.fillRect(Zenfa::IRect(64, 0, 70, 10), other);
     NativeFile tiled;
-    tiled.add(25, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteChannel(s, user); });
+    tiled.add(25, [&](ZenfaFileStruct& s) { return Native::WriteChannel(s, user); });
     tiled.finish();
     DataChannel back;
     auto window = tiled.block(0);
-    FileFormatZenfa::ReadChannel(*window, tiled.context, back, nullptr);
+    Native::ReadChannel(*window, tiled.context, back, nullptr);
     EXPECT_EQ(channelBytes(back), channelBytes(user));
 
     // A mixed tile of a user type has no stored form.
     DataChannel mixed(ISize(64, 64), 3);
     mixed.fillRect(Zenfa::IRect(0, 0, 1, 1), value);
     NativeFile refused;
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::WriteChannel(*refused.file, mixed); }), "Unsupported channel type!");
+    EXPECT_EQ(errorOf([&] { Native::WriteChannel(*refused.file, mixed); }), "Unsupported channel type!");
 }
 
 TEST(NativeRecords, PlaneRecords)
 {
     PixelPlane rgba(0x201C, -1, ISize(70, 70), nullptr);
     NativeFile f;
-    f.add(0x800002, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WritePlane(s, rgba); });
+    f.add(0x800002, [&](ZenfaFileStruct& s) { return Native::WritePlane(s, rgba); });
     f.finish();
     const QByteArray record = f.blockBytes(0);
     EXPECT_EQ(record.left(4), le32(0x201C));
     auto window = f.block(0);
-    const BlockDirectory inner = FileFormatZenfa::ReadBlockDirectory(*window);
+    const BlockDirectory inner = Native::ReadBlockDirectory(*window);
     ASSERT_EQ(inner.size(), 4u);
     for (const BlockDirectoryEntry& e : inner) {
         EXPECT_EQ(e.id, 25u);
@@ -233,8 +233,8 @@ TEST(NativeRecords, PlaneRecords)
 
     // Planes that write nothing: no channels, channels without tiles.
     NativeFile empty;
-    EXPECT_EQ(FileFormatZenfa::WritePlane(*empty.file, PixelPlane()), 0u);
-    EXPECT_EQ(FileFormatZenfa::WritePlane(*empty.file, PixelPlane(0x1C, -1, ISize(0, 0), nullptr)), 0u);
+    EXPECT_EQ(Native::WritePlane(*empty.file, PixelPlane()), 0u);
+    EXPECT_EQ(Native::WritePlane(*empty.file, PixelPlane(0x1C, -1, ISize(0, 0), nullptr)), 0u);
     EXPECT_EQ(empty.bytes.size(), 10);
 }
 
@@ -268,7 +268,7 @@ TEST(NativeRecords, PlaneReadingCasesAndFaults)
         HandRecord h(c.record, 0x800002);
         PixelPlane out(0x2, -2, ISize(9, 9), nullptr);
         auto window = h.f.block(0);
-        EXPECT_EQ(errorOf([&] { FileFormatZenfa::ReadPlane(*window, h.f.context, out, nullptr); }), c.error);
+        EXPECT_EQ(errorOf([&] { Native::ReadPlane(*window, h.f.context, out, nullptr); }), c.error);
         if (c.error == "(none)") {
             EXPECT_EQ(out.channels(), 0x6u);
             EXPECT_EQ(out.size(), ISize(3, 2));
@@ -304,12 +304,12 @@ TEST(NativeRecords, PlanesRoundTripBitForBit)
                     if (lastId != firstId)
                         plane.setChannel(lastId, *plane.channel(firstId));
                     NativeFile f;
-                    FileFormatZenfa::SelectCodec(*f.file, kind);
-                    f.add(0x800002, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WritePlane(s, plane); });
+                    Native::SelectCodec(*f.file, kind);
+                    f.add(0x800002, [&](ZenfaFileStruct& s) { return Native::WritePlane(s, plane); });
                     f.finish();
                     PixelPlane back;
                     auto window = f.block(0);
-                    FileFormatZenfa::ReadPlane(*window, f.context, back, nullptr);
+                    Native::ReadPlane(*window, f.context, back, nullptr);
                     ASSERT_EQ(back.channels(), set);
                     for (uint32_t id = 1; id < 31; ++id) {
                         if (set & (1u << id)) {
@@ -338,7 +338,7 @@ TEST_F(SelectionRecords, RoundTripAndStoredFlag)
     mask->fillRect(Zenfa::IRect(10, 5, 30, 15), &full);
     selection.SetMask(mask);
     NativeFile f;
-    f.add(0x80000E, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteSelection(s, selection); });
+    f.add(0x80000E, [&](ZenfaFileStruct& s) { return Native::WriteSelection(s, selection); });
     f.finish();
     // The flags word as stored: 0x0D, of which only bit 0 is read back.
     QByteArray& bytes = f.bytes;
@@ -346,7 +346,7 @@ TEST_F(SelectionRecords, RoundTripAndStoredFlag)
     bytes[flagsAt] = char(0x0D);
     Zenfa::Document::Selection back;
     auto window = f.block(0);
-    FileFormatZenfa::ReadSelection(*window, f.context, back);
+    Native::ReadSelection(*window, f.context, back);
     EXPECT_EQ(back.Name(), selection.Name());
     EXPECT_TRUE(back.IsStored());
     EXPECT_EQ(back.Offset(), Zenfa::IPoint(-3, 4));
@@ -359,7 +359,7 @@ TEST_F(SelectionRecords, RoundTripAndStoredFlag)
     bytes[flagsAt] = char(0x0C);
     Zenfa::Document::Selection unstored;
     auto again = f.block(0);
-    FileFormatZenfa::ReadSelection(*again, f.context, unstored);
+    Native::ReadSelection(*again, f.context, unstored);
     EXPECT_FALSE(unstored.IsStored());
     EXPECT_EQ(unstored.Flags(), back.Flags() & ~1u) << "no other bit of the word is taken";
 }

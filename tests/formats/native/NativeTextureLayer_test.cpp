@@ -52,14 +52,14 @@ uint64_t writeOlderChannel(ZenfaFileStruct& s, const DataChannel& channel)
     s.WriteUInt8(uint8_t(channel.type() & 0xFF));
     uint64_t size = 9;
     for (uint32_t i = 0; i < channel.tileCount(); ++i)
-        size += FileFormatZenfa::WriteTileNumber(s, FileFormatZenfa::RegisterTile(s, channel.tileAt(i)));
+        size += Native::WriteTileNumber(s, Native::RegisterTile(s, channel.tileAt(i)));
     return size;
 }
 
 const DocumentData* load(DocumentFile& file, const TextureRecord& r, ISize size)
 {
     file.f.add(0x80000D, [&](ZenfaFileStruct& s) {
-        uint64_t total = FileFormatZenfa::WriteUtf16String(s, "D");
+        uint64_t total = Native::WriteUtf16String(s, "D");
         s.WriteUInt32(uint32_t(size.width));
         s.WriteUInt32(uint32_t(size.height));
         s.WriteUInt32(0x201C);
@@ -68,13 +68,13 @@ const DocumentData* load(DocumentFile& file, const TextureRecord& r, ISize size)
         total += 17;
         ZenfaLayerStruct root;
         root.blendMode = 1;
-        uint64_t rootSize = FileFormatZenfa::WriteLayerHeader(s, root);
-        uint64_t texture = FileFormatZenfa::WriteLayerHeader(s, named(5, "texture"));
+        uint64_t rootSize = Native::WriteLayerHeader(s, root);
+        uint64_t texture = Native::WriteLayerHeader(s, named(5, "texture"));
         s.WriteUInt32(r.flags);
         for (float v : {r.scale, r.depth, r.opacity, r.mix})
             s.WriteFloat(v);
-        texture += 20 + FileFormatZenfa::WriteColor(s, ColorExchange(r.colour1)) +
-                   FileFormatZenfa::WriteColor(s, ColorExchange(r.colour2));
+        texture += 20 + Native::WriteColor(s, ColorExchange(r.colour1)) +
+                   Native::WriteColor(s, ColorExchange(r.colour2));
         std::vector<BlockDirectoryItem> items;
         auto add = [&](uint32_t id, uint64_t n) {
             items.push_back({id, n});
@@ -83,20 +83,20 @@ const DocumentData* load(DocumentFile& file, const TextureRecord& r, ISize size)
         if (r.marker)
             add(35, 0);
         if (r.image)
-            add(9, FileFormatZenfa::WritePlane(s, *r.image));
+            add(9, Native::WritePlane(s, *r.image));
         auto channel = [&](uint32_t id, uint32_t olderId, const DataChannel::shared_ptr_t& c) {
             if (c)
                 add(r.older ? olderId : id,
-                    r.older ? writeOlderChannel(s, *c) : FileFormatZenfa::WriteChannel(s, *c));
+                    r.older ? writeOlderChannel(s, *c) : Native::WriteChannel(s, *c));
         };
         channel(27, 10, r.height);
         channel(28, 11, r.second);
         channel(29, 12, r.relief);
         if (r.emptyDirectory)
             items.clear();
-        texture += FileFormatZenfa::WriteBlockDirectory(s, items);
-        rootSize += texture + FileFormatZenfa::WriteBlockDirectory(s, {{0x80000C, texture}});
-        return total + rootSize + FileFormatZenfa::WriteBlockDirectory(s, {{0x800006, rootSize}});
+        texture += Native::WriteBlockDirectory(s, items);
+        rootSize += texture + Native::WriteBlockDirectory(s, {{0x80000C, texture}});
+        return total + rootSize + Native::WriteBlockDirectory(s, {{0x800006, rootSize}});
     });
     file.f.finish();
     return file.read();

@@ -1,7 +1,7 @@
 #include "formats/native/BlockFileStruct.h"
-#include "formats/native/FileFormatZenfa.h"
 #include "formats/native/ZenfaFileStruct.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "formats/native/ZenfaTileStore.h"
 
 #include "NativeFixtures.h"
 #include "frame/ProgressData.h"
@@ -52,7 +52,7 @@ TEST(NativeTileStore, TilesRoundTripThroughEveryLosslessKind)
     for (uint32_t kind : {0u, 1u, 2u}) {
         SCOPED_TRACE(kind);
         TileFile f;
-        FileFormatZenfa::SelectCodec(*f.file, kind);
+        Native::SelectCodec(*f.file, kind);
         std::vector<DataChannel> channels;
         for (int type : {-1, -2, -3, -4})
             channels.push_back(mixedChannel(type, uint32_t(type + 10)));
@@ -62,13 +62,13 @@ TEST(NativeTileStore, TilesRoundTripThroughEveryLosslessKind)
         channels.push_back(uniform);
         for (const DataChannel& c : channels) {
             (void)c.isTileUniform(0);
-            EXPECT_EQ(FileFormatZenfa::RegisterTile(*f.file, c.tileAt(0)), uint32_t(&c - channels.data()));
+            EXPECT_EQ(Native::RegisterTile(*f.file, c.tileAt(0)), uint32_t(&c - channels.data()));
         }
         f.finish();
         ASSERT_EQ(f.context.tileIndex.size(), channels.size());
         for (size_t i = 0; i < channels.size(); ++i) {
             DataChannel loaded(ISize(64, 64), channels[i].type());
-            FileFormatZenfa::LoadTile(f.context, loaded, 0, uint32_t(i));
+            Native::LoadTile(f.context, loaded, 0, uint32_t(i));
             EXPECT_EQ(tileBytes(loaded, 0), tileBytes(channels[i], 0)) << i;
         }
         EXPECT_TRUE(f.context.tileCache.count(4));
@@ -81,7 +81,7 @@ TEST(NativeTileStore, UniformRecordsHoldTheValueAlone)
     DataChannel channel(ISize(64, 64), -2);
     const uint16_t value = 0x1234;
     channel.fillRect(channel.rect(), &value);
-    EXPECT_EQ(FileFormatZenfa::WriteTileRecord(*f.file, channel.tileAt(0)), 4u);
+    EXPECT_EQ(Native::WriteTileRecord(*f.file, channel.tileAt(0)), 4u);
     EXPECT_EQ(f.bytes.mid(10), QByteArray("\x02\0\x34\x12", 4));
 }
 
@@ -93,13 +93,13 @@ TEST(NativeTileStore, RunsOfKindsBecomeBlocks)
         channels.push_back(mixedChannel(-1, uint32_t(i)));
     const uint32_t kinds[] = {3, 3, 2, 2, 3};
     for (int i = 0; i < 5; ++i) {
-        FileFormatZenfa::SelectCodec(*f.file, kinds[i]);
-        FileFormatZenfa::RegisterTile(*f.file, channels[size_t(i)].tileAt(0));
+        Native::SelectCodec(*f.file, kinds[i]);
+        Native::RegisterTile(*f.file, channels[size_t(i)].tileAt(0));
     }
     std::vector<BlockDirectoryItem> items;
-    FileFormatZenfa::WriteTileDataBlocks(*f.file, items, nullptr);
+    Native::WriteTileDataBlocks(*f.file, items, nullptr);
     ASSERT_EQ(items.size(), 3u);
-    FileFormatZenfa::WriteBlockDirectory(*f.file, items);
+    Native::WriteBlockDirectory(*f.file, items);
     f.load();
     std::vector<uint32_t> kindBytes;
     for (const BlockDirectoryEntry& e : f.directory) {
@@ -112,7 +112,7 @@ TEST(NativeTileStore, RunsOfKindsBecomeBlocks)
         EXPECT_EQ(f.context.tileIndex[size_t(i)].codecKind, kinds[i]);
     // The lossless tiles come back exactly.
     DataChannel loaded(ISize(64, 64), -1);
-    FileFormatZenfa::LoadTile(f.context, loaded, 0, 2);
+    Native::LoadTile(f.context, loaded, 0, 2);
     EXPECT_EQ(tileBytes(loaded, 0), tileBytes(channels[2], 0));
     EXPECT_EQ(f.context.currentCodecKind, 2u);
 }
@@ -123,20 +123,20 @@ TEST(NativeTileStore, IdentityNotContentDecidesSharing)
     const DataChannel a = mixedChannel(-1, 5);
     const DataChannel b = mixedChannel(-1, 5); // equal content, another tile object
     const DataChannel shared(a);
-    EXPECT_EQ(FileFormatZenfa::RegisterTile(*f.file, a.tileAt(0)), 0u);
-    EXPECT_EQ(FileFormatZenfa::RegisterTile(*f.file, shared.tileAt(0)), 0u);
-    EXPECT_EQ(FileFormatZenfa::RegisterTile(*f.file, b.tileAt(0)), 1u);
+    EXPECT_EQ(Native::RegisterTile(*f.file, a.tileAt(0)), 0u);
+    EXPECT_EQ(Native::RegisterTile(*f.file, shared.tileAt(0)), 0u);
+    EXPECT_EQ(Native::RegisterTile(*f.file, b.tileAt(0)), 1u);
     EXPECT_EQ(f.file->tileList.size(), 2u);
     f.finish();
     EXPECT_EQ(f.context.tileIndex.size(), 2u);
 
     // One number loaded into several channels: decoded once, one tile object for all.
     DataChannel first(ISize(100, 64), -1), second(ISize(64, 64), -1);
-    FileFormatZenfa::LoadTile(f.context, first, 0, 0);
-    FileFormatZenfa::LoadTile(f.context, first, 1, 0);
-    FileFormatZenfa::LoadTile(f.context, second, 0, 0);
-    FileFormatZenfa::LoadTile(f.context, second, 0, 1);
-    FileFormatZenfa::LoadTile(f.context, second, 0, 0);
+    Native::LoadTile(f.context, first, 0, 0);
+    Native::LoadTile(f.context, first, 1, 0);
+    Native::LoadTile(f.context, second, 0, 0);
+    Native::LoadTile(f.context, second, 0, 1);
+    Native::LoadTile(f.context, second, 0, 0);
     EXPECT_EQ(f.context.recordsRead, 2u);
     EXPECT_EQ(first.tileAt(0), first.tileAt(1));
     EXPECT_EQ(first.tileAt(0), second.tileAt(0));
@@ -147,33 +147,33 @@ TEST(NativeTileStore, LoadFaults)
 {
     TileFile f;
     const DataChannel a = mixedChannel(-1, 1);
-    FileFormatZenfa::RegisterTile(*f.file, a.tileAt(0));
+    Native::RegisterTile(*f.file, a.tileAt(0));
     f.finish();
     DataChannel channel(ISize(64, 64), -1);
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::LoadTile(f.context, channel, 0, 1); }), "Read error!");
-    FileFormatZenfa::LoadTile(f.context, channel, 0, 0);
+    EXPECT_EQ(errorOf([&] { Native::LoadTile(f.context, channel, 0, 1); }), "Read error!");
+    Native::LoadTile(f.context, channel, 0, 0);
     // A number loaded for an 8-bit channel cannot serve a float channel: its tile holds 4096
     // bytes, not 4096 floats.
     DataChannel floats(ISize(64, 64), -3);
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::LoadTile(f.context, floats, 0, 0); }), "Damaged file!");
+    EXPECT_EQ(errorOf([&] { Native::LoadTile(f.context, floats, 0, 0); }), "Damaged file!");
     DataChannel user(ISize(64, 64), 1);
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::LoadTile(f.context, user, 0, 0); }), "(none)")
+    EXPECT_EQ(errorOf([&] { Native::LoadTile(f.context, user, 0, 0); }), "(none)")
         << "the same element size is the same tile";
 
     // A raw record cut short delivers fewer elements than a tile.
     TileFile cut;
-    FileFormatZenfa::SelectCodec(*cut.file, 0);
-    FileFormatZenfa::RegisterTile(*cut.file, a.tileAt(0));
+    Native::SelectCodec(*cut.file, 0);
+    Native::RegisterTile(*cut.file, a.tileAt(0));
     std::vector<BlockDirectoryItem> items;
-    FileFormatZenfa::WriteTileDataBlocks(*cut.file, items, nullptr);
+    Native::WriteTileDataBlocks(*cut.file, items, nullptr);
     const QByteArray whole = cut.bytes;
     cut.bytes = whole.left(whole.size() - 40);
     cut.buffer.seek(cut.bytes.size());
     items[0].size -= 40;
-    FileFormatZenfa::WriteBlockDirectory(*cut.file, items);
+    Native::WriteBlockDirectory(*cut.file, items);
     cut.load();
     DataChannel shortOne(ISize(64, 64), -1);
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::LoadTile(cut.context, shortOne, 0, 0); }), "Read error!");
+    EXPECT_EQ(errorOf([&] { Native::LoadTile(cut.context, shortOne, 0, 0); }), "Read error!");
 }
 
 TEST(NativeTileStore, LegacyBlocksAndRawTiles)
@@ -185,24 +185,24 @@ TEST(NativeTileStore, LegacyBlocksAndRawTiles)
     QByteArray legacy, raw;
     {
         TileFile scratch;
-        FileFormatZenfa::WriteTileRecord(*scratch.file, a.tileAt(0));
+        Native::WriteTileRecord(*scratch.file, a.tileAt(0));
         legacy = scratch.bytes.mid(10);
-        FileFormatZenfa::SelectCodec(*scratch.file, 0);
+        Native::SelectCodec(*scratch.file, 0);
         const int64_t at = scratch.bytes.size();
-        FileFormatZenfa::WriteTileRecord(*scratch.file, b.tileAt(0));
+        Native::WriteTileRecord(*scratch.file, b.tileAt(0));
         raw = QByteArray(1, '\0') + scratch.bytes.mid(int(at));
     }
     EXPECT_EQ(raw.size(), 1 + 2 + 8192);
     f.file->WriteData(raw.constData(), raw.size());
     f.file->WriteData(legacy.constData(), legacy.size());
-    FileFormatZenfa::WriteBlockDirectory(*f.file, {{30, uint64_t(raw.size())}, {13, uint64_t(legacy.size())}});
+    Native::WriteBlockDirectory(*f.file, {{30, uint64_t(raw.size())}, {13, uint64_t(legacy.size())}});
     f.load();
     ASSERT_EQ(f.context.tileIndex.size(), 2u);
     EXPECT_EQ(f.context.tileIndex[0].codecKind, 0u);
     EXPECT_EQ(f.context.tileIndex[1].codecKind, 2u);
     DataChannel loaded(ISize(64, 128), -2);
-    FileFormatZenfa::LoadTile(f.context, loaded, 0, 0);
-    FileFormatZenfa::LoadTile(f.context, loaded, 1, 1);
+    Native::LoadTile(f.context, loaded, 0, 0);
+    Native::LoadTile(f.context, loaded, 1, 1);
     EXPECT_EQ(tileBytes(loaded, 0), tileBytes(b, 0));
     EXPECT_EQ(tileBytes(loaded, 1), tileBytes(a, 0));
 }
@@ -221,7 +221,7 @@ TEST(NativeTileStore, OverlappingBlocksAreRefused)
         items.push_back({30, uint64_t(block.size())});
         items.push_back({7, ~uint64_t(block.size() - 1)}); // takes the next start back to 0
     }
-    FileFormatZenfa::WriteBlockDirectory(*f.file, items);
+    Native::WriteBlockDirectory(*f.file, items);
     EXPECT_EQ(errorOf([&] { f.load(); }), "Damaged file!");
 }
 
@@ -229,11 +229,11 @@ TEST(NativeTileStore, CancelWhileWritingTiles)
 {
     TileFile f;
     const DataChannel a = mixedChannel(-1, 1);
-    FileFormatZenfa::RegisterTile(*f.file, a.tileAt(0));
+    Native::RegisterTile(*f.file, a.tileAt(0));
     Zenfa::DataStorage::ProgressData progress;
     progress.cancel = true;
     std::vector<BlockDirectoryItem> items;
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::WriteTileDataBlocks(*f.file, items, &progress); }), "Canceled by user");
+    EXPECT_EQ(errorOf([&] { Native::WriteTileDataBlocks(*f.file, items, &progress); }), "Canceled by user");
 }
 
 } // namespace

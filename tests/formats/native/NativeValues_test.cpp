@@ -59,15 +59,15 @@ TEST_F(NativeValues, StoredForms)
         QByteArray expected;
     };
     const Case cases[] = {
-        {"empty UTF-16 string", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteUtf16String(s, QString()); }),
+        {"empty UTF-16 string", bytesOf([](BaseReadWrite& s) { Native::WriteUtf16String(s, QString()); }),
          QByteArray(2, '\0')},
-        {"opaque RGB", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, rgbValue(0.5f, 0.25f, 1.0f, 1.0f)); }),
+        {"opaque RGB", bytesOf([](BaseReadWrite& s) { Native::WriteColor(s, rgbValue(0.5f, 0.25f, 1.0f, 1.0f)); }),
          QByteArray("\x0E\x02") + f32(0.5f) + f32(0.25f) + f32(1.0f)},
-        {"RGB with alpha", bytesOf([](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, rgbValue(0.5f, 0.25f, 1.0f, 0.5f)); }),
+        {"RGB with alpha", bytesOf([](BaseReadWrite& s) { Native::WriteColor(s, rgbValue(0.5f, 0.25f, 1.0f, 0.5f)); }),
          QByteArray("\x12\x02") + f32(0.5f) + f32(0.25f) + f32(1.0f) + f32(0.5f)},
-        {"opaque gray", bytesOf([&](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, gray); }),
+        {"opaque gray", bytesOf([&](BaseReadWrite& s) { Native::WriteColor(s, gray); }),
          QByteArray("\x06\x01") + f32(0.5f)},
-        {"gray with alpha", bytesOf([&](BaseReadWrite& s) { FileFormatZenfa::WriteColor(s, grayAlpha); }),
+        {"gray with alpha", bytesOf([&](BaseReadWrite& s) { Native::WriteColor(s, grayAlpha); }),
          QByteArray("\x0A\x01") + f32(0.5f) + f32(0.999f)},
     };
     for (const Case& c : cases)
@@ -75,11 +75,11 @@ TEST_F(NativeValues, StoredForms)
 
     // Read back: components and alpha as stored, no profile.
     MemoryStream m(BaseReadWrite::LittleEndian, cases[2].expected + cases[4].expected);
-    const ColorExchange a = FileFormatZenfa::ReadColor(*m.stream);
+    const ColorExchange a = Native::ReadColor(*m.stream);
     EXPECT_EQ(a.kind(), 2u);
     EXPECT_EQ(a.component(1), 0.25f);
     EXPECT_EQ(a.component(3), 0.5f);
-    const ColorExchange b = FileFormatZenfa::ReadColor(*m.stream);
+    const ColorExchange b = Native::ReadColor(*m.stream);
     EXPECT_EQ(b.component(1), 0.999f);
     EXPECT_FALSE(b.profile());
 }
@@ -92,23 +92,23 @@ TEST_F(NativeValues, ColoursWithProfilesKindsAndFaults)
     ColorExchange plain = rgbValue(0.2f, 0.6f, 0.4f, 1.0f);
     plain.setProfile(Zenfa::DataStorage::defaultProfileOfKind(ColorExchange::KindRGB));
     MemoryStream m;
-    FileFormatZenfa::WriteColor(*m.stream, tagged);
-    FileFormatZenfa::WriteColor(*m.stream, plain);
+    Native::WriteColor(*m.stream, tagged);
+    Native::WriteColor(*m.stream, plain);
     // An indexed colour is stored as the RGB it shows: the reader knows no indexed kind.
     ColorExchange indexed(ColorExchange::KindIndexed);
-    FileFormatZenfa::WriteColor(*m.stream, indexed);
+    Native::WriteColor(*m.stream, indexed);
     ColorExchange alphaValue(Zenfa::DataStorage::PixelFormat(Zenfa::DataStorage::channelBit(13), -3), nullptr, nullptr);
     alphaValue.setComponent(0, 0.75f);
-    FileFormatZenfa::WriteColor(*m.stream, alphaValue);
+    Native::WriteColor(*m.stream, alphaValue);
     m.stream->Seek(0);
-    const ColorExchange lab = FileFormatZenfa::ReadColor(*m.stream);
+    const ColorExchange lab = Native::ReadColor(*m.stream);
     EXPECT_EQ(lab.kind(), 4u);
     EXPECT_FALSE(lab.profile());
-    EXPECT_EQ(FileFormatZenfa::ReadColor(*m.stream).kind(), 2u);
-    const ColorExchange shown = FileFormatZenfa::ReadColor(*m.stream);
+    EXPECT_EQ(Native::ReadColor(*m.stream).kind(), 2u);
+    const ColorExchange shown = Native::ReadColor(*m.stream);
     EXPECT_EQ(shown.kind(), 2u);
     EXPECT_EQ(shown.toQColor().rgba(), indexed.toQColor().rgba());
-    const ColorExchange back = FileFormatZenfa::ReadColor(*m.stream);
+    const ColorExchange back = Native::ReadColor(*m.stream);
     EXPECT_EQ(back.kind(), 0u);
     EXPECT_EQ(back.channel(), 13u);
     EXPECT_EQ(back.component(0), 0.75f);
@@ -123,7 +123,7 @@ TEST_F(NativeValues, ColoursWithProfilesKindsAndFaults)
                            Fault{QByteArray("\x07\x00\x11", 3) + f32(1), "Damaged file!"}}) {
         MemoryStream r(BaseReadWrite::LittleEndian, f.record);
         BlockFileStruct window(*r.stream, 0, uint64_t(f.record.size()));
-        EXPECT_EQ(errorOf([&] { FileFormatZenfa::ReadColor(window); }), f.error);
+        EXPECT_EQ(errorOf([&] { Native::ReadColor(window); }), f.error);
     }
 }
 
@@ -138,10 +138,10 @@ TEST_F(NativeValues, Gradients)
     middle.Color = rgbValue(1, 0, 0, 1);
     gradient.Points.insert(gradient.Points.begin() + 1, middle);
     MemoryStream m;
-    const uint64_t written = FileFormatZenfa::WriteGradient(*m.stream, gradient);
+    const uint64_t written = Native::WriteGradient(*m.stream, gradient);
     EXPECT_EQ(written, uint64_t(m.bytes.size()));
     m.stream->Seek(0);
-    const Zenfa::Document::GradientData back = FileFormatZenfa::ReadGradient(*m.stream);
+    const Zenfa::Document::GradientData back = Native::ReadGradient(*m.stream);
     EXPECT_EQ(back.Smooth, 37);
     ASSERT_EQ(back.Points.size(), 3u);
     EXPECT_EQ(back.Points[1].Position, 0.5f);
@@ -154,7 +154,7 @@ TEST_F(NativeValues, Gradients)
     one.stream->WriteUInt32(12);
     one.stream->WriteUInt32(1);
     one.stream->Seek(0);
-    const Zenfa::Document::GradientData single = FileFormatZenfa::ReadGradient(*one.stream);
+    const Zenfa::Document::GradientData single = Native::ReadGradient(*one.stream);
     EXPECT_EQ(single.Smooth, 12);
     const Zenfa::Document::GradientData fresh;
     ASSERT_EQ(single.Points.size(), fresh.Points.size());
@@ -166,7 +166,7 @@ TEST_F(NativeValues, Gradients)
     huge.stream->WriteUInt32(0xFFFFFFF0u);
     huge.stream->WriteData(QByteArray(40, '\0').constData(), 40);
     BlockFileStruct window(*huge.stream, 0, 8 + 40);
-    EXPECT_EQ(errorOf([&] { FileFormatZenfa::ReadGradient(window); }), "Read beyond of file!");
+    EXPECT_EQ(errorOf([&] { Native::ReadGradient(window); }), "Read beyond of file!");
 }
 
 TEST_F(NativeValues, Fonts)
@@ -179,13 +179,13 @@ TEST_F(NativeValues, Fonts)
     font.setCapitalization(QFont::SmallCaps);
     font.setStyleStrategy(QFont::PreferDefault);
     MemoryStream m;
-    FileFormatZenfa::WriteFont(*m.stream, font);
+    Native::WriteFont(*m.stream, font);
     font.setStyleStrategy(QFont::PreferAntialias);
     font.setUnderline(false);
     font.setStrikeOut(true);
-    FileFormatZenfa::WriteFont(*m.stream, font);
+    Native::WriteFont(*m.stream, font);
     m.stream->Seek(0);
-    const QFont a = FileFormatZenfa::ReadFont(*m.stream);
+    const QFont a = Native::ReadFont(*m.stream);
     EXPECT_EQ(a.family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(a.pointSize(), 10);
     EXPECT_EQ(a.weight(), 75);
@@ -193,20 +193,20 @@ TEST_F(NativeValues, Fonts)
     EXPECT_TRUE(a.underline());
     EXPECT_EQ(a.capitalization(), QFont::SmallCaps);
     EXPECT_EQ(a.styleStrategy(), QFont::NoAntialias);
-    const QFont b = FileFormatZenfa::ReadFont(*m.stream);
+    const QFont b = Native::ReadFont(*m.stream);
     EXPECT_EQ(b.styleStrategy(), QFont::PreferAntialias);
     EXPECT_TRUE(b.strikeOut());
     EXPECT_FALSE(b.underline());
 
     // Sizes and weights out of every range stay defined.
     MemoryStream wild;
-    FileFormatZenfa::WriteUtf16String(*wild.stream, QStringLiteral("DejaVu Sans"));
+    Native::WriteUtf16String(*wild.stream, QStringLiteral("DejaVu Sans"));
     wild.stream->WriteFloat(std::numeric_limits<float>::quiet_NaN());
     wild.stream->WriteUInt32(0xFFFFFFFFu);
     wild.stream->WriteUInt8(200);
     wild.stream->WriteUInt8(0xFF);
     wild.stream->Seek(0);
-    const QFont c = FileFormatZenfa::ReadFont(*wild.stream);
+    const QFont c = Native::ReadFont(*wild.stream);
     EXPECT_GT(c.pointSize(), 0);
     EXPECT_EQ(c.weight(), 99);
     EXPECT_EQ(c.capitalization(), QFont::MixedCase);
@@ -236,8 +236,8 @@ TEST_F(NativeValues, EveryFreeProfileRoundTrips)
         device.open(QIODevice::WriteOnly);
         ASSERT_TRUE(profile->SaveToDevice(&device));
         NativeFile f;
-        f.add(3, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteProfileBlock(s, profile); });
-        EXPECT_EQ(FileFormatZenfa::CodecKindOf(f.file->GetCodec().get()), 2u);
+        f.add(3, [&](ZenfaFileStruct& s) { return Native::WriteProfileBlock(s, profile); });
+        EXPECT_EQ(Native::CodecKindOf(f.file->GetCodec().get()), 2u);
         f.finish();
         auto window = f.block(0);
         window->ReadUInt32();
@@ -247,7 +247,7 @@ TEST_F(NativeValues, EveryFreeProfileRoundTrips)
         EXPECT_EQ(decoded, saved);
         window->Seek(0);
         cProfile::ptr_t back;
-        EXPECT_TRUE(FileFormatZenfa::ReadProfileBlock(*window, back));
+        EXPECT_TRUE(Native::ReadProfileBlock(*window, back));
         ASSERT_TRUE(back);
     }
 }
@@ -256,10 +256,10 @@ TEST_F(NativeValues, CodedBlocksRefuseCountsTheirBytesCannotHold)
 {
     NativeFile f;
     const QString text = QStringLiteral("Ein l\u00e4ngerer Text, ") .repeated(50);
-    f.add(7, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteCodedText(s, text); });
+    f.add(7, [&](ZenfaFileStruct& s) { return Native::WriteCodedText(s, text); });
     f.finish();
     auto window = f.block(0);
-    EXPECT_EQ(FileFormatZenfa::ReadCodedText(*window), text);
+    EXPECT_EQ(Native::ReadCodedText(*window), text);
 
     struct Case {
         uint32_t count;
@@ -278,17 +278,17 @@ TEST_F(NativeValues, CodedBlocksRefuseCountsTheirBytesCannotHold)
         m.stream->WriteUInt32(c.count);
         m.stream->WriteData(c.body.constData(), c.body.size());
         BlockFileStruct w(*m.stream, 0, uint64_t(m.bytes.size()));
-        EXPECT_TRUE(FileFormatZenfa::ReadCodedText(w).isEmpty()) << c.count;
+        EXPECT_TRUE(Native::ReadCodedText(w).isEmpty()) << c.count;
         w.Seek(0);
         cProfile::ptr_t profile(new cProfile());
-        EXPECT_FALSE(FileFormatZenfa::ReadProfileBlock(w, profile)) << c.count;
+        EXPECT_FALSE(Native::ReadProfileBlock(w, profile)) << c.count;
     }
     // An unreadable profile clears the caller's profile.
     MemoryStream junk;
-    FileFormatZenfa::WriteCodedText(*junk.stream, QStringLiteral("not a profile"));
+    Native::WriteCodedText(*junk.stream, QStringLiteral("not a profile"));
     BlockFileStruct w(*junk.stream, 0, uint64_t(junk.bytes.size()));
     cProfile::ptr_t profile(new cProfile());
-    EXPECT_FALSE(FileFormatZenfa::ReadProfileBlock(w, profile));
+    EXPECT_FALSE(Native::ReadProfileBlock(w, profile));
     EXPECT_FALSE(profile);
 }
 
@@ -299,12 +299,12 @@ struct MetaFile {
     bool ok = false;
     explicit MetaFile(const MetaDataSection& root)
     {
-        f.add(0x800004, [&](ZenfaFileStruct& s) { return FileFormatZenfa::WriteMetaSection(s, root); });
+        f.add(0x800004, [&](ZenfaFileStruct& s) { return Native::WriteMetaSection(s, root); });
         f.finish();
         if (f.directory.empty())
             return;
         auto window = f.block(0);
-        ok = FileFormatZenfa::ReadMetaBlock(*window, f.context, read);
+        ok = Native::ReadMetaBlock(*window, f.context, read);
     }
 };
 
@@ -372,7 +372,7 @@ bool readTree(const QByteArray& record, MetaData::ptr_t& out)
     f.add(0x800004, [&](ZenfaFileStruct& s) { return uint64_t(s.WriteData(record.constData(), record.size())); });
     f.finish();
     auto window = f.block(0);
-    return FileFormatZenfa::ReadMetaBlock(*window, f.context, out);
+    return Native::ReadMetaBlock(*window, f.context, out);
 }
 
 TEST_F(NativeValues, MetadataRecordsAsStored)
@@ -410,7 +410,7 @@ TEST_F(NativeValues, MetadataRecordsAsStored)
     // The stored form of a list of three ints.
     NativeFile f;
     MetaDataSection::Entry entry{"L", QVariantList{1, 2, 3}};
-    FileFormatZenfa::WriteMetaEntry(*f.file, entry);
+    Native::WriteMetaEntry(*f.file, entry);
     EXPECT_EQ(f.bytes.mid(10), node("L", 0x8006, QByteArray("\3\0\1\0\0\0\2\0\0\0\3\0\0\0", 14)));
 }
 
@@ -418,12 +418,12 @@ TEST_F(NativeValues, MetadataFaults)
 {
     // Containers nested past the limit.
     QByteArray nested = containerRecord("leaf", {{4, node("K", 6, QByteArray(4, '\0'))}});
-    for (int i = 0; i < FileFormatZenfa::MaxMetaDepth + 1; ++i)
+    for (int i = 0; i < Native::MaxMetaDepth + 1; ++i)
         nested = containerRecord("c", {{0x800005, nested}});
     MetaData::ptr_t out;
     EXPECT_EQ(errorOf([&] { readTree(nested, out); }), "Damaged file!");
     QByteArray allowed = containerRecord("leaf", {{4, node("K", 6, QByteArray(4, '\0'))}});
-    for (int i = 0; i < FileFormatZenfa::MaxMetaDepth - 1; ++i)
+    for (int i = 0; i < Native::MaxMetaDepth - 1; ++i)
         allowed = containerRecord("c", {{0x800005, allowed}});
     EXPECT_EQ(errorOf([&] { readTree(containerRecord("/", {{0x800005, allowed}}), out); }), "(none)");
 
@@ -446,7 +446,7 @@ TEST_F(NativeValues, MergeKeepsTheStoredKeysCase)
     source.GetSection("EXIF")->SetValue("datetime", 2);
     source.GetSection("EXIF")->SetValue("Model", QStringLiteral("X"));
     source.SetValue("Top", 3);
-    FileFormatZenfa::MergeMetaSection(destination, source);
+    Native::MergeMetaSection(destination, source);
     const MetaDataSection::ptr_t& exif = destination->FindSection("Exif");
     ASSERT_TRUE(exif);
     ASSERT_EQ(exif->Entries().size(), 2u);

@@ -56,14 +56,14 @@ QByteArray textFields(int32_t boxW, int32_t boxH, float angle, std::vector<doubl
 QByteArray fontBytes(const QFont& font)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteFont(*m.stream, font);
+    Native::WriteFont(*m.stream, font);
     return m.bytes;
 }
 
 QByteArray codedText(const QString& text)
 {
     MemoryStream m;
-    FileFormatZenfa::WriteCodedText(*m.stream, text);
+    Native::WriteCodedText(*m.stream, text);
     return m.bytes;
 }
 
@@ -264,7 +264,7 @@ TEST_F(NativeTextLayers, AnOlderRecordIsWrittenBackInTheCurrentForm)
     const auto& s = visitor.Root()->children[0];
     EXPECT_EQ(s->kindId, 0x800011u);
     MemoryStream kind;
-    const uint64_t size = FileFormatZenfa::WriteTextKindRecord(*kind.stream, *s);
+    const uint64_t size = Native::WriteTextKindRecord(*kind.stream, *s);
     EXPECT_EQ(size, uint64_t(kind.bytes.size()));
     EXPECT_EQ(kind.bytes.mid(headerBytes(*s).size()).toHex(),
               textFields(0, 0, 0, {2, 2, 0, 0, 0, 0, 96, 96}, 1).toHex());
@@ -393,7 +393,7 @@ QByteArray styleRecord(uint8_t fill, uint8_t stroke, uint8_t cap, uint8_t join, 
 {
     const QByteArray red = [] {
         MemoryStream m;
-        FileFormatZenfa::WriteColor(*m.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
+        Native::WriteColor(*m.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
         return m.bytes;
     }();
     MemoryStream m;
@@ -589,14 +589,14 @@ protected:
 std::vector<uint32_t> storedBlocks(const OnPath::ptr_t& data)
 {
     auto s = std::make_shared<ZenfaLayerStruct>(named(4, "path"));
-    s->kindId = FileFormatZenfa::TextOnPathLayerKind;
+    s->kindId = Native::TextOnPathLayerKind;
     s->textOnPath = data;
     nativetest::NativeFile f;
-    f.add(s->kindId, [&](ZenfaFileStruct& st) { return FileFormatZenfa::WriteLayerRecord(st, s); });
+    f.add(s->kindId, [&](ZenfaFileStruct& st) { return Native::WriteLayerRecord(st, s); });
     f.finish();
     auto window = f.block(0);
     std::vector<uint32_t> ids;
-    for (const BlockDirectoryEntry& e : FileFormatZenfa::ReadBlockDirectory(*window))
+    for (const BlockDirectoryEntry& e : Native::ReadBlockDirectory(*window))
         ids.push_back(e.id);
     return ids;
 }
@@ -679,19 +679,19 @@ TEST_F(NativeTextOnPathLayers, ReadingCases)
             m.stream->WriteDouble(reservedA);
             m.stream->WriteDouble(reservedB);
         }
-        FileFormatZenfa::WriteUtf16String(*m.stream, "DejaVu Sans");
+        Native::WriteUtf16String(*m.stream, "DejaVu Sans");
         for (uint32_t v : {18u, 50u})
             m.stream->WriteUInt32(v);
         m.stream->WriteUInt8(0);
         if (older)
-            FileFormatZenfa::WriteColor(*m.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
+            Native::WriteColor(*m.stream, Zenfa::DataStorage::ColorExchange(QColor(Qt::red)));
         for (uint32_t v : {0u, 0u, 4u})
             m.stream->WriteUInt32(v);
         m.stream->WriteUInt8(1);
         for (uint32_t v : {0u, 3u, 0u, 0u})
             m.stream->WriteUInt32(v);
         if (!older)
-            FileFormatZenfa::WriteShapeStyle(*m.stream, ShapeStyle());
+            Native::WriteShapeStyle(*m.stream, ShapeStyle());
         return m.bytes;
     };
     const QByteArray ab = QByteArray::fromHex("610062000000");
@@ -758,7 +758,7 @@ TEST_F(NativeTextOnPathLayers, ReadingCases)
     ASSERT_EQ(visitor.Root()->children.size(), 1u);
     EXPECT_EQ(visitor.Root()->children[0]->kindId, 0x800015u);
     MemoryStream text;
-    FileFormatZenfa::WriteUtf16String(*text.stream, visitor.Root()->children[0]->textOnPath->Text);
+    Native::WriteUtf16String(*text.stream, visitor.Root()->children[0]->textOnPath->Text);
     EXPECT_EQ(text.bytes.toHex(), ab.toHex());
 }
 

@@ -1,12 +1,13 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaCodecKinds.h"
 
 #include "formats/BaseReadWrite.h"
+#include "formats/native/ZenfaIds.h"
 #include "formats/native/ZenfaLossyCodec.h"
 #include "formats/native/ZenfaZipPredCodec.h"
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
-std::shared_ptr<Codecs::BaseCodec> FileFormatZenfa::SelectCodec(BaseReadWrite& stream, uint32_t kind)
+std::shared_ptr<Codecs::BaseCodec> SelectCodec(BaseReadWrite& stream, uint32_t kind)
 {
     std::shared_ptr<Codecs::BaseCodec> codec;
     switch (kind) {
@@ -29,7 +30,7 @@ std::shared_ptr<Codecs::BaseCodec> FileFormatZenfa::SelectCodec(BaseReadWrite& s
     return codec;
 }
 
-uint32_t FileFormatZenfa::CodecKindOf(const Codecs::BaseCodec* codec)
+uint32_t CodecKindOf(const Codecs::BaseCodec* codec)
 {
     // The order matters: the prediction and lossy codecs are deflate codecs too.
     if (dynamic_cast<const Codecs::ZenfaZipPredCodec*>(codec))
@@ -41,4 +42,4 @@ uint32_t FileFormatZenfa::CodecKindOf(const Codecs::BaseCodec* codec)
     return RawCodec;
 }
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

@@ -1,4 +1,4 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaAdjustLayers.h"
 
 #include "document/AdjustLayer.h"
 #include "document/DocumentData.h"
@@ -21,7 +21,13 @@
 #include "document/lut/LUTLibrary.h"
 #include "formats/FileFormatError.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaContainer.h"
+#include "formats/native/ZenfaIds.h"
+#include "formats/native/ZenfaLayerRecord.h"
 #include "formats/native/ZenfaLayerStruct.h"
+#include "formats/native/ZenfaReadBounds.h"
+#include "formats/native/ZenfaValues.h"
+#include "frame/ProgressData.h"
 #include "gradient/GradientData.h"
 
 #include <QColor>
@@ -30,10 +36,15 @@
 #include <array>
 #include <memory>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
+using Zenfa::DataStorage::DataChannel;
+using Zenfa::DataStorage::ProgressData;
 using Zenfa::Document::AdjustLayer;
 using Zenfa::Document::Adjustment;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::Layer;
+using Zenfa::Document::LayerSelectionState;
 
 namespace {
 
@@ -67,7 +78,7 @@ template <class A> struct Params;
 template <> struct Params<Zenfa::Document::Adjustment_Levels> {
     static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Levels& a)
     {
-        const uint32_t n = FileFormatZenfa::ReadEntryCount(s, 24);
+        const uint32_t n = ReadEntryCount(s, 24);
         for (uint32_t i = 0; i < n; ++i) {
             const int id = int(s.ReadUInt32());
             Zenfa::Document::LevelsChannelData& c = a.Channels[id];
@@ -93,7 +104,7 @@ template <> struct Params<Zenfa::Document::Adjustment_Levels> {
 template <> struct Params<Zenfa::Document::Adjustment_Curves> {
     static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_Curves& a)
     {
-        const uint32_t n = FileFormatZenfa::ReadEntryCount(s, 13);
+        const uint32_t n = ReadEntryCount(s, 13);
         for (uint32_t i = 0; i < n; ++i) {
             const int id = int(s.ReadUInt32());
             Zenfa::Document::CurvesChannelData c;
@@ -102,7 +113,7 @@ template <> struct Params<Zenfa::Document::Adjustment_Curves> {
             const int32_t pens = int32_t(s.ReadUInt32());
             const uint64_t p = points > 0 ? uint64_t(points) : 0;
             const uint64_t t = pens > 0 ? uint64_t(pens) : 0;
-            if (8 * p + 4 * t > FileFormatZenfa::BytesLeft(s))
+            if (8 * p + 4 * t > BytesLeft(s))
                 readBeyond();
             // The curve tables hold no longer pen table.
             if (t > uint64_t(Zenfa::Document::kMaxPenValues))
@@ -304,13 +315,13 @@ template <> struct Params<Zenfa::Document::Adjustment_GradientMapSolid> {
         a.Params.UseAlpha = readFlag(s);
         a.Params.Smoothness = readFloat(s);
         // Fewer than two stops give the stops of a new gradient.
-        a.Params.gradient = FileFormatZenfa::ReadGradient(s);
+        a.Params.gradient = ReadGradient(s);
     }
     static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_GradientMapSolid& a)
     {
         s.WriteUInt32(a.Params.UseAlpha ? 1 : 0);
         s.WriteFloat(a.Params.Smoothness);
-        return 8 + FileFormatZenfa::WriteGradient(s, a.Params.gradient);
+        return 8 + WriteGradient(s, a.Params.gradient);
     }
 };
 
@@ -359,7 +370,7 @@ template <> struct Params<Zenfa::Document::Adjustment_LUT3D> {
 
     static void read(BaseReadWrite& s, Zenfa::Document::Adjustment_LUT3D& a)
     {
-        a.Params.Name = FileFormatZenfa::ReadUtf16String(s);
+        a.Params.Name = ReadUtf16String(s);
         if (a.Params.Name.isEmpty())
             return;
         const uint32_t n1 = s.ReadUInt32();
@@ -370,7 +381,7 @@ template <> struct Params<Zenfa::Document::Adjustment_LUT3D> {
         if (n1 > uint32_t(Zenfa::Document::kMaxLUT1DSize) || n3 > uint32_t(Zenfa::Document::kMaxLUT3DSize))
             damagedFile();
         const uint64_t floats = 3 * uint64_t(n1) + 3 * uint64_t(n3) * n3 * n3;
-        if (4 * floats > FileFormatZenfa::BytesLeft(s))
+        if (4 * floats > BytesLeft(s))
             readBeyond();
         auto lut = std::make_shared<Lut>();
         lut->Resize1D(int(n1));
@@ -392,7 +403,7 @@ template <> struct Params<Zenfa::Document::Adjustment_LUT3D> {
     }
     static uint64_t write(BaseReadWrite& s, const Zenfa::Document::Adjustment_LUT3D& a)
     {
-        uint64_t size = FileFormatZenfa::WriteUtf16String(s, a.Params.Name);
+        uint64_t size = WriteUtf16String(s, a.Params.Name);
         // Without a name or tables the sizes are two zeros.
         const Lut* lut = a.Params.Name.isEmpty() ? nullptr : a.Params.Lut.get();
         const uint32_t n1 = lut ? curveSize(*lut) : 0;
@@ -470,32 +481,31 @@ const AdjustmentRow* rowOf(const Adjustment& adjustment)
 
 } // namespace
 
-Adjustment::ptr_t FileFormatZenfa::MakeAdjustment(uint32_t code)
+Adjustment::ptr_t MakeAdjustment(uint32_t code)
 {
     const AdjustmentRow* r = rowOfCode(code);
     return r ? Adjustment::ptr_t(r->make()) : Adjustment::ptr_t();
 }
 
-uint32_t FileFormatZenfa::AdjustmentCode(const Adjustment* adjustment)
+uint32_t AdjustmentCode(const Adjustment* adjustment)
 {
     const AdjustmentRow* r = adjustment ? rowOf(*adjustment) : nullptr;
     return r ? r->code : 0;
 }
 
-void FileFormatZenfa::ReadAdjustmentParams(BaseReadWrite& stream, Adjustment& adjustment)
+void ReadAdjustmentParams(BaseReadWrite& stream, Adjustment& adjustment)
 {
     if (const AdjustmentRow* r = rowOf(adjustment))
         r->read(stream, adjustment);
 }
 
-uint64_t FileFormatZenfa::WriteAdjustmentParams(BaseReadWrite& stream, const Adjustment& adjustment)
+uint64_t WriteAdjustmentParams(BaseReadWrite& stream, const Adjustment& adjustment)
 {
     const AdjustmentRow* r = rowOf(adjustment);
     return r ? r->write(stream, adjustment) : 0;
 }
 
-std::shared_ptr<ZenfaLayerStruct> FileFormatZenfa::ReadAdjustKindRecord(BaseReadWrite& stream,
-                                                                        Adjustment::ptr_t& adjustment)
+std::shared_ptr<ZenfaLayerStruct> ReadAdjustKindRecord(BaseReadWrite& stream, Adjustment::ptr_t& adjustment)
 {
     std::shared_ptr<ZenfaLayerStruct> header = ReadLayerHeader(stream);
     header->kindId = AdjustLayerKind;
@@ -503,7 +513,7 @@ std::shared_ptr<ZenfaLayerStruct> FileFormatZenfa::ReadAdjustKindRecord(BaseRead
     return header;
 }
 
-uint64_t FileFormatZenfa::WriteAdjustKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer)
+uint64_t WriteAdjustKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer)
 {
     const uint64_t size = WriteLayerHeader(stream, layer);
     // A layer without an adjustment (or with one the format does not store) writes code 0,
@@ -512,4 +522,27 @@ uint64_t FileFormatZenfa::WriteAdjustKindRecord(BaseReadWrite& stream, const Zen
     return size + 4;
 }
 
-} // namespace Zenfa::Document::FileFormat
+void ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                     LayerSelectionState& selection, uint32_t parentId, ProgressData* progress)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    SeekStart(window);
+    Zenfa::Document::Adjustment::ptr_t adjustment;
+    const ZenfaLayerStruct::ptr_t header = ReadAdjustKindRecord(window, adjustment);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<Zenfa::Document::AdjustLayer> layer(new Zenfa::Document::AdjustLayer());
+    ApplyLayerHeader(*layer, *header);
+    const BlockDirectoryEntry* params = FindBlock(directory, AdjustmentParamsBlock);
+    // Without an adjustment to read into, the parameter record is passed over.
+    if (adjustment && params && params->size > 0) {
+        BlockFileStruct block = EntryWindow(window, base, *params);
+        ReadAdjustmentParams(block, *adjustment);
+    }
+    layer->SetAdjustment(adjustment);
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = ReadMask(window, base, directory, tiles, progress))
+        ApplyMask(*layer, mask);
+    InsertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+} // namespace Zenfa::Document::FileFormat::Native

@@ -1,4 +1,4 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaEffects.h"
 
 #include "compositing/BlendModes.h"
 #include "document/LayerCombiner.h"
@@ -11,11 +11,15 @@
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaContainer.h"
+#include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaLayerRecord.h"
+#include "formats/native/ZenfaValues.h"
 
 #include <cmath>
 #include <type_traits>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
 using Zenfa::DataStorage::ColorExchange;
 using Zenfa::Document::LayerCombiner;
@@ -40,7 +44,7 @@ template <class E, class R> void readFields(BaseReadWrite& s, R& r)
     for (const Field& f : Zenfa::Document::effectFields<R>()) {
         switch (f.kind) {
         case Field::Colour:
-            r.*f.colour = FileFormatZenfa::ReadColor(s);
+            r.*f.colour = ReadColor(s);
             break;
         case Field::Number:
             r.*f.number = int32_t(s.ReadUInt32());
@@ -67,7 +71,7 @@ template <class R> uint64_t writeFields(BaseReadWrite& s, const R& r)
     for (const Field& f : Zenfa::Document::effectFields<R>()) {
         switch (f.kind) {
         case Field::Colour:
-            size += FileFormatZenfa::WriteColor(s, r.*f.colour);
+            size += WriteColor(s, r.*f.colour);
             break;
         case Field::Number:
             s.WriteUInt32(uint32_t(r.*f.number));
@@ -146,14 +150,14 @@ const EffectRow* rowOf(const LayerEffect& effect)
 
 } // namespace
 
-uint32_t FileFormatZenfa::EffectBlockId(const Scriptable* effect)
+uint32_t EffectBlockId(const Scriptable* effect)
 {
     const auto* e = dynamic_cast<const LayerEffect*>(effect);
     const EffectRow* r = e ? rowOf(*e) : nullptr;
     return r ? r->blockId : 0;
 }
 
-Scriptable::ptr_t FileFormatZenfa::ReadLayerEffect(uint32_t blockId, BaseReadWrite& stream)
+Scriptable::ptr_t ReadLayerEffect(uint32_t blockId, BaseReadWrite& stream)
 {
     const EffectRow* r = nullptr;
     for (const EffectRow& candidate : kEffectRows)
@@ -175,7 +179,7 @@ Scriptable::ptr_t FileFormatZenfa::ReadLayerEffect(uint32_t blockId, BaseReadWri
     return Scriptable::ptr_t(effect.get());
 }
 
-uint64_t FileFormatZenfa::WriteLayerEffect(BaseReadWrite& stream, const Scriptable& effect)
+uint64_t WriteLayerEffect(BaseReadWrite& stream, const Scriptable& effect)
 {
     const auto* e = dynamic_cast<const LayerEffect*>(&effect);
     const EffectRow* r = e ? rowOf(*e) : nullptr;
@@ -188,4 +192,32 @@ uint64_t FileFormatZenfa::WriteLayerEffect(BaseReadWrite& stream, const Scriptab
     return 9 + r->write(stream, *e);
 }
 
-} // namespace Zenfa::Document::FileFormat
+uint64_t WriteLayerEffects(ZenfaFileStruct& stream, const std::vector<Scriptable::ptr_t>& effects)
+{
+    std::vector<BlockDirectoryItem> items;
+    uint64_t total = 0;
+    for (const Scriptable::ptr_t& effect : effects) {
+        const uint32_t id = EffectBlockId(effect.get());
+        if (id == 0)
+            continue;
+        const uint64_t size = WriteLayerEffect(stream, *effect);
+        items.push_back({id, size});
+        total += size;
+    }
+    if (items.empty())
+        return 0;
+    return total + WriteBlockDirectory(stream, items);
+}
+
+void ReadEffectList(BaseReadWrite& window, std::vector<Scriptable::ptr_t>& effects)
+{
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    SeekStart(window);
+    for (const BlockDirectoryEntry& entry : directory) {
+        BlockFileStruct block = EntryWindow(window, 0, entry);
+        if (Scriptable::ptr_t effect = ReadLayerEffect(entry.id, block))
+            effects.push_back(effect);
+    }
+}
+
+} // namespace Zenfa::Document::FileFormat::Native

@@ -1,15 +1,19 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaTileStore.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaCodecKinds.h"
+#include "formats/native/ZenfaContainer.h"
 #include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaIds.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "formats/native/ZenfaReadBounds.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
 using Zenfa::DataStorage::ChannelTile;
 using Zenfa::DataStorage::DataChannel;
@@ -18,11 +22,6 @@ using Zenfa::DataStorage::ProgressData;
 namespace {
 
 constexpr int32_t kTileElements = ChannelTile::kElements;
-
-[[noreturn]] void damagedFile()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-}
 
 void reverseBytes(uint8_t* bytes, uint32_t n)
 {
@@ -47,19 +46,53 @@ struct TileReadLock {
 
 } // namespace
 
-uint32_t FileFormatZenfa::RegisterTile(ZenfaFileStruct& stream, const ChannelTile* tile)
+void ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out)
+{
+    switch (type) {
+    case -1:
+        out[0] = stream.ReadUInt8();
+        break;
+    case -2: {
+        const uint16_t v = stream.ReadUInt16();
+        std::memcpy(out, &v, 2);
+        break;
+    }
+    case -3: {
+        const float v = stream.ReadFloat();
+        std::memcpy(out, &v, 4);
+        break;
+    }
+    case -4: {
+        const double v = stream.ReadDouble();
+        std::memcpy(out, &v, 8);
+        break;
+    }
+    default: {
+        if (type <= 0)
+            ThrowDamagedFile();
+        const uint32_t size = uint32_t(type);
+        if (size > BytesLeft(stream) || stream.ReadData(out, size) != int64_t(size))
+            ThrowReadError();
+        if (!stream.IsLittleEndian())
+            std::reverse(out, out + size);
+        break;
+    }
+    }
+}
+
+uint32_t RegisterTile(ZenfaFileStruct& stream, const ChannelTile* tile)
 {
     const auto found = stream.tileMap.find(tile);
     if (found != stream.tileMap.end())
         return found->second;
     const uint32_t number = uint32_t(stream.tileList.size());
     stream.tileMap.emplace(tile, number);
-    stream.tileList.push_back({Zenfa::DataStorage::TileRef(const_cast<ChannelTile*>(tile)),
-                               CodecKindOf(stream.GetCodec().get())});
+    stream.tileList.push_back(
+        {Zenfa::DataStorage::TileRef(const_cast<ChannelTile*>(tile)), CodecKindOf(stream.GetCodec().get())});
     return number;
 }
 
-uint64_t FileFormatZenfa::WriteTileRecord(BaseReadWrite& stream, const ChannelTile* tile)
+uint64_t WriteTileRecord(BaseReadWrite& stream, const ChannelTile* tile)
 {
     const int64_t start = stream.GetPos();
     const uint32_t size = tile->elementSize();
@@ -103,8 +136,8 @@ uint64_t FileFormatZenfa::WriteTileRecord(BaseReadWrite& stream, const ChannelTi
     return 2 + uint64_t(encoded & 0xFFFF);
 }
 
-void FileFormatZenfa::WriteTileDataBlocks(ZenfaFileStruct& stream, std::vector<BlockDirectoryItem>& items,
-                                          ProgressData* progress)
+void WriteTileDataBlocks(ZenfaFileStruct& stream, std::vector<BlockDirectoryItem>& items,
+                         ProgressData* progress)
 {
     ProgressSteps steps(progress, int32_t(std::min<size_t>(stream.tileList.size(), INT32_MAX)));
     uint32_t runKind = 0;
@@ -128,7 +161,7 @@ void FileFormatZenfa::WriteTileDataBlocks(ZenfaFileStruct& stream, std::vector<B
         items.push_back({TileDataBlock, runBytes});
 }
 
-void FileFormatZenfa::BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base)
+void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base)
 {
     // Blocks of a sound file do not overlap: sizes that wrap their starts around to scan the
     // same bytes again are refused before they cost more than the stream's length.
@@ -140,7 +173,7 @@ void FileFormatZenfa::BuildTileIndex(ZenfaLoadContext& context, const BlockDirec
         BlockFileStruct window(*context.stream, base + entry.start, entry.size);
         scanned += window.Length();
         if (scanned > streamSize)
-            damagedFile();
+            ThrowDamagedFile();
         const uint32_t kind = entry.id == TileDataBlock ? window.ReadUInt8() : uint32_t(ZipPredCodec);
         for (;;) {
             context.tileIndex.push_back({uint64_t(window.GetPos()) + window.Start(), kind});
@@ -167,7 +200,7 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
         if (type < -4)
             return; // no element of such a type: the tile stays as it is
         uint8_t value[256] = {};
-        FileFormatZenfa::ReadElementValue(stream, type, value);
+        ReadElementValue(stream, type, value);
         channel.setTileValue(slot, value);
         return;
     }
@@ -195,13 +228,13 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
 
 } // namespace
 
-void FileFormatZenfa::LoadTile(ZenfaLoadContext& context, DataChannel& channel, uint32_t slot, uint32_t number)
+void LoadTile(ZenfaLoadContext& context, DataChannel& channel, uint32_t slot, uint32_t number)
 {
     const auto cached = context.tileCache.find(number);
     if (cached != context.tileCache.end()) {
         // One number named by channels of different element sizes cannot be one tile.
         if (cached->second.elementSize() != channel.elementSize())
-            damagedFile();
+            ThrowDamagedFile();
         channel.shareTile(slot, cached->second, 0);
         return;
     }
@@ -213,11 +246,11 @@ void FileFormatZenfa::LoadTile(ZenfaLoadContext& context, DataChannel& channel, 
         SelectCodec(*context.stream, entry.codecKind);
     }
     readRecordIntoSlot(context, channel, slot, entry);
-    DataChannel& holder = context.tileCache
-                              .try_emplace(number, Zenfa::ISize(DataChannel::TileSide, DataChannel::TileSide),
-                                           channel.type())
-                              .first->second;
+    DataChannel& holder =
+        context.tileCache
+            .try_emplace(number, Zenfa::ISize(DataChannel::TileSide, DataChannel::TileSide), channel.type())
+            .first->second;
     holder.shareTile(0, channel, slot);
 }
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

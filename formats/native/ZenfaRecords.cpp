@@ -1,21 +1,26 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaRecords.h"
 
 #include "document/Selection.h"
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/native/BlockFileStruct.h"
+#include "formats/native/ZenfaContainer.h"
 #include "formats/native/ZenfaFileStruct.h"
+#include "formats/native/ZenfaIds.h"
 #include "formats/native/ZenfaLoadContext.h"
+#include "formats/native/ZenfaReadBounds.h"
+#include "formats/native/ZenfaTileStore.h"
+#include "formats/native/ZenfaValues.h"
 #include "frame/ProgressData.h"
-#include "pixels/PixelPlane.h"
 #include "imagebridge/ImageBridge.h"
+#include "pixels/PixelPlane.h"
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstring>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
 using Zenfa::DataStorage::ChannelSet;
 using Zenfa::DataStorage::DataChannel;
@@ -25,11 +30,6 @@ using Zenfa::DataStorage::ProgressData;
 namespace {
 
 constexpr uint8_t kUniformForm = 77;
-
-[[noreturn]] void damagedFile()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-}
 
 void writeValueBytes(BaseReadWrite& stream, const uint8_t* value, uint32_t size)
 {
@@ -47,47 +47,7 @@ uint64_t tileCountOf(uint32_t width, uint32_t height)
 
 } // namespace
 
-void FileFormatZenfa::ReadElementValue(BaseReadWrite& stream, int type, uint8_t* out)
-{
-    switch (type) {
-    case -1:
-        out[0] = stream.ReadUInt8();
-        break;
-    case -2: {
-        const uint16_t v = stream.ReadUInt16();
-        std::memcpy(out, &v, 2);
-        break;
-    }
-    case -3: {
-        const float v = stream.ReadFloat();
-        std::memcpy(out, &v, 4);
-        break;
-    }
-    case -4: {
-        const double v = stream.ReadDouble();
-        std::memcpy(out, &v, 8);
-        break;
-    }
-    default: {
-        if (type <= 0)
-            damagedFile();
-        const uint32_t size = uint32_t(type);
-        if (size > BytesLeft(stream) || stream.ReadData(out, size) != int64_t(size))
-            ThrowReadError();
-        if (!stream.IsLittleEndian())
-            std::reverse(out, out + size);
-        break;
-    }
-    }
-}
-
-uint64_t FileFormatZenfa::BytesLeft(BaseReadWrite& stream)
-{
-    const int64_t size = stream.GetSize(), pos = stream.GetPos();
-    return pos >= 0 && pos < size ? uint64_t(size - pos) : 0;
-}
-
-uint32_t FileFormatZenfa::ReadTileNumber(BaseReadWrite& stream)
+uint32_t ReadTileNumber(BaseReadWrite& stream)
 {
     uint64_t value = 0;
     for (int shift = 0;; shift += 7) {
@@ -104,7 +64,7 @@ uint32_t FileFormatZenfa::ReadTileNumber(BaseReadWrite& stream)
     return uint32_t(value);
 }
 
-uint64_t FileFormatZenfa::WriteTileNumber(BaseReadWrite& stream, uint32_t number)
+uint64_t WriteTileNumber(BaseReadWrite& stream, uint32_t number)
 {
     uint64_t written = 0;
     do {
@@ -117,7 +77,7 @@ uint64_t FileFormatZenfa::WriteTileNumber(BaseReadWrite& stream, uint32_t number
     return written;
 }
 
-uint64_t FileFormatZenfa::WriteChannel(ZenfaFileStruct& stream, const DataChannel& channel)
+uint64_t WriteChannel(ZenfaFileStruct& stream, const DataChannel& channel)
 {
     const uint32_t tiles = channel.tileCount();
     if (tiles == 0)
@@ -137,7 +97,7 @@ uint64_t FileFormatZenfa::WriteChannel(ZenfaFileStruct& stream, const DataChanne
     return uint64_t(stream.GetPos() - start);
 }
 
-uint64_t FileFormatZenfa::WriteUniformChannel(ZenfaFileStruct& stream, const DataChannel& channel)
+uint64_t WriteUniformChannel(ZenfaFileStruct& stream, const DataChannel& channel)
 {
     if (channel.tileCount() == 0)
         return 0;
@@ -153,7 +113,7 @@ uint64_t FileFormatZenfa::WriteUniformChannel(ZenfaFileStruct& stream, const Dat
     return uint64_t(stream.GetPos() - start);
 }
 
-uint64_t FileFormatZenfa::WritePlane(ZenfaFileStruct& stream, const PixelPlane& plane)
+uint64_t WritePlane(ZenfaFileStruct& stream, const PixelPlane& plane)
 {
     const ChannelSet set = plane.channels(PixelPlane::AllChannels);
     if (set == 0)
@@ -180,8 +140,8 @@ uint64_t FileFormatZenfa::WritePlane(ZenfaFileStruct& stream, const PixelPlane& 
     return uint64_t(stream.GetPos() - start);
 }
 
-int64_t FileFormatZenfa::ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles, DataChannel& out,
-                                           ProgressData* progress, bool currentForm, uint64_t recordBytes)
+int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles, DataChannel& out,
+                          ProgressData* progress, bool currentForm, uint64_t recordBytes)
 {
     const uint32_t width = stream.ReadUInt32();
     const uint32_t height = stream.ReadUInt32();
@@ -190,7 +150,7 @@ int64_t FileFormatZenfa::ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadConte
     if (currentForm)
         uniform = stream.ReadUInt8() == kUniformForm;
     if (type < -4)
-        damagedFile();
+        ThrowDamagedFile();
     const uint32_t size = type < 0 ? 1u << (-type - 1) : uint32_t(type);
     if (!currentForm)
         uniform = type != 0 && recordBytes >= 9 && recordBytes - 9 == size;
@@ -225,28 +185,25 @@ int64_t FileFormatZenfa::ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadConte
     return end;
 }
 
-void FileFormatZenfa::ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles, DataChannel& out,
-                                  ProgressData* progress)
+void ReadChannel(BaseReadWrite& window, ZenfaLoadContext& tiles, DataChannel& out, ProgressData* progress)
 {
     ReadChannelRecord(window, tiles, out, progress, true, 0);
 }
 
-void FileFormatZenfa::ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, DataChannel& out,
-                                    ProgressData* progress)
+void ReadChannelV1(BaseReadWrite& window, ZenfaLoadContext& tiles, DataChannel& out, ProgressData* progress)
 {
     ReadChannelRecord(window, tiles, out, progress, false, BytesLeft(window));
 }
 
-void FileFormatZenfa::ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, PixelPlane& out,
-                                ProgressData* progress)
+void ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, PixelPlane& out, ProgressData* progress)
 {
     const BlockDirectory directory = ReadBlockDirectory(window);
     if (!window.Seek(0))
-        damagedFile();
+        ThrowDamagedFile();
     const ChannelSet set = window.ReadUInt32();
     const int bits = __builtin_popcount(set);
     if (set == 0 || bits > 30)
-        damagedFile();
+        ThrowDamagedFile();
     const uint64_t base = uint64_t(window.GetPos());
     ProgressSteps steps(progress, 0);
     PixelPlane plane;
@@ -255,10 +212,11 @@ void FileFormatZenfa::ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, 
     for (uint32_t id = 0; id <= 30; ++id) {
         if (!(set & (1u << id)))
             continue;
-        while (next < directory.size() && directory[next].id != ChannelBlockV1 && directory[next].id != ChannelBlock)
+        while (next < directory.size() && directory[next].id != ChannelBlockV1 &&
+               directory[next].id != ChannelBlock)
             ++next;
         if (next == directory.size())
-            damagedFile();
+            ThrowDamagedFile();
         const BlockDirectoryEntry& entry = directory[next++];
         if (progress)
             progress->setNextWeight(1.0 / bits);
@@ -270,14 +228,14 @@ void FileFormatZenfa::ReadPlane(BaseReadWrite& window, ZenfaLoadContext& tiles, 
             ReadChannel(block, tiles, channel, progress);
         // The channels of one plane share its size and element type.
         if (first && (first->size() != channel.size() || first->type() != channel.type()))
-            damagedFile();
+            ThrowDamagedFile();
         plane.setChannel(id, channel);
         first = plane.channel(id);
     }
     out.swap(plane);
 }
 
-uint64_t FileFormatZenfa::WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection)
+uint64_t WriteSelection(ZenfaFileStruct& stream, Zenfa::Document::Selection& selection)
 {
     const int64_t start = stream.GetPos();
     WriteUtf16String(stream, selection.Name());
@@ -299,11 +257,11 @@ uint64_t FileFormatZenfa::WriteSelection(ZenfaFileStruct& stream, Zenfa::Documen
     return uint64_t(stream.GetPos() - start);
 }
 
-void FileFormatZenfa::ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::Selection& out)
+void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::Selection& out)
 {
     const BlockDirectory directory = ReadBlockDirectory(window);
     if (!window.Seek(0))
-        damagedFile();
+        ThrowDamagedFile();
     const QString name = ReadUtf16String(window);
     const uint32_t flags = window.ReadUInt32();
     const int32_t offsetX = int32_t(window.ReadUInt32());
@@ -340,4 +298,4 @@ void FileFormatZenfa::ReadSelection(BaseReadWrite& window, ZenfaLoadContext& til
                   true);
 }
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

@@ -1,13 +1,29 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaShapesLayers.h"
 
+#include "document/DocumentData.h"
+#include "document/NameMapTriple.h"
 #include "document/ShapePaths.h"
 #include "document/ShapesLayer.h"
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
+#include "formats/native/ZenfaContainer.h"
+#include "formats/native/ZenfaIds.h"
+#include "formats/native/ZenfaLayerRecord.h"
+#include "formats/native/ZenfaLayerStruct.h"
+#include "formats/native/ZenfaReadBounds.h"
+#include "formats/native/ZenfaValues.h"
+#include "frame/ProgressData.h"
 #include "gradient/GradientData.h"
+#include "pixels/PixelPlane.h"
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
+using Zenfa::DataStorage::DataChannel;
+using Zenfa::DataStorage::PixelPlane;
+using Zenfa::DataStorage::ProgressData;
+using Zenfa::Document::DocumentData;
+using Zenfa::Document::Layer;
+using Zenfa::Document::LayerSelectionState;
 using Zenfa::Document::Shape_Elements;
 using Zenfa::Document::Shapes;
 using Zenfa::Document::ShapeStyle;
@@ -40,7 +56,7 @@ constexpr uint64_t kPointBytes = 17;
 
 void readPoints(BaseReadWrite& stream, Shape_Elements& element)
 {
-    const uint32_t n = FileFormatZenfa::ReadEntryCount(stream, kPointBytes);
+    const uint32_t n = ReadEntryCount(stream, kPointBytes);
     element.PathPoints.reserve(element.PathPoints.size() + n);
     for (uint32_t i = 0; i < n; ++i) {
         Zenfa::Document::ShapePoint p;
@@ -60,7 +76,7 @@ void setFlagBit(Shape_Elements& element, uint32_t bit, bool on)
 
 } // namespace
 
-void FileFormatZenfa::ReadShapeStyle(BaseReadWrite& stream, ShapeStyle& style)
+void ReadShapeStyle(BaseReadWrite& stream, ShapeStyle& style)
 {
     const uint8_t fill = stream.ReadUInt8();
     style.FillMode = fill <= 2 ? fill : 0;
@@ -77,14 +93,14 @@ void FileFormatZenfa::ReadShapeStyle(BaseReadWrite& stream, ShapeStyle& style)
     style.PenStyle = dash >= 1 && dash <= 6 ? dash : 1;
     style.DashPattern.clear();
     if (style.PenStyle == 6) {
-        const uint32_t n = FileFormatZenfa::ReadEntryCount(stream, 4);
+        const uint32_t n = ReadEntryCount(stream, 4);
         style.DashPattern.resize(n);
         for (float& v : style.DashPattern)
             v = stream.ReadFloat();
     }
 }
 
-uint64_t FileFormatZenfa::WriteShapeStyle(BaseReadWrite& stream, const ShapeStyle& style)
+uint64_t WriteShapeStyle(BaseReadWrite& stream, const ShapeStyle& style)
 {
     uint64_t size = 1;
     stream.WriteUInt8(uint8_t(style.FillMode >= 0 && style.FillMode <= 2 ? style.FillMode : 0));
@@ -108,7 +124,7 @@ uint64_t FileFormatZenfa::WriteShapeStyle(BaseReadWrite& stream, const ShapeStyl
     return size;
 }
 
-void FileFormatZenfa::ReadFillGeometry(BaseReadWrite& stream, Zenfa::Document::GradientFillSettings& fill)
+void ReadFillGeometry(BaseReadWrite& stream, Zenfa::Document::GradientFillSettings& fill)
 {
     fill.Opacity = stream.ReadUInt32();
     fill.Mode = stream.ReadUInt32();
@@ -122,8 +138,7 @@ void FileFormatZenfa::ReadFillGeometry(BaseReadWrite& stream, Zenfa::Document::G
     fill.Scale = stream.ReadDouble();
 }
 
-uint64_t FileFormatZenfa::WriteFillGeometry(BaseReadWrite& stream,
-                                            const Zenfa::Document::GradientFillSettings& fill)
+uint64_t WriteFillGeometry(BaseReadWrite& stream, const Zenfa::Document::GradientFillSettings& fill)
 {
     stream.WriteUInt32(fill.Opacity);
     stream.WriteUInt32(fill.Mode);
@@ -135,7 +150,7 @@ uint64_t FileFormatZenfa::WriteFillGeometry(BaseReadWrite& stream,
     return 4 + 4 + 3 + 4 * 8;
 }
 
-void FileFormatZenfa::ReadShapeList(BaseReadWrite& stream, Shapes& shapes, uint32_t form)
+void ReadShapeList(BaseReadWrite& stream, Shapes& shapes, uint32_t form)
 {
     shapes.Angle = stream.ReadFloat();
     shapes.Scale.x = stream.ReadDouble();
@@ -168,7 +183,7 @@ void FileFormatZenfa::ReadShapeList(BaseReadWrite& stream, Shapes& shapes, uint3
     }
 }
 
-uint64_t FileFormatZenfa::WriteShapeList(BaseReadWrite& stream, const Shapes& shapes)
+uint64_t WriteShapeList(BaseReadWrite& stream, const Shapes& shapes)
 {
     stream.WriteFloat(shapes.Angle);
     for (double v : {shapes.Scale.x, shapes.Scale.y, shapes.Shear.x, shapes.Shear.y})
@@ -199,4 +214,38 @@ uint64_t FileFormatZenfa::WriteShapeList(BaseReadWrite& stream, const Shapes& sh
     return size;
 }
 
-} // namespace Zenfa::Document::FileFormat
+void ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentData& document,
+                     LayerSelectionState& selection, uint32_t parentId, ProgressData* progress)
+{
+    using Zenfa::Document::ShapesLayer;
+    const BlockDirectory directory = ReadBlockDirectory(window);
+    SeekStart(window);
+    const ZenfaLayerStruct::ptr_t header = ReadLayerHeader(window);
+    header->kindId = ShapesLayerKind;
+    ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder());
+    ReadShapeStyle(window, data->Style);
+    const uint64_t base = uint64_t(window.GetPos());
+    Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+    ApplyLayerHeader(*layer, *header);
+    Zenfa::DataStorage::ProgressStage stage(progress);
+    if (DataChannel::shared_ptr_t mask = ReadMask(window, base, directory, tiles, progress))
+        ApplyMask(*layer, mask);
+    ReadEffects(window, base, directory, *layer);
+    ReadFill(window, base, directory, data->Style);
+    for (uint32_t form : {ShapeListBlock, ShapeListBlockV2, ShapeListBlockV1})
+        if (const BlockDirectoryEntry* entry = FindBlock(directory, form)) {
+            BlockFileStruct block = EntryWindow(window, base, *entry);
+            Zenfa::Document::Shapes::ptr_t set(data->ShapeSet ? data->ShapeSet->Clone()
+                                                              : new Zenfa::Document::Shapes("ShapesLayer"));
+            ReadShapeList(block, *set, form);
+            data->ShapeSet = set;
+            break;
+        }
+    data->Plane = PixelPlane(document.Channels(), document.DataType(), {0, 0}, document.Profile());
+    Zenfa::Document::NameMapTriple context;
+    ShapesLayer::RenderToPlane(*data, document.Size(), layer->Position(), context, nullptr);
+    layer->SetData(data);
+    InsertLayer(document, Layer::ptr_t(layer.get()), parentId, header->selected, selection);
+}
+
+} // namespace Zenfa::Document::FileFormat::Native

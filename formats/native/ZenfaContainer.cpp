@@ -1,13 +1,14 @@
-#include "formats/native/FileFormatZenfa.h"
+#include "formats/native/ZenfaContainer.h"
 
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
+#include "formats/native/ZenfaReadBounds.h"
 
 #include <QByteArray>
 
 #include <zlib.h>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa::Document::FileFormat::Native {
 
 namespace {
 
@@ -23,17 +24,13 @@ void appendValue(QByteArray& out, uint64_t value, int width, bool littleEndian)
 
 uint32_t crcOf(const QByteArray& bytes)
 {
-    return uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
-}
-
-[[noreturn]] void readBeyond()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
+    return uint32_t(
+        crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 } // namespace
 
-uint64_t FileFormatZenfa::WriteBlockDirectory(BaseReadWrite& stream, const std::vector<BlockDirectoryItem>& items)
+uint64_t WriteBlockDirectory(BaseReadWrite& stream, const std::vector<BlockDirectoryItem>& items)
 {
     if (items.empty()) {
         stream.WriteUInt32(0);
@@ -58,14 +55,14 @@ uint64_t FileFormatZenfa::WriteBlockDirectory(BaseReadWrite& stream, const std::
     return uint64_t(length) + 4;
 }
 
-BlockDirectory FileFormatZenfa::ReadBlockDirectory(BaseReadWrite& stream)
+BlockDirectory ReadBlockDirectory(BaseReadWrite& stream)
 {
     const int64_t size = stream.GetSize();
     if (size < 4 || !stream.Seek(size - 4))
-        readBeyond();
+        ThrowReadBeyond();
     const uint32_t length = stream.ReadUInt32();
     if (uint64_t(length) > uint64_t(size - 4) || !stream.Seek(size - 4 - int64_t(length)))
-        readBeyond();
+        ThrowReadBeyond();
     BlockDirectory directory;
     uint32_t expected = 0;
     if (length >= 5) {
@@ -104,7 +101,7 @@ BlockDirectory FileFormatZenfa::ReadBlockDirectory(BaseReadWrite& stream)
     return directory;
 }
 
-const BlockDirectoryEntry* FileFormatZenfa::FindBlock(const BlockDirectory& directory, uint32_t id)
+const BlockDirectoryEntry* FindBlock(const BlockDirectory& directory, uint32_t id)
 {
     for (const BlockDirectoryEntry& entry : directory)
         if (entry.id == id)
@@ -112,4 +109,4 @@ const BlockDirectoryEntry* FileFormatZenfa::FindBlock(const BlockDirectory& dire
     return nullptr;
 }
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

@@ -1,0 +1,33 @@
+#pragma once
+// Texture layers of older files, never written: rendered once into a raster layer. A record
+// with a texture image needs its height and second channel; the image needs red, green, blue
+// and alpha, and the height channel its size ("Damaged file!").
+
+#include <cstdint>
+#include <memory>
+
+namespace Zenfa::DataStorage {
+class ProgressData;
+}
+
+namespace Zenfa::Document {
+class DocumentData;
+struct LayerSelectionState;
+} // namespace Zenfa::Document
+
+namespace Zenfa::Document::FileFormat {
+
+class BaseReadWrite;
+struct TextureLayerParams;
+struct ZenfaLayerStruct;
+struct ZenfaLoadContext;
+
+namespace Native {
+
+void ReadTextureLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
+                      Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
+                      Zenfa::DataStorage::ProgressData* progress);
+std::shared_ptr<ZenfaLayerStruct> ReadTextureKindRecord(BaseReadWrite& stream, TextureLayerParams& params);
+
+} // namespace Native
+} // namespace Zenfa::Document::FileFormat
