@@ -17,6 +17,7 @@
 #include "formats/native/ZenfaLayerTree.h"
 #include "formats/native/ZenfaLoadContext.h"
 #include "formats/native/ZenfaMetaTree.h"
+#include "formats/native/ZenfaReadBounds.h"
 #include "formats/native/ZenfaRecords.h"
 #include "formats/native/ZenfaThumbnails.h"
 #include "formats/native/ZenfaTileStore.h"
@@ -45,11 +46,6 @@ namespace {
 
 const QByteArray kMagic("Zenfa\r\n\0", 8);
 
-[[noreturn]] void damagedFile()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-}
-
 // What every load reads first: the body window, its directory, the stored active index and,
 // when asked, the tile index.
 struct LoadFrame {
@@ -73,7 +69,7 @@ struct LoadFrame {
             if (e.id == Native::LayerDocumentBlock)
                 documents.push_back(&e);
         if (!body->Seek(0))
-            damagedFile();
+            Native::ThrowDamagedFile();
         active = body->ReadUInt16();
         if (tiles) {
             context.stream = body.get();
@@ -161,7 +157,7 @@ void convertOlderGuides(MetaData& metadata, double width, double height)
 QSize planeRecordSize(BaseReadWrite& window)
 {
     if (!window.Seek(0))
-        damagedFile();
+        Native::ThrowDamagedFile();
     window.ReadUInt32();
     const uint32_t w = window.ReadUInt32();
     const uint32_t h = window.ReadUInt32();
@@ -188,7 +184,7 @@ bool FileFormatZenfa::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM
     return Guarded("LoadPlane", LogCatch::Yes, [&] {
         LoadFrame frame(device, true);
         if (frame.documents.empty())
-            damagedFile();
+            Native::ThrowDamagedFile();
         if (preview) {
             QImage thumbnail;
             if (readThumbnail(frame, thumbnail, 256, 160))
@@ -196,7 +192,7 @@ bool FileFormatZenfa::LoadPlane(QIODevice* device, PixelPlane& plane, Zenfa::CMM
         }
         const BlockDirectoryEntry* image = frame.find(Native::ImageBlock);
         if (!image)
-            damagedFile();
+            Native::ThrowDamagedFile();
         PixelPlane loaded;
         {
             auto w = frame.window(*image);
@@ -241,7 +237,7 @@ bool FileFormatZenfa::LoadData(QIODevice* device, DocumentList& documents, Progr
     return Guarded("LoadData", LogCatch::Yes, [&] {
         LoadFrame frame(device, true);
         if (frame.documents.empty())
-            damagedFile();
+            Native::ThrowDamagedFile();
         Zenfa::DataStorage::ProgressStage stage(progress);
         QImage thumbnail;
         const bool haveThumbnail = readThumbnail(frame, thumbnail, 256, 160);
@@ -259,7 +255,7 @@ bool FileFormatZenfa::LoadData(QIODevice* device, DocumentList& documents, Progr
             }
         }
         if (loaded.empty())
-            damagedFile();
+            Native::ThrowDamagedFile();
         const int current = frame.active < loaded.size() ? int(frame.active) : -1;
         DocumentData& chosen = *loaded[current < 0 ? loaded.size() - 1 : size_t(current)].document;
         if (haveThumbnail && !thumbnail.isNull())

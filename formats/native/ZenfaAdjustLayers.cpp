@@ -48,16 +48,6 @@ using Zenfa::Document::LayerSelectionState;
 
 namespace {
 
-[[noreturn]] void readBeyond()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
-}
-
-[[noreturn]] void damagedFile()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-}
-
 float readFloat(BaseReadWrite& s)
 {
     return s.ReadFloat();
@@ -114,10 +104,10 @@ template <> struct Params<Zenfa::Document::Adjustment_Curves> {
             const uint64_t p = points > 0 ? uint64_t(points) : 0;
             const uint64_t t = pens > 0 ? uint64_t(pens) : 0;
             if (8 * p + 4 * t > BytesLeft(s))
-                readBeyond();
+                ThrowReadBeyond();
             // The curve tables hold no longer pen table.
             if (t > uint64_t(Zenfa::Document::kMaxPenValues))
-                damagedFile();
+                ThrowDamagedFile();
             c.Points.resize(size_t(p));
             for (Zenfa::Document::CurvePoint& point : c.Points) {
                 point.X = readFloat(s);
@@ -379,10 +369,10 @@ template <> struct Params<Zenfa::Document::Adjustment_LUT3D> {
             return;
         // Larger tables than a LUT file may hold are taken as damage, not allocated.
         if (n1 > uint32_t(Zenfa::Document::kMaxLUT1DSize) || n3 > uint32_t(Zenfa::Document::kMaxLUT3DSize))
-            damagedFile();
+            ThrowDamagedFile();
         const uint64_t floats = 3 * uint64_t(n1) + 3 * uint64_t(n3) * n3 * n3;
         if (4 * floats > BytesLeft(s))
-            readBeyond();
+            ThrowReadBeyond();
         auto lut = std::make_shared<Lut>();
         lut->Resize1D(int(n1));
         lut->Resize3D(int(n3));

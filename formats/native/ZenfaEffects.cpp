@@ -21,7 +21,6 @@
 
 namespace Zenfa::Document::FileFormat::Native {
 
-using Zenfa::DataStorage::ColorExchange;
 using Zenfa::Document::LayerCombiner;
 using Zenfa::Document::LayerCombinerHandle;
 using Zenfa::Document::LayerEffect;

@@ -30,11 +30,6 @@ using Zenfa::Document::ShapeStyle;
 
 namespace {
 
-[[noreturn]] void readBeyond()
-{
-    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
-}
-
 // The toolkit's pen values against the file's bytes (1 the first of each list).
 constexpr int32_t kCaps[] = {0x00, 0x10, 0x20};  // flat, square, round
 constexpr int32_t kJoins[] = {0x00, 0x40, 0x80}; // miter, bevel, round
@@ -161,7 +156,7 @@ void ReadShapeList(BaseReadWrite& stream, Shapes& shapes, uint32_t form)
     const uint64_t elementBytes = form == ShapeListBlock ? 31 : form == ShapeListBlockV2 ? 10 : 6;
     const uint32_t n = uint32_t(stream.ReadUInt32());
     if (uint64_t(n) * elementBytes > BytesLeft(stream))
-        readBeyond();
+        ThrowReadBeyond();
     for (uint32_t i = 0; i < n; ++i) {
         Shape_Elements::ptr_t element(new Shape_Elements());
         if (form == ShapeListBlock)
