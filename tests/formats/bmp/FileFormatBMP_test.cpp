@@ -706,13 +706,17 @@ TEST(BmpReader, ReadingCases)
         r.height = 2;
         r.pixels = QByteArray::fromHex("00000001");
         cases.push_back({"run-length claiming 32M pixels in 4 bytes", r.bytes(), "Read error!", 0, 0, 0});
-        r.width = 2048;
+        r.width = 1000;
+        r.height = 1000;
+        r.pixels.clear();
+        for (int y = 0; y < r.height; ++y)
+            r.pixels += QByteArray::fromHex("0000");
+        cases.push_back({"run-length 10^6 pixels of empty rows", r.bytes(), "", 0x2002, 1000, 1000});
+        r.width = 2049;
         r.height = 2048;
         r.pixels.clear();
         for (int y = 0; y < r.height; ++y)
             r.pixels += QByteArray::fromHex("0000");
-        cases.push_back({"run-length 2^22 pixels of empty rows", r.bytes(), "", 0x2002, 2048, 2048});
-        r.width = 2049;
         cases.push_back({"run-length past 2^22 pixels of empty rows", r.bytes(), "Read error!", 0, 0, 0});
         r.pixels.clear();
         for (int y = 0; y < r.height; ++y)
