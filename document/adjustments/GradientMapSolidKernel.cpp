@@ -27,6 +27,22 @@ namespace {
 // unbounded.
 constexpr int kMaxLoadedPoints = 4096;
 
+// The stored count cut to the last element the array holds: an element missing between held ones
+// still reads as a point of defaults, but a count larger than the elements stored (a few bytes
+// can claim two billion) makes up no points after them.
+int heldElements(const SettingsArrayRO& array)
+{
+    const int size = array.size();
+    int last = 0;
+    for (const QString& name : array.childGroups()) {
+        bool ok = false;
+        const int number = name.toInt(&ok);
+        if (ok && number > last && number <= size && name == QString::number(number))
+            last = number;
+    }
+    return last;
+}
+
 } // namespace
 
 void GradientMapSolidParams::Save(SettingsGroupRW& group) const
@@ -59,7 +75,7 @@ void GradientMapSolidParams::Load(const SettingsGroupRO& group)
     }
     gradient.Points.clear();
     SettingsArrayRO array(group, QStringLiteral("gradientsPoints"));
-    const int n = std::min(array.size(), kMaxLoadedPoints);
+    const int n = std::min(heldElements(array), kMaxLoadedPoints);
     for (int i = 0; i < n; ++i) {
         array.setArrayIndex(i);
         GradientPoint p;

@@ -27,6 +27,10 @@ using Zenfa::DataStorage::ProgressData;
 
 namespace {
 
+// A run-length picture of up to this many pixels is decoded whatever the file's size.
+constexpr uint64_t kFreeRunLengthPixels = uint64_t(1) << 22;
+constexpr uint64_t kRunLengthPixelsPerByte = 256;
+
 Zenfa::DataStorage::ChannelSet channelsOf(uint32_t colorModel)
 {
     return colorModel == 1 ? 0x2002 : 0x201C;
@@ -218,10 +222,17 @@ void BmpFileStruct::checkDecodable()
     // Any file other than run-length must hold every row whole and the last row's pixels (its
     // padding may be cut). Run-length rows have no size of their own, but every row before the
     // last is whole, and one delta escape of four bytes completes at most 256 rows.
+    // Escapes can end a row or the whole bitmap in two bytes, so a few bytes could claim a
+    // picture of any width to be decoded pixel by pixel: a run-length picture beyond
+    // kFreeRunLengthPixels must hold a byte per kRunLengthPixelsPerByte pixels, twice what runs
+    // of the longest length (255 pixels in two bytes) code.
     if (!Device()->isSequential()) {
         const uint64_t rows = uint64_t(Height()) - 1;
-        const uint64_t needed = runLength() ? uint64_t(pixelOffset) + rows / 64
-                                            : uint64_t(pixelOffset) + stored * rows + LastRowPixelBytes();
+        uint64_t needed = runLength() ? uint64_t(pixelOffset) + rows / 64
+                                      : uint64_t(pixelOffset) + stored * rows + LastRowPixelBytes();
+        const uint64_t pixels = uint64_t(width) * Height();
+        if (runLength() && pixels > kFreeRunLengthPixels)
+            needed = std::max(needed, uint64_t(pixelOffset) + pixels / kRunLengthPixelsPerByte);
         if (uint64_t(std::max<int64_t>(GetSize(), 0)) < needed)
             ThrowReadError();
     }

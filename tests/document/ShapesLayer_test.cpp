@@ -13,6 +13,7 @@
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
+#include "pixels/MaskBounds.h"
 #include "pixels/PixelPlane.h"
 #include "support/ShapeFixtures.h"
 
@@ -701,6 +702,8 @@ TEST(ShapesLayer, DamagedContentRendersSafely)
              d.ShapeSet->Scale = DPoint(1e4, 1e4);
          },
          true},
+        {"a scale that maps the box past 4096 x 4096 pixels and 16 times the document",
+         [](ShapesLayer::sDataHolder& d) { d.ShapeSet->Scale = DPoint(64, 64); }, true},
         {"a dash pattern with a zero entry",
          [](ShapesLayer::sDataHolder& d) {
              d.Style.PenStyle = 6, d.Style.DashPattern = {2.0f, 0.0f};
@@ -738,5 +741,36 @@ TEST(ShapesLayer, DamagedContentRendersSafely)
             toolkitDrawing(data.ShapeSet->PainterPath(context), data.Bounds(context).size(), Qt::NoBrush,
                            referencePen(solid, solid.PenColor.toQColor()));
         EXPECT_EQ(comparePlane(data.Plane, expected), "");
+    }
+}
+
+// Past 4096 x 4096 pixels a target is rendered while it stays within 16 times the document's area.
+TEST(ShapesLayer, ALargeTargetRendersWithinSixteenDocumentAreas)
+{
+    struct Case {
+        int documentSide;
+        bool rendered;
+    };
+    // A 100 x 100 square scaled 42 times asks for 4200 x 4200 = 17,640,000 pixels: within
+    // 16 x 1100^2 = 19,360,000, beyond both 16 x 1000^2 and 4096^2 = 16,777,216.
+    for (const Case c : {Case{1100, true}, Case{1000, false}}) {
+        SCOPED_TRACE(c.documentSide);
+        const DocumentData doc = document(ISize(c.documentSide, c.documentSide), kRgba);
+        NameMapTriple context;
+        ShapesLayer::ptr_t layer = makeLayer({rectangle(0, 0, 100, 100)}, solidStyle(false), doc, context);
+        const ISize before = layer->PixelPlane().size();
+        ShapesLayer::sDataHolder& data = *layer->DataForEdit();
+        data.ShapeSet->Scale = DPoint(42, 42);
+        RectList changed;
+        ShapesLayer::RenderToPlane(data, doc.Size(), layer->Position(), context, &changed);
+        if (!c.rendered) {
+            EXPECT_TRUE(changed.isEmpty());
+            EXPECT_EQ(data.Plane.size(), before);
+            continue;
+        }
+        ASSERT_GE(data.Plane.width(), 4200);
+        ASSERT_GE(data.Plane.height(), 4200);
+        EXPECT_EQ(maskBounds(*data.Plane.channel(ChannelAlpha), data.Plane.channel(ChannelAlpha)->rect()),
+                  IRect(0, 0, 4200, 4200));
     }
 }

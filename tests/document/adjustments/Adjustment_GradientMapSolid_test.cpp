@@ -244,18 +244,31 @@ TEST(Adjustment_GradientMapSolid, RecordFormatAndCopies)
     loaded.Load(root);
     EXPECT_TRUE(loaded.IsEqual(a));
 
-    // Only the group: no points. A point without keys: black at 0, opacity 0, both flags off.
+    // Only the group: no points. A point without keys between held ones: black at 0, opacity 0,
+    // both flags off. A count past the last held element makes up no points, however large.
     SettingsGroupRW(&map, QStringLiteral("Only/GradientMapSolid")).setValue(QStringLiteral("UseAlpha"), true);
     {
         SettingsGroupRW bare(&map, QStringLiteral("Bare"));
         SettingsArrayRW points(bare, QStringLiteral("gradientsPoints"), 1);
     }
+    {
+        SettingsGroupRW gap(&map, QStringLiteral("Gap"));
+        SettingsArrayRW points(gap, QStringLiteral("gradientsPoints"), std::numeric_limits<int>::max());
+        for (int i : {0, 2}) {
+            points.setArrayIndex(i);
+            points.setValue(QStringLiteral("position"), 0.5f * float(i));
+        }
+    }
     loaded.Load(SettingsGroupRO(&map, QStringLiteral("Only")));
     EXPECT_TRUE(loaded.Params.gradient.Points.empty());
     EXPECT_TRUE(loaded.Params.UseAlpha);
     loaded.Load(SettingsGroupRO(&map, QStringLiteral("Bare")));
-    ASSERT_EQ(loaded.Params.gradient.Points.size(), 1u);
-    const GradientPoint& p = loaded.Params.gradient.Points[0];
+    EXPECT_TRUE(loaded.Params.gradient.Points.empty());
+    loaded.Load(SettingsGroupRO(&map, QStringLiteral("Gap")));
+    ASSERT_EQ(loaded.Params.gradient.Points.size(), 3u);
+    EXPECT_EQ(loaded.Params.gradient.Points[0].Position, 0.0f);
+    EXPECT_EQ(loaded.Params.gradient.Points[2].Position, 1.0f);
+    const GradientPoint& p = loaded.Params.gradient.Points[1];
     EXPECT_EQ(p.Position, 0.0f);
     EXPECT_EQ(p.Opacity, 0);
     EXPECT_FALSE(p.ColorEnabled);

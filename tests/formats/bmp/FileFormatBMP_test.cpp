@@ -700,6 +700,28 @@ TEST(BmpReader, ReadingCases)
         r.palette = grayPalette();
         r.pixels = QByteArray::fromHex("0000");
         cases.push_back({"run-length ending early", r.bytes(), "Read error!", 0, 0, 0});
+        // Escapes end a row in two bytes: beyond 2^22 pixels a run-length file must hold a byte
+        // per 256 pixels, whatever its escapes would leave blank.
+        r.width = 16384002;
+        r.height = 2;
+        r.pixels = QByteArray::fromHex("00000001");
+        cases.push_back({"run-length claiming 32M pixels in 4 bytes", r.bytes(), "Read error!", 0, 0, 0});
+        r.width = 1000;
+        r.height = 1000;
+        r.pixels.clear();
+        for (int y = 0; y < r.height; ++y)
+            r.pixels += QByteArray::fromHex("0000");
+        cases.push_back({"run-length 10^6 pixels of empty rows", r.bytes(), "", 0x2002, 1000, 1000});
+        r.width = 2049;
+        r.height = 2048;
+        r.pixels.clear();
+        for (int y = 0; y < r.height; ++y)
+            r.pixels += QByteArray::fromHex("0000");
+        cases.push_back({"run-length past 2^22 pixels of empty rows", r.bytes(), "Read error!", 0, 0, 0});
+        r.pixels.clear();
+        for (int y = 0; y < r.height; ++y)
+            r.pixels += QByteArray::fromHex("FF10FF20FF30FF40FF50FF60FF70FF8009900000");
+        cases.push_back({"run-length past 2^22 pixels of runs", r.bytes(), "", 0x2002, 2049, 2048});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
