@@ -63,7 +63,6 @@ bool channelFits(const DataChannel* c, int type, ISize size)
     return c && c->type() == type && c->size() == size;
 }
 
-
 // The vector rows below give the bytes Apply and the conversions above give, pixel for pixel:
 // every step is the same single-precision operation in the same order, four lanes at a time.
 
@@ -296,9 +295,6 @@ template <class T> void DP_LUT3D<T>::Rows::map(const T* const src[3], T* const d
         }
     }
 }
-
-namespace {
-} // namespace
 
 template <class T>
 DP_LUT3D<T>::DP_LUT3D(const cLUT_1D3_3D* lut, const DataStorage::PixelPlane& source,
