@@ -14,8 +14,9 @@
 // "same_bytes" is 1 when our decode of every strip equals libtiff's, and "bytes_checksum" a
 // checksum of our encoded bytes, to compare across changes. For Deflate, "zlib_MB_s" is zlib
 // alone on the same strips, one call each from memory to memory (uncompress, or compress2 at the
-// default level): the floor under our codec, which goes through zlib (libtiff here through
-// libdeflate).
+// default level): the floor under zlib's road. Our decode inflates each whole strip through
+// libdeflate, as libtiff here does; our encode and libtiff's zlib road go through zlib (libtiff
+// built with libdeflate encodes whole strips through it).
 
 #include "bench/BenchFormats.h"
 #include "formats/tiff/TiffFileStruct.h"
@@ -275,6 +276,8 @@ double oursDecode(int scheme, const QByteArray& bytes, std::vector<uint8_t>* all
     std::vector<uint8_t> rows(size_t(rowBytes) * perStrip);
     return vfbench::seconds([&] {
         for (size_t b = 0; b < stream.BlockOffsets.size(); ++b) {
+            // As the sample readers open a block: the next block's index past it, then the seek.
+            stream.NextBlock = uint32_t(b + 1);
             if (!stream.Seek(stream.BlockOffsets[b]))
                 std::abort();
             codec->Start();

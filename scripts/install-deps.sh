@@ -12,7 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttranslations5-l10n
   libboost-dev libboost-date-time-dev
-  zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev
+  zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev libdeflate-dev
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libgl-dev liblcms2-dev
   imagemagick netpbm libpng-dev
   icc-profiles-free colord-data libgs-common

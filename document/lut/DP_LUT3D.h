@@ -5,6 +5,8 @@
 #include "frame/RectList.h"
 #include "pixels/DataChannel.h"
 
+#include <memory>
+
 namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
@@ -19,6 +21,9 @@ class cLUT_1D3_3D;
 template <class T> class DP_LUT3D {
 public:
     DP_LUT3D(const cLUT_1D3_3D* lut, const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination);
+    ~DP_LUT3D();
+    DP_LUT3D(const DP_LUT3D&) = delete;
+    DP_LUT3D& operator=(const DP_LUT3D&) = delete;
 
     void Run(const RectList& region, DataStorage::ProgressData* progress);
 
@@ -28,6 +33,9 @@ private:
     void SwitchTile(std::uint32_t tileNum);
     void ProcessTile(const IRect& part);
 
+    // The cube laid out for the vector rows of one run, when the run takes them.
+    struct Rows;
+    std::unique_ptr<const Rows> m_rows;
     const cLUT_1D3_3D* m_lut;
     bool m_inPlace;
     bool m_valid = false;

@@ -55,23 +55,23 @@ float curveAt(const std::vector<float>& curve, int size, float c)
 
 } // namespace
 
+float cLUT_1D3_3D::CurveStage(int k, float c) const
+{
+    if (CurveDomainOn)
+        c = std::max(0.0f, c * CurveScale[k] + CurveOffset[k]);
+    return curveAt(k == 0 ? CurveR : k == 1 ? CurveG : CurveB, CurveSize, c);
+}
+
 void cLUT_1D3_3D::Apply(const float in[3], float out[3]) const
 {
     float v[3] = {in[0], in[1], in[2]};
-    if ((Format == 1 || (Tables & 1)) && curvesUsable()) {
-        if (CurveDomainOn) {
-            for (int k = 0; k < 3; ++k)
-                v[k] = std::max(0.0f, v[k] * CurveScale[k] + CurveOffset[k]);
-        }
-        v[0] = curveAt(CurveR, CurveSize, v[0]);
-        v[1] = curveAt(CurveG, CurveSize, v[1]);
-        v[2] = curveAt(CurveB, CurveSize, v[2]);
+    if (CurveStageOn()) {
+        for (int k = 0; k < 3; ++k)
+            v[k] = CurveStage(k, v[k]);
     }
-    if ((Format == 1 || (Tables & 2)) && cubeUsable()) {
-        if (CubeDomainOn) {
-            for (int k = 0; k < 3; ++k)
-                v[k] = std::max(0.0f, v[k] * CubeScale[k] + CubeOffset[k]);
-        }
+    if (CubeStageOn()) {
+        for (int k = 0; k < 3; ++k)
+            v[k] = CubeDomain(k, v[k]);
         float r[3];
         lutTrilinear(Cube, v, r, Cube.values.data());
         v[0] = r[0];

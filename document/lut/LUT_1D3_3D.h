@@ -5,6 +5,8 @@
 #include "frame/LutGrid.h"
 
 #include <QString>
+
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -46,6 +48,17 @@ public:
     // Maps one RGB triple through the stages in use; nothing is clamped. Positions below the
     // first entry (NaN included) take the first entry or node, positions past the end the last.
     void Apply(const float in[3], float out[3]) const;
+
+    // Apply's steps one at a time, for processors that prepare the per-channel part once and
+    // blend the cube themselves: whether each stage runs, the curve stage of channel k (0 red,
+    // 1 green, 2 blue) with its domain transform, and the cube's domain transform of channel k.
+    bool CurveStageOn() const { return (Format == 1 || (Tables & 1)) && curvesUsable(); }
+    bool CubeStageOn() const { return (Format == 1 || (Tables & 2)) && cubeUsable(); }
+    float CurveStage(int k, float c) const;
+    float CubeDomain(int k, float c) const
+    {
+        return CubeDomainOn ? std::max(0.0f, c * CubeScale[k] + CubeOffset[k]) : c;
+    }
 
 private:
     bool curvesUsable() const;

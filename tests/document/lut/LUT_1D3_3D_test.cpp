@@ -6,12 +6,14 @@
 
 #include "document/adjustments/AdjustmentFixtures.h"
 #include "frame/ProgressData.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -351,6 +353,144 @@ TEST(DP_LUT3D, WritesColourChannelsOfEveryElementTypeOnly)
     checkPlaneRun<std::uint16_t>(-2);
     checkPlaneRun<float>(-3);
     checkPlaneRun<double>(-4);
+}
+
+// The processor's vector rows against its per-pixel road (Apply and the conversions, as the
+// scalar switch forces it) over full tables of inputs: every 8-bit value on every channel, a
+// sweep of 16-bit values, and float and double values at and around the edges the placing on an
+// axis and the storing treat apart (signed zeros, subnormals, node positions and their
+// neighbours, 1 and its neighbours, the 2^23 where positions are whole, infinities and NaN).
+class ScalarRoad {
+public:
+    ScalarRoad() { Zenfa::DataStorage::Simd::forceScalarRows(true); }
+    ~ScalarRoad() { Zenfa::DataStorage::Simd::forceScalarRows(false); }
+    ScalarRoad(const ScalarRoad&) = delete;
+    ScalarRoad& operator=(const ScalarRoad&) = delete;
+};
+
+template <class T> std::vector<T> edgeValues(int nodes)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    std::vector<float> f = {0.0f, -0.0f, 1e-45f, 1e-38f, 0.5f, 1.0f, std::nextafter(1.0f, 0.0f),
+                            std::nextafter(1.0f, 2.0f), 1.5f, 2.0f, -1e-7f, -0.5f, -inf, inf,
+                            std::numeric_limits<float>::quiet_NaN(), 8388608.0f / float(nodes - 1),
+                            3e38f, -3e38f};
+    for (int i = 1; i < nodes - 1; i += std::max(1, nodes / 5)) {
+        const float at = float(i) / float(nodes - 1);
+        f.insert(f.end(), {at, std::nextafter(at, 0.0f), std::nextafter(at, 1.0f)});
+    }
+    std::vector<T> out(f.begin(), f.end());
+    if constexpr (std::is_same_v<T, double>) {
+        // Doubles that round differently into float than they truncate.
+        out.insert(out.end(), {1.0 - 1e-12, 1e-300, -1e-300, 0.1, 1.0 + 1e-9, 1e300});
+    }
+    return out;
+}
+
+// Rows of w pixels whose three channels walk the values: the first across, the second down, the
+// third mixing both, so that every value meets many others on every channel.
+template <class T> void fillGrid(PixelPlane& p, const std::vector<T>& values, ISize size)
+{
+    const std::size_t n = values.size(), count = std::size_t(size.width) * std::size_t(size.height);
+    std::vector<T> c[3];
+    for (auto& v : c)
+        v.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t x = i % n, y = (i / n) % n;
+        c[0][i] = values[x];
+        c[1][i] = values[y];
+        c[2][i] = values[(x * 7 + y * 13 + i / (n * n)) % n];
+    }
+    for (std::uint32_t k = 0; k < 3; ++k)
+        writeChannel(p, k + 2, c[k]);
+}
+
+std::vector<cLUT_1D3_3D> rowLuts()
+{
+    std::mt19937 rng(2027);
+    std::uniform_real_distribution<float> wide(-0.3f, 1.3f);
+    std::vector<cLUT_1D3_3D> luts;
+    auto cube = [&](int n) {
+        cLUT_1D3_3D lut;
+        lut.Format = 3;
+        lut.Tables = 2;
+        lut.Resize3D(n);
+        for (float& v : lut.Cube.values)
+            v = wide(rng);
+        return lut;
+    };
+    luts.push_back(cube(33));
+    luts.push_back(cube(2));
+    cLUT_1D3_3D domains = cube(17);
+    domains.CubeDomainOn = true;
+    for (int k = 0; k < 3; ++k) {
+        domains.CubeScale[k] = 1.1f + 0.2f * float(k);
+        domains.CubeOffset[k] = -0.05f * float(k + 1);
+    }
+    luts.push_back(domains);
+    // A mesh LUT: curves before the cube, both with domains, and nodes that are not finite.
+    cLUT_1D3_3D mesh = cube(9);
+    mesh.Format = 1;
+    fillCurve(mesh, 13, [](int i, int k) { return std::pow(float(i) / 12.0f, 0.7f + 0.3f * float(k)); });
+    mesh.CurveDomainOn = mesh.CubeDomainOn = true;
+    for (int k = 0; k < 3; ++k) {
+        mesh.CurveScale[k] = 0.9f;
+        mesh.CurveOffset[k] = 0.02f;
+        mesh.CubeScale[k] = 1.2f;
+        mesh.CubeOffset[k] = -0.1f;
+    }
+    mesh.Cube.values[5] = std::numeric_limits<float>::infinity();
+    mesh.Cube.values[mesh.Cube.values.size() - 1] = std::numeric_limits<float>::quiet_NaN();
+    luts.push_back(mesh);
+    // Curves only: nothing of the cube takes part.
+    cLUT_1D3_3D curves = cube(5);
+    curves.Tables = 1;
+    fillCurve(curves, 7, [](int i, int k) { return float(i * (k + 1) % 7) / 6.0f; });
+    luts.push_back(curves);
+    return luts;
+}
+
+template <class T> void compareRoads(int type, const std::vector<T>& values)
+{
+    SCOPED_TRACE(type);
+    // Large enough that the vector rows pay for the largest cube; odd sizes leave row tails.
+    const ISize size{211, 191};
+    PixelPlane src = makePlane(kRGB, type, size);
+    fillGrid(src, values, size);
+    const RectList region = listOf(IRect(1, 2, 211, 190));
+    int index = 0;
+    for (const cLUT_1D3_3D& lut : rowLuts()) {
+        SCOPED_TRACE(index++);
+        PixelPlane rows = src, scalar = src, inPlace = src;
+        runLUT3D(type, region, nullptr, src, rows, &lut);
+        runLUT3D(type, region, nullptr, inPlace, inPlace, &lut);
+        {
+            const ScalarRoad road;
+            runLUT3D(type, region, nullptr, src, scalar, &lut);
+        }
+        for (std::uint32_t k = 2; k <= 4; ++k) {
+            const std::vector<T> a = readChannel<T>(rows, k), b = readChannel<T>(scalar, k);
+            ASSERT_EQ(a.size(), b.size());
+            EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(T)), 0) << "channel " << k;
+            const std::vector<T> c = readChannel<T>(inPlace, k);
+            EXPECT_EQ(std::memcmp(a.data(), c.data(), a.size() * sizeof(T)), 0) << "in place, channel " << k;
+        }
+    }
+}
+
+TEST(DP_LUT3D, VectorRowsGiveThePerPixelBytes)
+{
+    std::vector<std::uint8_t> bytes(256);
+    for (int i = 0; i < 256; ++i)
+        bytes[std::size_t(i)] = std::uint8_t(i);
+    compareRoads<std::uint8_t>(-1, bytes);
+    std::vector<std::uint16_t> words;
+    for (int i = 0; i < 65536; i += 251)
+        words.push_back(std::uint16_t(i));
+    words.insert(words.end(), {0, 1, 2, 32767, 32768, 65533, 65534, 65535});
+    compareRoads<std::uint16_t>(-2, words);
+    compareRoads<float>(-3, edgeValues<float>(33));
+    compareRoads<double>(-4, edgeValues<double>(17));
 }
 
 double firstGreen(const PixelPlane& p, int type)

@@ -459,6 +459,101 @@ TEST(TiffEncoders, DeflateWritesAsItGoesAndFinishesEachBlock)
     EXPECT_EQ(out, rows.left(100));
 }
 
+// Blocks inflated whole come out as zlib's streaming gives them, on a device in memory and on a
+// file, whatever the stored byte count says: the same counts and rows for every request, the
+// device just after the stream once it ends, and data that cannot be taken whole (a count that
+// cuts the stream, more rows than the block holds, damage) left to zlib from the block's start.
+TEST(TiffDeflate, WholeBlocksGiveTheStreamingRowsOnEveryDevice)
+{
+    constexpr int width = 500, rowsPerStrip = 12;
+    const QByteArray full = randomRows(31, width * rowsPerStrip, 23);
+    const QByteArray stream = zlibBlock(full, 6);
+    QByteArray damaged = stream;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5A);
+    struct Case {
+        const char* name;
+        QByteArray block;
+        int64_t stored; // the block's byte count; -1 none, so the reader's block is not known
+        int request;
+    };
+    const QByteArray tail("after the block");
+    const Case cases[] = {
+        {"exact count, a row at a time", stream + tail, stream.size(), width},
+        {"exact count, three rows at a time", stream + tail, stream.size(), 3 * width},
+        {"count past the stream", stream + tail, stream.size() + tail.size(), width},
+        {"count cutting the stream", stream + tail, stream.size() / 3, width},
+        {"no count", stream + tail, -1, 7 * width},
+        {"stream shorter than the block", zlibBlock(full.left(width * 5 + 17)) + tail, -1, 2 * width},
+        {"stream longer than the block", zlibBlock(full + full) + tail, -1, width},
+        {"damaged stream", damaged + tail, damaged.size(), width},
+        {"cut stream", stream.left(stream.size() - 9), stream.size() - 9, width},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QStringLiteral("block"));
+        {
+            QFile write(path);
+            ASSERT_TRUE(write.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(write.write(c.block), c.block.size());
+        }
+        struct Run {
+            std::vector<int64_t> counts;
+            QByteArray rows;
+            QString error;
+            int64_t endedAt = -1;
+        };
+        auto decode = [&](QIODevice& device) {
+            TiffFileStruct tiff(&device);
+            tiff.ResetDirectoryFields(1);
+            tiff.ImageWidth = width;
+            tiff.ImageLength = tiff.RowsPerStrip = rowsPerStrip;
+            tiff.BitsPerSample = 8;
+            tiff.SamplesPerPixel = 1;
+            if (c.stored >= 0) {
+                tiff.BlockOffsets = {0};
+                tiff.BlockByteCounts = {uint32_t(c.stored)};
+                tiff.NextBlock = 1;
+            }
+            TiffZipCodec codec(&tiff);
+            codec.Start();
+            Run run;
+            std::vector<uint8_t> out(size_t(c.request));
+            try {
+                for (int i = 0; i * c.request < 3 * width * rowsPerStrip; ++i) {
+                    const int64_t got = codec.DecodeUInt8(out.data(), c.request);
+                    run.counts.push_back(got);
+                    run.rows.append(reinterpret_cast<const char*>(out.data()), int(std::max<int64_t>(got, 0)));
+                    if (run.endedAt < 0 && codec.GetState() == TiffZipCodec::InflateEnded)
+                        run.endedAt = tiff.GetPos();
+                }
+            } catch (const FileFormatError& e) {
+                run.error = e.Message();
+            }
+            return run;
+        };
+        vftest::SequentialBytes sequential(c.block);
+        const Run expected = decode(sequential);
+        QByteArray bytes = c.block;
+        QBuffer memory(&bytes);
+        ASSERT_TRUE(memory.open(QIODevice::ReadOnly));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        for (QIODevice* device : {static_cast<QIODevice*>(&memory), static_cast<QIODevice*>(&file)}) {
+            SCOPED_TRACE(device == &memory ? "in memory" : "file");
+            const Run run = decode(*device);
+            EXPECT_EQ(run.counts, expected.counts);
+            EXPECT_TRUE(run.rows == expected.rows);
+            EXPECT_EQ(run.error, expected.error);
+            if (expected.endedAt >= 0) {
+                const int64_t end = c.block.size() - (c.block.endsWith(tail) ? tail.size() : 0);
+                EXPECT_EQ(run.endedAt, end);
+            }
+        }
+    }
+}
+
 // The older Deflate value 32946 reads as 8 does, and as libtiff reads it.
 TEST(TiffDeflate, TheOlderCompressionValueReadsAsTheNewer)
 {
