@@ -10,7 +10,8 @@
 // and back, Vibrance float against HSV and back, Selective Colour (RGB and CMYK, one and nine
 // ranges) against cvtColor to HSV, the photo filter (8-bit and float) against Lab and back, colour
 // balance against LUT and both gradient maps against gray plus a 256-entry colour LUT; the two
-// filters also on a 256 x 256 region of the large plane.
+// filters also on a 256 x 256 region of the large plane. BM_colourFloor times the C library calls
+// alone that Hue/Saturation and Vibrance make for every pixel.
 
 // libvips' GLib headers first: they use names that the toolkit's headers define as macros.
 #if defined(VF_HAVE_VIPS)
@@ -45,6 +46,7 @@
 #include <opencv2/imgproc.hpp>
 #endif
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -293,6 +295,41 @@ void BM_colour(benchmark::State& state)
     state.SetLabel(c.label);
 }
 BENCHMARK(BM_colour)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The floor of the two float adjustments whose every pixel calls the C library's single
+// precision functions (their outputs are those functions' results, so nothing may stand in for
+// them): 0 Hue/Saturation's arc cosine and two cosines, 1 Vibrance's three powers, each over as
+// many pixels as the adjustment's benchmark, with the rest of the arithmetic left out.
+void BM_colourFloor(benchmark::State& state)
+{
+    vfbench::OneProcessor one;
+    const int kind = int(state.range(0));
+    const std::size_t n = std::size_t(kSide) * kSide;
+    static const std::vector<float> values = [n] {
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> u(0.0f, 1.0f);
+        std::vector<float> v(n);
+        for (float& e : v)
+            e = u(rng);
+        return v;
+    }();
+    for (auto _ : state) {
+        float sum = 0.0f;
+        if (kind == 0)
+            for (float x : values)
+                sum += std::acos(x - 0.5f) + std::cos(x) + std::cos(1.0471976f - x);
+        else
+            for (float x : values) {
+                const float y = 1.0f - x;
+                sum += std::pow(y, 2.5f) + std::pow(y, 1.5f) + std::pow(x * y * y, 1.2f);
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(n));
+    state.SetLabel(kind == 0 ? "Hue/Saturation float: acosf + 2 cosf per pixel alone"
+                             : "Vibrance float: 3 powf per pixel alone");
+}
+BENCHMARK(BM_colourFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #if defined(VF_HAVE_OPENCV)
 cv::Mat& cvImage(int depth)

@@ -1,12 +1,16 @@
 #include "document/adjustments/Adjustment_HueSaturation.h"
 
 #include "document/adjustments/SrgbProfile.h"
-#include "document/adjustments/TileWalk.h"
+#include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <cmath>
 
@@ -261,6 +265,121 @@ std::array<float, 3> Adjustment_HueSaturation::fromHsi(float H, float S, float I
     return {clamp01(r), clamp01(g), clamp01(b)};
 }
 
+#if defined(__SSE2__)
+namespace {
+
+// Four pixels of toHsi and fromHsi at a time: every value computed as the per-pixel forms compute
+// it, in single or double precision as they do, comparisons in their operand order, branches as
+// choices; the arc cosine and the cosines stay the C library's, per lane.
+namespace lanes {
+
+using V4 = __m128;
+using D2 = __m128d;
+
+inline V4 all(float v)
+{
+    return _mm_set1_ps(v);
+}
+inline V4 pick(V4 mask, V4 yes, V4 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+inline D2 pick(D2 mask, D2 yes, D2 no)
+{
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+}
+inline V4 clamp01(V4 v)
+{
+    return pick(_mm_cmplt_ps(v, _mm_setzero_ps()), _mm_setzero_ps(), pick(_mm_cmpgt_ps(v, all(1.0f)), all(1.0f), v));
+}
+// f(lane value) per lane, and a double function of the lanes taken as doubles, rounded back.
+template <class F> inline V4 perLane(V4 a, F&& f)
+{
+    alignas(16) float x[4];
+    _mm_store_ps(x, a);
+    return _mm_setr_ps(f(x[0]), f(x[1]), f(x[2]), f(x[3]));
+}
+template <class F> inline V4 inDouble(F&& f, V4 a, V4 b)
+{
+    const D2 lo = f(_mm_cvtps_pd(a), _mm_cvtps_pd(b));
+    const D2 hi = f(_mm_cvtps_pd(_mm_movehl_ps(a, a)), _mm_cvtps_pd(_mm_movehl_ps(b, b)));
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+template <class F> inline V4 inDouble(F&& f, V4 a, V4 b, V4 c, V4 d)
+{
+    const D2 lo = f(_mm_cvtps_pd(a), _mm_cvtps_pd(b), _mm_cvtps_pd(c), _mm_cvtps_pd(d));
+    const D2 hi = f(_mm_cvtps_pd(_mm_movehl_ps(a, a)), _mm_cvtps_pd(_mm_movehl_ps(b, b)),
+                    _mm_cvtps_pd(_mm_movehl_ps(c, c)), _mm_cvtps_pd(_mm_movehl_ps(d, d)));
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+template <class F> inline V4 inDouble(F&& f, V4 a, V4 b, V4 c)
+{
+    const D2 lo = f(_mm_cvtps_pd(a), _mm_cvtps_pd(b), _mm_cvtps_pd(c));
+    const D2 hi = f(_mm_cvtps_pd(_mm_movehl_ps(a, a)), _mm_cvtps_pd(_mm_movehl_ps(b, b)),
+                    _mm_cvtps_pd(_mm_movehl_ps(c, c)));
+    return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
+}
+
+inline void toHsi(V4 R, V4 G, V4 B, V4& outH, V4& outS, V4& outI)
+{
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
+    const V4 I = _mm_div_ps(_mm_add_ps(_mm_add_ps(R, G), B), all(3.0f));
+    const V4 gb = _mm_sub_ps(G, B), rg = _mm_sub_ps(R, G), rb = _mm_sub_ps(R, B);
+    const V4 D = _mm_add_ps(_mm_add_ps(_mm_mul_ps(gb, gb), _mm_mul_ps(rg, rg)), _mm_mul_ps(rb, rb));
+    const V4 twoD = _mm_mul_ps(all(2.0f), D);
+    const V4 root = _mm_sqrt_ps(twoD);
+    // The cosine's quotient and clamp in double, then narrowed as the per-pixel form narrows it.
+    const V4 cosine = inDouble(
+        [](D2 r, D2 g, D2 b, D2 q) {
+            const D2 c2 = _mm_div_pd(_mm_sub_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(2.0), r), g), b), q);
+            const D2 lo = _mm_set1_pd(-1.0), hi = _mm_set1_pd(1.0);
+            return pick(_mm_cmplt_pd(c2, lo), lo, pick(_mm_cmpgt_pd(c2, hi), hi, c2));
+        },
+        R, G, B, root);
+    const V4 theta = perLane(cosine, [](float x) { return std::acos(x); });
+    const V4 turned = inDouble([](D2 t, D2) { return _mm_sub_pd(_mm_set1_pd(kTwoPi), t); }, theta, theta);
+    V4 H = pick(_mm_cmpneq_ps(twoD, zero), pick(_mm_cmple_ps(B, G), theta, turned), all(-2.0f));
+    const V4 m = [&] {
+        auto minOf = [](V4 a, V4 b) { return pick(_mm_cmplt_ps(b, a), b, a); };
+        return minOf(R, minOf(G, B));
+    }();
+    const V4 S = pick(_mm_cmpgt_ps(m, zero), _mm_sub_ps(one, _mm_div_ps(m, I)), one);
+    H = pick(_mm_cmpge_ps(H, zero), pick(_mm_cmpgt_ps(H, all(kTwoPiF)), all(kTwoPiF), H), zero);
+    outH = H;
+    outS = clamp01(S);
+    outI = clamp01(I);
+}
+
+inline void fromHsi(V4 H, V4 S, V4 I, V4 d0, V4 d1, V4 d2, V4& outR, V4& outG, V4& outB)
+{
+    const V4 zero = _mm_setzero_ps(), twoPi = all(kTwoPiF);
+    V4 h = _mm_add_ps(H, d0);
+    // double(h) > 2 pi: the least float above 2 pi is kTwoPiF itself.
+    h = pick(_mm_cmpge_ps(h, twoPi), _mm_sub_ps(h, twoPi), h);
+    h = pick(_mm_cmplt_ps(h, zero), _mm_add_ps(h, twoPi), h);
+    const V4 s = clamp01(_mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(S), d1), S));
+    const V4 i = clamp01(_mm_add_ps(d2, I));
+    const V4 first = _mm_and_ps(_mm_cmpge_ps(h, zero), _mm_cmple_ps(h, all(kThirdF)));
+    const V4 second = _mm_andnot_ps(first, _mm_and_ps(_mm_cmpge_ps(h, all(kThirdF)), _mm_cmple_ps(h, all(kTwoThirdsF))));
+    const V4 x = pick(first, h, pick(second, _mm_sub_ps(h, all(kThirdF)), _mm_sub_ps(h, all(kTwoThirdsF))));
+    const V4 low = inDouble([](D2 sd, D2 id) { return _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), sd), id); }, s, i);
+    const V4 cx = perLane(x, [](float v) { return std::cos(v); });
+    const V4 cy = perLane(_mm_sub_ps(all(kSixthF), x), [](float v) { return std::cos(v); });
+    const V4 q = _mm_div_ps(_mm_mul_ps(s, cx), cy);
+    const V4 high = inDouble([](D2 qd, D2 id) { return _mm_mul_pd(_mm_add_pd(_mm_set1_pd(1.0), qd), id); }, q, i);
+    const V4 rest = inDouble(
+        [](D2 id, D2 u, D2 v) { return _mm_sub_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(3.0), id), u), v); }, i, low,
+        high);
+    outR = clamp01(pick(first, high, pick(second, low, rest)));
+    outG = clamp01(pick(first, rest, pick(second, high, low)));
+    outB = clamp01(pick(first, low, pick(second, rest, high)));
+}
+
+} // namespace lanes
+
+} // namespace
+#endif
+
 void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& destination, const ChannelRegions& region,
                                        int, ProgressData* progress, ProcessingCaches& caches) const
 {
@@ -290,11 +409,23 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
     const std::array<DataChannel*, 3> hsi{scratch.channelForWrite(2), scratch.channelForWrite(3),
                                           scratch.channelForWrite(4)};
     const std::array<const DataChannel*, 3> rgbIn{source.channel(2), source.channel(3), source.channel(4)};
-    walkTilesOf<float>(hsi, rgbIn, false, united.boundingRect(), nullptr, [](auto& o, auto& s, std::size_t i) {
-        const auto v = toHsi(s[0][i], s[1][i], s[2][i]);
-        o[0][i] = v[0];
-        o[1][i] = v[1];
-        o[2][i] = v[2];
+    walkTileRowsOf<float>(hsi, rgbIn, false, united.boundingRect(), nullptr, [](auto& o, auto& s, int count) {
+        int i = 0;
+#if defined(__SSE2__)
+        for (; i + 4 <= count; i += 4) {
+            __m128 h, sat, in;
+            lanes::toHsi(_mm_loadu_ps(s[0] + i), _mm_loadu_ps(s[1] + i), _mm_loadu_ps(s[2] + i), h, sat, in);
+            _mm_storeu_ps(o[0] + i, h);
+            _mm_storeu_ps(o[1] + i, sat);
+            _mm_storeu_ps(o[2] + i, in);
+        }
+#endif
+        for (; i < count; ++i) {
+            const auto v = toHsi(s[0][i], s[1][i], s[2][i]);
+            o[0][i] = v[0];
+            o[1][i] = v[1];
+            o[2][i] = v[2];
+        }
     });
     std::int64_t total = 0;
     for (const IRect& r : united)
@@ -307,18 +438,49 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
     for (const IRect& r : united) {
         if (progress)
             progress->setNextWeight(total > 0 ? double(float(r.area()) / float(total)) : 0.0);
-        const bool go = walkTilesOf<float>(out, in, inPlace, r, progress, [&entries](auto& o, auto& s, std::size_t i) {
-            const auto& change = entries[std::size_t(tableIndex(s[3][i]))];
-            if (std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f && std::fabs(change[2]) <= 1e-6f) {
-                o[0][i] = s[0][i];
-                o[1][i] = s[1][i];
-                o[2][i] = s[2][i];
-                return;
+        auto neutral = [](const std::array<float, 3>& change) {
+            return std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f && std::fabs(change[2]) <= 1e-6f;
+        };
+        const bool go = walkTileRowsOf<float>(out, in, inPlace, r, progress, [&](auto& o, auto& s, int count) {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= count; i += 4) {
+                const std::array<float, 3>* c[4];
+                bool keep = true;
+                for (int j = 0; j < 4; ++j) {
+                    c[j] = &entries[std::size_t(tableIndex(s[3][i + j]))];
+                    keep = keep && neutral(*c[j]);
+                }
+                if (keep) {
+                    for (std::size_t ch = 0; ch < 3; ++ch)
+                        _mm_storeu_ps(o[ch] + i, _mm_loadu_ps(s[ch] + i));
+                    continue;
+                }
+                const __m128 kept = _mm_castsi128_ps(_mm_setr_epi32(-int(neutral(*c[0])), -int(neutral(*c[1])),
+                                                                    -int(neutral(*c[2])), -int(neutral(*c[3]))));
+                const __m128 d0 = _mm_setr_ps((*c[0])[0], (*c[1])[0], (*c[2])[0], (*c[3])[0]);
+                const __m128 d1 = _mm_setr_ps((*c[0])[1], (*c[1])[1], (*c[2])[1], (*c[3])[1]);
+                const __m128 d2 = _mm_setr_ps((*c[0])[2], (*c[1])[2], (*c[2])[2], (*c[3])[2]);
+                __m128 rgb[3];
+                lanes::fromHsi(_mm_loadu_ps(s[3] + i), _mm_loadu_ps(s[4] + i), _mm_loadu_ps(s[5] + i), d0, d1, d2,
+                               rgb[0], rgb[1], rgb[2]);
+                for (std::size_t ch = 0; ch < 3; ++ch)
+                    _mm_storeu_ps(o[ch] + i, lanes::pick(kept, _mm_loadu_ps(s[ch] + i), rgb[ch]));
             }
-            const auto v = fromHsi(s[3][i], s[4][i], s[5][i], change);
-            o[0][i] = v[0];
-            o[1][i] = v[1];
-            o[2][i] = v[2];
+#endif
+            for (; i < count; ++i) {
+                const auto& change = entries[std::size_t(tableIndex(s[3][i]))];
+                if (neutral(change)) {
+                    o[0][i] = s[0][i];
+                    o[1][i] = s[1][i];
+                    o[2][i] = s[2][i];
+                    continue;
+                }
+                const auto v = fromHsi(s[3][i], s[4][i], s[5][i], change);
+                o[0][i] = v[0];
+                o[1][i] = v[1];
+                o[2][i] = v[2];
+            }
         });
         if (!go || progressCancelled(progress))
             return;

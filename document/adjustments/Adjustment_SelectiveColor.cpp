@@ -1,6 +1,7 @@
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 
 #include "document/adjustments/ProcessingBrightnessContrast.h"
+#include "document/adjustments/RowWalk.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
@@ -13,6 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "pixels/FloatOrder.h"
 
@@ -286,6 +290,103 @@ template <class T> struct Kernel {
     }
 };
 
+// 8-bit RGB by tables. A range's correction of a channel depends on the channel's value and on
+// the numerator of the pixel's distance to the range alone: 0..254 where the range takes part,
+// 255 and more where it does not (the table's last row, all zero, stands for those). Each
+// correction is a whole number of levels, so that the sums below are those of the pixel loop to
+// the bit. One table per distinct amount and black term of the ranges that take part, built for
+// a call that covers enough pixels to pay for it.
+class RgbTables8 {
+public:
+    static constexpr std::size_t kEntries = 256 * 256;
+
+    explicit RgbTables8(const Params& p) : params_(p)
+    {
+        for (int r = 0; r < 9; ++r) {
+            const Range& range = p.Ranges[std::size_t(r)];
+            if (range.Cyan == 0.0f && range.Magenta == 0.0f && range.Yellow == 0.0f && range.Black == 0.0f)
+                continue;
+            Active& a = active_[count_++];
+            a.range = r;
+            for (int c = 0; c < 3; ++c)
+                a.table[c] = keyOf(range[c], range.Black);
+        }
+    }
+
+    // Worth building for a call over this many pixels.
+    bool pays(std::int64_t pixels) const { return pixels >= std::int64_t(keys_.size() * 255 * 256 / 2); }
+
+    void build()
+    {
+        using K = Kernel<std::uint8_t>;
+        tables_.resize(keys_.size());
+        for (std::size_t t = 0; t < keys_.size(); ++t) {
+            tables_[t].reset(new std::int16_t[kEntries]);
+            std::int16_t* e = tables_[t].get();
+            for (int num = 0; num < 255; ++num) {
+                const float d = K::quotient(float(num));
+                const std::int64_t K1 = truncateToInt32((1.0f - d) * K::S);
+                const std::int64_t K2 = truncD((1.0 - double(d)) * double(K::S));
+                for (int x = 0; x < 256; ++x)
+                    *e++ = std::int16_t(K::correction(float(x), keys_[t].amount, keys_[t].black, d, params_.Relative,
+                                                      K1, K2));
+            }
+            std::fill(e, e + 256, std::int16_t(0));
+        }
+    }
+
+    void row(std::uint8_t* R, std::uint8_t* G, std::uint8_t* B, int count) const
+    {
+        const std::int16_t* t[9][3];
+        for (int k = 0; k < count_; ++k)
+            for (int c = 0; c < 3; ++c)
+                t[k][c] = tables_[std::size_t(active_[k].table[c])].get();
+        for (int i = 0; i < count; ++i) {
+            const int r = R[i], g = G[i], b = B[i];
+            const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+            const int nums[9] = {255 - r + std::max(g, b), 255 - std::min(r, g) + b, 255 - g + std::max(r, b),
+                                 255 - std::min(g, b) + r, 255 - b + std::max(r, g), 255 - std::min(r, b) + g,
+                                 2 * (255 - mn),           (255 - mx) + (255 - mn),   2 * mx};
+            int sr = r, sg = g, sb = b;
+            for (int k = 0; k < count_; ++k) {
+                const std::size_t at = std::size_t(std::min(nums[active_[k].range], 255)) * 256;
+                sr += t[k][0][at + std::size_t(r)];
+                sg += t[k][1][at + std::size_t(g)];
+                sb += t[k][2][at + std::size_t(b)];
+            }
+            R[i] = std::uint8_t(std::clamp(sr, 0, 255));
+            G[i] = std::uint8_t(std::clamp(sg, 0, 255));
+            B[i] = std::uint8_t(std::clamp(sb, 0, 255));
+        }
+    }
+
+private:
+    struct Key {
+        float amount, black;
+    };
+    struct Active {
+        int range = 0;
+        int table[3] = {};
+    };
+
+    // Amounts compare by their bits, so that NaN amounts share a table too.
+    int keyOf(float amount, float black)
+    {
+        for (std::size_t t = 0; t < keys_.size(); ++t)
+            if (std::memcmp(&keys_[t].amount, &amount, sizeof amount) == 0 &&
+                std::memcmp(&keys_[t].black, &black, sizeof black) == 0)
+                return int(t);
+        keys_.push_back({amount, black});
+        return int(keys_.size() - 1);
+    }
+
+    const Params& params_;
+    Active active_[9];
+    int count_ = 0;
+    std::vector<Key> keys_;
+    std::vector<std::unique_ptr<std::int16_t[]>> tables_;
+};
+
 template <class T, std::size_t N>
 void runProcessor(const Params& params, PixelPlane& plane, const std::array<std::uint32_t, N>& ids,
                   const RectList& list, ProgressData* progress)
@@ -298,6 +399,18 @@ void runProcessor(const Params& params, PixelPlane& plane, const std::array<std:
         out[c] = plane.channelForWrite(ids[c]);
     }
     const std::array<const DataChannel*, N> in{};
+    if constexpr (std::is_same_v<T, std::uint8_t> && N == 3) {
+        std::int64_t pixels = 0;
+        for (const IRect& r : list)
+            pixels += r.intersected(IRect(0, 0, plane.width(), plane.height())).area();
+        RgbTables8 tables(params);
+        if (tables.pays(pixels)) {
+            tables.build();
+            walkRectRowsOf<std::uint8_t>(out, in, true, list, progress,
+                                         [&tables](auto& w, auto&, int count) { tables.row(w[0], w[1], w[2], count); });
+            return;
+        }
+    }
     ProgressStage stage(progress);
     std::int64_t total = 0;
     for (const IRect& r : list)

@@ -1,12 +1,16 @@
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
 
 #include "document/adjustments/SrgbProfile.h"
-#include "document/adjustments/TileWalk.h"
+#include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -59,7 +63,9 @@ void Adjustment_VibranceSaturation::ProcessingFormat(ChannelSet& channels, int& 
     profile = builtInRgbProfile();
 }
 
-float Adjustment_VibranceSaturation::hueWeight(float hh, float P, float Q)
+namespace {
+
+inline float weightOf(float hh, float P, float Q)
 {
     if (hh >= 0.0f && hh < 0.165f) {
         const float k = hh / 0.165f;
@@ -81,12 +87,22 @@ float Adjustment_VibranceSaturation::hueWeight(float hh, float P, float Q)
     return P;
 }
 
-std::array<float, 3> Adjustment_VibranceSaturation::pixel(float r, float g, float b, float v, float s)
+// What the two amounts give every pixel of a call.
+struct Amounts {
+    explicit Amounts(float vibrance, float saturation)
+        : v(vibrance), s(saturation), a(std::sqrt(std::fabs(v))), c(1.0f - std::sqrt(std::fabs(1.0f - v))),
+          m(std::fabs(s)), ss(s * s), upP(0.4f - 0.09f * ss), upQ(0.12f - 0.04f * ss), downP(0.4f * (1.0f - ss)),
+          downQ(0.1f * (1.0f - ss)), xPower(1.0f - m), qPower(1.0f - 0.9f * m), rest(1.0f - std::sqrt(m)),
+          toGray(std::fabs(s + 1.0f) <= 0.000001f)
+    {
+    }
+    float v, s, a, c, m, ss, upP, upQ, downP, downQ, xPower, qPower, rest;
+    bool toGray;
+};
+
+inline std::array<float, 3> vibrancePixel(const Amounts& k, float r, float g, float b)
 {
-    const float a = std::sqrt(std::fabs(v));
-    const float c = 1.0f - std::sqrt(std::fabs(1.0f - v));
-    const float m = std::fabs(s);
-    const float ss = s * s;
+    const float v = k.v, s = k.s, a = k.a, c = k.c;
 
     const float mx = std::max(b, std::max(g, r)), mn = std::min(b, std::min(g, r)), d = mx - mn;
     float h = 0.0f;
@@ -120,7 +136,7 @@ std::array<float, 3> Adjustment_VibranceSaturation::pixel(float r, float g, floa
     const float hh = h / 6.0f;
     float s3;
     if (s >= 0.0f) {
-        const float E = hueWeight(hh, 0.4f - 0.09f * ss, 0.12f - 0.04f * ss);
+        const float E = weightOf(hh, k.upP, k.upQ);
         const float u = s1 * s1 * s1 + (-2.0f * s1 * s1) + s1;
         const float Y = (1.0f - s) * s1 + s * (s1 + std::pow(u, 1.2f));
         const float Z = std::clamp(s1 * s1 * 2.5f * s + s1, 0.0f, 1.0f);
@@ -128,11 +144,11 @@ std::array<float, 3> Adjustment_VibranceSaturation::pixel(float r, float g, floa
     } else {
         const float s2 = s1 > 0.995f ? 0.995f : s1 > 0.0f ? s1 : 0.0f;
         const float u = s2 * s2 * s2 + (-2.0f * s2 * s2) + s2;
-        const float X = std::fabs(s + 1.0f) <= 0.000001f ? 0.0f : s2 - std::pow(u, 1.0f - m) * s2;
-        const float Qv = std::pow(u, 1.0f - 0.9f * m);
-        const float F = hueWeight(hh, 0.4f * (1.0f - ss), 0.1f * (1.0f - ss));
+        const float X = k.toGray ? 0.0f : s2 - std::pow(u, k.xPower) * s2;
+        const float Qv = std::pow(u, k.qPower);
+        const float F = weightOf(hh, k.downP, k.downQ);
         const float R = std::pow(F, 0.99f * s2 + 0.01f);
-        s3 = X * R + (1.0f - R) * (1.0f - std::sqrt(m)) * (Qv * s2 + s2);
+        s3 = X * R + (1.0f - R) * k.rest * (Qv * s2 + s2);
     }
     // Written so that NaN gives 0, like a value below 0.
     const float s4 = s3 > 1.0f ? 1.0f : s3 > 0.0f ? s3 : 0.0f;
@@ -161,6 +177,162 @@ std::array<float, 3> Adjustment_VibranceSaturation::pixel(float r, float g, floa
     }
 }
 
+#if defined(__SSE2__)
+// Four pixels of vibrancePixel at a time: every value of a pixel is computed as the per-pixel
+// form computes it, each comparison keeping that form's operand order (so that signed zeros and
+// NaN choose alike), and the branches become choices; the powers stay the C library's, per lane.
+namespace lanes {
+
+using V4 = __m128;
+
+inline V4 all(float v)
+{
+    return _mm_set1_ps(v);
+}
+inline V4 pick(V4 mask, V4 yes, V4 no)
+{
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+}
+// std::max(a, b) and std::min(a, b).
+inline V4 maxOf(V4 a, V4 b)
+{
+    return pick(_mm_cmplt_ps(a, b), b, a);
+}
+inline V4 minOf(V4 a, V4 b)
+{
+    return pick(_mm_cmplt_ps(b, a), b, a);
+}
+// std::clamp(v, lo, hi).
+inline V4 clampOf(V4 v, V4 lo, V4 hi)
+{
+    return pick(_mm_cmplt_ps(v, lo), lo, pick(_mm_cmplt_ps(hi, v), hi, v));
+}
+inline V4 absOf(V4 v)
+{
+    return _mm_andnot_ps(all(-0.0f), v);
+}
+template <class F> inline V4 perLane(V4 a, F&& f)
+{
+    alignas(16) float x[4];
+    _mm_store_ps(x, a);
+    return _mm_setr_ps(f(x[0], 0), f(x[1], 1), f(x[2], 2), f(x[3], 3));
+}
+
+inline V4 weightOf(V4 hh, V4 P, V4 Q)
+{
+    const V4 one = all(1.0f);
+    auto in = [&](float lo, float hi) { return _mm_and_ps(_mm_cmpge_ps(hh, all(lo)), _mm_cmplt_ps(hh, all(hi))); };
+    const V4 k0 = _mm_div_ps(hh, all(0.165f));
+    V4 w = pick(in(0.0f, 0.165f), _mm_mul_ps(P, _mm_sub_ps(one, _mm_mul_ps(k0, k0))), P);
+    w = pick(in(0.165f, 0.3f), _mm_mul_ps(_mm_div_ps(_mm_sub_ps(hh, all(0.165f)), all(0.135f)), Q), w);
+    w = pick(in(0.3f, 0.5f), Q, w);
+    const V4 k1 = _mm_div_ps(_mm_sub_ps(hh, all(0.5f)), all(0.67f - 0.5f));
+    w = pick(in(0.5f, 0.67f), _mm_add_ps(_mm_mul_ps(Q, _mm_sub_ps(one, k1)), k1), w);
+    const V4 k2 = _mm_div_ps(_mm_sub_ps(hh, all(0.67f)), all(0.18f));
+    const V4 e = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(all(-2.0f), k2), k2), k2),
+                            _mm_mul_ps(_mm_mul_ps(all(3.0f), k2), k2));
+    return pick(in(0.67f, 0.85f), _mm_add_ps(_mm_mul_ps(e, P), _mm_sub_ps(one, e)), w);
+}
+
+inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& outB)
+{
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f), a = all(k.a), c = all(k.c), s = all(k.s);
+    const V4 mx = maxOf(b, maxOf(g, r)), mn = minOf(b, minOf(g, r)), d = _mm_sub_ps(mx, mn);
+    V4 hr = _mm_div_ps(_mm_sub_ps(g, b), d);
+    hr = pick(_mm_cmpgt_ps(b, g), _mm_add_ps(hr, all(6.0f)), hr);
+    const V4 hg = _mm_add_ps(_mm_div_ps(_mm_sub_ps(b, r), d), all(2.0f));
+    const V4 hb = _mm_add_ps(_mm_div_ps(_mm_sub_ps(r, g), d), all(4.0f));
+    V4 h = pick(_mm_cmpeq_ps(mx, r), hr, pick(_mm_cmpeq_ps(mx, g), hg, hb));
+    h = pick(_mm_cmpneq_ps(d, zero), h, zero);
+    const V4 s0 = pick(_mm_cmpeq_ps(mx, zero), zero, _mm_sub_ps(one, _mm_div_ps(mn, mx)));
+    const V4 V = mx;
+
+    V4 s1;
+    if (k.v < 0.0f) {
+        const V4 s00 = _mm_mul_ps(s0, s0);
+        const V4 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, s0), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s0), s0)), s0);
+        const V4 q = _mm_sqrt_ps(t);
+        const V4 oneA = _mm_sub_ps(one, a);
+        const V4 M = _mm_add_ps(
+            _mm_mul_ps(_mm_add_ps(_mm_mul_ps(q, s0), s0), oneA),
+            _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(all(3.0f), s0), s0),
+                                  _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(all(2.0f), s0), s0), s0)),
+                       a));
+        s1 = _mm_add_ps(_mm_mul_ps(oneA, s0), _mm_mul_ps(_mm_mul_ps(all(0.5f), a), M));
+    } else {
+        const V4 rest = _mm_sub_ps(one, s0);
+        const V4 A = _mm_sub_ps(one, perLane(rest, [](float x, int) { return std::pow(x, 2.5f); }));
+        const V4 B = _mm_sub_ps(one, perLane(rest, [](float x, int) { return std::pow(x, 1.5f); }));
+        const V4 w = _mm_div_ps(minOf(absOf(_mm_sub_ps(h, all(7.0f))), absOf(_mm_sub_ps(h, one))), all(3.0f));
+        s1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), s0),
+                        _mm_mul_ps(c, _mm_add_ps(_mm_mul_ps(w, A), _mm_mul_ps(_mm_sub_ps(one, w), B))));
+    }
+
+    const V4 hh = _mm_div_ps(h, all(6.0f));
+    V4 s3;
+    if (k.s >= 0.0f) {
+        const V4 E = weightOf(hh, all(k.upP), all(k.upQ));
+        const V4 u = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), s1), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s1), s1)), s1);
+        const V4 pu = perLane(u, [](float x, int) { return std::pow(x, 1.2f); });
+        const V4 Y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, s), s1), _mm_mul_ps(s, _mm_add_ps(s1, pu)));
+        const V4 Z = clampOf(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), all(2.5f)), s), s1), zero, one);
+        s3 = clampOf(_mm_add_ps(_mm_mul_ps(Y, E), _mm_mul_ps(_mm_sub_ps(one, E), Z)), zero, one);
+    } else {
+        const V4 s2 = pick(_mm_cmpgt_ps(s1, all(0.995f)), all(0.995f), pick(_mm_cmpgt_ps(s1, zero), s1, zero));
+        const V4 u = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s2, s2), s2), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s2), s2)), s2);
+        V4 X = zero;
+        if (!k.toGray) {
+            const float xPower = k.xPower;
+            X = _mm_sub_ps(s2, _mm_mul_ps(perLane(u, [xPower](float x, int) { return std::pow(x, xPower); }), s2));
+        }
+        const float qPower = k.qPower;
+        const V4 Qv = perLane(u, [qPower](float x, int) { return std::pow(x, qPower); });
+        const V4 F = weightOf(hh, all(k.downP), all(k.downQ));
+        alignas(16) float e[4];
+        _mm_store_ps(e, _mm_add_ps(_mm_mul_ps(all(0.99f), s2), all(0.01f)));
+        const V4 R = perLane(F, [&e](float x, int lane) { return std::pow(x, e[lane]); });
+        s3 = _mm_add_ps(_mm_mul_ps(X, R),
+                        _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, R), all(k.rest)), _mm_add_ps(_mm_mul_ps(Qv, s2), s2)));
+    }
+    const V4 s4 = pick(_mm_cmpgt_ps(s3, one), one, pick(_mm_cmpgt_ps(s3, zero), s3, zero));
+
+    const V4 hc = pick(_mm_cmplt_ps(h, all(6.0f)), h, zero);
+    const V4 inCircle = _mm_and_ps(_mm_cmpge_ps(hc, zero), _mm_cmplt_ps(hc, all(6.0f)));
+    const __m128i i = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inCircle), _mm_cvttps_epi32(hc)),
+                                   _mm_andnot_si128(_mm_castps_si128(inCircle), _mm_set1_epi32(5)));
+    const V4 f = _mm_and_ps(inCircle, _mm_sub_ps(hc, _mm_cvtepi32_ps(i)));
+    const V4 p = _mm_mul_ps(_mm_sub_ps(one, s4), V);
+    const V4 qq = _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(s4, f)), V);
+    const V4 tt = _mm_mul_ps(_mm_sub_ps(one, _mm_mul_ps(s4, _mm_sub_ps(one, f))), V);
+    auto is = [&i](int n) { return _mm_castsi128_ps(_mm_cmpeq_epi32(i, _mm_set1_epi32(n))); };
+    const V4 i0 = is(0), i1 = is(1), i2 = is(2), i3 = is(3), i4 = is(4);
+    // 0 {V, tt, p}, 1 {qq, V, p}, 2 {p, V, tt}, 3 {p, qq, V}, 4 {tt, p, V}, else {V, p, qq}.
+    V4 R = pick(i1, qq, pick(_mm_or_ps(i2, i3), p, pick(i4, tt, V)));
+    V4 G = pick(i0, tt, pick(_mm_or_ps(i1, i2), V, pick(i3, qq, p)));
+    V4 B = pick(_mm_or_ps(i0, i1), p, pick(i2, tt, pick(_mm_or_ps(i3, i4), V, qq)));
+    const V4 gray = _mm_cmpeq_ps(s4, zero);
+    outR = pick(gray, V, R);
+    outG = pick(gray, V, G);
+    outB = pick(gray, V, B);
+}
+
+} // namespace lanes
+#endif
+
+} // namespace
+
+float Adjustment_VibranceSaturation::hueWeight(float hh, float P, float Q)
+{
+    return weightOf(hh, P, Q);
+}
+
+std::array<float, 3> Adjustment_VibranceSaturation::pixel(float r, float g, float b, float v, float s)
+{
+    return vibrancePixel(Amounts(v, s), r, g, b);
+}
+
 void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane& destination,
                                             const ChannelRegions& region, int, ProgressData* progress,
                                             ProcessingCaches&) const
@@ -178,6 +350,7 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
             destination.channel(id)->size() != destination.size())
             return;
     const float v = float(Vibrance / 100.0), s = float(Saturation / 100.0);
+    const Amounts amounts(v, s);
     const std::array<DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
                                           destination.channelForWrite(4)};
     const std::array<const DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
@@ -191,11 +364,24 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
         if (progress)
             progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
         // Cancellation is seen between rectangles only.
-        walkTilesOf<float>(out, in, inPlace, r, nullptr, [v, s](auto& o, auto& px, std::size_t i) {
-            const auto q = pixel(px[0][i], px[1][i], px[2][i], v, s);
-            o[0][i] = q[0];
-            o[1][i] = q[1];
-            o[2][i] = q[2];
+        walkTileRowsOf<float>(out, in, inPlace, r, nullptr, [&amounts](auto& o, auto& px, int count) {
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 4 <= count; i += 4) {
+                __m128 R, G, B;
+                lanes::pixels(amounts, _mm_loadu_ps(px[0] + i), _mm_loadu_ps(px[1] + i), _mm_loadu_ps(px[2] + i), R,
+                              G, B);
+                _mm_storeu_ps(o[0] + i, R);
+                _mm_storeu_ps(o[1] + i, G);
+                _mm_storeu_ps(o[2] + i, B);
+            }
+#endif
+            for (; i < count; ++i) {
+                const auto q = vibrancePixel(amounts, px[0][i], px[1][i], px[2][i]);
+                o[0][i] = q[0];
+                o[1][i] = q[1];
+                o[2][i] = q[2];
+            }
         });
         if (progress) {
             ProgressStage tiles(progress);

@@ -1,5 +1,6 @@
 #include "document/adjustments/ProcessingColorBalance.h"
 
+#include "document/adjustments/RowWalk.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
@@ -191,9 +192,43 @@ template <class T> inline T toElement(float y)
 // The processors, per element type; each maps the model's channels in place.
 enum class Model { Rgb, Cmyk, Lab };
 
+// 8-bit RGB and CMYK map each channel by its own value alone: the curves go into one 256-entry
+// table per channel, made from the per-element arithmetic below.
+template <Model M>
+void runTables(PixelPlane& work, const RectList& rects, ProgressData* progress, const std::array<AxisCurve, 3>& curves)
+{
+    constexpr float S = 255.0f;
+    constexpr std::uint32_t first = M == Model::Rgb ? 2 : 5;
+    std::uint8_t table[3][256];
+    for (std::size_t c = 0; c < 3; ++c)
+        for (int v = 0; v < 256; ++v) {
+            if constexpr (M == Model::Rgb)
+                table[c][v] = toElement<std::uint8_t>(curves[c].map(float(v) / S));
+            else
+                table[c][v] = std::uint8_t(std::uint8_t(S) - toElement<std::uint8_t>(curves[c].map((S - float(v)) / S)));
+        }
+    // Black (CMYK) stays as it is and is not bound.
+    std::array<DataChannel*, 3> out;
+    for (std::size_t i = 0; i < 3; ++i)
+        out[i] = work.channelForWrite(first + std::uint32_t(i));
+    const std::array<const DataChannel*, 3> in{out[0], out[1], out[2]};
+    walkRectRowsOf<std::uint8_t>(out, in, true, rects, progress, [&table](auto& w, auto&, int count) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::uint8_t* row = w[c];
+            const std::uint8_t* t = table[c];
+            for (int i = 0; i < count; ++i)
+                row[i] = t[row[i]];
+        }
+    });
+}
+
 template <class T, Model M>
 void runProcessor(PixelPlane& work, const RectList& rects, ProgressData* progress, const Offsets& o, bool preserve)
 {
+    if constexpr (std::is_same_v<T, std::uint8_t> && M != Model::Lab) {
+        runTables<M>(work, rects, progress, curvesOf(o, preserve));
+        return;
+    }
     constexpr float S = fullScale<T>();
     constexpr std::size_t N = M == Model::Cmyk ? 4 : 3;
     constexpr std::uint32_t first = M == Model::Rgb ? 2 : M == Model::Cmyk ? 5 : 9;

@@ -1,7 +1,8 @@
 #pragma once
 // The colour balance's pixel work: each of the cyan-red, magenta-green and yellow-blue axes moves
 // the black point, white point and midtone bend of its channel (RGB, the complements of CMYK) or
-// shifts a or b by tone-weighted bends (Lab). Scalar, pixel by pixel, no tables.
+// shifts a or b by tone-weighted bends (Lab). Pixel by pixel, except 8-bit RGB and CMYK, whose
+// channels go through a 256-entry table per call made by the same arithmetic.
 
 #include "frame/RectList.h"
 

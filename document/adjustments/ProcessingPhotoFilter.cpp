@@ -1,5 +1,6 @@
 #include "document/adjustments/ProcessingPhotoFilter.h"
 
+#include "document/adjustments/RowWalk.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsColorText.h"
@@ -9,9 +10,15 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "pixels/FloatOrder.h"
 
@@ -126,20 +133,43 @@ void filterColorToXYZ(float f[3], const float customRGB[3], bool useFilter, std:
         f[i] = clampTo(f[i], 1.0f);
 }
 
-void rgbToXYZ(float r, float g, float b, float scale, float& X, float& Y, float& Z)
+namespace {
+
+// Linear RGB to XYZ (0..100).
+inline void linearToXYZ(float R, float G, float B, float& X, float& Y, float& Z)
 {
-    const float R = linearise(r / scale), G = linearise(g / scale), B = linearise(b / scale);
     X = 41.24f * R + 35.76f * G + 18.05f * B;
     Y = 21.26f * R + 71.52f * G + 7.22f * B;
     Z = 1.93f * R + 11.92f * G + 95.05f * B;
 }
 
-void xyzToRGB(float X, float Y, float Z, float scale, float& R, float& G, float& B)
+} // namespace
+
+void rgbToXYZ(float r, float g, float b, float scale, float& X, float& Y, float& Z)
+{
+    linearToXYZ(linearise(r / scale), linearise(g / scale), linearise(b / scale), X, Y, Z);
+}
+
+namespace {
+
+// XYZ (0..100) to linear RGB.
+inline void xyzToLinear(float X, float Y, float Z, float& R, float& G, float& B)
 {
     const float x = X / 100.0f, y = Y / 100.0f, z = Z / 100.0f;
-    R = delinearise(3.241f * x - 1.5374f * y - 0.4986f * z) * scale;
-    G = delinearise(-0.9692f * x + 1.876f * y + 0.0416f * z) * scale;
-    B = delinearise(0.0556f * x - 0.204f * y + 1.057f * z) * scale;
+    R = 3.241f * x - 1.5374f * y - 0.4986f * z;
+    G = -0.9692f * x + 1.876f * y + 0.0416f * z;
+    B = 0.0556f * x - 0.204f * y + 1.057f * z;
+}
+
+} // namespace
+
+void xyzToRGB(float X, float Y, float Z, float scale, float& R, float& G, float& B)
+{
+    float r, g, b;
+    xyzToLinear(X, Y, Z, r, g, b);
+    R = delinearise(r) * scale;
+    G = delinearise(g) * scale;
+    B = delinearise(b) * scale;
 }
 
 void rgbToYCbCr(float R, float G, float B, float& Y, float& Cb, float& Cr)
@@ -252,6 +282,170 @@ template <Model M> void filterPixel(float* p, const float f[3], float d, float S
     }
 }
 
+// 8-bit levels without a power per pixel: the linear value of every level, and the level a linear
+// value comes back to, found among the linear values where that level steps up.
+class Levels8 {
+public:
+    static const Levels8& instance()
+    {
+        static const Levels8 levels;
+        return levels;
+    }
+
+    // False when the steps could not be shown to reproduce every level (then the pixels take the
+    // power functions).
+    bool exact() const { return exact_; }
+    float linear(int level) const { return linear_[level]; }
+
+    // The stored level of delinearise(c) x 255. A bucket holds one step at most, so that one
+    // comparison finishes its level (NaN and values below the first step give 0).
+    int level(float c) const
+    {
+        return levelInBucket(c, int(std::min(std::max(0.0f, c * float(kBuckets)), float(kBuckets))));
+    }
+    int levelInBucket(float c, int bucket) const
+    {
+        const int k = below_[bucket];
+        return k + int(c >= step_[k + 1]);
+    }
+#if defined(__SSE2__)
+    // The buckets of four values, as level() finds them.
+    static __m128i buckets(__m128 c)
+    {
+        const __m128 n = _mm_set1_ps(float(kBuckets));
+        return _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_mul_ps(c, n), _mm_setzero_ps()), n));
+    }
+#endif
+
+    static int levelOf(float c) { return store<std::uint8_t>(clampTo(delinearise(c) * 255.0f, 255.0f), 255.0f); }
+
+private:
+    static constexpr int kBuckets = 4096;
+
+    static float fromBits(std::uint32_t u)
+    {
+        float f;
+        std::memcpy(&f, &u, sizeof f);
+        return f;
+    }
+    static std::uint32_t bitsOf(float f)
+    {
+        std::uint32_t u;
+        std::memcpy(&u, &f, sizeof u);
+        return u;
+    }
+
+    // Whether levelOf does not fall over the 129 floats around u, and, for k > 0, steps to k at u.
+    static bool steady(std::uint32_t u, int k)
+    {
+        int last = 0;
+        for (std::uint32_t v = u - 64; v <= u + 64; ++v) {
+            const int l = levelOf(fromBits(v));
+            if (l < last || (k > 0 && (l >= k) != (v >= u)))
+                return false;
+            last = l;
+        }
+        return true;
+    }
+
+    Levels8()
+    {
+        for (int v = 0; v < 256; ++v)
+            linear_[v] = linearise(float(v) / 255.0f);
+        // Positive floats order as their bits. Each step is found by bisection and then checked
+        // on the floats around it: the power is within an ulp of the exact one, so the level can
+        // only fall near a step, where the check would see it.
+        const std::uint32_t top = bitsOf(2.0f);
+        exact_ = levelOf(0.0f) == 0 && levelOf(2.0f) == 255 && steady(bitsOf(0.00304f), 0);
+        step_[0] = 0.0f;
+        for (int k = 1; k < 256 && exact_; ++k) {
+            std::uint32_t lo = 0, hi = top;
+            while (hi - lo > 1) {
+                const std::uint32_t mid = lo + (hi - lo) / 2;
+                (levelOf(fromBits(mid)) >= k ? hi : lo) = mid;
+            }
+            step_[k] = fromBits(hi);
+            exact_ = hi > 64 && steady(hi, k) && step_[k] >= step_[k - 1];
+        }
+        step_[256] = std::numeric_limits<float>::infinity();
+        int k = 0;
+        for (int b = 0; b <= kBuckets; ++b) {
+            const float at = float(b) / float(kBuckets);
+            const int before = k;
+            while (exact_ && k < 255 && step_[k + 1] <= at)
+                ++k;
+            below_[b] = std::uint8_t(k);
+            exact_ = exact_ && (b == 0 || k - before <= 1);
+        }
+        exact_ = exact_ && below_[kBuckets] >= 254;
+    }
+
+    float linear_[256];
+    float step_[257];
+    std::uint8_t below_[kBuckets + 1];
+    bool exact_ = false;
+};
+
+// 8-bit RGB without keeping the luma, a row at a time.
+void filterRows8(PixelPlane& work, const std::array<std::uint32_t, 3>& ids, const float w[3], const RectList& rects,
+                 ProgressData* progress)
+{
+    const Levels8& lv = Levels8::instance();
+    std::array<DataChannel*, 3> out;
+    for (std::size_t i = 0; i < 3; ++i)
+        out[i] = work.channelForWrite(ids[i]);
+    const std::array<const DataChannel*, 3> in{out[0], out[1], out[2]};
+    const float wX = w[0], wY = w[1], wZ = w[2];
+    walkRectRowsOf<std::uint8_t>(out, in, true, rects, progress, [&](auto& o, auto&, int count) {
+        std::uint8_t *pr = o[0], *pg = o[1], *pb = o[2];
+        int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, every operation the one of the per-pixel form below, in its order.
+        auto k = [](float v) { return _mm_set1_ps(v); };
+        const __m128 hundred = k(100.0f), vX = k(wX), vY = k(wY), vZ = k(wZ);
+        alignas(16) float c[3][4];
+        alignas(16) std::int32_t b[3][4];
+        for (; i + 4 <= count; i += 4) {
+            const __m128 R = _mm_setr_ps(lv.linear(pr[i]), lv.linear(pr[i + 1]), lv.linear(pr[i + 2]), lv.linear(pr[i + 3]));
+            const __m128 G = _mm_setr_ps(lv.linear(pg[i]), lv.linear(pg[i + 1]), lv.linear(pg[i + 2]), lv.linear(pg[i + 3]));
+            const __m128 B = _mm_setr_ps(lv.linear(pb[i]), lv.linear(pb[i + 1]), lv.linear(pb[i + 2]), lv.linear(pb[i + 3]));
+            auto sum3 = [&](float a, float bb, float cc) {
+                return _mm_add_ps(_mm_add_ps(_mm_mul_ps(k(a), R), _mm_mul_ps(k(bb), G)), _mm_mul_ps(k(cc), B));
+            };
+            const __m128 x = _mm_div_ps(_mm_mul_ps(vX, sum3(41.24f, 35.76f, 18.05f)), hundred);
+            const __m128 y = _mm_div_ps(_mm_mul_ps(vY, sum3(21.26f, 71.52f, 7.22f)), hundred);
+            const __m128 z = _mm_div_ps(_mm_mul_ps(vZ, sum3(1.93f, 11.92f, 95.05f)), hundred);
+            const __m128 lr = _mm_sub_ps(_mm_sub_ps(_mm_mul_ps(k(3.241f), x), _mm_mul_ps(k(1.5374f), y)),
+                                         _mm_mul_ps(k(0.4986f), z));
+            const __m128 lg = _mm_add_ps(_mm_add_ps(_mm_mul_ps(k(-0.9692f), x), _mm_mul_ps(k(1.876f), y)),
+                                         _mm_mul_ps(k(0.0416f), z));
+            const __m128 lb = _mm_add_ps(_mm_sub_ps(_mm_mul_ps(k(0.0556f), x), _mm_mul_ps(k(0.204f), y)),
+                                         _mm_mul_ps(k(1.057f), z));
+            _mm_store_ps(c[0], lr);
+            _mm_store_ps(c[1], lg);
+            _mm_store_ps(c[2], lb);
+            _mm_store_si128(reinterpret_cast<__m128i*>(b[0]), Levels8::buckets(lr));
+            _mm_store_si128(reinterpret_cast<__m128i*>(b[1]), Levels8::buckets(lg));
+            _mm_store_si128(reinterpret_cast<__m128i*>(b[2]), Levels8::buckets(lb));
+            for (int j = 0; j < 4; ++j) {
+                pr[i + j] = std::uint8_t(lv.levelInBucket(c[0][j], b[0][j]));
+                pg[i + j] = std::uint8_t(lv.levelInBucket(c[1][j], b[1][j]));
+                pb[i + j] = std::uint8_t(lv.levelInBucket(c[2][j], b[2][j]));
+            }
+        }
+#endif
+        for (; i < count; ++i) {
+            const float R = lv.linear(pr[i]), G = lv.linear(pg[i]), B = lv.linear(pb[i]);
+            float X, Y, Z, r, g, b;
+            linearToXYZ(R, G, B, X, Y, Z);
+            xyzToLinear(wX * X, wY * Y, wZ * Z, r, g, b);
+            pr[i] = std::uint8_t(lv.level(r));
+            pg[i] = std::uint8_t(lv.level(g));
+            pb[i] = std::uint8_t(lv.level(b));
+        }
+    });
+}
+
 template <class T, Model M, std::size_t N>
 void runProcessor(PixelPlane& work, const std::array<std::uint32_t, N>& ids, const PhotoFilterParams& params,
                   const float f[3], const RectList& rects, ProgressData* progress)
@@ -259,6 +453,13 @@ void runProcessor(PixelPlane& work, const std::array<std::uint32_t, N>& ids, con
     constexpr float S = std::is_same_v<T, float> ? 1.0f : std::is_same_v<T, std::uint16_t> ? 65535.0f : 255.0f;
     const float d = float(params.coef_lightness) / 100.0f;
     const bool preserve = params.preserve_luminosity;
+    if constexpr (std::is_same_v<T, std::uint8_t> && M == Model::Rgb) {
+        if (!preserve && Levels8::instance().exact()) {
+            const float w[3] = {f[0] * d + (1.0f - d), f[1] * d + (1.0f - d), f[2] * d + (1.0f - d)};
+            filterRows8(work, ids, w, rects, progress);
+            return;
+        }
+    }
     std::array<DataChannel*, N> out;
     std::array<const DataChannel*, N> in;
     for (std::size_t i = 0; i < N; ++i) {

@@ -2,7 +2,8 @@
 // The photo filter's pixel work: every pixel goes to CIE XYZ, each of X, Y and Z is weighed by a
 // filter colour and a density, and the pixel comes back; on request it keeps its BT.601 luma and
 // takes only the filtered chroma. RGB, CMYK and Lab planes of 8-bit, 16-bit and float elements;
-// anything else is left unchanged. Single precision throughout, pixel by pixel.
+// anything else is left unchanged. Single precision throughout, pixel by pixel; 8-bit RGB without
+// preserve takes its powers from tables that give the same bytes.
 
 #include "frame/Rect.h"
 #include "frame/RectList.h"

@@ -250,3 +250,39 @@ TEST(Adjustment_ColorBalance, RecordFormatAndCopies)
     EXPECT_EQ(type, -3);
     EXPECT_FALSE(profile);
 }
+
+// 8-bit RGB and CMYK map every level through a table per channel: each level lands where the
+// float road puts level / 255, rounded (RGB), and ink levels are the complements of RGB's.
+TEST(Adjustment_ColorBalance, EightBitLevelsFollowTheFloatRoad)
+{
+    const std::array<int, 9> cases[] = {{-30, 0, 0, 0, 40, 0, 0, 0, 20},
+                                        {100, -100, 55, -100, 100, 7, -100, 100, -60},
+                                        {-100, 100, 0, 0, 0, 0, 100, -100, 0},
+                                        {13, -27, 64, 99, -3, -71, 38, 5, -88}};
+    std::vector<Px> ramp8;
+    std::vector<std::array<float, 3>> rampF;
+    std::vector<std::array<std::uint8_t, 4>> ink;
+    for (int v = 0; v < 256; ++v) {
+        // Each channel takes every level, in a different order so that channels do not mix.
+        const int g = (v * 7) & 255, b = 255 - v;
+        ramp8.push_back({std::uint8_t(v), std::uint8_t(g), std::uint8_t(b)});
+        rampF.push_back({float(v) / 255.0f, float(g) / 255.0f, float(b) / 255.0f});
+        ink.push_back({std::uint8_t(255 - v), std::uint8_t(255 - g), std::uint8_t(255 - b), std::uint8_t(v)});
+    }
+    for (const auto& offsets : cases)
+        for (bool preserve : {false, true}) {
+            const CB a = balance(offsets, preserve);
+            const auto out8 = run<std::uint8_t, 3>(a, 0x1C, -1, 2, ramp8);
+            const auto outF = run<float, 3>(a, 0x1C, -3, 2, rampF);
+            const auto outInk = run<std::uint8_t, 4>(a, 0x1E0, -1, 5, ink);
+            for (std::size_t i = 0; i < 256; ++i) {
+                for (std::size_t c = 0; c < 3; ++c) {
+                    ASSERT_EQ(int(out8[i][c]), int(outF[i][c] * 255.0f + 0.5f))
+                        << testing::PrintToString(offsets) << " preserve " << preserve << " level " << i;
+                    ASSERT_EQ(int(outInk[i][c]), 255 - int(out8[i][c]))
+                        << testing::PrintToString(offsets) << " preserve " << preserve << " level " << i;
+                }
+                ASSERT_EQ(int(outInk[i][3]), int(i));
+            }
+        }
+}

@@ -373,3 +373,57 @@ TEST(Adjustment_HueSaturation, GrayDocumentResetsTheLayersRecordAtValidation)
     EXPECT_EQ(bcLayer.GetAdjustment().get(), bc);
     EXPECT_FALSE(bcLayer.GetAdjustment()->IsEqual(Adjustment_BrightnessContrast()));
 }
+
+// The plane goes four pixels at a time: every pixel holds the bits of toHsi, the table entry of
+// its hue and fromHsi (or itself where the entry changes nothing), for changes of the master and
+// of ranges alone, on random pixels and on grays, primaries, signed zeros and out-of-range,
+// infinite and NaN samples.
+TEST(Adjustment_HueSaturation, PlanePixelsAreThePixelStepsBits)
+{
+    std::mt19937 rng(13);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {0.0f, -0.0f, 1.0f, 0.5f, 1e-30f, 1.5f, -0.25f, inf, nan};
+    std::vector<std::array<float, 3>> px;
+    for (float a : odd)
+        for (float b : odd)
+            px.push_back({a, b, 0.25f});
+    // Blue a hair above green under full red: a hue that rounds to the top of the circle, which
+    // an unchanged hue must carry back to 0.
+    const float above = std::nextafter(0.5f, 1.0f);
+    px.push_back({1.0f, 0.5f, above});
+    ASSERT_EQ(HS::toHsi(1.0f, 0.5f, above)[0], 6.2831855f);
+    while (px.size() % 4 != 1)
+        px.push_back({0.6f, 0.6f, 0.6f});
+    for (int i = 0; i < 3000; ++i) {
+        const float r = u(rng);
+        px.push_back(i % 7 == 0 ? std::array<float, 3>{r, u(rng), r} : std::array<float, 3>{r, u(rng), u(rng)});
+    }
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    std::vector<HS> cases = {master(0.5f, 0.2f, 0.0f), master(-2.5f, -0.6f, 0.3f), master(3.0f, 1.0f, -0.2f)};
+    HS reds;
+    reds.Params.Entries[1].Hue = 0.8f;
+    reds.Params.Entries[1].Saturation = 0.4f;
+    cases.push_back(reds);
+    HS blues = master(0.0f, 0.0f, 0.1f);
+    blues.Params.Entries[5].Lightness = -0.3f;
+    blues.Params.Entries[5].Hue = -1.0f;
+    cases.push_back(blues);
+    for (const HS& a : cases) {
+        HS::ProcessingCaches caches;
+        const auto out = run(a, px, &caches);
+        const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
+        ASSERT_TRUE(record);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const auto hsi = HS::toHsi(px[i][0], px[i][1], px[i][2]);
+            const auto& change = record->Table[std::size_t(HS::tableIndex(hsi[0]))];
+            const bool kept =
+                std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f && std::fabs(change[2]) <= 1e-6f;
+            const auto want = kept ? px[i] : HS::fromHsi(hsi[0], hsi[1], hsi[2], change);
+            for (std::size_t c = 0; c < 3; ++c)
+                ASSERT_TRUE(same(out[i][c], want[c]))
+                    << "pixel " << px[i][0] << " " << px[i][1] << " " << px[i][2] << " channel " << c << ": "
+                    << out[i][c] << " against " << want[c];
+        }
+    }
+}

@@ -293,3 +293,52 @@ TEST(Adjustment_PhotoFilter, RecordFormatAndCopies)
     EXPECT_EQ(type, -1);
     EXPECT_FALSE(profile);
 }
+
+// 8-bit RGB without preserve: every red and green level against a few blues, through table rows
+// and custom colours at several densities, byte for byte as the per-pixel formulas of the
+// public conversions give them.
+TEST(Adjustment_PhotoFilter, EightBitRgbBytesOfThePerPixelFormulas)
+{
+    const int blues[] = {0, 37, 128, 201, 255};
+    constexpr int width = 1024, height = 320;
+    std::vector<Px8> px;
+    for (int i = 0; i < width * height; ++i)
+        px.push_back({std::uint8_t(i & 255), std::uint8_t((i >> 8) & 255), std::uint8_t(blues[i >> 16])});
+    struct Case {
+        bool filter;
+        int index, density;
+        QColor colour;
+    };
+    const Case cases[] = {{true, 6, 70, {}},  {true, 0, 25, {}}, {true, 16, 100, {}},
+                          {false, 0, 100, QColor(234, 26, 26)}, {false, 0, 0, QColor(0, 0, 0)},
+                          {false, 0, 55, QColor(255, 255, 255)}};
+    for (const Case& c : cases) {
+        PF a;
+        a.Params.IsFilter = c.filter;
+        a.Params.filterColor = c.index;
+        a.Params.coef_lightness = c.density;
+        if (!c.filter)
+            a.Params.color1 = c.colour;
+        PixelPlane p = makePlane(0x1C, -1, ISize(width, height));
+        writePixels(p, 2, px);
+        runInPlace(a, p, 0x1C);
+        const auto out = readPixels<std::uint8_t, 3>(p, 2);
+
+        const float custom[3] = {float(a.Params.color1.red()), float(a.Params.color1.green()),
+                                 float(a.Params.color1.blue())};
+        float f[3];
+        filterColorToXYZ(f, custom, c.filter, c.index);
+        const float d = float(c.density) / 100.0f;
+        const float w[3] = {f[0] * d + (1.0f - d), f[1] * d + (1.0f - d), f[2] * d + (1.0f - d)};
+        auto stored = [](float v) { return std::uint8_t(v > 255.0f ? 255.0f : v > 0.0f ? v : 0.0f); };
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            float X, Y, Z, R, G, B;
+            rgbToXYZ(px[i][0], px[i][1], px[i][2], 255.0f, X, Y, Z);
+            xyzToRGB(w[0] * X, w[1] * Y, w[2] * Z, 255.0f, R, G, B);
+            const Px8 expected{stored(R), stored(G), stored(B)};
+            ASSERT_EQ(out[i], expected) << "filter " << c.filter << " index " << c.index << " density " << c.density
+                                        << " pixel " << int(px[i][0]) << " " << int(px[i][1]) << " "
+                                        << int(px[i][2]);
+        }
+    }
+}

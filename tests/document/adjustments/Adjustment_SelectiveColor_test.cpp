@@ -216,3 +216,48 @@ TEST(Adjustment_SelectiveColor, SavesLoadsAndCompares)
     loaded.Reset();
     EXPECT_TRUE(loaded.IsEqual(SC()));
 }
+
+// A call over many 8-bit RGB pixels takes tables, a call over one tile the pixel loop: the bytes
+// agree on a random picture, in both methods, for ranges that share amounts and ranges that do
+// not, and for odd amounts.
+TEST(Adjustment_SelectiveColor, LargeCallsGiveThePixelLoopsBytes)
+{
+    constexpr int side = 512;
+    std::mt19937 rng(11);
+    PixelPlane src = makePlane(0x1C, -1, ISize(side, side));
+    for (std::uint32_t id : {2u, 3u, 4u}) {
+        std::vector<std::uint8_t> v(std::size_t(side) * side);
+        for (std::uint8_t& e : v)
+            e = std::uint8_t(rng());
+        // The first row holds the grays and the first column the pure and half primaries.
+        for (int x = 0; x < 256; ++x)
+            v[std::size_t(x)] = std::uint8_t(x);
+        for (int y = 1; y < 8; ++y)
+            v[std::size_t(y) * side] = std::uint8_t(((y >> (id - 2)) & 1) * 255);
+        writeChannel(src, id, v);
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<Amount>> cases = {
+        {{0, 0, 0.2f}, {0, 1, -0.3f}, {0, 2, 0.5f}, {0, 3, -0.1f}, {6, 0, -0.4f}, {6, 3, 0.3f}, {7, 1, 0.25f},
+         {7, 2, -0.6f}, {7, 3, 0.05f}},
+        {{0, 0, 0.3f}, {1, 0, 0.3f}, {2, 0, 0.3f}, {3, 0, 0.3f}, {4, 0, 0.3f}, {5, 0, 0.3f}, {6, 0, 0.3f},
+         {7, 0, 0.3f}, {8, 0, 0.3f}, {0, 3, -0.4f}, {1, 3, -0.4f}, {2, 3, -0.4f}, {3, 3, -0.4f},
+         {4, 3, -0.4f}, {5, 3, -0.4f}, {6, 3, -0.4f}, {7, 3, -0.4f}, {8, 3, -0.4f}, {3, 1, 1.0f}, {8, 2, -1.0f}},
+        {{1, 0, nan}, {4, 1, 1e30f}, {4, 3, -5.0f}, {2, 2, -1e30f}, {5, 3, nan}},
+    };
+    for (const auto& amounts : cases)
+        for (bool relative : {true, false}) {
+            const SC a = make(amounts, relative);
+            Adjustment::ProcessingCaches caches;
+            PixelPlane whole = src;
+            a.Process(whole, whole, wholeRegions(0x1C, whole), 0, nullptr, caches);
+            PixelPlane tiles = src;
+            for (int y = 0; y < side; y += 64)
+                for (int x = 0; x < side; x += 64)
+                    a.Process(tiles, tiles, DataStorage::ChannelRegions(0x1C, listOf(IRect(x, y, x + 64, y + 64))), 0,
+                              nullptr, caches);
+            for (std::uint32_t id : {2u, 3u, 4u})
+                ASSERT_EQ(readChannel<std::uint8_t>(whole, id), readChannel<std::uint8_t>(tiles, id))
+                    << "case " << (&amounts - cases.data()) << " relative " << relative << " channel " << id;
+        }
+}

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -235,4 +236,40 @@ TEST(Adjustment_VibranceSaturation, SavesLoadsAndCompares)
     std::unique_ptr<Adjustment> copy(make(3, 4).Clone());
     EXPECT_TRUE(copy->IsEqual(make(3, 4)));
     EXPECT_EQ(copy->TypeId(), 3);
+}
+
+// The plane goes four pixels at a time: every pixel holds the bits of the pixel step, for both
+// signs of each amount, saturation -100, and samples at the edges (signed zeros, equal channels,
+// out of range, infinite and NaN).
+TEST(Adjustment_VibranceSaturation, PlanePixelsAreThePixelStepsBits)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const float odd[] = {0.0f, -0.0f, 1.0f, 0.5f, 1e-30f, 0.995f, 1.5f, -0.25f, inf, -inf, nan};
+    std::vector<std::array<float, 3>> px;
+    for (float a : odd)
+        for (float b : odd)
+            px.push_back({a, b, 0.5f});
+    for (float a : odd)
+        px.push_back({0.25f, 0.75f, a});
+    while (px.size() % 4 != 3)
+        px.push_back({0.1f, 0.2f, 0.3f});
+    for (int i = 0; i < 2000; ++i) {
+        const float r = u(rng);
+        // Ties between channels choose their hue by the order of the comparisons.
+        px.push_back(i % 5 == 0 ? std::array<float, 3>{r, r, u(rng)} : std::array<float, 3>{r, u(rng), u(rng)});
+    }
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0},
+                        {100.0, 100.0}, {-100.0, 0.0}, {250.0, -150.0}}) {
+        const auto out = run(make(v, s), px);
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const auto want = VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0));
+            for (std::size_t c = 0; c < 3; ++c)
+                ASSERT_TRUE(same(out[i][c], want[c]))
+                    << "amounts " << v << " " << s << " pixel " << px[i][0] << " " << px[i][1] << " " << px[i][2]
+                    << " channel " << c << ": " << out[i][c] << " against " << want[c];
+        }
+    }
 }
