@@ -68,10 +68,11 @@ void MatrixEvalFixed(int32_t out[3], const int32_t m[9], const int32_t in[3])
 {
     for (int r = 0; r < 3; ++r) {
         // Three products of 32-bit values can exceed 64 bits together; the sum is exact in 128.
+        // Each product lies within 2^62 of zero, so the sum scaled down by 2^16 fits 64 bits.
         const __int128 sum = __int128(int64_t(m[3 * r]) * in[0]) + int64_t(m[3 * r + 1]) * in[1] +
                              int64_t(m[3 * r + 2]) * in[2];
-        const int64_t v = int64_t(std::clamp<__int128>((sum + 0x8000) >> 16, INT64_MIN, INT64_MAX));
-        out[r] = int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+        const int64_t v = int64_t((sum + 0x8000) >> 16);
+        out[r] = v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
     }
 }
 

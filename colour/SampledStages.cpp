@@ -7,6 +7,7 @@
 #include "colour/cProfile.h"
 #include "colour/cXForm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -128,28 +129,16 @@ void buildProofingStage(cLUT& table, const cProfile& proof, int32_t intent, cons
     result.swap(table);
 }
 
-int gamutCheckSampler(const uint16_t* in, uint16_t* out, void* cargo)
+namespace {
+
+// The alarm value of one node from its Lab and its first and second round trips through the gamut.
+uint16_t gamutAlarm(const uint16_t lab[3], const uint16_t l1[3], const uint16_t l2[3], float t)
 {
-    const sGamutCheckChain& chain = *static_cast<const sGamutCheckChain*>(cargo);
-    uint16_t lab[kWorkingSlots] = {};
-    if (chain.Input)
-        processOne(chain.Input, in, lab);
-    else
-        std::copy(in, in + 3, lab);
-    uint16_t p1[kWorkingSlots] = {}, l1[kWorkingSlots] = {}, p2[kWorkingSlots] = {}, l2[kWorkingSlots] = {};
-    processOne(chain.Forward, lab, p1);
-    processOne(chain.Reverse, p1, l1);
-    processOne(chain.Forward, l1, p2);
-    processOne(chain.Reverse, p2, l2);
-    if (l1[0] == 0xFFFF && l1[1] == 0xFFFF && l1[2] == 0xFFFF) {
-        out[0] = 0xFF00;
-        return 1;
-    }
     sCIELab a, b, c;
     decodeLab16(lab, a);
     decodeLab16(l1, b);
     decodeLab16(l2, c);
-    const float dE1 = deltaE76(a, b), dE2 = deltaE76(b, c), t = chain.Threshold;
+    const float dE1 = deltaE76(a, b), dE2 = deltaE76(b, c);
     float value = 0.0f;
     if (dE1 < t && dE2 < t)
         value = 0.0f;
@@ -162,7 +151,75 @@ int gamutCheckSampler(const uint16_t* in, uint16_t* out, void* cargo)
         value = r > t ? r - t + 0.5f : 0.0f;
     }
     // Large errors saturate rather than wrap.
-    out[0] = value >= 65535.0f ? 65535 : uint16_t(value);
+    return value >= 65535.0f ? 65535 : uint16_t(value);
+}
+
+bool allWhite(const uint16_t v[3])
+{
+    return v[0] == 0xFFFF && v[1] == 0xFFFF && v[2] == 0xFFFF;
+}
+
+// The alarm of a node whose colour is lab: the first round trip, then the second only when its
+// result can count. A first trip that comes back within a threshold of at least 1 gives 0 whatever
+// the second does (below, above or at the threshold, where the ratio stays under 1).
+uint16_t gamutNode(const sGamutCheckChain& chain, const uint16_t lab[kWorkingSlots])
+{
+    uint16_t p1[kWorkingSlots] = {}, l1[kWorkingSlots] = {};
+    processOne(chain.Forward, lab, p1);
+    processOne(chain.Reverse, p1, l1);
+    if (allWhite(l1))
+        return 0xFF00;
+    if (chain.Threshold >= 1.0f) {
+        sCIELab a, b;
+        decodeLab16(lab, a);
+        decodeLab16(l1, b);
+        if (deltaE76(a, b) < chain.Threshold)
+            return 0;
+    }
+    uint16_t p2[kWorkingSlots] = {}, l2[kWorkingSlots] = {};
+    processOne(chain.Forward, l1, p2);
+    processOne(chain.Reverse, p2, l2);
+    return gamutAlarm(lab, l1, l2, chain.Threshold);
+}
+
+// A walk over the grid remembers the last node's colour and alarm: neighbours along the last axis
+// that an input ignores come to the same colour, and their round trips to the same alarm.
+struct sGamutWalk {
+    const sGamutCheckChain* Chain = nullptr;
+    bool Known = false;
+    uint16_t Lab[3] = {};
+    uint16_t Alarm = 0;
+};
+
+int gamutWalkSampler(const uint16_t* in, uint16_t* out, void* cargo)
+{
+    sGamutWalk& walk = *static_cast<sGamutWalk*>(cargo);
+    const sGamutCheckChain& chain = *walk.Chain;
+    uint16_t lab[kWorkingSlots] = {};
+    if (chain.Input)
+        processOne(chain.Input, in, lab);
+    else
+        std::copy(in, in + 3, lab);
+    if (!walk.Known || !std::equal(lab, lab + 3, walk.Lab)) {
+        walk.Alarm = gamutNode(chain, lab);
+        std::copy(lab, lab + 3, walk.Lab);
+        walk.Known = true;
+    }
+    out[0] = walk.Alarm;
+    return 1;
+}
+
+} // namespace
+
+int gamutCheckSampler(const uint16_t* in, uint16_t* out, void* cargo)
+{
+    const sGamutCheckChain& chain = *static_cast<const sGamutCheckChain*>(cargo);
+    uint16_t lab[kWorkingSlots] = {};
+    if (chain.Input)
+        processOne(chain.Input, in, lab);
+    else
+        std::copy(in, in + 3, lab);
+    out[0] = gamutNode(chain, lab);
     return 1;
 }
 
@@ -207,7 +264,9 @@ void buildGamutCheckStage(cLUT& table, const cProfile* input, const cProfile& ga
     chain.Input = pi.get();
     chain.Forward = &pf;
     chain.Reverse = &pr;
-    result.SampleCLUT(gamutCheckSampler, &chain, result.Flags & 0xA);
+    sGamutWalk walk;
+    walk.Chain = &chain;
+    result.SampleCLUT(gamutWalkSampler, &walk, result.Flags & 0xA);
     result.swap(table);
 }
 

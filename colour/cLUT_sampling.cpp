@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Zenfa::CMM {
 
@@ -36,16 +37,31 @@ bool cLUT::SampleCLUT(SamplerFn sampler, void* cargo, uint32_t options)
         (throughPost && !Detail::curvesUsable(PostLinearization, m)))
         return false;
 
-    uint16_t in[kMaxLUTChannels] = {}, out[kMaxLUTChannels] = {};
-    for (uint64_t k = 0; k < nodes; ++k) {
-        uint64_t rest = k;
-        for (int i = int(n) - 1; i >= 0; --i) {
-            const uint64_t c = rest % g;
-            rest /= g;
-            in[i] = uint16_t(uint32_t(Detail::halfAway(float(c) * 65535.0f / float(g - 1))));
+    // A node's input on one axis depends on its position along that axis alone: each axis's
+    // values are worked out once, and the walk counts through the positions with the last input
+    // moving fastest. g^n nodes fit the table, so g does too.
+    std::vector<uint16_t> axes(size_t(n) * g);
+    for (uint32_t i = 0; i < n; ++i)
+        for (uint64_t c = 0; c < g; ++c) {
+            uint16_t v = uint16_t(uint32_t(Detail::halfAway(float(c) * 65535.0f / float(g - 1))));
             if (throughPre)
-                in[i] = CurveEvalReverse(PreLinearization.Curves[i], in[i]);
+                v = CurveEvalReverse(PreLinearization.Curves[i], v);
+            axes[i * g + c] = v;
         }
+    uint64_t position[kMaxLUTChannels] = {};
+    uint16_t in[kMaxLUTChannels] = {}, out[kMaxLUTChannels] = {};
+    for (uint32_t i = 0; i < n; ++i)
+        in[i] = axes[i * g];
+    for (uint64_t k = 0; k < nodes; ++k) {
+        if (k > 0)
+            for (int i = int(n) - 1; i >= 0; --i) {
+                const bool carry = ++position[i] == g;
+                if (carry)
+                    position[i] = 0;
+                in[i] = axes[i * g + position[i]];
+                if (!carry)
+                    break;
+            }
         uint16_t* node = Table.data() + k * m;
         for (uint32_t o = 0; o < m; ++o)
             out[o] = throughPost ? CurveEval16(PostLinearization.Curves[o], node[o]) : node[o];

@@ -26,6 +26,7 @@
 #include "frame/SettingsMap.h"
 #include "fuzz/FuzzReader.h"
 #include "pixels/ChannelRegions.h"
+#include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
@@ -461,6 +462,16 @@ bool savedAlike(const Adjustment& x, const Adjustment& y)
 }
 
 } // namespace
+
+// The engine makes its default profiles on first use, once per process: the CMYK one is computed
+// from its printing model and costs seconds in this build. Made here, before the first input, that
+// cost is not charged to whichever input first meets a CMYK plane.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    for (int kind = 1; kind <= 5; ++kind)
+        (void)defaultProfileOfKind(kind);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -6,8 +6,12 @@
 #include "colour/cProcessing.h"
 #include "colour/cProfile.h"
 #include "colour/cXForm.h"
+#include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 using namespace Zenfa::CMM;
 
@@ -118,4 +122,65 @@ TEST(SampledStages, ProofingTableRoundTripsThroughTheDevice)
     t.Eval(in, out);
     EXPECT_NEAR(out[0], in[0], 300);
     EXPECT_NEAR(out[1], in[1], 300);
+}
+
+namespace {
+
+std::uint64_t tableFingerprint(const cLUT& t)
+{
+    std::vector<std::uint8_t> bytes(t.Table.size() * 2);
+    for (size_t i = 0; i < t.Table.size(); ++i) {
+        bytes[2 * i] = std::uint8_t(t.Table[i]);
+        bytes[2 * i + 1] = std::uint8_t(t.Table[i] >> 8);
+    }
+    return vftest::fingerprint(bytes);
+}
+
+} // namespace
+
+// The gamut tables keep every node's value: indexed by Lab and by the input's own channels (gray,
+// RGB, CMYK, Lab), against matrix-shaper and table gamuts, with colours both inside the gamut and
+// far outside it (sRGB primaries against the printer and a narrow RGB), in each threshold's intents.
+TEST(SampledStages, GamutTablesKeepTheirValues)
+{
+    const auto srgb = makeSrgbProfile();
+    const auto cmyk = makeCmykProfile();
+    // Without tables for the colorimetric intents the alarm starts at a smaller error.
+    const auto sparse = makeCmykProfile();
+    sparse->RemoveTag(iccSignature("A2B1"));
+    sparse->RemoveTag(iccSignature("B2A1"));
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cCurve gamma;
+    const float exponent[1] = {2.2f};
+    makeParametricCurve(gamma, 256, 1, exponent);
+    const sCIExyY d65 = {0.3127f, 0.3290f, 1.0f};
+    const auto gray = makeGrayProfile(&d65, &gamma);
+    const sCIExyY narrow[3] = {{0.45f, 0.35f, 1.0f}, {0.32f, 0.45f, 1.0f}, {0.22f, 0.2f, 1.0f}};
+    const cCurve curves[3] = {gamma, gamma, gamma};
+    const auto small = makeRgbProfile(&d65, narrow, curves);
+    ASSERT_TRUE(small);
+    struct Case {
+        const char* name;
+        const cProfile* input;
+        const cProfile* gamut;
+        int32_t intent;
+        std::uint64_t expected;
+    };
+    const Case cases[] = {
+        {"Lab against sRGB perceptual", nullptr, srgb.get(), 0, 0x2aa58434d7bae43aull},
+        {"Lab against the printer without colorimetric tables", nullptr, sparse.get(), 1, 0x7ecd83e1ceef8df9ull},
+        {"Lab against the printer", nullptr, cmyk.get(), 1, 0xa88288ac3f3dc9d8ull},
+        {"sRGB against the narrow RGB", srgb.get(), small.get(), 1, 0x8cbfd8e3b1aa8147ull},
+        {"sRGB against the printer", srgb.get(), cmyk.get(), 0, 0x8a2dddc5ca2afa73ull},
+        {"gray against sRGB", gray.get(), srgb.get(), 2, 0xe15bbf685e90d36dull},
+        {"Lab input against the printer", lab.get(), cmyk.get(), 3, 0xaf99efbb8d8bc162ull},
+        {"printer against sRGB", cmyk.get(), srgb.get(), 2, 0xa9060f057cca24edull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cLUT t;
+        buildGamutCheckStage(t, c.input, *c.gamut, c.intent, *lab);
+        ASSERT_TRUE(t.IsValid());
+        EXPECT_EQ(tableFingerprint(t), c.expected);
+    }
 }
