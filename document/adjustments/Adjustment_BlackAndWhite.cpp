@@ -2,16 +2,22 @@
 
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
+#include "document/adjustments/TileRows.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/ElementCode.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <algorithm>
 #include <cmath>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixels/FloatOrder.h"
 
@@ -168,6 +174,85 @@ template <class T> struct BlackAndWhiteProcessing {
     }
 };
 
+#if defined(__SSE2__)
+// Four lanes of the untinted 8-bit gray value, with the scalar pixel's operations in its order:
+// the hue sextant of each lane's branch, the truncated sextant and its fraction, the two weighted
+// ends and their blend, then the rounding half away from zero with the clamps (NaN gives 0).
+// weights holds the seven weights and a copy of the last, so that the second weight of the last
+// sextant stays inside it; that sextant takes its first end alone, as the scalar pixel does.
+inline __m128i grayLanes8(__m128 r, __m128 g, __m128 b, const float* weights)
+{
+    const __m128 three = _mm_set1_ps(3.0f), six = _mm_set1_ps(6.0f), zero = _mm_setzero_ps();
+    const __m128 mx = _mm_max_ps(r, _mm_max_ps(g, b));
+    const __m128 mn = _mm_min_ps(r, _mm_min_ps(g, b));
+    const __m128 d = _mm_sub_ps(mx, mn);
+    const __m128 tg = _mm_add_ps(_mm_div_ps(_mm_sub_ps(mx, g), d), three);
+    const __m128 tb = _mm_add_ps(_mm_div_ps(_mm_sub_ps(mx, b), d), three);
+    const __m128 tr = _mm_add_ps(_mm_div_ps(_mm_sub_ps(mx, r), d), three);
+    const __m128 hr = _mm_sub_ps(tb, tg);
+    const __m128 hg = _mm_sub_ps(_mm_add_ps(tr, _mm_set1_ps(2.0f)), tb);
+    const __m128 hb = _mm_sub_ps(_mm_add_ps(tg, _mm_set1_ps(4.0f)), tr);
+    const __m128 isR = _mm_cmpeq_ps(mx, r), isG = _mm_cmpeq_ps(mx, g);
+    __m128 h = _mm_or_ps(_mm_and_ps(isG, hg), _mm_andnot_ps(isG, hb));
+    h = _mm_or_ps(_mm_and_ps(isR, hr), _mm_andnot_ps(isR, h));
+    const __m128 below = _mm_cmplt_ps(h, zero), over = _mm_cmpgt_ps(h, six);
+    h = _mm_or_ps(_mm_and_ps(below, _mm_add_ps(h, six)),
+                  _mm_andnot_ps(below, _mm_or_ps(_mm_and_ps(over, _mm_sub_ps(h, six)), _mm_andnot_ps(over, h))));
+    const __m128 onCircle = _mm_and_ps(_mm_cmpge_ps(h, zero), _mm_cmple_ps(h, six));
+    h = _mm_and_ps(_mm_and_ps(onCircle, _mm_cmpge_ps(d, _mm_set1_ps(1.0f))), h);
+    const __m128i k = _mm_cvttps_epi32(h);
+    const __m128 f = _mm_sub_ps(h, _mm_cvtepi32_ps(k));
+    alignas(16) std::int32_t ks[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ks), k);
+    const __m128 w0 = _mm_setr_ps(weights[ks[0]], weights[ks[1]], weights[ks[2]], weights[ks[3]]);
+    const __m128 w1 = _mm_setr_ps(weights[ks[0] + 1], weights[ks[1] + 1], weights[ks[2] + 1], weights[ks[3] + 1]);
+    const __m128 a0 = _mm_add_ps(_mm_mul_ps(w0, d), mn);
+    const __m128 a1 = _mm_add_ps(_mm_mul_ps(d, w1), mn);
+    const __m128 blended = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a1, a0), f), a0);
+    const __m128 last = _mm_castsi128_ps(_mm_cmpgt_epi32(k, _mm_set1_epi32(5)));
+    const __m128 gray = _mm_or_ps(_mm_and_ps(last, a0), _mm_andnot_ps(last, blended));
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(gray, zero), _mm_set1_ps(255.0f));
+    return _mm_cvttps_epi32(_mm_add_ps(clamped, _mm_set1_ps(0.5f)));
+}
+#endif
+
+// One run of 8-bit pixels without tint; the vector blocks read their three inputs before they
+// write, so a run may be in place.
+void untintedRun8(const BlackAndWhiteProcessing<std::uint8_t>& k, std::uint8_t* const* o, const std::uint8_t* const* s,
+                  std::size_t first, std::size_t count)
+{
+    std::size_t i = first;
+    const std::size_t end = first + count;
+#if defined(__SSE2__)
+    float weights[8];
+    std::copy(k.W.begin(), k.W.end(), weights);
+    weights[7] = k.W[6];
+    const __m128i zero = _mm_setzero_si128();
+    const std::size_t vectorEnd = DataStorage::Simd::scalarRowsForced() ? first : end;
+    for (; i + 16 <= vectorEnd; i += 16) {
+        const __m128i in[3] = {_mm_loadu_si128(reinterpret_cast<const __m128i*>(s[0] + i)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[1] + i)),
+                               _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[2] + i))};
+        __m128 lanes[3][4];
+        for (int c = 0; c < 3; ++c) {
+            const __m128i lo = _mm_unpacklo_epi8(in[c], zero), hi = _mm_unpackhi_epi8(in[c], zero);
+            lanes[c][0] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero));
+            lanes[c][1] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero));
+            lanes[c][2] = _mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero));
+            lanes[c][3] = _mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero));
+        }
+        __m128i gray[4];
+        for (int q = 0; q < 4; ++q)
+            gray[q] = grayLanes8(lanes[0][q], lanes[1][q], lanes[2][q], weights);
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(gray[0], gray[1]), _mm_packs_epi32(gray[2], gray[3]));
+        for (int c = 0; c < 3; ++c)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), bytes);
+    }
+#endif
+    for (; i < end; ++i)
+        k.pixel(o, s, i);
+}
+
 template <class T>
 void run(const PixelPlane& source, PixelPlane& destination, const RectList& list,
          const BlackAndWhiteProcessing<T>& k, ProgressData* progress)
@@ -193,8 +278,21 @@ void run(const PixelPlane& source, PixelPlane& destination, const RectList& list
             return;
         if (progress)
             progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
-        if (!walkTilesOf<T>(out, in, inPlace, r, progress,
-                            [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); }))
+        bool go;
+        if constexpr (std::is_same_v<T, std::uint8_t>) {
+            if (!k.tint)
+                go = walkTileRunsOf<T>(out, in, inPlace, r, progress,
+                                       [&k](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                           untintedRun8(k, o.data(), s.data(), first, count);
+                                       });
+            else
+                go = walkTilesOf<T>(out, in, inPlace, r, progress,
+                                    [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); });
+        } else {
+            go = walkTilesOf<T>(out, in, inPlace, r, progress,
+                                [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); });
+        }
+        if (!go)
             return;
     }
 }
