@@ -5,6 +5,7 @@
 #include "frame/SettingsColorText.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
@@ -14,6 +15,10 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixels/FloatOrder.h"
 
@@ -253,6 +258,113 @@ Curve merged(int n, const std::vector<float>& values, const std::vector<float>& 
     return c;
 }
 
+#if defined(__SSE2__)
+inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// std::clamp(x, 0, 1) per lane: NaN stays NaN.
+inline __m128 clampLanes(__m128 x)
+{
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    x = selectLanes(_mm_cmplt_ps(x, zero), zero, x);
+    return selectLanes(_mm_cmplt_ps(one, x), one, x);
+}
+
+// EvaluateStops for four places at once, with its operations in its order: the first stop at and
+// before the first position, the last at and after the last, else the blend of the stops around
+// the place, found as the scalar search finds them (the first position at or above it).
+void evaluateLanes(const Curve& c, __m128 t, float smoothing, __m128* out)
+{
+    const float* p = c.positions.data();
+    const float* v = c.values.data();
+    const int n = c.n, count = c.count;
+    if (count == 1) {
+        for (int k = 0; k < n; ++k)
+            out[k] = _mm_set1_ps(v[k]);
+        return;
+    }
+    const __m128 atFirst = _mm_cmple_ps(t, _mm_set1_ps(p[0]));
+    const __m128 atLast = _mm_cmpge_ps(t, _mm_set1_ps(p[count - 1]));
+    __m128i k = _mm_set1_epi32(count - 1);
+    for (int j = count - 2; j >= 1; --j) {
+        const __m128i below = _mm_castps_si128(_mm_cmple_ps(t, _mm_set1_ps(p[j])));
+        k = _mm_or_si128(_mm_and_si128(below, _mm_set1_epi32(j)), _mm_andnot_si128(below, k));
+    }
+    alignas(16) std::int32_t ks[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ks), k);
+    const float* m = c.midpoints.data();
+    const __m128 pi = _mm_setr_ps(p[ks[0] - 1], p[ks[1] - 1], p[ks[2] - 1], p[ks[3] - 1]);
+    const __m128 pk = _mm_setr_ps(p[ks[0]], p[ks[1]], p[ks[2]], p[ks[3]]);
+    const __m128 mid = _mm_setr_ps(m[ks[0] - 1], m[ks[1] - 1], m[ks[2] - 1], m[ks[3] - 1]);
+    // Odd i = k - 1 is even k.
+    const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(k, _mm_set1_epi32(1)), _mm_setzero_si128()));
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 span = _mm_sub_ps(pk, pi);
+    const __m128 wide = _mm_cmpgt_ps(_mm_and_ps(span, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))), _mm_set1_ps(0.001f));
+    const __m128 f = selectLanes(wide, _mm_div_ps(_mm_sub_ps(t, pi), span), one);
+    const __m128 before = clampLanes(_mm_mul_ps(_mm_div_ps(f, mid), half));
+    const __m128 after = clampLanes(_mm_add_ps(_mm_mul_ps(_mm_div_ps(_mm_sub_ps(f, mid), _mm_sub_ps(one, mid)), half), half));
+    const __m128 u = selectLanes(_mm_cmpge_ps(mid, f), before, after);
+    const __m128 S = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.0f), u), u),
+                                _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), u), u));
+    const __m128 sm = _mm_set1_ps(smoothing), rest = _mm_set1_ps(1.0f - smoothing);
+    const __m128 linear = _mm_mul_ps(rest, u);
+    const __m128 w = selectLanes(odd, _mm_add_ps(linear, _mm_mul_ps(sm, _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), S))),
+                                 _mm_add_ps(linear, _mm_mul_ps(sm, S)));
+    const __m128 keep = _mm_sub_ps(one, w);
+    for (int ch = 0; ch < n; ++ch) {
+        const __m128 vi = _mm_setr_ps(v[(ks[0] - 1) * n + ch], v[(ks[1] - 1) * n + ch], v[(ks[2] - 1) * n + ch],
+                                      v[(ks[3] - 1) * n + ch]);
+        const __m128 vk = _mm_setr_ps(v[ks[0] * n + ch], v[ks[1] * n + ch], v[ks[2] * n + ch], v[ks[3] * n + ch]);
+        const __m128 blend = _mm_add_ps(_mm_mul_ps(vi, keep), _mm_mul_ps(vk, w));
+        const __m128 ends = selectLanes(atLast, _mm_set1_ps(v[(count - 1) * n + ch]), blend);
+        out[ch] = selectLanes(atFirst, _mm_set1_ps(v[ch]), ends);
+    }
+}
+
+// solidSample<std::uint8_t> per lane: clamped (NaN gives 0), scaled, limited and truncated.
+inline __m128i solidLanes8(__m128 x)
+{
+    const __m128 c = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f)));
+}
+
+// The 8-bit RGB pixels (red, green, blue and alpha interleaved) from the first on, four at a time
+// while four remain: the scalar loop's values. Returns the number of pixels done.
+std::size_t mapRgb8Lanes(std::uint8_t* e, std::size_t pixels, const Curve& colour, const Curve& opacity, bool useAlpha,
+                         float s)
+{
+    if (DataStorage::Simd::scalarRowsForced())
+        return 0;
+    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128 scale = _mm_set1_ps(255.0f);
+    std::size_t i = 0;
+    for (; i + 4 <= pixels; i += 4, e += 16) {
+        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
+        const __m128 r = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(q, byte)), scale);
+        const __m128 g = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(q, 8), byte)), scale);
+        const __m128 b = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(q, 16), byte)), scale);
+        __m128 alpha = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(q, 24)), scale);
+        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, _mm_set1_ps(0.299f)), _mm_mul_ps(g, _mm_set1_ps(0.587f))),
+                                    _mm_mul_ps(b, _mm_set1_ps(0.114f)));
+        __m128 out[3];
+        evaluateLanes(colour, t, s, out);
+        if (useAlpha) {
+            __m128 a;
+            evaluateLanes(opacity, t, s, &a);
+            alpha = _mm_mul_ps(alpha, a);
+        }
+        const __m128i packed =
+            _mm_or_si128(_mm_or_si128(solidLanes8(out[0]), _mm_slli_epi32(solidLanes8(out[1]), 8)),
+                         _mm_or_si128(_mm_slli_epi32(solidLanes8(out[2]), 16), _mm_slli_epi32(solidLanes8(alpha), 24)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(e), packed);
+    }
+    return i;
+}
+#endif
+
 // The stop colours of a gray, CMYK or Lab plane through the built-in profiles, quantised to 8 bits
 // first. False when no processor can be made.
 bool convertStops(Curve& colour, int kind)
@@ -333,8 +445,17 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
     const int entries = kind == 1 ? 2 : kind == 3 ? 5 : 4;
     T* e = reinterpret_cast<T*>(px.bytes.data());
     const std::size_t pixels = std::size_t(px.rect.area());
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (kind == 2) {
+            i = mapRgb8Lanes(e, pixels, colour, opacity, useAlpha, s);
+            e += i * std::size_t(entries);
+        }
+    }
+#endif
     float v[5], out[4];
-    for (std::size_t i = 0; i < pixels; ++i, e += entries) {
+    for (; i < pixels; ++i, e += entries) {
         for (int c = 0; c < entries; ++c)
             v[c] = std::is_same_v<T, float> ? float(e[c]) : float(e[c]) / S;
         float t;

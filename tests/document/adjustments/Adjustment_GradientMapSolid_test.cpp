@@ -7,6 +7,7 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 
 #include <QColor>
 
@@ -280,4 +281,47 @@ TEST(Adjustment_GradientMapSolid, RecordFormatAndCopies)
     EXPECT_TRUE(copy->IsEqual(a));
     EXPECT_EQ(copy->TypeId(), 11);
     EXPECT_TRUE(copy->IsApplicable(1));
+}
+
+// 8-bit RGB pixels run four at a time; they must give the per-pixel values exactly, alpha
+// included: every red and green value beside a spread of blues and alphas, through curves of one
+// stop, two, several (even and odd segments, stops closer than the merge distance, unsorted
+// positions), smoothness at and beyond its ends, with opacity stops, and stored positions that are
+// infinite or NaN.
+TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
+{
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { DataStorage::Simd::forceScalarRows(on); }
+        ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
+    };
+    constexpr int side = 256;
+    std::vector<Px4> px(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) & 255),
+                                             std::uint8_t((x * 3 + y) & 255)};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const QColor red(200, 40, 10), teal(0, 128, 128), white(255, 255, 255), black(0, 0, 0);
+    const std::vector<GM> cases = {
+        gradient({stop(0.4f, red)}),
+        gradient({stop(0, black), stop(1, white)}),
+        gradient({stop(0, black), stop(0.5f, red), stop(1, white)}, 100, true),
+        gradient({stop(0.1f, teal, 30), stop(0.3f, red, 80), stop(0.3005f, white), stop(0.55f, black, 10),
+                  stop(0.9f, teal, 60)},
+                 0, true),
+        gradient({stop(0.7f, red, 20), stop(0.2f, white, 90), stop(0.5f, teal)}, 200, true),
+        gradient({stop(0, black), stop(0.6f, red), stop(1, white)}, 350),
+        gradient({stop(-inf, red, 40), stop(0.5f, teal), stop(inf, white, 70)}, 100, true),
+        gradient({stop(0, black), stop(nan, red, 50), stop(0.8f, white)}, 60, true),
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::vector<Px4> results[2];
+        for (const bool scalar : {false, true}) {
+            const ScalarRoad road(scalar);
+            results[scalar ? 1 : 0] = rgba8(cases[c], px);
+        }
+        for (std::size_t i = 0; i < px.size(); ++i)
+            ASSERT_EQ(results[0][i], results[1][i]) << "case " << c << " pixel " << int(px[i][0]) << ", "
+                                                    << int(px[i][1]) << ", " << int(px[i][2]) << ", " << int(px[i][3]);
+    }
 }
