@@ -6,11 +6,13 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -224,6 +226,42 @@ bool convertTable(std::vector<float>& table, std::uint32_t model, int kind)
     return true;
 }
 
+// 8-bit RGB pixels (red, green, blue and alpha interleaved) through tables built once per call:
+// each channel's share of the luminance, summed in the pixel loop's order, picks an entry whose
+// four bytes (alpha from a table of its own without transparency) are stored at once. The same
+// quotients, products, sums, roundings and dither draws, in the same order, as the pixel loop.
+void mapNoiseRgb8(std::uint8_t* e, std::size_t pixels, const std::vector<float>& table,
+                  const std::vector<float>& alphaTable, const GradientMapNoiseParams& p, PerlinNoiseGen& gen)
+{
+    float share[3][256];
+    std::uint8_t alphaBytes[256];
+    for (int x = 0; x < 256; ++x) {
+        const float v = float(x) / 255.0f;
+        share[0][x] = v * 0.299f;
+        share[1][x] = v * 0.587f;
+        share[2][x] = v * 0.114f;
+        alphaBytes[x] = noiseSample<std::uint8_t>(clampUnit(v));
+    }
+    std::vector<std::uint32_t> entryBytes(static_cast<std::size_t>(kEntries));
+    for (std::size_t i = 0; i < entryBytes.size(); ++i) {
+        const float* t = table.data() + i * 3;
+        entryBytes[i] = std::uint32_t(noiseSample<std::uint8_t>(t[0])) |
+                        std::uint32_t(noiseSample<std::uint8_t>(t[1])) << 8 |
+                        std::uint32_t(noiseSample<std::uint8_t>(t[2])) << 16;
+    }
+    const bool dithering = p.Dithering, transparency = p.UseTransparency;
+    for (std::size_t i = 0; i < pixels; ++i, e += 4) {
+        const float l = (share[0][e[0]] + share[1][e[1]]) + share[2][e[2]];
+        const float d = dithering ? DitherNoise(gen, 5, 0.0031372549f) : 0.0f;
+        const int idx = std::clamp(RoundToInt((l + d) * 1023.0f), 0, kEntries - 1);
+        std::uint8_t a = alphaBytes[e[3]];
+        if (transparency)
+            a = noiseSample<std::uint8_t>(clampUnit(float(e[3]) / 255.0f * alphaTable[std::size_t(idx)]));
+        const std::uint32_t q = entryBytes[std::size_t(idx)] | std::uint32_t(a) << 24;
+        std::memcpy(e, &q, 4);
+    }
+}
+
 template <class T>
 void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectList& region, ProgressData* progress,
                 const GradientMapNoiseParams& p)
@@ -265,8 +303,15 @@ void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectLis
     const std::size_t n = kind == 3 ? 4 : 3;
     T* e = reinterpret_cast<T*>(px.bytes.data());
     const std::size_t pixels = std::size_t(px.rect.area());
+    std::size_t first = 0;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (kind == 2 && !Simd::scalarRowsForced()) {
+            mapNoiseRgb8(e, pixels, table, alphaTable, p, gen);
+            first = pixels;
+        }
+    }
     float v[5];
-    for (std::size_t i = 0; i < pixels; ++i, e += entries) {
+    for (std::size_t i = first; i < pixels; ++i, e += entries) {
         for (int c = 0; c < entries; ++c)
             v[c] = std::is_same_v<T, float> ? float(e[c]) : float(e[c]) / S;
         float l;

@@ -9,6 +9,7 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 #include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,60 @@ TEST(Adjustment_GradientMapNoise, RgbPixels)
     fillChannel<std::uint8_t>(t, 13, 200);
     runInPlace(clear, t, 0x201C);
     EXPECT_EQ(readChannel<std::uint8_t>(t, 13)[0], RoundToInt(200.0f / 255 * ga.alpha[0] * 255));
+}
+
+// 8-bit RGB pixels go through tables built once per call; they must give the pixel loop's values
+// exactly: every red and green value beside a spread of blues and alphas, with and without
+// dithering and transparency, from the RGB, HSB and Lab models, with and without an alpha channel.
+TEST(Adjustment_GradientMapNoise, TableRoadGivesThePixelLoopsValuesFor8BitRgb)
+{
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { DataStorage::Simd::forceScalarRows(on); }
+        ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
+    };
+    constexpr int side = 256;
+    std::vector<Px4> px(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) & 255),
+                                             std::uint8_t((x * 3 + y) & 255)};
+    for (const std::uint32_t model : {0u, 1u, 2u})
+        for (const bool dither : {false, true})
+            for (const bool transparency : {false, true})
+                for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)}) {
+                    NM map = noise(7, dither, transparency);
+                    map.Params.ColorModelType = model;
+                    map.Params.Channel2Min = 0.2f;
+                    map.Params.Roughness = 80.0f;
+                    std::vector<Px4> results[2];
+                    for (const bool scalar : {false, true}) {
+                        const ScalarRoad road(scalar);
+                        PixelPlane plane = makePlane(set, -1, ISize(side, side));
+                        writePixels<std::uint8_t, 3>(plane, 2, [&] {
+                            std::vector<std::array<std::uint8_t, 3>> rgb;
+                            for (const Px4& q : px)
+                                rgb.push_back({q[0], q[1], q[2]});
+                            return rgb;
+                        }());
+                        if (set & (1u << 13)) {
+                            std::vector<std::uint8_t> alpha;
+                            for (const Px4& q : px)
+                                alpha.push_back(q[3]);
+                            writeChannel(plane, 13, alpha);
+                        }
+                        runInPlace(map, plane, set);
+                        const auto rgb = readPixels<std::uint8_t, 3>(plane, 2);
+                        const auto alpha = (set & (1u << 13)) ? readChannel<std::uint8_t>(plane, 13)
+                                                              : std::vector<std::uint8_t>(rgb.size(), 0);
+                        for (std::size_t i = 0; i < rgb.size(); ++i)
+                            results[scalar ? 1 : 0].push_back({rgb[i][0], rgb[i][1], rgb[i][2], alpha[i]});
+                    }
+                    for (std::size_t i = 0; i < px.size(); ++i)
+                        ASSERT_EQ(results[0][i], results[1][i])
+                            << "model " << model << " dither " << dither << " transparency " << transparency
+                            << " set " << set << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", "
+                            << int(px[i][2]) << ", " << int(px[i][3]);
+                }
 }
 
 TEST(Adjustment_GradientMapNoise, OtherKindsAndWhatStays)
