@@ -186,7 +186,7 @@ int gradientMapKind(ChannelSet colours)
     }
 }
 
-bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const IRect& r)
+bool GradientMapPixels::frame(const PixelPlane& plane, ChannelSet colours, const IRect& r)
 {
     set = colours | channelBit(ChannelAlpha);
     type = plane.channelType(0);
@@ -196,8 +196,14 @@ bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const 
     const PixelFormat format(set, type);
     pixelSize = format.pixelSize();
     const std::int64_t elements = rect.area() * std::int64_t(format.count());
-    if (pixelSize == 0 || elements > std::numeric_limits<std::int32_t>::max())
+    return pixelSize != 0 && elements <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const IRect& r)
+{
+    if (!frame(plane, colours, r))
         return false;
+    const PixelFormat format(set, type);
     bytes.assign(std::size_t(rect.area()) * pixelSize, 0);
     tGetData<PixelPlane>(plane, rect, bytes.data(), unsigned(rect.width() * int(pixelSize)), format);
     return true;
@@ -214,6 +220,27 @@ void GradientMapPixels::writeRects(PixelPlane& plane, const RectList& region) co
         const std::size_t at = (std::size_t(part.top - rect.top) * std::size_t(rect.width()) + std::size_t(part.left - rect.left)) * pixelSize;
         tSetData<PixelPlane>(plane, part, bytes.data() + at, stride, format);
     }
+}
+
+bool rgb8TilesFit(const PixelPlane& source, const PixelPlane& destination, bool& withAlpha)
+{
+    const DataChannel* first = source.channel(2);
+    if (!first)
+        return false;
+    if (first->size() != ISize(source.width(), source.height()) ||
+        first->size() != ISize(destination.width(), destination.height()))
+        return false;
+    const auto fits = [first](const DataChannel* c) {
+        return c && c->type() == TypeU8 && c->size() == first->size();
+    };
+    for (std::uint32_t id : {2u, 3u, 4u})
+        if (!fits(source.channel(id)) || !fits(destination.channel(id)))
+            return false;
+    const bool inSource = source.hasChannel(ChannelAlpha), inDestination = destination.hasChannel(ChannelAlpha);
+    if (inSource != inDestination)
+        return false;
+    withAlpha = inSource;
+    return !withAlpha || (fits(source.channel(ChannelAlpha)) && fits(destination.channel(ChannelAlpha)));
 }
 
 namespace {
@@ -331,39 +358,79 @@ inline __m128i solidLanes8(__m128 x)
     return _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f)));
 }
 
-// The 8-bit RGB pixels (red, green, blue and alpha interleaved) from the first on, four at a time
-// while four remain: the scalar loop's values. Returns the number of pixels done.
-std::size_t mapRgb8Lanes(std::uint8_t* e, std::size_t pixels, const Curve& colour, const Curve& opacity, bool useAlpha,
-                         float s)
+// Sixteen 8-bit pixels of red, green, blue and alpha (null without alpha) at i: the pixel loop's
+// quotients, luminance, curve values and samples, four lanes at a time. Reads all inputs of the
+// block before it writes, so the block may be in place.
+void mapRgb8Block(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t i, const Curve& colour,
+                  const Curve& opacity, bool useAlpha, float smoothing)
 {
-    if (DataStorage::Simd::scalarRowsForced())
-        return 0;
-    const __m128i byte = _mm_set1_epi32(0xFF);
+    const __m128i zero = _mm_setzero_si128();
     const __m128 scale = _mm_set1_ps(255.0f);
-    std::size_t i = 0;
-    for (; i + 4 <= pixels; i += 4, e += 16) {
-        const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(e));
-        const __m128 r = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(q, byte)), scale);
-        const __m128 g = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(q, 8), byte)), scale);
-        const __m128 b = _mm_div_ps(_mm_cvtepi32_ps(_mm_and_si128(_mm_srli_epi32(q, 16), byte)), scale);
-        __m128 alpha = _mm_div_ps(_mm_cvtepi32_ps(_mm_srli_epi32(q, 24)), scale);
-        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(r, _mm_set1_ps(0.299f)), _mm_mul_ps(g, _mm_set1_ps(0.587f))),
-                                    _mm_mul_ps(b, _mm_set1_ps(0.114f)));
-        __m128 out[3];
-        evaluateLanes(colour, t, s, out);
-        if (useAlpha) {
-            __m128 a;
-            evaluateLanes(opacity, t, s, &a);
-            alpha = _mm_mul_ps(alpha, a);
-        }
-        const __m128i packed =
-            _mm_or_si128(_mm_or_si128(solidLanes8(out[0]), _mm_slli_epi32(solidLanes8(out[1]), 8)),
-                         _mm_or_si128(_mm_slli_epi32(solidLanes8(out[2]), 16), _mm_slli_epi32(solidLanes8(alpha), 24)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(e), packed);
+    const bool withAlpha = s[3] != nullptr;
+    __m128 in[4][4];
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[c] + i));
+        const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+        in[c][0] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), scale);
+        in[c][1] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)), scale);
+        in[c][2] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), scale);
+        in[c][3] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), scale);
     }
-    return i;
+    __m128i samples[4][4];
+    for (int q = 0; q < 4; ++q) {
+        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(in[0][q], _mm_set1_ps(0.299f)),
+                                               _mm_mul_ps(in[1][q], _mm_set1_ps(0.587f))),
+                                    _mm_mul_ps(in[2][q], _mm_set1_ps(0.114f)));
+        __m128 out[3];
+        evaluateLanes(colour, t, smoothing, out);
+        for (int c = 0; c < 3; ++c)
+            samples[c][q] = solidLanes8(out[c]);
+        if (withAlpha) {
+            __m128 alpha = in[3][q];
+            if (useAlpha) {
+                __m128 a;
+                evaluateLanes(opacity, t, smoothing, &a);
+                alpha = _mm_mul_ps(alpha, a);
+            }
+            samples[3][q] = solidLanes8(alpha);
+        }
+    }
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(samples[c][0], samples[c][1]),
+                                               _mm_packs_epi32(samples[c][2], samples[c][3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), bytes);
+    }
 }
 #endif
+
+// One run of 8-bit pixels in the planes' own tiles (alpha null when the planes have none): the
+// pixel loop's values, sixteen at a time where the processor allows.
+void mapRgb8Run(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first, std::size_t count,
+                const Curve& colour, const Curve& opacity, bool useAlpha, float smoothing)
+{
+    std::size_t i = first;
+    const std::size_t end = first + count;
+#if defined(__SSE2__)
+    for (; i + 16 <= end; i += 16)
+        mapRgb8Block(o, s, i, colour, opacity, useAlpha, smoothing);
+#endif
+    for (; i < end; ++i) {
+        const float t = Luminance(float(s[0][i]) / 255.0f, float(s[1][i]) / 255.0f, float(s[2][i]) / 255.0f);
+        float out[4];
+        colour.evaluate(t, smoothing, out);
+        if (s[3]) {
+            float alpha = float(s[3][i]) / 255.0f;
+            if (useAlpha) {
+                float a;
+                opacity.evaluate(t, smoothing, &a);
+                alpha *= a;
+            }
+            o[3][i] = solidSample<std::uint8_t>(alpha);
+        }
+        for (int c = 0; c < 3; ++c)
+            o[c][i] = solidSample<std::uint8_t>(out[c]);
+    }
+}
 
 // The stop colours of a gray, CMYK or Lab plane through the built-in profiles, quantised to 8 bits
 // first. False when no processor can be made.
@@ -401,8 +468,13 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
         return;
     if (progress)
         progress->setTotal(34);
+    // 8-bit RGB planes are mapped in their own tiles; the others through an interleaved copy.
+    bool withAlpha = false;
+    const bool inTiles = std::is_same_v<T, std::uint8_t> && kind == 2 && !DataStorage::Simd::scalarRowsForced() &&
+                         rgb8TilesFit(source, destination, withAlpha);
     GradientMapPixels px;
-    if (!px.read(source, source.channels(ColorChannelsSet), region.boundingRect()))
+    if (!(inTiles ? px.frame(source, source.channels(ColorChannelsSet), region.boundingRect())
+                  : px.read(source, source.channels(ColorChannelsSet), region.boundingRect())))
         return;
     const auto& points = params.gradient.Points;
     // Without stops there is no colour to map to: the pixels stay.
@@ -441,21 +513,21 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
     if (kind == 2 && !progressStep(progress, 3))
         return;
 
+    if (inTiles) {
+        if (!progressStep(progress, 10) || !progressStep(progress, 15))
+            return;
+        walkRgb8Tiles(source, destination, region, px.rect, withAlpha,
+                      [&](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t first, std::size_t count) {
+                          mapRgb8Run(o, in, first, count, colour, opacity, useAlpha, s);
+                      });
+        return;
+    }
     constexpr float S = scaleOf<T>();
     const int entries = kind == 1 ? 2 : kind == 3 ? 5 : 4;
     T* e = reinterpret_cast<T*>(px.bytes.data());
     const std::size_t pixels = std::size_t(px.rect.area());
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    if constexpr (std::is_same_v<T, std::uint8_t>) {
-        if (kind == 2) {
-            i = mapRgb8Lanes(e, pixels, colour, opacity, useAlpha, s);
-            e += i * std::size_t(entries);
-        }
-    }
-#endif
     float v[5], out[4];
-    for (; i < pixels; ++i, e += entries) {
+    for (std::size_t i = 0; i < pixels; ++i, e += entries) {
         for (int c = 0; c < entries; ++c)
             v[c] = std::is_same_v<T, float> ? float(e[c]) : float(e[c]) / S;
         float t;

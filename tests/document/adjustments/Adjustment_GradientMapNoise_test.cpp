@@ -191,9 +191,11 @@ TEST(Adjustment_GradientMapNoise, RgbPixels)
     EXPECT_EQ(readChannel<std::uint8_t>(t, 13)[0], RoundToInt(200.0f / 255 * ga.alpha[0] * 255));
 }
 
-// 8-bit RGB pixels go through tables built once per call; they must give the pixel loop's values
-// exactly: every red and green value beside a spread of blues and alphas, with and without
-// dithering and transparency, from the RGB, HSB and Lab models, with and without an alpha channel.
+// 8-bit RGB pixels go through tables built once per call, in the planes' own tiles when
+// undithered; they must give the pixel loop's values exactly: every red and green value beside a
+// spread of blues and alphas, with and without dithering and transparency, from the RGB, HSB and
+// Lab models, with and without an alpha channel, in place and into another plane, over a region of
+// two rectangles whose edges cut tiles.
 TEST(Adjustment_GradientMapNoise, TableRoadGivesThePixelLoopsValuesFor8BitRgb)
 {
     struct ScalarRoad {
@@ -201,48 +203,52 @@ TEST(Adjustment_GradientMapNoise, TableRoadGivesThePixelLoopsValuesFor8BitRgb)
         ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
     };
     constexpr int side = 256;
-    std::vector<Px4> px(side * side);
+    std::vector<std::array<std::uint8_t, 3>> rgb(side * side);
+    std::vector<std::uint8_t> alpha(side * side);
     for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x)
-            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) & 255),
-                                             std::uint8_t((x * 3 + y) & 255)};
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = std::size_t(y * side + x);
+            rgb[i] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) & 255)};
+            alpha[i] = std::uint8_t((x * 3 + y) & 255);
+        }
+    RectList region;
+    region.unite(IRect(1, 2, 100, 255));
+    region.unite(IRect(130, 0, 256, 200));
+    const auto once = [&](const NM& map, ChannelSet set, bool inPlace, bool scalar) {
+        const ScalarRoad road(scalar);
+        PixelPlane src = makePlane(set, -1, ISize(side, side));
+        PixelPlane dst = makePlane(set, -1, ISize(side, side));
+        writePixels<std::uint8_t, 3>(src, 2, rgb);
+        const bool withAlpha = (set & (1u << 13)) != 0;
+        if (withAlpha)
+            writeChannel(src, 13, alpha);
+        PixelPlane& out = inPlace ? src : dst;
+        Adjustment::ProcessingCaches caches;
+        map.Process(src, out, ChannelRegions(set, region), 0, nullptr, caches);
+        const auto colours = readPixels<std::uint8_t, 3>(out, 2);
+        const auto a = withAlpha ? readChannel<std::uint8_t>(out, 13) : std::vector<std::uint8_t>(colours.size(), 0);
+        std::vector<Px4> px;
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            px.push_back({colours[i][0], colours[i][1], colours[i][2], a[i]});
+        return px;
+    };
     for (const std::uint32_t model : {0u, 1u, 2u})
         for (const bool dither : {false, true})
             for (const bool transparency : {false, true})
-                for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)}) {
-                    NM map = noise(7, dither, transparency);
-                    map.Params.ColorModelType = model;
-                    map.Params.Channel2Min = 0.2f;
-                    map.Params.Roughness = 80.0f;
-                    std::vector<Px4> results[2];
-                    for (const bool scalar : {false, true}) {
-                        const ScalarRoad road(scalar);
-                        PixelPlane plane = makePlane(set, -1, ISize(side, side));
-                        writePixels<std::uint8_t, 3>(plane, 2, [&] {
-                            std::vector<std::array<std::uint8_t, 3>> rgb;
-                            for (const Px4& q : px)
-                                rgb.push_back({q[0], q[1], q[2]});
-                            return rgb;
-                        }());
-                        if (set & (1u << 13)) {
-                            std::vector<std::uint8_t> alpha;
-                            for (const Px4& q : px)
-                                alpha.push_back(q[3]);
-                            writeChannel(plane, 13, alpha);
-                        }
-                        runInPlace(map, plane, set);
-                        const auto rgb = readPixels<std::uint8_t, 3>(plane, 2);
-                        const auto alpha = (set & (1u << 13)) ? readChannel<std::uint8_t>(plane, 13)
-                                                              : std::vector<std::uint8_t>(rgb.size(), 0);
-                        for (std::size_t i = 0; i < rgb.size(); ++i)
-                            results[scalar ? 1 : 0].push_back({rgb[i][0], rgb[i][1], rgb[i][2], alpha[i]});
+                for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)})
+                    for (const bool inPlace : {true, false}) {
+                        NM map = noise(7, dither, transparency);
+                        map.Params.ColorModelType = model;
+                        map.Params.Channel2Min = 0.2f;
+                        map.Params.Roughness = 80.0f;
+                        const auto fast = once(map, set, inPlace, false), plain = once(map, set, inPlace, true);
+                        for (std::size_t i = 0; i < fast.size(); ++i)
+                            ASSERT_EQ(fast[i], plain[i])
+                                << "model " << model << " dither " << dither << " transparency " << transparency
+                                << " set " << set << (inPlace ? " in place" : " into another plane") << " pixel "
+                                << int(rgb[i][0]) << ", " << int(rgb[i][1]) << ", " << int(rgb[i][2]) << ", "
+                                << int(alpha[i]);
                     }
-                    for (std::size_t i = 0; i < px.size(); ++i)
-                        ASSERT_EQ(results[0][i], results[1][i])
-                            << "model " << model << " dither " << dither << " transparency " << transparency
-                            << " set " << set << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", "
-                            << int(px[i][2]) << ", " << int(px[i][3]);
-                }
 }
 
 TEST(Adjustment_GradientMapNoise, OtherKindsAndWhatStays)

@@ -324,4 +324,39 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
             ASSERT_EQ(results[0][i], results[1][i]) << "case " << c << " pixel " << int(px[i][0]) << ", "
                                                     << int(px[i][1]) << ", " << int(px[i][2]) << ", " << int(px[i][3]);
     }
+    // Square planes with and without alpha, in place and into another plane, over a region of two
+    // rectangles whose edges cut tiles and blocks: the pixels inside change alike, those outside stay.
+    RectList region;
+    region.unite(IRect(1, 2, 100, 255));
+    region.unite(IRect(130, 0, 256, 200));
+    const auto once = [&](const GM& map, ChannelSet set, bool inPlace, bool scalar) {
+        const ScalarRoad road(scalar);
+        PixelPlane src = makePlane(set, -1, ISize(side, side));
+        PixelPlane dst = makePlane(set, -1, ISize(side, side));
+        for (std::uint32_t c = 0; c < 4; ++c) {
+            if (c == 3 && !(set & (1u << 13)))
+                break;
+            std::vector<std::uint8_t> v;
+            for (const Px4& q : px)
+                v.push_back(q[c]);
+            writeChannel(src, c == 3 ? 13 : 2 + c, v);
+        }
+        PixelPlane& out = inPlace ? src : dst;
+        Adjustment::ProcessingCaches caches;
+        map.Process(src, out, ChannelRegions(set, region), 0, nullptr, caches);
+        std::vector<std::vector<std::uint8_t>> channels;
+        for (std::uint32_t id : {2u, 3u, 4u, 13u})
+            if (out.hasChannel(id))
+                channels.push_back(readChannel<std::uint8_t>(out, id));
+        return channels;
+    };
+    for (const std::size_t c : {std::size_t(2), std::size_t(3), std::size_t(6)})
+        for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)})
+            for (const bool inPlace : {true, false}) {
+                const auto fast = once(cases[c], set, inPlace, false), plain = once(cases[c], set, inPlace, true);
+                ASSERT_EQ(fast.size(), (set & (1u << 13)) ? 4u : 3u);
+                for (std::size_t ch = 0; ch < fast.size(); ++ch)
+                    ASSERT_EQ(fast[ch], plain[ch]) << "case " << c << " set " << set << " channel " << ch
+                                                   << (inPlace ? " in place" : " into another plane");
+            }
 }
