@@ -283,16 +283,25 @@ TEST(Adjustment_GradientMapSolid, RecordFormatAndCopies)
     EXPECT_TRUE(copy->IsApplicable(1));
 }
 
-// 8-bit RGB pixels run four at a time; they must give the per-pixel values exactly, alpha
+// 8-bit RGB pixels run four or eight at a time; they must give the per-pixel values exactly, alpha
 // included: every red and green value beside a spread of blues and alphas, through curves of one
 // stop, two, several (even and odd segments, stops closer than the merge distance, unsorted
 // positions), smoothness at and beyond its ends, with opacity stops, and stored positions that are
-// infinite or NaN.
+// infinite or NaN, and more segments than the wide road selects by masks.
 TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
 {
-    struct ScalarRoad {
-        explicit ScalarRoad(bool on) { DataStorage::Simd::forceScalarRows(on); }
-        ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
+    // 0 the widest road the processor has, 1 SSE2, 2 the pixel loop.
+    struct Road {
+        explicit Road(int road)
+        {
+            sse2GradientMapRowsForced.store(road == 1);
+            DataStorage::Simd::forceScalarRows(road == 2);
+        }
+        ~Road()
+        {
+            sse2GradientMapRowsForced.store(false);
+            DataStorage::Simd::forceScalarRows(false);
+        }
     };
     constexpr int side = 256;
     std::vector<Px4> px(side * side);
@@ -313,24 +322,29 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
         gradient({stop(0, black), stop(0.6f, red), stop(1, white)}, 350),
         gradient({stop(-inf, red, 40), stop(0.5f, teal), stop(inf, white, 70)}, 100, true),
         gradient({stop(0, black), stop(nan, red, 50), stop(0.8f, white)}, 60, true),
+        gradient({stop(0.05f, black, 10), stop(0.2f, red), stop(0.3f, teal, 70), stop(0.45f, white),
+                  stop(0.6f, red, 30), stop(0.75f, black), stop(0.95f, teal, 90)},
+                 140, true),
     };
     for (std::size_t c = 0; c < cases.size(); ++c) {
-        std::vector<Px4> results[2];
-        for (const bool scalar : {false, true}) {
-            const ScalarRoad road(scalar);
-            results[scalar ? 1 : 0] = rgba8(cases[c], px);
+        std::vector<Px4> results[3];
+        for (const int r : {0, 1, 2}) {
+            const Road road(r);
+            results[r] = rgba8(cases[c], px);
         }
-        for (std::size_t i = 0; i < px.size(); ++i)
-            ASSERT_EQ(results[0][i], results[1][i]) << "case " << c << " pixel " << int(px[i][0]) << ", "
-                                                    << int(px[i][1]) << ", " << int(px[i][2]) << ", " << int(px[i][3]);
+        for (const int r : {0, 1})
+            for (std::size_t i = 0; i < px.size(); ++i)
+                ASSERT_EQ(results[r][i], results[2][i])
+                    << "case " << c << " road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", "
+                    << int(px[i][2]) << ", " << int(px[i][3]);
     }
     // Square planes with and without alpha, in place and into another plane, over a region of two
     // rectangles whose edges cut tiles and blocks: the pixels inside change alike, those outside stay.
     RectList region;
     region.unite(IRect(1, 2, 100, 255));
     region.unite(IRect(130, 0, 256, 200));
-    const auto once = [&](const GM& map, ChannelSet set, bool inPlace, bool scalar) {
-        const ScalarRoad road(scalar);
+    const auto once = [&](const GM& map, ChannelSet set, bool inPlace, int r) {
+        const Road road(r);
         PixelPlane src = makePlane(set, -1, ISize(side, side));
         PixelPlane dst = makePlane(set, -1, ISize(side, side));
         for (std::uint32_t c = 0; c < 4; ++c) {
@@ -353,10 +367,12 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
     for (const std::size_t c : {std::size_t(2), std::size_t(3), std::size_t(6)})
         for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)})
             for (const bool inPlace : {true, false}) {
-                const auto fast = once(cases[c], set, inPlace, false), plain = once(cases[c], set, inPlace, true);
-                ASSERT_EQ(fast.size(), (set & (1u << 13)) ? 4u : 3u);
-                for (std::size_t ch = 0; ch < fast.size(); ++ch)
-                    ASSERT_EQ(fast[ch], plain[ch]) << "case " << c << " set " << set << " channel " << ch
-                                                   << (inPlace ? " in place" : " into another plane");
+                const auto plain = once(cases[c], set, inPlace, 2);
+                ASSERT_EQ(plain.size(), (set & (1u << 13)) ? 4u : 3u);
+                for (const int r : {0, 1}) {
+                    const auto fast = once(cases[c], set, inPlace, r);
+                    ASSERT_EQ(fast, plain) << "case " << c << " road " << r << " set " << set
+                                           << (inPlace ? " in place" : " into another plane");
+                }
             }
 }
