@@ -456,8 +456,9 @@ VF_MAP_AVX2 void evaluateLanes8(const Curve& c, __m256 t, float smoothing, __m25
     const int segments = count - 1;
     constexpr int kMasked = 4;
     const bool masked = segments <= kMasked;
-    __m256 inSegment[kMasked] = {};
-    for (int j = 0; masked && j < segments; ++j)
+    // All kMasked masks, not only the curve's: a few compares cost less than clearing the array.
+    __m256 inSegment[kMasked];
+    for (int j = 0; j < kMasked; ++j)
         inSegment[j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(j)));
     const __m256i at = _mm256_mullo_epi32(i, _mm256_set1_epi32(n));
     const __m256 pi = pickLanes8(inSegment, masked ? segments : 0, p, 1, i);
