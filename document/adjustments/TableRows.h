@@ -7,15 +7,27 @@
 #include "frame/Rect.h"
 #include "pixels/ElementwiseProcessing.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace Zenfa::Document {
 
+// Test-only switch: while set, 8-bit lookups take the element loop on processors with AVX2 too,
+// so that the two can be compared. Never set by the product.
+inline std::atomic<bool> narrowTableRowsForced{false};
+
+// The leading multiple of 32 of n bytes through a 256-entry table, sixteen 16-entry shuffles and
+// selections per 32 bytes, on processors with AVX2 (and the switch off); returns the bytes done
+// (0 elsewhere). d may be s.
+std::size_t lookupBytesWide(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const std::uint8_t* table);
+
 // d may be s (in place): every element is read before its own index is written.
 template <class T> inline void lookupRun(T* d, const T* s, std::size_t n, const T* table)
 {
     std::size_t i = 0;
+    if constexpr (sizeof(T) == 1)
+        i = lookupBytesWide(d, s, n, table);
     for (; i + 4 <= n; i += 4) {
         const T a = table[s[i]], b = table[s[i + 1]], c = table[s[i + 2]], e = table[s[i + 3]];
         d[i] = a;
