@@ -669,7 +669,7 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
         if (!progressStep(progress, 10) || !progressStep(progress, 15))
             return;
 #if defined(__SSE2__)
-        const bool wide = processorHasAvx2() && !sse2GradientMapRowsForced.load(std::memory_order_relaxed);
+        const bool wide = processorHasAvx2() && !narrowAdjustmentRowsForced.load(std::memory_order_relaxed);
 #else
         const bool wide = false;
 #endif

@@ -4,6 +4,7 @@
 // table. Gray, RGB, CMYK and Lab planes of 8-bit, 16-bit and float elements; indexed planes and
 // other colour sets are left unchanged. Also the pieces both gradient maps share.
 
+#include "document/adjustments/TableRows.h"
 #include "document/adjustments/TileRows.h"
 #include "gradient/GradientData.h"
 #include "frame/RectList.h"
@@ -83,10 +84,6 @@ struct GradientMapPixels {
     // The rectangles of the region inside the read rectangle, from the buffer.
     void writeRects(DataStorage::PixelPlane& plane, const RectList& region) const;
 };
-
-// Test-only switch: while set, the solid map's 8-bit RGB pixels take the SSE2 road on processors
-// with AVX2 too, so that the two can be compared. Never set by the product.
-inline std::atomic<bool> sse2GradientMapRowsForced{false};
 
 // True when both planes hold red, green and blue of 8-bit elements and one size, and alpha (8-bit,
 // that size) in both or in neither: the maps may then work pixel by pixel in the planes' own tiles

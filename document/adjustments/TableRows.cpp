@@ -44,7 +44,7 @@ __attribute__((target("avx2"))) std::size_t lookupBytesAvx2(std::uint8_t* d, con
 std::size_t lookupBytesWide(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const std::uint8_t* table)
 {
 #if defined(__SSE2__)
-    if (n >= 32 && wideTableRowsProcessor && !narrowTableRowsForced.load(std::memory_order_relaxed))
+    if (n >= 32 && wideTableRowsProcessor && !narrowAdjustmentRowsForced.load(std::memory_order_relaxed))
         return lookupBytesAvx2(d, s, n, table);
 #endif
     return 0;

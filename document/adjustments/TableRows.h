@@ -13,9 +13,10 @@
 
 namespace Zenfa::Document {
 
-// Test-only switch: while set, 8-bit lookups take the element loop on processors with AVX2 too,
-// so that the two can be compared. Never set by the product.
-inline std::atomic<bool> narrowTableRowsForced{false};
+// Test-only switch: while set, the adjustments' AVX2 roads (8-bit table lookups, the solid
+// gradient map, Black and White) give way to their SSE2 or element roads on processors with AVX2
+// too, so that the roads can be compared. Never set by the product.
+inline std::atomic<bool> narrowAdjustmentRowsForced{false};
 
 // The leading multiple of 32 of n bytes through a 256-entry table, sixteen 16-entry shuffles and
 // selections per 32 bytes, on processors with AVX2 (and the switch off); returns the bytes done

@@ -5,6 +5,7 @@
 
 #include "colour/ProfileRegistry.h"
 #include "document/adjustments/AdjustmentFixtures.h"
+#include "document/adjustments/TableRows.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
@@ -269,15 +270,25 @@ TEST(Adjustment_BlackAndWhite, SavesLoadsResetsAndCompares)
     EXPECT_EQ(copy->TypeId(), 9);
 }
 
-// The 8-bit pixels without tint run four lanes at a time; they must give the element formula's
-// values exactly: every red and green value beside a spread of blues (grays, single-channel
-// maxima, ties between maxima), weights of the panel's range and stored weights beyond it
-// (infinite, NaN, huge), over a rectangle whose edges cut tiles and blocks, in place and not.
+// The 8-bit pixels without tint run four or eight lanes at a time; they must give the element
+// formula's values exactly: every red and green value beside a spread of blues (grays,
+// single-channel maxima, ties between maxima), weights of the panel's range and stored weights
+// beyond it (infinite, NaN, huge), over a rectangle whose edges cut tiles and blocks, in place and
+// not, on each road.
 TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
 {
-    struct ScalarRoad {
-        explicit ScalarRoad(bool on) { DataStorage::Simd::forceScalarRows(on); }
-        ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
+    // 0 the widest road the processor has, 1 SSE2, 2 the element loop.
+    struct Road {
+        explicit Road(int road)
+        {
+            narrowAdjustmentRowsForced.store(road == 1);
+            DataStorage::Simd::forceScalarRows(road == 2);
+        }
+        ~Road()
+        {
+            narrowAdjustmentRowsForced.store(false);
+            DataStorage::Simd::forceScalarRows(false);
+        }
     };
     constexpr int side = 256;
     std::vector<std::array<std::uint8_t, 3>> px(side * side);
@@ -297,9 +308,9 @@ TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
         Params p;
         p.MixerParams = weights;
         for (const bool inPlace : {false, true}) {
-            std::vector<std::array<std::uint8_t, 3>> results[2];
-            for (const bool scalar : {false, true}) {
-                const ScalarRoad road(scalar);
+            std::vector<std::array<std::uint8_t, 3>> results[3];
+            for (const int r : {0, 1, 2}) {
+                const Road road(r);
                 PixelPlane src = makePlane(0x1C, -1, ISize(side, side));
                 PixelPlane dst = makePlane(0x1C, -1, ISize(side, side));
                 writePixels(src, 2, px);
@@ -307,13 +318,14 @@ TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
                 a.Params = p;
                 Adjustment::ProcessingCaches caches;
                 a.Process(src, inPlace ? src : dst, ChannelRegions(0x1C, listOf(rect)), 0, nullptr, caches);
-                results[scalar ? 1 : 0] = readPixels<std::uint8_t, 3>(inPlace ? src : dst, 2);
+                results[r] = readPixels<std::uint8_t, 3>(inPlace ? src : dst, 2);
             }
-            for (std::size_t i = 0; i < px.size(); ++i)
-                ASSERT_EQ(results[0][i], results[1][i])
-                    << "pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", " << int(px[i][2]) << " with weights "
-                    << weights[0] << " " << weights[1] << " " << weights[2] << " " << weights[3] << " " << weights[4]
-                    << " " << weights[5];
+            for (const int r : {0, 1})
+                for (std::size_t i = 0; i < px.size(); ++i)
+                    ASSERT_EQ(results[r][i], results[2][i])
+                        << "road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", " << int(px[i][2])
+                        << " with weights " << weights[0] << " " << weights[1] << " " << weights[2] << " "
+                        << weights[3] << " " << weights[4] << " " << weights[5];
         }
     }
 }

@@ -294,12 +294,12 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
     struct Road {
         explicit Road(int road)
         {
-            sse2GradientMapRowsForced.store(road == 1);
+            narrowAdjustmentRowsForced.store(road == 1);
             DataStorage::Simd::forceScalarRows(road == 2);
         }
         ~Road()
         {
-            sse2GradientMapRowsForced.store(false);
+            narrowAdjustmentRowsForced.store(false);
             DataStorage::Simd::forceScalarRows(false);
         }
     };

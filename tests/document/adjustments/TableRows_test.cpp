@@ -14,8 +14,8 @@ using namespace Zenfa::Document;
 namespace {
 
 struct NarrowRoad {
-    explicit NarrowRoad(bool on) { narrowTableRowsForced.store(on); }
-    ~NarrowRoad() { narrowTableRowsForced.store(false); }
+    explicit NarrowRoad(bool on) { narrowAdjustmentRowsForced.store(on); }
+    ~NarrowRoad() { narrowAdjustmentRowsForced.store(false); }
 };
 
 } // namespace
