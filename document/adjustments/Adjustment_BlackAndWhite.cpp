@@ -198,8 +198,9 @@ inline __m128i grayLanes8(__m128 r, __m128 g, __m128 b, const float* weights)
     __m128 h = _mm_or_ps(_mm_and_ps(isG, hg), _mm_andnot_ps(isG, hb));
     h = _mm_or_ps(_mm_and_ps(isR, hr), _mm_andnot_ps(isR, h));
     const __m128 below = _mm_cmplt_ps(h, zero), over = _mm_cmpgt_ps(h, six);
-    h = _mm_or_ps(_mm_and_ps(below, _mm_add_ps(h, six)),
-                  _mm_andnot_ps(below, _mm_or_ps(_mm_and_ps(over, _mm_sub_ps(h, six)), _mm_andnot_ps(over, h))));
+    h = _mm_or_ps(
+        _mm_and_ps(below, _mm_add_ps(h, six)),
+        _mm_andnot_ps(below, _mm_or_ps(_mm_and_ps(over, _mm_sub_ps(h, six)), _mm_andnot_ps(over, h))));
     const __m128 onCircle = _mm_and_ps(_mm_cmpge_ps(h, zero), _mm_cmple_ps(h, six));
     h = _mm_and_ps(_mm_and_ps(onCircle, _mm_cmpge_ps(d, _mm_set1_ps(1.0f))), h);
     const __m128i k = _mm_cvttps_epi32(h);
@@ -207,7 +208,8 @@ inline __m128i grayLanes8(__m128 r, __m128 g, __m128 b, const float* weights)
     alignas(16) std::int32_t ks[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(ks), k);
     const __m128 w0 = _mm_setr_ps(weights[ks[0]], weights[ks[1]], weights[ks[2]], weights[ks[3]]);
-    const __m128 w1 = _mm_setr_ps(weights[ks[0] + 1], weights[ks[1] + 1], weights[ks[2] + 1], weights[ks[3] + 1]);
+    const __m128 w1 =
+        _mm_setr_ps(weights[ks[0] + 1], weights[ks[1] + 1], weights[ks[2] + 1], weights[ks[3] + 1]);
     const __m128 a0 = _mm_add_ps(_mm_mul_ps(w0, d), mn);
     const __m128 a1 = _mm_add_ps(_mm_mul_ps(d, w1), mn);
     const __m128 blended = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(a1, a0), f), a0);
@@ -242,7 +244,8 @@ VF_GRAY_AVX2 inline __m256i grayLanes8x8(__m256 r, __m256 g, __m256 b, __m256 we
     __m256 h = selectLanes8(isR, hr, selectLanes8(isG, hg, hb));
     const __m256 below = _mm256_cmp_ps(h, zero, _CMP_LT_OQ), over = _mm256_cmp_ps(h, six, _CMP_GT_OQ);
     h = selectLanes8(below, _mm256_add_ps(h, six), selectLanes8(over, _mm256_sub_ps(h, six), h));
-    const __m256 onCircle = _mm256_and_ps(_mm256_cmp_ps(h, zero, _CMP_GE_OQ), _mm256_cmp_ps(h, six, _CMP_LE_OQ));
+    const __m256 onCircle =
+        _mm256_and_ps(_mm256_cmp_ps(h, zero, _CMP_GE_OQ), _mm256_cmp_ps(h, six, _CMP_LE_OQ));
     h = _mm256_and_ps(_mm256_and_ps(onCircle, _mm256_cmp_ps(d, _mm256_set1_ps(1.0f), _CMP_GE_OQ)), h);
     const __m256i k = _mm256_cvttps_epi32(h);
     const __m256 f = _mm256_sub_ps(h, _mm256_cvtepi32_ps(k));
@@ -258,8 +261,8 @@ VF_GRAY_AVX2 inline __m256i grayLanes8x8(__m256 r, __m256 g, __m256 b, __m256 we
 }
 
 // The blocks of sixteen pixels from first on, eight lanes at a time; returns the pixels done.
-VF_GRAY_AVX2 std::size_t untintedBlocksWide(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first,
-                                            std::size_t count, const float* weights)
+VF_GRAY_AVX2 std::size_t untintedBlocksWide(std::uint8_t* const* o, const std::uint8_t* const* s,
+                                            std::size_t first, std::size_t count, const float* weights)
 {
     const __m256 w = _mm256_loadu_ps(weights);
     std::size_t i = first;
@@ -288,8 +291,8 @@ const bool wideGrayProcessor = processorHasAvx2();
 
 // One run of 8-bit pixels without tint; the vector blocks read their three inputs before they
 // write, so a run may be in place.
-void untintedRun8(const BlackAndWhiteProcessing<std::uint8_t>& k, std::uint8_t* const* o, const std::uint8_t* const* s,
-                  std::size_t first, std::size_t count)
+void untintedRun8(const BlackAndWhiteProcessing<std::uint8_t>& k, std::uint8_t* const* o,
+                  const std::uint8_t* const* s, std::size_t first, std::size_t count)
 {
     std::size_t i = first;
     const std::size_t end = first + count;
@@ -316,7 +319,8 @@ void untintedRun8(const BlackAndWhiteProcessing<std::uint8_t>& k, std::uint8_t* 
         __m128i gray[4];
         for (int q = 0; q < 4; ++q)
             gray[q] = grayLanes8(lanes[0][q], lanes[1][q], lanes[2][q], weights);
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(gray[0], gray[1]), _mm_packs_epi32(gray[2], gray[3]));
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(gray[0], gray[1]), _mm_packs_epi32(gray[2], gray[3]));
         for (int c = 0; c < 3; ++c)
             _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), bytes);
     }
@@ -358,8 +362,9 @@ void run(const PixelPlane& source, PixelPlane& destination, const RectList& list
                                            untintedRun8(k, o.data(), s.data(), first, count);
                                        });
             else
-                go = walkTilesOf<T>(out, in, inPlace, r, progress,
-                                    [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); });
+                go = walkTilesOf<T>(out, in, inPlace, r, progress, [&k](auto& o, auto& s, std::size_t i) {
+                    k.pixel(o.data(), s.data(), i);
+                });
         } else {
             go = walkTilesOf<T>(out, in, inPlace, r, progress,
                                 [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); });

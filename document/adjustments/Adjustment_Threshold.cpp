@@ -134,14 +134,16 @@ void thresholdRgbRun8(std::uint8_t* o0, std::uint8_t* o1, std::uint8_t* o2, cons
                 _mm_add_epi32(_mm_madd_epi16(rgParts[k], rgWeights), _mm_madd_epi16(bParts[k], bWeights));
             above[k] = _mm_cmpgt_epi32(sum, lim);
         }
-        const __m128i mask = _mm_packs_epi16(_mm_packs_epi32(above[0], above[1]), _mm_packs_epi32(above[2], above[3]));
+        const __m128i mask =
+            _mm_packs_epi16(_mm_packs_epi32(above[0], above[1]), _mm_packs_epi32(above[2], above[3]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o0 + i), mask);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o1 + i), mask);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o2 + i), mask);
     }
 #endif
     for (; i < n; ++i) {
-        const std::int32_t sum = 299 * std::int32_t(r[i]) + 587 * std::int32_t(g[i]) + 114 * std::int32_t(b[i]);
+        const std::int32_t sum =
+            299 * std::int32_t(r[i]) + 587 * std::int32_t(g[i]) + 114 * std::int32_t(b[i]);
         const std::uint8_t v = sum > limit ? 255 : 0;
         o0[i] = v;
         o1[i] = v;
@@ -154,11 +156,11 @@ template <class T> bool rgbWalk(const std::array<DataChannel*, 3>& out, const st
 {
     if constexpr (std::is_same_v<T, std::uint8_t>) {
         const std::int32_t limit = lumaLimit8(level);
-        return walkTileRunsOf<T>(out, in, inPlace, rect, progress, [limit](auto& o, auto& s, std::size_t first,
-                                                                             std::size_t count) {
-            thresholdRgbRun8(o[0] + first, o[1] + first, o[2] + first, s[0] + first, s[1] + first, s[2] + first,
-                             count, limit);
-        });
+        return walkTileRunsOf<T>(out, in, inPlace, rect, progress,
+                                 [limit](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                     thresholdRgbRun8(o[0] + first, o[1] + first, o[2] + first, s[0] + first,
+                                                      s[1] + first, s[2] + first, count, limit);
+                                 });
     }
     return walkTilesOf<T>(out, in, inPlace, rect, progress, [level](auto& o, auto& s, std::size_t i) {
         T v;

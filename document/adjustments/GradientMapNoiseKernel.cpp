@@ -244,7 +244,8 @@ struct NoiseTables8 {
     bool transparency = false;
 
     NoiseTables8(const std::vector<float>& table, const std::vector<float>& alphaTable, bool useTransparency)
-        : entryBytes(static_cast<std::size_t>(kEntries)), alphaCurve(alphaTable.data()), transparency(useTransparency)
+        : entryBytes(static_cast<std::size_t>(kEntries)), alphaCurve(alphaTable.data()),
+          transparency(useTransparency)
     {
         for (int x = 0; x < 256; ++x) {
             const float v = float(x) / 255.0f;
@@ -274,7 +275,8 @@ struct NoiseTables8 {
 
 // Interleaved 8-bit RGB pixels (red, green, blue, alpha) of the copy, in its order: the dither
 // draws come as the pixel loop draws them.
-void mapNoiseRgb8(const NoiseTables8& k, std::uint8_t* e, std::size_t pixels, bool dithering, PerlinNoiseGen& gen)
+void mapNoiseRgb8(const NoiseTables8& k, std::uint8_t* e, std::size_t pixels, bool dithering,
+                  PerlinNoiseGen& gen)
 {
     for (std::size_t i = 0; i < pixels; ++i, e += 4) {
         const float d = dithering ? DitherNoise(gen, 5, 0.0031372549f) : 0.0f;
@@ -288,8 +290,8 @@ void mapNoiseRgb8(const NoiseTables8& k, std::uint8_t* e, std::size_t pixels, bo
 }
 
 // One run of undithered 8-bit pixels in the planes' own tiles (alpha null when they have none).
-void mapNoiseRgb8Run(const NoiseTables8& k, std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first,
-                     std::size_t count)
+void mapNoiseRgb8Run(const NoiseTables8& k, std::uint8_t* const* o, const std::uint8_t* const* s,
+                     std::size_t first, std::size_t count)
 {
     const std::size_t end = first + count;
     if (s[3]) {
@@ -327,7 +329,8 @@ void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectLis
     const bool inTiles = std::is_same_v<T, std::uint8_t> && kind == 2 && !p.Dithering &&
                          !Simd::scalarRowsForced() && rgb8TilesFit(source, destination, withAlpha);
     GradientMapPixels px;
-    if (!(inTiles ? px.frame(source, colours, region.boundingRect()) : px.read(source, colours, region.boundingRect())) ||
+    if (!(inTiles ? px.frame(source, colours, region.boundingRect())
+                  : px.read(source, colours, region.boundingRect())) ||
         !progressStep(progress, 7))
         return;
 

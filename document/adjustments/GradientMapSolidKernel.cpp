@@ -237,7 +237,8 @@ bool rgb8TilesFit(const PixelPlane& source, const PixelPlane& destination, bool&
     for (std::uint32_t id : {2u, 3u, 4u})
         if (!fits(source.channel(id)) || !fits(destination.channel(id)))
             return false;
-    const bool inSource = source.hasChannel(ChannelAlpha), inDestination = destination.hasChannel(ChannelAlpha);
+    const bool inSource = source.hasChannel(ChannelAlpha),
+               inDestination = destination.hasChannel(ChannelAlpha);
     if (inSource != inDestination)
         return false;
     withAlpha = inSource;
@@ -327,25 +328,30 @@ void evaluateLanes(const Curve& c, __m128 t, float smoothing, __m128* out)
     const __m128 pk = _mm_setr_ps(p[ks[0]], p[ks[1]], p[ks[2]], p[ks[3]]);
     const __m128 mid = _mm_setr_ps(m[ks[0] - 1], m[ks[1] - 1], m[ks[2] - 1], m[ks[3] - 1]);
     // Odd i = k - 1 is even k.
-    const __m128 odd = _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(k, _mm_set1_epi32(1)), _mm_setzero_si128()));
+    const __m128 odd =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(k, _mm_set1_epi32(1)), _mm_setzero_si128()));
     const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
     const __m128 span = _mm_sub_ps(pk, pi);
-    const __m128 wide = _mm_cmpgt_ps(_mm_and_ps(span, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))), _mm_set1_ps(0.001f));
+    const __m128 wide =
+        _mm_cmpgt_ps(_mm_and_ps(span, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))), _mm_set1_ps(0.001f));
     const __m128 f = selectLanes(wide, _mm_div_ps(_mm_sub_ps(t, pi), span), one);
     const __m128 before = clampLanes(_mm_mul_ps(_mm_div_ps(f, mid), half));
-    const __m128 after = clampLanes(_mm_add_ps(_mm_mul_ps(_mm_div_ps(_mm_sub_ps(f, mid), _mm_sub_ps(one, mid)), half), half));
+    const __m128 after =
+        clampLanes(_mm_add_ps(_mm_mul_ps(_mm_div_ps(_mm_sub_ps(f, mid), _mm_sub_ps(one, mid)), half), half));
     const __m128 u = selectLanes(_mm_cmpge_ps(mid, f), before, after);
     const __m128 S = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.0f), u), u),
                                 _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), u), u));
     const __m128 sm = _mm_set1_ps(smoothing), rest = _mm_set1_ps(1.0f - smoothing);
     const __m128 linear = _mm_mul_ps(rest, u);
-    const __m128 w = selectLanes(odd, _mm_add_ps(linear, _mm_mul_ps(sm, _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), S))),
-                                 _mm_add_ps(linear, _mm_mul_ps(sm, S)));
+    const __m128 w =
+        selectLanes(odd, _mm_add_ps(linear, _mm_mul_ps(sm, _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), S))),
+                    _mm_add_ps(linear, _mm_mul_ps(sm, S)));
     const __m128 keep = _mm_sub_ps(one, w);
     for (int ch = 0; ch < n; ++ch) {
-        const __m128 vi = _mm_setr_ps(v[(ks[0] - 1) * n + ch], v[(ks[1] - 1) * n + ch], v[(ks[2] - 1) * n + ch],
-                                      v[(ks[3] - 1) * n + ch]);
-        const __m128 vk = _mm_setr_ps(v[ks[0] * n + ch], v[ks[1] * n + ch], v[ks[2] * n + ch], v[ks[3] * n + ch]);
+        const __m128 vi = _mm_setr_ps(v[(ks[0] - 1) * n + ch], v[(ks[1] - 1) * n + ch],
+                                      v[(ks[2] - 1) * n + ch], v[(ks[3] - 1) * n + ch]);
+        const __m128 vk =
+            _mm_setr_ps(v[ks[0] * n + ch], v[ks[1] * n + ch], v[ks[2] * n + ch], v[ks[3] * n + ch]);
         const __m128 blend = _mm_add_ps(_mm_mul_ps(vi, keep), _mm_mul_ps(vk, w));
         const __m128 ends = selectLanes(atLast, _mm_set1_ps(v[(count - 1) * n + ch]), blend);
         out[ch] = selectLanes(atFirst, _mm_set1_ps(v[ch]), ends);
@@ -379,9 +385,9 @@ void mapRgb8Block(std::uint8_t* const* o, const std::uint8_t* const* s, std::siz
     }
     __m128i samples[4][4];
     for (int q = 0; q < 4; ++q) {
-        const __m128 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(in[0][q], _mm_set1_ps(0.299f)),
-                                               _mm_mul_ps(in[1][q], _mm_set1_ps(0.587f))),
-                                    _mm_mul_ps(in[2][q], _mm_set1_ps(0.114f)));
+        const __m128 t = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(in[0][q], _mm_set1_ps(0.299f)), _mm_mul_ps(in[1][q], _mm_set1_ps(0.587f))),
+            _mm_mul_ps(in[2][q], _mm_set1_ps(0.114f)));
         __m128 out[3];
         evaluateLanes(colour, t, smoothing, out);
         for (int c = 0; c < 3; ++c)
@@ -464,24 +470,26 @@ VF_MAP_AVX2 void evaluateLanes8(const Curve& c, __m256 t, float smoothing, __m25
     const __m256 pi = pickLanes8(inSegment, masked ? segments : 0, p, 1, i);
     const __m256 pk = pickLanes8(inSegment, masked ? segments : 0, p + 1, 1, i);
     const __m256 mid = pickLanes8(inSegment, masked ? segments : 0, m, 1, i);
-    const __m256 odd =
-        _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(1)), _mm256_setzero_si256()));
+    const __m256 odd = _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(1)), _mm256_setzero_si256()));
     const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
     const __m256 span = _mm256_sub_ps(pk, pi);
     const __m256 wide = _mm256_cmp_ps(_mm256_and_ps(span, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))),
                                       _mm256_set1_ps(0.001f), _CMP_GT_OQ);
     const __m256 f = selectLanes8(wide, _mm256_div_ps(_mm256_sub_ps(t, pi), span), one);
     const __m256 before = clampLanes8(_mm256_mul_ps(_mm256_div_ps(f, mid), half));
-    const __m256 after = clampLanes8(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(f, mid), _mm256_sub_ps(one, mid)), half), half));
+    const __m256 after = clampLanes8(_mm256_add_ps(
+        _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(f, mid), _mm256_sub_ps(one, mid)), half), half));
     const __m256 u = selectLanes8(_mm256_cmp_ps(mid, f, _CMP_GE_OQ), before, after);
-    const __m256 S = _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(3.0f), u), u),
-                                   _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), u), u), u));
+    const __m256 S =
+        _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(3.0f), u), u),
+                      _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), u), u), u));
     const __m256 sm = _mm256_set1_ps(smoothing), rest = _mm256_set1_ps(1.0f - smoothing);
     const __m256 linear = _mm256_mul_ps(rest, u);
-    const __m256 w =
-        selectLanes8(odd, _mm256_add_ps(linear, _mm256_mul_ps(sm, _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), u), S))),
-                     _mm256_add_ps(linear, _mm256_mul_ps(sm, S)));
+    const __m256 w = selectLanes8(
+        odd,
+        _mm256_add_ps(linear, _mm256_mul_ps(sm, _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), u), S))),
+        _mm256_add_ps(linear, _mm256_mul_ps(sm, S)));
     const __m256 keep = _mm256_sub_ps(one, w);
     for (int ch = 0; ch < n; ++ch) {
         const __m256 vi = pickLanes8(inSegment, masked ? segments : 0, v + ch, n, at);
@@ -495,7 +503,8 @@ VF_MAP_AVX2 void evaluateLanes8(const Curve& c, __m256 t, float smoothing, __m25
 VF_MAP_AVX2 inline __m256i solidLanes8x8(__m256 x)
 {
     const __m256 c = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
-    return _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(255.0f)));
+    return _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(255.0f)));
 }
 
 // Sixteen 8-bit eight-lane results (two halves of eight) to sixteen bytes in order.
@@ -542,8 +551,8 @@ VF_MAP_AVX2 void mapRgb8BlockWide(std::uint8_t* const* o, const std::uint8_t* co
 }
 
 VF_MAP_AVX2 void mapRgb8BlocksWide(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first,
-                                   std::size_t blocks, const Curve& colour, const Curve& opacity, bool useAlpha,
-                                   float smoothing)
+                                   std::size_t blocks, const Curve& colour, const Curve& opacity,
+                                   bool useAlpha, float smoothing)
 {
     for (std::size_t b = 0; b < blocks; ++b)
         mapRgb8BlockWide(o, s, first + b * 16, colour, opacity, useAlpha, smoothing);
@@ -622,7 +631,8 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
         progress->setTotal(34);
     // 8-bit RGB planes are mapped in their own tiles; the others through an interleaved copy.
     bool withAlpha = false;
-    const bool inTiles = std::is_same_v<T, std::uint8_t> && kind == 2 && !DataStorage::Simd::scalarRowsForced() &&
+    const bool inTiles = std::is_same_v<T, std::uint8_t> && kind == 2 &&
+                         !DataStorage::Simd::scalarRowsForced() &&
                          rgb8TilesFit(source, destination, withAlpha);
     GradientMapPixels px;
     if (!(inTiles ? px.frame(source, source.channels(ColorChannelsSet), region.boundingRect())
@@ -673,10 +683,11 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
 #else
         const bool wide = false;
 #endif
-        walkRgb8Tiles(source, destination, region, px.rect, withAlpha,
-                      [&](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t first, std::size_t count) {
-                          mapRgb8Run(o, in, first, count, colour, opacity, useAlpha, s, wide);
-                      });
+        walkRgb8Tiles(
+            source, destination, region, px.rect, withAlpha,
+            [&](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t first, std::size_t count) {
+                mapRgb8Run(o, in, first, count, colour, opacity, useAlpha, s, wide);
+            });
         return;
     }
     constexpr float S = scaleOf<T>();

@@ -6,8 +6,8 @@
 
 #include "document/adjustments/TableRows.h"
 #include "document/adjustments/TileRows.h"
-#include "gradient/GradientData.h"
 #include "frame/RectList.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
@@ -88,7 +88,8 @@ struct GradientMapPixels {
 // True when both planes hold red, green and blue of 8-bit elements and one size, and alpha (8-bit,
 // that size) in both or in neither: the maps may then work pixel by pixel in the planes' own tiles
 // instead of through an interleaved copy. withAlpha tells which.
-bool rgb8TilesFit(const DataStorage::PixelPlane& source, const DataStorage::PixelPlane& destination, bool& withAlpha);
+bool rgb8TilesFit(const DataStorage::PixelPlane& source, const DataStorage::PixelPlane& destination,
+                  bool& withAlpha);
 
 // For the planes rgb8TilesFit accepts: f(o, s, first, count) over runs of the tiles of each of
 // the region's rectangles inside bounds, o and s the written and read tiles of red, green, blue
@@ -103,22 +104,27 @@ void walkRgb8Tiles(const DataStorage::PixelPlane& source, DataStorage::PixelPlan
         if (part.isEmpty())
             continue;
         if (withAlpha) {
-            const std::array<DataStorage::DataChannel*, 4> out{destination.channelForWrite(2), destination.channelForWrite(3),
-                                                               destination.channelForWrite(4), destination.channelForWrite(13)};
+            const std::array<DataStorage::DataChannel*, 4> out{
+                destination.channelForWrite(2), destination.channelForWrite(3),
+                destination.channelForWrite(4), destination.channelForWrite(13)};
             const std::array<const DataStorage::DataChannel*, 4> in{source.channel(2), source.channel(3),
                                                                     source.channel(4), source.channel(13)};
-            walkTileRunsOf<std::uint8_t>(out, in, inPlace, part, nullptr, [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
-                f(o.data(), s.data(), first, count);
-            });
+            walkTileRunsOf<std::uint8_t>(out, in, inPlace, part, nullptr,
+                                         [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                             f(o.data(), s.data(), first, count);
+                                         });
         } else {
-            const std::array<DataStorage::DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
+            const std::array<DataStorage::DataChannel*, 3> out{destination.channelForWrite(2),
+                                                               destination.channelForWrite(3),
                                                                destination.channelForWrite(4)};
-            const std::array<const DataStorage::DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
-            walkTileRunsOf<std::uint8_t>(out, in, inPlace, part, nullptr, [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
-                std::uint8_t* const ow[4] = {o[0], o[1], o[2], nullptr};
-                const std::uint8_t* const sw[4] = {s[0], s[1], s[2], nullptr};
-                f(ow, sw, first, count);
-            });
+            const std::array<const DataStorage::DataChannel*, 3> in{source.channel(2), source.channel(3),
+                                                                    source.channel(4)};
+            walkTileRunsOf<std::uint8_t>(out, in, inPlace, part, nullptr,
+                                         [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                             std::uint8_t* const ow[4] = {o[0], o[1], o[2], nullptr};
+                                             const std::uint8_t* const sw[4] = {s[0], s[1], s[2], nullptr};
+                                             f(ow, sw, first, count);
+                                         });
         }
     }
 }

@@ -3,9 +3,9 @@
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/TableRows.h"
 #include "pixels/ElementwiseProcessing_impl.h"
+#include "pixels/FloatOrder.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/OperatorRowsSse.h"
-#include "pixels/FloatOrder.h"
 
 namespace Zenfa::Document {
 

@@ -17,12 +17,13 @@ const bool wideTableRowsProcessor = DataStorage::processorHasAvx2();
 
 // Entry x of the table is byte x % 16 of row x / 16: each row in both halves of a register, the
 // low nibble shuffles within every row, the high nibble selects the row.
-__attribute__((target("avx2"))) std::size_t lookupBytesAvx2(std::uint8_t* d, const std::uint8_t* s, std::size_t n,
-                                                            const std::uint8_t* table)
+__attribute__((target("avx2"))) std::size_t lookupBytesAvx2(std::uint8_t* d, const std::uint8_t* s,
+                                                            std::size_t n, const std::uint8_t* table)
 {
     __m256i rows[16];
     for (int h = 0; h < 16; ++h)
-        rows[h] = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * h)));
+        rows[h] =
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * h)));
     const __m256i nibble = _mm256_set1_epi8(0x0F);
     std::size_t i = 0;
     for (; i + 32 <= n; i += 32) {

@@ -295,7 +295,8 @@ TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x) {
             const int spread[4] = {x, y, (x * 7 + y * 13) & 255, 255 - x};
-            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t(spread[(x + y) & 3])};
+            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y),
+                                             std::uint8_t(spread[(x + y) & 3])};
         }
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const std::array<float, 6> weightSets[] = {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
@@ -323,9 +324,9 @@ TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
             for (const int r : {0, 1})
                 for (std::size_t i = 0; i < px.size(); ++i)
                     ASSERT_EQ(results[r][i], results[2][i])
-                        << "road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", " << int(px[i][2])
-                        << " with weights " << weights[0] << " " << weights[1] << " " << weights[2] << " "
-                        << weights[3] << " " << weights[4] << " " << weights[5];
+                        << "road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", "
+                        << int(px[i][2]) << " with weights " << weights[0] << " " << weights[1] << " "
+                        << weights[2] << " " << weights[3] << " " << weights[4] << " " << weights[5];
         }
     }
 }

@@ -226,7 +226,8 @@ TEST(Adjustment_GradientMapNoise, TableRoadGivesThePixelLoopsValuesFor8BitRgb)
         Adjustment::ProcessingCaches caches;
         map.Process(src, out, ChannelRegions(set, region), 0, nullptr, caches);
         const auto colours = readPixels<std::uint8_t, 3>(out, 2);
-        const auto a = withAlpha ? readChannel<std::uint8_t>(out, 13) : std::vector<std::uint8_t>(colours.size(), 0);
+        const auto a =
+            withAlpha ? readChannel<std::uint8_t>(out, 13) : std::vector<std::uint8_t>(colours.size(), 0);
         std::vector<Px4> px;
         for (std::size_t i = 0; i < colours.size(); ++i)
             px.push_back({colours[i][0], colours[i][1], colours[i][2], a[i]});
@@ -241,11 +242,13 @@ TEST(Adjustment_GradientMapNoise, TableRoadGivesThePixelLoopsValuesFor8BitRgb)
                         map.Params.ColorModelType = model;
                         map.Params.Channel2Min = 0.2f;
                         map.Params.Roughness = 80.0f;
-                        const auto fast = once(map, set, inPlace, false), plain = once(map, set, inPlace, true);
+                        const auto fast = once(map, set, inPlace, false),
+                                   plain = once(map, set, inPlace, true);
                         for (std::size_t i = 0; i < fast.size(); ++i)
                             ASSERT_EQ(fast[i], plain[i])
-                                << "model " << model << " dither " << dither << " transparency " << transparency
-                                << " set " << set << (inPlace ? " in place" : " into another plane") << " pixel "
+                                << "model " << model << " dither " << dither << " transparency "
+                                << transparency << " set " << set
+                                << (inPlace ? " in place" : " into another plane") << " pixel "
                                 << int(rgb[i][0]) << ", " << int(rgb[i][1]) << ", " << int(rgb[i][2]) << ", "
                                 << int(alpha[i]);
                     }

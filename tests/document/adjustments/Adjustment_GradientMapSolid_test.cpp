@@ -307,7 +307,8 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
     std::vector<Px4> px(side * side);
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
-            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) & 255),
+            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y),
+                                             std::uint8_t((x * 7 + y * 13) & 255),
                                              std::uint8_t((x * 3 + y) & 255)};
     const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
     const QColor red(200, 40, 10), teal(0, 128, 128), white(255, 255, 255), black(0, 0, 0);
@@ -335,8 +336,8 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
         for (const int r : {0, 1})
             for (std::size_t i = 0; i < px.size(); ++i)
                 ASSERT_EQ(results[r][i], results[2][i])
-                    << "case " << c << " road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", "
-                    << int(px[i][2]) << ", " << int(px[i][3]);
+                    << "case " << c << " road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1])
+                    << ", " << int(px[i][2]) << ", " << int(px[i][3]);
     }
     // Square planes with and without alpha, in place and into another plane, over a region of two
     // rectangles whose edges cut tiles and blocks: the pixels inside change alike, those outside stay.

@@ -225,11 +225,12 @@ TEST(Adjustment_Threshold, EveryRedAndGreenAtEveryLevelOnBothRoads)
                             const std::size_t i = std::size_t(y * side + x);
                             const std::int64_t luma = (299 * r[i] + 587 * g[i] + 114 * b[i]) / 1000;
                             const std::uint8_t outside = inPlace ? (*inputs[c])[i] : 0;
-                            const std::uint8_t expected =
-                                !rect.contains(IPoint(x, y)) ? outside : luma > level ? 255 : 0;
-                            ASSERT_EQ(o[i], expected) << "threshold " << t << " at " << x << ", " << y << " channel "
-                                                      << c << (scalar ? " scalar" : " vector")
-                                                      << (inPlace ? " in place" : "");
+                            const std::uint8_t expected = !rect.contains(IPoint(x, y)) ? outside
+                                                          : luma > level               ? 255
+                                                                                       : 0;
+                            ASSERT_EQ(o[i], expected)
+                                << "threshold " << t << " at " << x << ", " << y << " channel " << c
+                                << (scalar ? " scalar" : " vector") << (inPlace ? " in place" : "");
                         }
                 }
             }

@@ -35,8 +35,8 @@ TEST(TableRows, EveryByteTakesItsEntryOnBothRoads)
         const NarrowRoad road(narrow);
         for (const std::size_t offset : {std::size_t(0), std::size_t(1), std::size_t(13)})
             for (const std::size_t n : {0, 1, 7, 31, 32, 33, 63, 64, 65, 255, 256, 1000, 1500}) {
-                std::vector<std::uint8_t> out(n + 2, 0xA5), in(source.begin() + std::ptrdiff_t(offset),
-                                                               source.begin() + std::ptrdiff_t(offset + n));
+                std::vector<std::uint8_t> out(n + 2, 0xA5),
+                    in(source.begin() + std::ptrdiff_t(offset), source.begin() + std::ptrdiff_t(offset + n));
                 lookupRun(out.data() + 1, in.data(), n, table.data());
                 std::vector<std::uint8_t> same = in;
                 lookupRun(same.data(), same.data(), n, table.data());
