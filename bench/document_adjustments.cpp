@@ -3,7 +3,9 @@
 // has them: Invert against bitwise_not and vips_invert; Brightness/Contrast 8-bit against
 // convertScaleAbs and vips_linear, 16-bit against Mat::convertTo; Levels and Curves 8-bit against
 // cv::LUT, 16-bit against vips_maplut with a 65536-entry table. Items count elements (three per
-// pixel). The 16-bit tables interpolate between entries where the peers index a full table.
+// pixel). The 16-bit tables index a table of every value, built with the channel tables, as the
+// peers index theirs. The first case of each element type also pays for the destination's first
+// writes (its tiles are made then): compare repetitions after the first.
 // The colour adjustments (BM_colour) race their nearest OpenCV work (BM_opencvColour): Threshold
 // against cvtColor to gray plus threshold, Posterize's quantisation against LUT (its smoothing
 // pass timed alone), Black and White against cvtColor to HSV, Hue/Saturation float against HLS

@@ -1,11 +1,13 @@
 #include "document/adjustments/Adjustment_Curves.h"
 
+#include "document/adjustments/TableRows.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace Zenfa::Document {
 
@@ -170,6 +172,15 @@ template <class T> T CurvesLUT<T>::lookup(T v) const
     }
 }
 
+template <class T> void CurvesLUT<T>::expand()
+{
+    if constexpr (std::is_same_v<T, std::uint16_t>) {
+        Full.resize(65536);
+        for (std::uint32_t v = 0; v < 65536; ++v)
+            Full[v] = lookup(T(v));
+    }
+}
+
 template struct CurvesLUT<std::uint8_t>;
 template struct CurvesLUT<std::uint16_t>;
 template struct CurvesLUT<float>;
@@ -189,12 +200,14 @@ void CurvesKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, const T* s
     const std::size_t m = lut->Table.size();
     if constexpr (D == TypeU8) {
         if (m == 256) {
-            const T* table = lut->Table.data();
-            walkElements(
-                dims, [table](std::int32_t, std::int32_t, T& o, T v) { o = table[v]; }, d, s);
+            lookupPiece(dims, d, s, lut->Table.data());
             return;
         }
     } else if constexpr (D == TypeU16) {
+        if (lut->Full.size() == 65536) {
+            lookupPiece(dims, d, s, lut->Full.data());
+            return;
+        }
         // The step s = 65536 / m is a power of two for the default sizes: shifts give the same
         // position and fraction as the division.
         const std::uint32_t step = m ? 65536u / std::uint32_t(m) : 0;

@@ -49,6 +49,10 @@ template <class T> struct CurvesLUT : public CurvesLUT_Base {
     // The table's value at v, interpolated unless an 8-bit table has 256 entries; float inputs
     // below 0 and NaN take entry 0, inputs of 1 and above the last. An empty table gives v.
     T lookup(T v) const;
+    // 16-bit only: lookup of every value, filled by expand once the table is final (after its
+    // composition with the composite), so that the kernel indexes instead of interpolating.
+    std::vector<T> Full;
+    void expand();
 };
 
 extern template struct CurvesLUT<std::uint8_t>;

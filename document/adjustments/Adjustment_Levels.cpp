@@ -1,9 +1,11 @@
 #include "document/adjustments/Adjustment_Levels.h"
 
+#include "document/adjustments/TableRows.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace Zenfa::Document {
 
@@ -84,6 +86,15 @@ template <class T> T LevelsLUT<T>::lookup(T v) const
     }
 }
 
+template <class T> void LevelsLUT<T>::expand()
+{
+    if constexpr (std::is_same_v<T, std::uint16_t>) {
+        Full.resize(65536);
+        for (std::uint32_t v = 0; v < 65536; ++v)
+            Full[v] = lookup(T(v));
+    }
+}
+
 template struct LevelsLUT<std::uint8_t>;
 template struct LevelsLUT<std::uint16_t>;
 template struct LevelsLUT<float>;
@@ -100,6 +111,15 @@ template <int D, int S>
 void LevelsKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, const T* s) const
 {
     const DataStorage::LevelsLUT<T>* lut = Lut;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        lookupPiece(dims, d, s, lut->Table);
+        return;
+    } else if constexpr (std::is_same_v<T, std::uint16_t>) {
+        if (lut->Full.size() == 65536) {
+            lookupPiece(dims, d, s, lut->Full.data());
+            return;
+        }
+    }
     walkElements(
         dims, [lut](std::int32_t, std::int32_t, T& o, T v) { o = lut->lookup(v); }, d, s);
 }

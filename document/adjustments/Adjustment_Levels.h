@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace Zenfa::Document {
 
@@ -44,6 +45,10 @@ template <class T> struct LevelsLUT : public LevelsLUT_Base {
     // The table's value at v: a plain index for 8-bit, an interpolation between neighbouring
     // entries otherwise; float inputs below 0 and NaN take entry 0, 1 and above the last.
     T lookup(T v) const;
+    // 16-bit only: lookup of every value, filled by expand once the table is final (after its
+    // composition with the composite), so that the kernel indexes instead of interpolating.
+    std::vector<T> Full;
+    void expand();
 };
 
 extern template struct LevelsLUT<std::uint8_t>;

@@ -2,16 +2,22 @@
 
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
+#include "document/adjustments/TileRows.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <array>
 #include <bitset>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pixels/FloatOrder.h"
 
@@ -85,9 +91,77 @@ double Adjustment_Threshold::levelFor(std::int32_t threshold, int elementType)
 
 namespace {
 
+// The 8-bit luma test without the division: (299 R + 587 G + 114 B) / 1000 > level holds exactly
+// when the sum exceeds lumaLimit8(level), the largest sum whose quotient is still at most the
+// level (-1 when every sum passes, the largest sum when none does).
+std::int32_t lumaLimit8(double level)
+{
+    constexpr std::int64_t largest = 1000 * 255;
+    if (level < 0)
+        return -1;
+    if (level >= 255)
+        return std::int32_t(largest);
+    return std::int32_t(1000 * (std::int64_t(level) + 1) - 1);
+}
+
+// One run of 8-bit RGB pixels: each output channel becomes 255 where the luma sum exceeds the limit,
+// else 0. A run may be in place (outputs on their inputs): each block is read whole before it is
+// written.
+void thresholdRgbRun8(std::uint8_t* o0, std::uint8_t* o1, std::uint8_t* o2, const std::uint8_t* r,
+                      const std::uint8_t* g, const std::uint8_t* b, std::size_t n, std::int32_t limit)
+{
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rgWeights = _mm_setr_epi16(299, 587, 299, 587, 299, 587, 299, 587);
+    const __m128i bWeights = _mm_setr_epi16(114, 0, 114, 0, 114, 0, 114, 0);
+    const __m128i lim = _mm_set1_epi32(limit);
+    const std::size_t vectorEnd = DataStorage::Simd::scalarRowsForced() ? 0 : n;
+    for (; i + 16 <= vectorEnd; i += 16) {
+        const __m128i vr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i));
+        const __m128i vg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        // R and G as 16-bit pairs, B beside a zero: one multiply-add gives each pixel's sum part.
+        const __m128i rg0 = _mm_unpacklo_epi8(vr, vg), rg1 = _mm_unpackhi_epi8(vr, vg);
+        const __m128i b0 = _mm_unpacklo_epi8(vb, zero), b1 = _mm_unpackhi_epi8(vb, zero);
+        const __m128i rgParts[4] = {_mm_unpacklo_epi8(rg0, zero), _mm_unpackhi_epi8(rg0, zero),
+                                    _mm_unpacklo_epi8(rg1, zero), _mm_unpackhi_epi8(rg1, zero)};
+        const __m128i bParts[4] = {_mm_unpacklo_epi16(b0, zero), _mm_unpackhi_epi16(b0, zero),
+                                   _mm_unpacklo_epi16(b1, zero), _mm_unpackhi_epi16(b1, zero)};
+        __m128i above[4];
+        for (int k = 0; k < 4; ++k) {
+            const __m128i sum =
+                _mm_add_epi32(_mm_madd_epi16(rgParts[k], rgWeights), _mm_madd_epi16(bParts[k], bWeights));
+            above[k] = _mm_cmpgt_epi32(sum, lim);
+        }
+        const __m128i mask =
+            _mm_packs_epi16(_mm_packs_epi32(above[0], above[1]), _mm_packs_epi32(above[2], above[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o0 + i), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o1 + i), mask);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o2 + i), mask);
+    }
+#endif
+    for (; i < n; ++i) {
+        const std::int32_t sum =
+            299 * std::int32_t(r[i]) + 587 * std::int32_t(g[i]) + 114 * std::int32_t(b[i]);
+        const std::uint8_t v = sum > limit ? 255 : 0;
+        o0[i] = v;
+        o1[i] = v;
+        o2[i] = v;
+    }
+}
+
 template <class T> bool rgbWalk(const std::array<DataChannel*, 3>& out, const std::array<const DataChannel*, 3>& in,
                                 bool inPlace, const IRect& rect, double level, ProgressData* progress)
 {
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        const std::int32_t limit = lumaLimit8(level);
+        return walkTileRunsOf<T>(out, in, inPlace, rect, progress,
+                                 [limit](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                     thresholdRgbRun8(o[0] + first, o[1] + first, o[2] + first, s[0] + first,
+                                                      s[1] + first, s[2] + first, count, limit);
+                                 });
+    }
     return walkTilesOf<T>(out, in, inPlace, rect, progress, [level](auto& o, auto& s, std::size_t i) {
         T v;
         if constexpr (std::is_same_v<T, float>) {

@@ -214,6 +214,10 @@ void processChannelTables(const std::map<int, Record>& records, const QString& k
     if (set.elementType != DataStorage::typeCodeOf<T>() || set.variant != variant ||
         channelTablesOutdated(set.tables, records)) {
         build(set.tables);
+        // Final tables only: the composition has already read the composite's own table.
+        for (auto& entry : set.tables)
+            if (entry.second)
+                static_cast<LutT<T>&>(*entry.second).expand();
         set.elementType = DataStorage::typeCodeOf<T>();
         set.variant = variant;
     }

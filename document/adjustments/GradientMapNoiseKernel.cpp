@@ -6,7 +6,10 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
+
+#include <emmintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -224,6 +227,92 @@ bool convertTable(std::vector<float>& table, std::uint32_t model, int kind)
     return true;
 }
 
+// RoundToInt written out: half away from zero, then the processor's truncating conversion.
+inline int roundHalfAway(float v)
+{
+    return _mm_cvtt_ss2si(_mm_set_ss(v >= 0.0f ? v + 0.5f : v - 0.5f));
+}
+
+// The tables of an 8-bit RGB map, built once per call: each channel's share of the luminance (the
+// pixel loop's quotient and product, summed there in its order), every entry's colour bytes, and
+// every alpha's byte without transparency.
+struct NoiseTables8 {
+    float share[3][256];
+    std::uint8_t alphaBytes[256];
+    std::vector<std::array<std::uint8_t, 3>> entryBytes;
+    const float* alphaCurve = nullptr;
+    bool transparency = false;
+
+    NoiseTables8(const std::vector<float>& table, const std::vector<float>& alphaTable, bool useTransparency)
+        : entryBytes(static_cast<std::size_t>(kEntries)), alphaCurve(alphaTable.data()),
+          transparency(useTransparency)
+    {
+        for (int x = 0; x < 256; ++x) {
+            const float v = float(x) / 255.0f;
+            share[0][x] = v * 0.299f;
+            share[1][x] = v * 0.587f;
+            share[2][x] = v * 0.114f;
+            alphaBytes[x] = noiseSample<std::uint8_t>(clampUnit(v));
+        }
+        for (std::size_t i = 0; i < entryBytes.size(); ++i)
+            for (std::size_t c = 0; c < 3; ++c)
+                entryBytes[i][c] = noiseSample<std::uint8_t>(table[i * 3 + c]);
+    }
+
+    int entry(std::uint8_t r, std::uint8_t g, std::uint8_t b, float dither) const
+    {
+        const float l = (share[0][r] + share[1][g]) + share[2][b];
+        return std::clamp(roundHalfAway((l + dither) * 1023.0f), 0, kEntries - 1);
+    }
+
+    std::uint8_t alpha(std::uint8_t a, int idx) const
+    {
+        if (!transparency)
+            return alphaBytes[a];
+        return noiseSample<std::uint8_t>(clampUnit(float(a) / 255.0f * alphaCurve[idx]));
+    }
+};
+
+// Interleaved 8-bit RGB pixels (red, green, blue, alpha) of the copy, in its order: the dither
+// draws come as the pixel loop draws them.
+void mapNoiseRgb8(const NoiseTables8& k, std::uint8_t* e, std::size_t pixels, bool dithering,
+                  PerlinNoiseGen& gen)
+{
+    for (std::size_t i = 0; i < pixels; ++i, e += 4) {
+        const float d = dithering ? DitherNoise(gen, 5, 0.0031372549f) : 0.0f;
+        const int idx = k.entry(e[0], e[1], e[2], d);
+        const auto& bytes = k.entryBytes[std::size_t(idx)];
+        e[3] = k.alpha(e[3], idx);
+        e[0] = bytes[0];
+        e[1] = bytes[1];
+        e[2] = bytes[2];
+    }
+}
+
+// One run of undithered 8-bit pixels in the planes' own tiles (alpha null when they have none).
+void mapNoiseRgb8Run(const NoiseTables8& k, std::uint8_t* const* o, const std::uint8_t* const* s,
+                     std::size_t first, std::size_t count)
+{
+    const std::size_t end = first + count;
+    if (s[3]) {
+        for (std::size_t i = first; i < end; ++i) {
+            const int idx = k.entry(s[0][i], s[1][i], s[2][i], 0.0f);
+            const auto& bytes = k.entryBytes[std::size_t(idx)];
+            o[3][i] = k.alpha(s[3][i], idx);
+            o[0][i] = bytes[0];
+            o[1][i] = bytes[1];
+            o[2][i] = bytes[2];
+        }
+    } else {
+        for (std::size_t i = first; i < end; ++i) {
+            const auto& bytes = k.entryBytes[std::size_t(k.entry(s[0][i], s[1][i], s[2][i], 0.0f))];
+            o[0][i] = bytes[0];
+            o[1][i] = bytes[1];
+            o[2][i] = bytes[2];
+        }
+    }
+}
+
 template <class T>
 void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectList& region, ProgressData* progress,
                 const GradientMapNoiseParams& p)
@@ -234,8 +323,15 @@ void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectLis
         return;
     if (progress)
         progress->setTotal(57);
+    // Undithered 8-bit RGB planes are mapped in their own tiles (the dither draws follow the copy's
+    // order); the others through an interleaved copy.
+    bool withAlpha = false;
+    const bool inTiles = std::is_same_v<T, std::uint8_t> && kind == 2 && !p.Dithering &&
+                         !Simd::scalarRowsForced() && rgb8TilesFit(source, destination, withAlpha);
     GradientMapPixels px;
-    if (!px.read(source, colours, region.boundingRect()) || !progressStep(progress, 7))
+    if (!(inTiles ? px.frame(source, colours, region.boundingRect())
+                  : px.read(source, colours, region.boundingRect())) ||
+        !progressStep(progress, 7))
         return;
 
     PerlinNoiseGen gen(p.Seed);
@@ -265,8 +361,24 @@ void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectLis
     const std::size_t n = kind == 3 ? 4 : 3;
     T* e = reinterpret_cast<T*>(px.bytes.data());
     const std::size_t pixels = std::size_t(px.rect.area());
+    std::size_t first = 0;
+    if constexpr (std::is_same_v<T, std::uint8_t>) {
+        if (kind == 2 && !Simd::scalarRowsForced()) {
+            const NoiseTables8 tables(table, alphaTable, p.UseTransparency);
+            if (inTiles) {
+                if (!progressStep(progress, 15) || !progressStep(progress, 20))
+                    return;
+                walkRgb8Tiles(source, destination, region, px.rect, withAlpha,
+                              [&tables](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t at,
+                                        std::size_t count) { mapNoiseRgb8Run(tables, o, in, at, count); });
+                return;
+            }
+            mapNoiseRgb8(tables, e, pixels, p.Dithering, gen);
+            first = pixels;
+        }
+    }
     float v[5];
-    for (std::size_t i = 0; i < pixels; ++i, e += entries) {
+    for (std::size_t i = first; i < pixels; ++i, e += entries) {
         for (int c = 0; c < entries; ++c)
             v[c] = std::is_same_v<T, float> ? float(e[c]) : float(e[c]) / S;
         float l;

@@ -5,6 +5,8 @@
 #include "frame/SettingsColorText.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
+#include "pixels/DataConvert.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
 
@@ -14,6 +16,10 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "pixels/FloatOrder.h"
 
@@ -197,7 +203,7 @@ int gradientMapKind(ChannelSet colours)
     }
 }
 
-bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const IRect& r)
+bool GradientMapPixels::frame(const PixelPlane& plane, ChannelSet colours, const IRect& r)
 {
     set = colours | channelBit(ChannelAlpha);
     type = plane.channelType(0);
@@ -207,8 +213,14 @@ bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const 
     const PixelFormat format(set, type);
     pixelSize = format.pixelSize();
     const std::int64_t elements = rect.area() * std::int64_t(format.count());
-    if (pixelSize == 0 || elements > std::numeric_limits<std::int32_t>::max())
+    return pixelSize != 0 && elements <= std::numeric_limits<std::int32_t>::max();
+}
+
+bool GradientMapPixels::read(const PixelPlane& plane, ChannelSet colours, const IRect& r)
+{
+    if (!frame(plane, colours, r))
         return false;
+    const PixelFormat format(set, type);
     bytes.assign(std::size_t(rect.area()) * pixelSize, 0);
     tGetData<PixelPlane>(plane, rect, bytes.data(), unsigned(rect.width() * int(pixelSize)), format);
     return true;
@@ -225,6 +237,28 @@ void GradientMapPixels::writeRects(PixelPlane& plane, const RectList& region) co
         const std::size_t at = (std::size_t(part.top - rect.top) * std::size_t(rect.width()) + std::size_t(part.left - rect.left)) * pixelSize;
         tSetData<PixelPlane>(plane, part, bytes.data() + at, stride, format);
     }
+}
+
+bool rgb8TilesFit(const PixelPlane& source, const PixelPlane& destination, bool& withAlpha)
+{
+    const DataChannel* first = source.channel(2);
+    if (!first)
+        return false;
+    if (first->size() != ISize(source.width(), source.height()) ||
+        first->size() != ISize(destination.width(), destination.height()))
+        return false;
+    const auto fits = [first](const DataChannel* c) {
+        return c && c->type() == TypeU8 && c->size() == first->size();
+    };
+    for (std::uint32_t id : {2u, 3u, 4u})
+        if (!fits(source.channel(id)) || !fits(destination.channel(id)))
+            return false;
+    const bool inSource = source.hasChannel(ChannelAlpha),
+               inDestination = destination.hasChannel(ChannelAlpha);
+    if (inSource != inDestination)
+        return false;
+    withAlpha = inSource;
+    return !withAlpha || (fits(source.channel(ChannelAlpha)) && fits(destination.channel(ChannelAlpha)));
 }
 
 namespace {
@@ -269,6 +303,312 @@ Curve merged(int n, const std::vector<float>& values, const std::vector<float>& 
     return c;
 }
 
+#if defined(__SSE2__)
+inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
+{
+    return _mm_or_ps(_mm_and_ps(mask, a), _mm_andnot_ps(mask, b));
+}
+
+// std::clamp(x, 0, 1) per lane: NaN stays NaN.
+inline __m128 clampLanes(__m128 x)
+{
+    const __m128 one = _mm_set1_ps(1.0f), zero = _mm_setzero_ps();
+    x = selectLanes(_mm_cmplt_ps(x, zero), zero, x);
+    return selectLanes(_mm_cmplt_ps(one, x), one, x);
+}
+
+// EvaluateStops for four places at once, with its operations in its order: the first stop at and
+// before the first position, the last at and after the last, else the blend of the stops around
+// the place, found as the scalar search finds them (the first position at or above it).
+void evaluateLanes(const Curve& c, __m128 t, float smoothing, __m128* out)
+{
+    const float* p = c.positions.data();
+    const float* v = c.values.data();
+    const int n = c.n, count = c.count;
+    if (count == 1) {
+        for (int k = 0; k < n; ++k)
+            out[k] = _mm_set1_ps(v[k]);
+        return;
+    }
+    const __m128 atFirst = _mm_cmple_ps(t, _mm_set1_ps(p[0]));
+    const __m128 atLast = _mm_cmpge_ps(t, _mm_set1_ps(p[count - 1]));
+    __m128i k = _mm_set1_epi32(count - 1);
+    for (int j = count - 2; j >= 1; --j) {
+        const __m128i below = _mm_castps_si128(_mm_cmple_ps(t, _mm_set1_ps(p[j])));
+        k = _mm_or_si128(_mm_and_si128(below, _mm_set1_epi32(j)), _mm_andnot_si128(below, k));
+    }
+    alignas(16) std::int32_t ks[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(ks), k);
+    const float* m = c.midpoints.data();
+    const __m128 pi = _mm_setr_ps(p[ks[0] - 1], p[ks[1] - 1], p[ks[2] - 1], p[ks[3] - 1]);
+    const __m128 pk = _mm_setr_ps(p[ks[0]], p[ks[1]], p[ks[2]], p[ks[3]]);
+    const __m128 mid = _mm_setr_ps(m[ks[0] - 1], m[ks[1] - 1], m[ks[2] - 1], m[ks[3] - 1]);
+    // Odd i = k - 1 is even k.
+    const __m128 odd =
+        _mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(k, _mm_set1_epi32(1)), _mm_setzero_si128()));
+    const __m128 one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+    const __m128 span = _mm_sub_ps(pk, pi);
+    const __m128 wide =
+        _mm_cmpgt_ps(_mm_and_ps(span, _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF))), _mm_set1_ps(0.001f));
+    const __m128 f = selectLanes(wide, _mm_div_ps(_mm_sub_ps(t, pi), span), one);
+    const __m128 before = clampLanes(_mm_mul_ps(_mm_div_ps(f, mid), half));
+    const __m128 after =
+        clampLanes(_mm_add_ps(_mm_mul_ps(_mm_div_ps(_mm_sub_ps(f, mid), _mm_sub_ps(one, mid)), half), half));
+    const __m128 u = selectLanes(_mm_cmpge_ps(mid, f), before, after);
+    const __m128 S = _mm_sub_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(3.0f), u), u),
+                                _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), u), u));
+    const __m128 sm = _mm_set1_ps(smoothing), rest = _mm_set1_ps(1.0f - smoothing);
+    const __m128 linear = _mm_mul_ps(rest, u);
+    const __m128 w =
+        selectLanes(odd, _mm_add_ps(linear, _mm_mul_ps(sm, _mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), u), S))),
+                    _mm_add_ps(linear, _mm_mul_ps(sm, S)));
+    const __m128 keep = _mm_sub_ps(one, w);
+    for (int ch = 0; ch < n; ++ch) {
+        const __m128 vi = _mm_setr_ps(v[(ks[0] - 1) * n + ch], v[(ks[1] - 1) * n + ch],
+                                      v[(ks[2] - 1) * n + ch], v[(ks[3] - 1) * n + ch]);
+        const __m128 vk =
+            _mm_setr_ps(v[ks[0] * n + ch], v[ks[1] * n + ch], v[ks[2] * n + ch], v[ks[3] * n + ch]);
+        const __m128 blend = _mm_add_ps(_mm_mul_ps(vi, keep), _mm_mul_ps(vk, w));
+        const __m128 ends = selectLanes(atLast, _mm_set1_ps(v[(count - 1) * n + ch]), blend);
+        out[ch] = selectLanes(atFirst, _mm_set1_ps(v[ch]), ends);
+    }
+}
+
+// solidSample<std::uint8_t> per lane: clamped (NaN gives 0), scaled, limited and truncated.
+inline __m128i solidLanes8(__m128 x)
+{
+    const __m128 c = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    return _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(c, _mm_set1_ps(255.0f)), _mm_set1_ps(255.0f)));
+}
+
+// Sixteen 8-bit pixels of red, green, blue and alpha (null without alpha) at i: the pixel loop's
+// quotients, luminance, curve values and samples, four lanes at a time. Reads all inputs of the
+// block before it writes, so the block may be in place.
+void mapRgb8Block(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t i, const Curve& colour,
+                  const Curve& opacity, bool useAlpha, float smoothing)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128 scale = _mm_set1_ps(255.0f);
+    const bool withAlpha = s[3] != nullptr;
+    __m128 in[4][4];
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[c] + i));
+        const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+        in[c][0] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(lo, zero)), scale);
+        in[c][1] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(lo, zero)), scale);
+        in[c][2] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpacklo_epi16(hi, zero)), scale);
+        in[c][3] = _mm_div_ps(_mm_cvtepi32_ps(_mm_unpackhi_epi16(hi, zero)), scale);
+    }
+    __m128i samples[4][4];
+    for (int q = 0; q < 4; ++q) {
+        const __m128 t = _mm_add_ps(
+            _mm_add_ps(_mm_mul_ps(in[0][q], _mm_set1_ps(0.299f)), _mm_mul_ps(in[1][q], _mm_set1_ps(0.587f))),
+            _mm_mul_ps(in[2][q], _mm_set1_ps(0.114f)));
+        __m128 out[3];
+        evaluateLanes(colour, t, smoothing, out);
+        for (int c = 0; c < 3; ++c)
+            samples[c][q] = solidLanes8(out[c]);
+        if (withAlpha) {
+            __m128 alpha = in[3][q];
+            if (useAlpha) {
+                __m128 a;
+                evaluateLanes(opacity, t, smoothing, &a);
+                alpha = _mm_mul_ps(alpha, a);
+            }
+            samples[3][q] = solidLanes8(alpha);
+        }
+    }
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(samples[c][0], samples[c][1]),
+                                               _mm_packs_epi32(samples[c][2], samples[c][3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), bytes);
+    }
+}
+
+#define VF_MAP_AVX2 __attribute__((target("avx2")))
+
+VF_MAP_AVX2 inline __m256 selectLanes8(__m256 mask, __m256 a, __m256 b)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, a), _mm256_andnot_ps(mask, b));
+}
+
+VF_MAP_AVX2 inline __m256 clampLanes8(__m256 x)
+{
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    x = selectLanes8(_mm256_cmp_ps(x, zero, _CMP_LT_OQ), zero, x);
+    return selectLanes8(_mm256_cmp_ps(one, x, _CMP_LT_OQ), one, x);
+}
+
+// base[index] per lane, index = segment x stride: with masks of the lanes' segments when given
+// (segments > 0), by a gather otherwise. Both give the entries themselves.
+VF_MAP_AVX2 inline __m256 pickLanes8(const __m256* inSegment, int segments, const float* base, int stride,
+                                     __m256i index)
+{
+    if (segments == 0)
+        return _mm256_i32gather_ps(base, index, 4);
+    __m256 x = _mm256_and_ps(inSegment[0], _mm256_set1_ps(base[0]));
+    for (int j = 1; j < segments; ++j)
+        x = _mm256_or_ps(x, _mm256_and_ps(inSegment[j], _mm256_set1_ps(base[j * stride])));
+    return x;
+}
+
+// evaluateLanes over eight lanes: the same comparisons (ordered, false with NaN, as the SSE2
+// ones), quotients, products and selections; the lanes' entries come by gathers.
+VF_MAP_AVX2 void evaluateLanes8(const Curve& c, __m256 t, float smoothing, __m256* out)
+{
+    const float* p = c.positions.data();
+    const float* v = c.values.data();
+    const int n = c.n, count = c.count;
+    if (count == 1) {
+        for (int k = 0; k < n; ++k)
+            out[k] = _mm256_set1_ps(v[k]);
+        return;
+    }
+    const __m256 atFirst = _mm256_cmp_ps(t, _mm256_set1_ps(p[0]), _CMP_LE_OQ);
+    const __m256 atLast = _mm256_cmp_ps(t, _mm256_set1_ps(p[count - 1]), _CMP_GE_OQ);
+    __m256i k = _mm256_set1_epi32(count - 1);
+    for (int j = count - 2; j >= 1; --j) {
+        const __m256i below = _mm256_castps_si256(_mm256_cmp_ps(t, _mm256_set1_ps(p[j]), _CMP_LE_OQ));
+        k = _mm256_or_si256(_mm256_and_si256(below, _mm256_set1_epi32(j)), _mm256_andnot_si256(below, k));
+    }
+    const float* m = c.midpoints.data();
+    const __m256i i = _mm256_sub_epi32(k, _mm256_set1_epi32(1));
+    // base[(k - 1) * stride] per lane: by masks over the segments when there are few (a gather
+    // costs more than a handful of selections), by gathers otherwise.
+    const int segments = count - 1;
+    constexpr int kMasked = 4;
+    const bool masked = segments <= kMasked;
+    // All kMasked masks, not only the curve's: a few compares cost less than clearing the array.
+    __m256 inSegment[kMasked];
+    for (int j = 0; j < kMasked; ++j)
+        inSegment[j] = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(j)));
+    const __m256i at = _mm256_mullo_epi32(i, _mm256_set1_epi32(n));
+    const __m256 pi = pickLanes8(inSegment, masked ? segments : 0, p, 1, i);
+    const __m256 pk = pickLanes8(inSegment, masked ? segments : 0, p + 1, 1, i);
+    const __m256 mid = pickLanes8(inSegment, masked ? segments : 0, m, 1, i);
+    const __m256 odd = _mm256_castsi256_ps(
+        _mm256_cmpeq_epi32(_mm256_and_si256(k, _mm256_set1_epi32(1)), _mm256_setzero_si256()));
+    const __m256 one = _mm256_set1_ps(1.0f), half = _mm256_set1_ps(0.5f);
+    const __m256 span = _mm256_sub_ps(pk, pi);
+    const __m256 wide = _mm256_cmp_ps(_mm256_and_ps(span, _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF))),
+                                      _mm256_set1_ps(0.001f), _CMP_GT_OQ);
+    const __m256 f = selectLanes8(wide, _mm256_div_ps(_mm256_sub_ps(t, pi), span), one);
+    const __m256 before = clampLanes8(_mm256_mul_ps(_mm256_div_ps(f, mid), half));
+    const __m256 after = clampLanes8(_mm256_add_ps(
+        _mm256_mul_ps(_mm256_div_ps(_mm256_sub_ps(f, mid), _mm256_sub_ps(one, mid)), half), half));
+    const __m256 u = selectLanes8(_mm256_cmp_ps(mid, f, _CMP_GE_OQ), before, after);
+    const __m256 S =
+        _mm256_sub_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(3.0f), u), u),
+                      _mm256_mul_ps(_mm256_mul_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), u), u), u));
+    const __m256 sm = _mm256_set1_ps(smoothing), rest = _mm256_set1_ps(1.0f - smoothing);
+    const __m256 linear = _mm256_mul_ps(rest, u);
+    const __m256 w = selectLanes8(
+        odd,
+        _mm256_add_ps(linear, _mm256_mul_ps(sm, _mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), u), S))),
+        _mm256_add_ps(linear, _mm256_mul_ps(sm, S)));
+    const __m256 keep = _mm256_sub_ps(one, w);
+    for (int ch = 0; ch < n; ++ch) {
+        const __m256 vi = pickLanes8(inSegment, masked ? segments : 0, v + ch, n, at);
+        const __m256 vk = pickLanes8(inSegment, masked ? segments : 0, v + n + ch, n, at);
+        const __m256 blend = _mm256_add_ps(_mm256_mul_ps(vi, keep), _mm256_mul_ps(vk, w));
+        const __m256 ends = selectLanes8(atLast, _mm256_set1_ps(v[(count - 1) * n + ch]), blend);
+        out[ch] = selectLanes8(atFirst, _mm256_set1_ps(v[ch]), ends);
+    }
+}
+
+VF_MAP_AVX2 inline __m256i solidLanes8x8(__m256 x)
+{
+    const __m256 c = _mm256_min_ps(_mm256_max_ps(x, _mm256_setzero_ps()), _mm256_set1_ps(1.0f));
+    return _mm256_cvttps_epi32(
+        _mm256_min_ps(_mm256_mul_ps(c, _mm256_set1_ps(255.0f)), _mm256_set1_ps(255.0f)));
+}
+
+// Sixteen 8-bit eight-lane results (two halves of eight) to sixteen bytes in order.
+VF_MAP_AVX2 inline __m128i packBytes16(__m256i a, __m256i b)
+{
+    const __m128i lo = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    const __m128i hi = _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// mapRgb8Block over two groups of eight lanes.
+VF_MAP_AVX2 void mapRgb8BlockWide(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t i,
+                                  const Curve& colour, const Curve& opacity, bool useAlpha, float smoothing)
+{
+    const __m256 scale = _mm256_set1_ps(255.0f);
+    const bool withAlpha = s[3] != nullptr;
+    __m256 in[4][2];
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[c] + i));
+        in[c][0] = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes)), scale);
+        in[c][1] = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(bytes, 8))), scale);
+    }
+    __m256i samples[4][2];
+    for (int q = 0; q < 2; ++q) {
+        const __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(in[0][q], _mm256_set1_ps(0.299f)),
+                                                     _mm256_mul_ps(in[1][q], _mm256_set1_ps(0.587f))),
+                                       _mm256_mul_ps(in[2][q], _mm256_set1_ps(0.114f)));
+        __m256 out[3];
+        evaluateLanes8(colour, t, smoothing, out);
+        for (int c = 0; c < 3; ++c)
+            samples[c][q] = solidLanes8x8(out[c]);
+        if (withAlpha) {
+            __m256 alpha = in[3][q];
+            if (useAlpha) {
+                __m256 a;
+                evaluateLanes8(opacity, t, smoothing, &a);
+                alpha = _mm256_mul_ps(alpha, a);
+            }
+            samples[3][q] = solidLanes8x8(alpha);
+        }
+    }
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), packBytes16(samples[c][0], samples[c][1]));
+}
+
+VF_MAP_AVX2 void mapRgb8BlocksWide(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first,
+                                   std::size_t blocks, const Curve& colour, const Curve& opacity,
+                                   bool useAlpha, float smoothing)
+{
+    for (std::size_t b = 0; b < blocks; ++b)
+        mapRgb8BlockWide(o, s, first + b * 16, colour, opacity, useAlpha, smoothing);
+}
+#endif
+
+// One run of 8-bit pixels in the planes' own tiles (alpha null when the planes have none): the
+// pixel loop's values, sixteen at a time where the processor allows.
+void mapRgb8Run(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first, std::size_t count,
+                const Curve& colour, const Curve& opacity, bool useAlpha, float smoothing, bool wide)
+{
+    std::size_t i = first;
+    const std::size_t end = first + count;
+#if defined(__SSE2__)
+    if (wide) {
+        const std::size_t blocks = count / 16;
+        mapRgb8BlocksWide(o, s, i, blocks, colour, opacity, useAlpha, smoothing);
+        i += blocks * 16;
+    }
+    for (; i + 16 <= end; i += 16)
+        mapRgb8Block(o, s, i, colour, opacity, useAlpha, smoothing);
+#endif
+    for (; i < end; ++i) {
+        const float t = Luminance(float(s[0][i]) / 255.0f, float(s[1][i]) / 255.0f, float(s[2][i]) / 255.0f);
+        float out[4];
+        colour.evaluate(t, smoothing, out);
+        if (s[3]) {
+            float alpha = float(s[3][i]) / 255.0f;
+            if (useAlpha) {
+                float a;
+                opacity.evaluate(t, smoothing, &a);
+                alpha *= a;
+            }
+            o[3][i] = solidSample<std::uint8_t>(alpha);
+        }
+        for (int c = 0; c < 3; ++c)
+            o[c][i] = solidSample<std::uint8_t>(out[c]);
+    }
+}
+
 // The stop colours of a gray, CMYK or Lab plane through the built-in profiles, quantised to 8 bits
 // first. False when no processor can be made.
 bool convertStops(Curve& colour, int kind)
@@ -305,8 +645,14 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
         return;
     if (progress)
         progress->setTotal(34);
+    // 8-bit RGB planes are mapped in their own tiles; the others through an interleaved copy.
+    bool withAlpha = false;
+    const bool inTiles = std::is_same_v<T, std::uint8_t> && kind == 2 &&
+                         !DataStorage::Simd::scalarRowsForced() &&
+                         rgb8TilesFit(source, destination, withAlpha);
     GradientMapPixels px;
-    if (!px.read(source, source.channels(ColorChannelsSet), region.boundingRect()))
+    if (!(inTiles ? px.frame(source, source.channels(ColorChannelsSet), region.boundingRect())
+                  : px.read(source, source.channels(ColorChannelsSet), region.boundingRect())))
         return;
     const auto& points = params.gradient.Points;
     // Without stops there is no colour to map to: the pixels stay.
@@ -345,6 +691,21 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
     if (kind == 2 && !progressStep(progress, 3))
         return;
 
+    if (inTiles) {
+        if (!progressStep(progress, 10) || !progressStep(progress, 15))
+            return;
+#if defined(__SSE2__)
+        const bool wide = processorHasAvx2() && !narrowAdjustmentRowsForced.load(std::memory_order_relaxed);
+#else
+        const bool wide = false;
+#endif
+        walkRgb8Tiles(
+            source, destination, region, px.rect, withAlpha,
+            [&](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t first, std::size_t count) {
+                mapRgb8Run(o, in, first, count, colour, opacity, useAlpha, s, wide);
+            });
+        return;
+    }
     constexpr float S = scaleOf<T>();
     const int entries = kind == 1 ? 2 : kind == 3 ? 5 : 4;
     T* e = reinterpret_cast<T*>(px.bytes.data());

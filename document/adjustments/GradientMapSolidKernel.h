@@ -4,10 +4,16 @@
 // table. Gray, RGB, CMYK and Lab planes of 8-bit, 16-bit and float elements; indexed planes and
 // other colour sets are left unchanged. Also the pieces both gradient maps share.
 
-#include "gradient/GradientData.h"
+#include "document/adjustments/TableRows.h"
+#include "document/adjustments/TileRows.h"
 #include "frame/RectList.h"
+#include "gradient/GradientData.h"
 #include "pixels/DataTypes.h"
+#include "pixels/PixelPlane.h"
 
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -73,9 +79,55 @@ struct GradientMapPixels {
 
     // False when the rectangle is empty or its buffer would pass the 32-bit element range.
     bool read(const DataStorage::PixelPlane& plane, DataStorage::ChannelSet colours, const IRect& r);
+    // read's layout and answer without the buffer or its pixels.
+    bool frame(const DataStorage::PixelPlane& plane, DataStorage::ChannelSet colours, const IRect& r);
     // The rectangles of the region inside the read rectangle, from the buffer.
     void writeRects(DataStorage::PixelPlane& plane, const RectList& region) const;
 };
+
+// True when both planes hold red, green and blue of 8-bit elements and one size, and alpha (8-bit,
+// that size) in both or in neither: the maps may then work pixel by pixel in the planes' own tiles
+// instead of through an interleaved copy. withAlpha tells which.
+bool rgb8TilesFit(const DataStorage::PixelPlane& source, const DataStorage::PixelPlane& destination,
+                  bool& withAlpha);
+
+// For the planes rgb8TilesFit accepts: f(o, s, first, count) over runs of the tiles of each of
+// the region's rectangles inside bounds, o and s the written and read tiles of red, green, blue
+// and alpha (null without alpha). No progress and no cancel: the callers step before.
+template <class F>
+void walkRgb8Tiles(const DataStorage::PixelPlane& source, DataStorage::PixelPlane& destination,
+                   const RectList& region, const IRect& bounds, bool withAlpha, F&& f)
+{
+    const bool inPlace = &source == &destination;
+    for (const IRect& r : region) {
+        const IRect part = r.intersected(bounds);
+        if (part.isEmpty())
+            continue;
+        if (withAlpha) {
+            const std::array<DataStorage::DataChannel*, 4> out{
+                destination.channelForWrite(2), destination.channelForWrite(3),
+                destination.channelForWrite(4), destination.channelForWrite(13)};
+            const std::array<const DataStorage::DataChannel*, 4> in{source.channel(2), source.channel(3),
+                                                                    source.channel(4), source.channel(13)};
+            walkTileRunsOf<std::uint8_t>(out, in, inPlace, part, nullptr,
+                                         [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                             f(o.data(), s.data(), first, count);
+                                         });
+        } else {
+            const std::array<DataStorage::DataChannel*, 3> out{destination.channelForWrite(2),
+                                                               destination.channelForWrite(3),
+                                                               destination.channelForWrite(4)};
+            const std::array<const DataStorage::DataChannel*, 3> in{source.channel(2), source.channel(3),
+                                                                    source.channel(4)};
+            walkTileRunsOf<std::uint8_t>(out, in, inPlace, part, nullptr,
+                                         [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                             std::uint8_t* const ow[4] = {o[0], o[1], o[2], nullptr};
+                                             const std::uint8_t* const sw[4] = {s[0], s[1], s[2], nullptr};
+                                             f(ow, sw, first, count);
+                                         });
+        }
+    }
+}
 
 } // namespace Filters::nsGradientMap
 

@@ -1,10 +1,11 @@
 #include "document/adjustments/Posterize_Step1.h"
 
 #include "document/adjustments/ProcessingBrightnessContrast.h"
+#include "document/adjustments/TableRows.h"
 #include "pixels/ElementwiseProcessing_impl.h"
+#include "pixels/FloatOrder.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/OperatorRowsSse.h"
-#include "pixels/FloatOrder.h"
 
 namespace Zenfa::Document {
 
@@ -82,6 +83,10 @@ void PosterizeStep1Kernel<D, S>::piece(const ISize& dims, std::int32_t, T* d, co
         }
     }
 #endif
+    if constexpr (D == TypeU8) {
+        lookupPiece(dims, d, s, table8.data());
+        return;
+    }
     walkElements(
         dims, [this](std::int32_t, std::int32_t, T& o, T v) { o = element(v); }, d, s);
 }

@@ -1,5 +1,6 @@
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 
+#include "document/adjustments/TableRows.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 #include "pixels/OperatorRows.h"
 
@@ -72,9 +73,7 @@ void BrightnessContrastKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d
             return;
         }
     } else if (!results.empty()) {
-        const T* table = results.data();
-        walkElements(
-            dims, [table](std::int32_t, std::int32_t, T& o, T v) { o = table[v]; }, d, s);
+        lookupPiece(dims, d, s, results.data());
         return;
     }
     walkElements(

@@ -5,9 +5,11 @@
 
 #include "colour/ProfileRegistry.h"
 #include "document/adjustments/AdjustmentFixtures.h"
+#include "document/adjustments/TableRows.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
@@ -266,4 +268,65 @@ TEST(Adjustment_BlackAndWhite, SavesLoadsResetsAndCompares)
     std::unique_ptr<Adjustment> copy(a.Clone());
     EXPECT_TRUE(copy->IsEqual(a));
     EXPECT_EQ(copy->TypeId(), 9);
+}
+
+// The 8-bit pixels without tint run four or eight lanes at a time; they must give the element
+// formula's values exactly: every red and green value beside a spread of blues (grays,
+// single-channel maxima, ties between maxima), weights of the panel's range and stored weights
+// beyond it (infinite, NaN, huge), over a rectangle whose edges cut tiles and blocks, in place and
+// not, on each road.
+TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
+{
+    // 0 the widest road the processor has, 1 SSE2, 2 the element loop.
+    struct Road {
+        explicit Road(int road)
+        {
+            narrowAdjustmentRowsForced.store(road == 1);
+            DataStorage::Simd::forceScalarRows(road == 2);
+        }
+        ~Road()
+        {
+            narrowAdjustmentRowsForced.store(false);
+            DataStorage::Simd::forceScalarRows(false);
+        }
+    };
+    constexpr int side = 256;
+    std::vector<std::array<std::uint8_t, 3>> px(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const int spread[4] = {x, y, (x * 7 + y * 13) & 255, 255 - x};
+            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y),
+                                             std::uint8_t(spread[(x + y) & 3])};
+        }
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const std::array<float, 6> weightSets[] = {{0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f},
+                                               {0.4f, 0.6f, 0.4f, 0.6f, 0.2f, 0.8f},
+                                               {-2.0f, 3.0f, 1.7f, -0.3f, 2.9f, -1.1f},
+                                               {inf, 0.5f, -inf, 0.5f, nan, 1e30f},
+                                               {0.5f, nan, 0.5f, inf, 0.5f, -1e30f}};
+    const IRect rect(1, 2, 237, 255);
+    for (const auto& weights : weightSets) {
+        Params p;
+        p.MixerParams = weights;
+        for (const bool inPlace : {false, true}) {
+            std::vector<std::array<std::uint8_t, 3>> results[3];
+            for (const int r : {0, 1, 2}) {
+                const Road road(r);
+                PixelPlane src = makePlane(0x1C, -1, ISize(side, side));
+                PixelPlane dst = makePlane(0x1C, -1, ISize(side, side));
+                writePixels(src, 2, px);
+                Adjustment_BlackAndWhite a;
+                a.Params = p;
+                Adjustment::ProcessingCaches caches;
+                a.Process(src, inPlace ? src : dst, ChannelRegions(0x1C, listOf(rect)), 0, nullptr, caches);
+                results[r] = readPixels<std::uint8_t, 3>(inPlace ? src : dst, 2);
+            }
+            for (const int r : {0, 1})
+                for (std::size_t i = 0; i < px.size(); ++i)
+                    ASSERT_EQ(results[r][i], results[2][i])
+                        << "road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1]) << ", "
+                        << int(px[i][2]) << " with weights " << weights[0] << " " << weights[1] << " "
+                        << weights[2] << " " << weights[3] << " " << weights[4] << " " << weights[5];
+        }
+    }
 }

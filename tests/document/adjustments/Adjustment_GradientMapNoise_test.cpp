@@ -9,6 +9,7 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 #include "support/Fingerprint.h"
 
 #include <gtest/gtest.h>
@@ -188,6 +189,69 @@ TEST(Adjustment_GradientMapNoise, RgbPixels)
     fillChannel<std::uint8_t>(t, 13, 200);
     runInPlace(clear, t, 0x201C);
     EXPECT_EQ(readChannel<std::uint8_t>(t, 13)[0], RoundToInt(200.0f / 255 * ga.alpha[0] * 255));
+}
+
+// 8-bit RGB pixels go through tables built once per call, in the planes' own tiles when
+// undithered; they must give the pixel loop's values exactly: every red and green value beside a
+// spread of blues and alphas, with and without dithering and transparency, from the RGB, HSB and
+// Lab models, with and without an alpha channel, in place and into another plane, over a region of
+// two rectangles whose edges cut tiles.
+TEST(Adjustment_GradientMapNoise, TableRoadGivesThePixelLoopsValuesFor8BitRgb)
+{
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { DataStorage::Simd::forceScalarRows(on); }
+        ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
+    };
+    constexpr int side = 256;
+    std::vector<std::array<std::uint8_t, 3>> rgb(side * side);
+    std::vector<std::uint8_t> alpha(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = std::size_t(y * side + x);
+            rgb[i] = {std::uint8_t(x), std::uint8_t(y), std::uint8_t((x * 7 + y * 13) & 255)};
+            alpha[i] = std::uint8_t((x * 3 + y) & 255);
+        }
+    RectList region;
+    region.unite(IRect(1, 2, 100, 255));
+    region.unite(IRect(130, 0, 256, 200));
+    const auto once = [&](const NM& map, ChannelSet set, bool inPlace, bool scalar) {
+        const ScalarRoad road(scalar);
+        PixelPlane src = makePlane(set, -1, ISize(side, side));
+        PixelPlane dst = makePlane(set, -1, ISize(side, side));
+        writePixels<std::uint8_t, 3>(src, 2, rgb);
+        const bool withAlpha = (set & (1u << 13)) != 0;
+        if (withAlpha)
+            writeChannel(src, 13, alpha);
+        PixelPlane& out = inPlace ? src : dst;
+        Adjustment::ProcessingCaches caches;
+        map.Process(src, out, ChannelRegions(set, region), 0, nullptr, caches);
+        const auto colours = readPixels<std::uint8_t, 3>(out, 2);
+        const auto a =
+            withAlpha ? readChannel<std::uint8_t>(out, 13) : std::vector<std::uint8_t>(colours.size(), 0);
+        std::vector<Px4> px;
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            px.push_back({colours[i][0], colours[i][1], colours[i][2], a[i]});
+        return px;
+    };
+    for (const std::uint32_t model : {0u, 1u, 2u})
+        for (const bool dither : {false, true})
+            for (const bool transparency : {false, true})
+                for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)})
+                    for (const bool inPlace : {true, false}) {
+                        NM map = noise(7, dither, transparency);
+                        map.Params.ColorModelType = model;
+                        map.Params.Channel2Min = 0.2f;
+                        map.Params.Roughness = 80.0f;
+                        const auto fast = once(map, set, inPlace, false),
+                                   plain = once(map, set, inPlace, true);
+                        for (std::size_t i = 0; i < fast.size(); ++i)
+                            ASSERT_EQ(fast[i], plain[i])
+                                << "model " << model << " dither " << dither << " transparency "
+                                << transparency << " set " << set
+                                << (inPlace ? " in place" : " into another plane") << " pixel "
+                                << int(rgb[i][0]) << ", " << int(rgb[i][1]) << ", " << int(rgb[i][2]) << ", "
+                                << int(alpha[i]);
+                    }
 }
 
 TEST(Adjustment_GradientMapNoise, OtherKindsAndWhatStays)

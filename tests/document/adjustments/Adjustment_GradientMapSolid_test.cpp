@@ -7,6 +7,7 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 
 #include <QColor>
 
@@ -293,4 +294,99 @@ TEST(Adjustment_GradientMapSolid, RecordFormatAndCopies)
     EXPECT_TRUE(copy->IsEqual(a));
     EXPECT_EQ(copy->TypeId(), 11);
     EXPECT_TRUE(copy->IsApplicable(1));
+}
+
+// 8-bit RGB pixels run four or eight at a time; they must give the per-pixel values exactly, alpha
+// included: every red and green value beside a spread of blues and alphas, through curves of one
+// stop, two, several (even and odd segments, stops closer than the merge distance, unsorted
+// positions), smoothness at and beyond its ends, with opacity stops, and stored positions that are
+// infinite or NaN, and more segments than the wide road selects by masks.
+TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
+{
+    // 0 the widest road the processor has, 1 SSE2, 2 the pixel loop.
+    struct Road {
+        explicit Road(int road)
+        {
+            narrowAdjustmentRowsForced.store(road == 1);
+            DataStorage::Simd::forceScalarRows(road == 2);
+        }
+        ~Road()
+        {
+            narrowAdjustmentRowsForced.store(false);
+            DataStorage::Simd::forceScalarRows(false);
+        }
+    };
+    constexpr int side = 256;
+    std::vector<Px4> px(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            px[std::size_t(y * side + x)] = {std::uint8_t(x), std::uint8_t(y),
+                                             std::uint8_t((x * 7 + y * 13) & 255),
+                                             std::uint8_t((x * 3 + y) & 255)};
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    const QColor red(200, 40, 10), teal(0, 128, 128), white(255, 255, 255), black(0, 0, 0);
+    const std::vector<GM> cases = {
+        gradient({stop(0.4f, red)}),
+        gradient({stop(0, black), stop(1, white)}),
+        gradient({stop(0, black), stop(0.5f, red), stop(1, white)}, 100, true),
+        gradient({stop(0.1f, teal, 30), stop(0.3f, red, 80), stop(0.3005f, white), stop(0.55f, black, 10),
+                  stop(0.9f, teal, 60)},
+                 0, true),
+        gradient({stop(0.7f, red, 20), stop(0.2f, white, 90), stop(0.5f, teal)}, 200, true),
+        gradient({stop(0, black), stop(0.6f, red), stop(1, white)}, 350),
+        gradient({stop(-inf, red, 40), stop(0.5f, teal), stop(inf, white, 70)}, 100, true),
+        gradient({stop(0, black), stop(nan, red, 50), stop(0.8f, white)}, 60, true),
+        gradient({stop(0.05f, black, 10), stop(0.2f, red), stop(0.3f, teal, 70), stop(0.45f, white),
+                  stop(0.6f, red, 30), stop(0.75f, black), stop(0.95f, teal, 90)},
+                 140, true),
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        std::vector<Px4> results[3];
+        for (const int r : {0, 1, 2}) {
+            const Road road(r);
+            results[r] = rgba8(cases[c], px);
+        }
+        for (const int r : {0, 1})
+            for (std::size_t i = 0; i < px.size(); ++i)
+                ASSERT_EQ(results[r][i], results[2][i])
+                    << "case " << c << " road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1])
+                    << ", " << int(px[i][2]) << ", " << int(px[i][3]);
+    }
+    // Square planes with and without alpha, in place and into another plane, over a region of two
+    // rectangles whose edges cut tiles and blocks: the pixels inside change alike, those outside stay.
+    RectList region;
+    region.unite(IRect(1, 2, 100, 255));
+    region.unite(IRect(130, 0, 256, 200));
+    const auto once = [&](const GM& map, ChannelSet set, bool inPlace, int r) {
+        const Road road(r);
+        PixelPlane src = makePlane(set, -1, ISize(side, side));
+        PixelPlane dst = makePlane(set, -1, ISize(side, side));
+        for (std::uint32_t c = 0; c < 4; ++c) {
+            if (c == 3 && !(set & (1u << 13)))
+                break;
+            std::vector<std::uint8_t> v;
+            for (const Px4& q : px)
+                v.push_back(q[c]);
+            writeChannel(src, c == 3 ? 13 : 2 + c, v);
+        }
+        PixelPlane& out = inPlace ? src : dst;
+        Adjustment::ProcessingCaches caches;
+        map.Process(src, out, ChannelRegions(set, region), 0, nullptr, caches);
+        std::vector<std::vector<std::uint8_t>> channels;
+        for (std::uint32_t id : {2u, 3u, 4u, 13u})
+            if (out.hasChannel(id))
+                channels.push_back(readChannel<std::uint8_t>(out, id));
+        return channels;
+    };
+    for (const std::size_t c : {std::size_t(2), std::size_t(3), std::size_t(6)})
+        for (const ChannelSet set : {ChannelSet(0x201C), ChannelSet(0x1C)})
+            for (const bool inPlace : {true, false}) {
+                const auto plain = once(cases[c], set, inPlace, 2);
+                ASSERT_EQ(plain.size(), (set & (1u << 13)) ? 4u : 3u);
+                for (const int r : {0, 1}) {
+                    const auto fast = once(cases[c], set, inPlace, r);
+                    ASSERT_EQ(fast, plain) << "case " << c << " road " << r << " set " << set
+                                           << (inPlace ? " in place" : " into another plane");
+                }
+            }
 }

@@ -277,3 +277,40 @@ TEST(Adjustment_Levels, CompositeRecordActsThroughTheChannelsRecords)
             ASSERT_EQ(got[i], lut.Table[v[i]]) << id << " " << i;
     }
 }
+
+// Every 16-bit value through a channel's own table, a composite with an identity channel record
+// and the two composed, upright (RGB) and inverted (CMYK): the processed planes hold the
+// interpolating lookups of the tables, composition included, for every value.
+TEST(Adjustment_Levels, SixteenBitPlanesHoldTheInterpolatingLookupsOfEveryValue)
+{
+    const ISize size(256, 256);
+    std::vector<std::uint16_t> all(65536);
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = std::uint16_t(i);
+    const LevelsChannelData own = record(0.1f, 0.9f, 1.6f, 0.05f, 0.97f);
+    const LevelsChannelData composite = record(0.2f, 0.85f, 0.7f, 0, 1);
+    for (const bool cmyk : {false, true}) {
+        const ChannelSet set = cmyk ? 0x1E0 : 0x1C;
+        const std::uint32_t id = cmyk ? 6 : 3;
+        const LevelsLUT<std::uint16_t> mine = table<std::uint16_t>(own, cmyk);
+        const LevelsLUT<std::uint16_t> shared = table<std::uint16_t>(composite, cmyk);
+        LevelsLUT<std::uint16_t> composed = mine;
+        for (auto& e : composed.Table)
+            e = shared.lookup(e);
+        // Own record alone, composite over an identity record, composite over the own record.
+        const LevelsLUT<std::uint16_t>* expected[3] = {&mine, &shared, &composed};
+        for (int form = 0; form < 3; ++form) {
+            Adjustment_Levels levels;
+            if (form != 0)
+                levels.Channels[0] = composite;
+            levels.Channels[int(id)] = form == 1 ? record(0, 1, 1, 0, 1) : own;
+            PixelPlane plane = makePlane(set, -2, size);
+            writeChannel(plane, id, all);
+            runInPlace(levels, plane, set);
+            const auto got = readChannel<std::uint16_t>(plane, id);
+            for (std::size_t v = 0; v < all.size(); ++v)
+                ASSERT_EQ(got[v], expected[form]->lookup(std::uint16_t(v)))
+                    << v << " form " << form << (cmyk ? " inverted" : "");
+        }
+    }
+}

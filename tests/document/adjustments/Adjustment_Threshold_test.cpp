@@ -8,6 +8,7 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
+#include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +183,57 @@ TEST(Adjustment_Threshold, SavesLoadsResetsAndCompares)
     std::unique_ptr<Adjustment> copy(threshold(9).Clone());
     EXPECT_TRUE(copy->IsEqual(threshold(9)));
     EXPECT_EQ(copy->TypeId(), 7);
+}
+
+// Every red and green value beside a spread of blues, with stored levels inside and outside the
+// panel's range, over a rectangle whose edges cut tiles and vector blocks: the luma test of the
+// integer sum, on both roads, out of place and in place; pixels outside the rectangle keep theirs.
+TEST(Adjustment_Threshold, EveryRedAndGreenAtEveryLevelOnBothRoads)
+{
+    constexpr int side = 256;
+    const IRect rect(3, 5, 250, 253);
+    std::vector<std::uint8_t> r(side * side), g(side * side), b(side * side);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const std::size_t i = std::size_t(y * side + x);
+            r[i] = std::uint8_t(x);
+            g[i] = std::uint8_t(y);
+            b[i] = std::uint8_t((x * 7 + y * 13) & 255);
+        }
+    struct ScalarRoad {
+        explicit ScalarRoad(bool on) { DataStorage::Simd::forceScalarRows(on); }
+        ~ScalarRoad() { DataStorage::Simd::forceScalarRows(false); }
+    };
+    for (const bool scalar : {false, true}) {
+        const ScalarRoad road(scalar);
+        for (const int t : {-3, 0, 1, 25, 49, 50, 51, 77, 99, 100, 101, 1000}) {
+            const std::int64_t level = std::int64_t(std::trunc(float(t) * 255.0f / 100.0f));
+            for (const bool inPlace : {false, true}) {
+                PixelPlane src = makePlane(0x1C, -1, ISize(side, side));
+                PixelPlane dst = makePlane(0x1C, -1, ISize(side, side));
+                writeChannel(src, 2, r);
+                writeChannel(src, 3, g);
+                writeChannel(src, 4, b);
+                PixelPlane& out = inPlace ? src : dst;
+                Adjustment::ProcessingCaches caches;
+                threshold(t).Process(src, out, ChannelRegions(0x1C, listOf(rect)), 0, nullptr, caches);
+                const std::vector<std::uint8_t>* inputs[3] = {&r, &g, &b};
+                for (std::uint32_t c = 0; c < 3; ++c) {
+                    const auto o = readChannel<std::uint8_t>(out, 2 + c);
+                    for (int y = 0; y < side; ++y)
+                        for (int x = 0; x < side; ++x) {
+                            const std::size_t i = std::size_t(y * side + x);
+                            const std::int64_t luma = (299 * r[i] + 587 * g[i] + 114 * b[i]) / 1000;
+                            const std::uint8_t outside = inPlace ? (*inputs[c])[i] : 0;
+                            const std::uint8_t expected = !rect.contains(IPoint(x, y)) ? outside
+                                                          : luma > level               ? 255
+                                                                                       : 0;
+                            ASSERT_EQ(o[i], expected)
+                                << "threshold " << t << " at " << x << ", " << y << " channel " << c
+                                << (scalar ? " scalar" : " vector") << (inPlace ? " in place" : "");
+                        }
+                }
+            }
+        }
+    }
 }
