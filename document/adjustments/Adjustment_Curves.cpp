@@ -174,11 +174,7 @@ template <class T> T CurvesLUT<T>::lookup(T v) const
 
 template <class T> void CurvesLUT<T>::expand()
 {
-    if constexpr (std::is_same_v<T, std::uint16_t>) {
-        Full.resize(65536);
-        for (std::uint32_t v = 0; v < 65536; ++v)
-            Full[v] = lookup(T(v));
-    }
+    Document::fillFullTable(*this);
 }
 
 template struct CurvesLUT<std::uint8_t>;

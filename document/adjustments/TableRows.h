@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 namespace Zenfa::Document {
 
@@ -22,6 +23,18 @@ inline std::atomic<bool> narrowAdjustmentRowsForced{false};
 // selections per 32 bytes, on processors with AVX2 (and the switch off); returns the bytes done
 // (0 elsewhere). d may be s.
 std::size_t lookupBytesWide(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const std::uint8_t* table);
+
+// A 16-bit table's every value looked up once into lut.Full, so that rows index it directly; other
+// element types keep Full empty.
+template <class Lut> void fillFullTable(Lut& lut)
+{
+    using T = typename decltype(lut.Full)::value_type;
+    if constexpr (std::is_same_v<T, std::uint16_t>) {
+        lut.Full.resize(65536);
+        for (std::uint32_t v = 0; v < 65536; ++v)
+            lut.Full[v] = lut.lookup(T(v));
+    }
+}
 
 // d may be s (in place): every element is read before its own index is written.
 template <class T> inline void lookupRun(T* d, const T* s, std::size_t n, const T* table)
