@@ -3,7 +3,6 @@
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/TableRows.h"
-#include "document/adjustments/TileRows.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
@@ -345,33 +344,17 @@ void run(const PixelPlane& source, PixelPlane& destination, const RectList& list
     const std::array<DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
                                           destination.channelForWrite(4)};
     const std::array<const DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
-    ProgressStage stage(progress);
-    std::int64_t total = 0;
-    for (const IRect& r : list)
-        total += r.area();
-    for (const IRect& r : list) {
-        if (progressCancelled(progress))
-            return;
-        if (progress)
-            progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
-        bool go;
+    walkEachRectOf(list, progress, [&](const IRect& r) {
         if constexpr (std::is_same_v<T, std::uint8_t>) {
             if (!k.tint)
-                go = walkTileRunsOf<T>(out, in, inPlace, r, progress,
-                                       [&k](auto& o, auto& s, std::size_t first, std::size_t count) {
-                                           untintedRun8(k, o.data(), s.data(), first, count);
-                                       });
-            else
-                go = walkTilesOf<T>(out, in, inPlace, r, progress, [&k](auto& o, auto& s, std::size_t i) {
-                    k.pixel(o.data(), s.data(), i);
-                });
-        } else {
-            go = walkTilesOf<T>(out, in, inPlace, r, progress,
-                                [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); });
+                return walkTileRunsOf<T>(out, in, inPlace, r, progress,
+                                         [&k](auto& o, auto& s, std::size_t first, std::size_t count) {
+                                             untintedRun8(k, o.data(), s.data(), first, count);
+                                         });
         }
-        if (!go)
-            return;
-    }
+        return walkTilesOf<T>(out, in, inPlace, r, progress,
+                              [&k](auto& o, auto& s, std::size_t i) { k.pixel(o.data(), s.data(), i); });
+    });
 }
 
 template <class T>

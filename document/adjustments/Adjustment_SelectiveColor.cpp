@@ -411,24 +411,12 @@ void runProcessor(const Params& params, PixelPlane& plane, const std::array<std:
             return;
         }
     }
-    ProgressStage stage(progress);
-    std::int64_t total = 0;
-    for (const IRect& r : list)
-        total += r.area();
-    for (const IRect& r : list) {
-        if (progressCancelled(progress))
-            return;
-        if (progress)
-            progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
-        const bool go = walkTilesOf<T>(out, in, true, r, progress, [&params](auto& o, auto&, std::size_t i) {
-            if constexpr (N == 3)
-                Kernel<T>::rgbPixel(params, o.data(), i);
-            else
-                Kernel<T>::cmykPixel(params, o.data(), i);
-        });
-        if (!go)
-            return;
-    }
+    walkRectsOf<T>(out, in, true, list, progress, [&params](auto& o, auto&, std::size_t i) {
+        if constexpr (N == 3)
+            Kernel<T>::rgbPixel(params, o.data(), i);
+        else
+            Kernel<T>::cmykPixel(params, o.data(), i);
+    });
 }
 
 template <class T>

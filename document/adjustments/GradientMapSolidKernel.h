@@ -5,7 +5,7 @@
 // other colour sets are left unchanged. Also the pieces both gradient maps share.
 
 #include "document/adjustments/TableRows.h"
-#include "document/adjustments/TileRows.h"
+#include "document/adjustments/TileWalk.h"
 #include "frame/RectList.h"
 #include "gradient/GradientData.h"
 #include "pixels/DataTypes.h"

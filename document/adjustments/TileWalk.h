@@ -42,11 +42,14 @@ inline std::int64_t tileCountOf(const IRect& rect)
 
 // Walks rect tile by tile with the destination channels bound for writing and the source
 // channels for reading (when working in place, the first N inputs are the written tiles
-// themselves); f gets the output and input element pointers and the element index inside the
-// tile. One progress step per tile.
+// themselves); f(o, s, first, count) gets the output and input element pointers of the tile and
+// a run of consecutive elements first .. first + count - 1 inside it, row by row from the top. A
+// part of a tile that spans its whole width is one run of height x 64 elements. Every output
+// element may depend only on the input elements at its own index. One progress step per tile.
 template <class T, std::size_t N, std::size_t M, class F>
-bool walkTilesOf(const std::array<DataStorage::DataChannel*, N>& out, const std::array<const DataStorage::DataChannel*, M>& in, bool inPlace,
-              const IRect& rect, DataStorage::ProgressData* progress, F&& f)
+bool walkTileRunsOf(const std::array<DataStorage::DataChannel*, N>& out,
+                    const std::array<const DataStorage::DataChannel*, M>& in, bool inPlace, const IRect& rect,
+                    DataStorage::ProgressData* progress, F&& f)
 {
     const IRect r = rect.intersected(out[0]->rect());
     DataStorage::ProgressStage stage(progress);
@@ -54,7 +57,7 @@ bool walkTilesOf(const std::array<DataStorage::DataChannel*, N>& out, const std:
         progress->setTotal(std::int32_t(tileCountOf(r)));
     bool go = true;
     forEachTileOf(*out[0], r, [&](std::uint32_t tileNum, const IRect& part, IPoint origin) {
-        if (!progressStep(progress)) {
+        if (!DataStorage::progressStep(progress)) {
             go = false;
             return false;
         }
@@ -75,19 +78,35 @@ bool walkTilesOf(const std::array<DataStorage::DataChannel*, N>& out, const std:
             }
         }
         constexpr int side = DataStorage::DataChannel::TileSide;
-        for (int y = part.top - origin.y; y < part.bottom - origin.y; ++y)
-            for (int x = part.left - origin.x; x < part.right - origin.x; ++x)
-                f(o, s, std::size_t(y * side + x));
+        const int left = part.left - origin.x, width = part.width();
+        const int top = part.top - origin.y, bottom = part.bottom - origin.y;
+        if (width == side) {
+            f(o, s, std::size_t(top * side), std::size_t(bottom - top) * side);
+        } else {
+            for (int y = top; y < bottom; ++y)
+                f(o, s, std::size_t(y * side + left), std::size_t(width));
+        }
         return true;
     });
     return go;
 }
 
-// walkTilesOf over each rectangle in list order inside one progress stage, each rectangle taking
-// its share of the total area (0 when every rectangle is empty). False when cancelled.
+// walkTileRunsOf an element at a time: f(o, s, index) for each element inside the tile, in the
+// runs' order.
 template <class T, std::size_t N, std::size_t M, class F>
-bool walkRectsOf(const std::array<DataStorage::DataChannel*, N>& out, const std::array<const DataStorage::DataChannel*, M>& in,
-                 bool inPlace, const RectList& rects, DataStorage::ProgressData* progress, F&& f)
+bool walkTilesOf(const std::array<DataStorage::DataChannel*, N>& out, const std::array<const DataStorage::DataChannel*, M>& in, bool inPlace,
+              const IRect& rect, DataStorage::ProgressData* progress, F&& f)
+{
+    return walkTileRunsOf<T>(out, in, inPlace, rect, progress, [&f](auto& o, auto& s, std::size_t first, std::size_t count) {
+        for (std::size_t i = first; i < first + count; ++i)
+            f(o, s, i);
+    });
+}
+
+// walkOne(rect) over each rectangle in list order inside one progress stage, each rectangle
+// taking its share of the total area (0 when every rectangle is empty). False when cancelled.
+template <class W>
+bool walkEachRectOf(const RectList& rects, DataStorage::ProgressData* progress, W&& walkOne)
 {
     DataStorage::ProgressStage stage(progress);
     std::int64_t total = 0;
@@ -98,10 +117,19 @@ bool walkRectsOf(const std::array<DataStorage::DataChannel*, N>& out, const std:
             return false;
         if (progress)
             progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
-        if (!walkTilesOf<T>(out, in, inPlace, r, progress, f) || DataStorage::progressCancelled(progress))
+        if (!walkOne(r) || DataStorage::progressCancelled(progress))
             return false;
     }
     return true;
+}
+
+// walkTilesOf over each rectangle of the list (walkEachRectOf).
+template <class T, std::size_t N, std::size_t M, class F>
+bool walkRectsOf(const std::array<DataStorage::DataChannel*, N>& out, const std::array<const DataStorage::DataChannel*, M>& in,
+                 bool inPlace, const RectList& rects, DataStorage::ProgressData* progress, F&& f)
+{
+    return walkEachRectOf(rects, progress,
+                          [&](const IRect& r) { return walkTilesOf<T>(out, in, inPlace, r, progress, f); });
 }
 
 // Copies the channels 13-30 that both planes hold over the rectangles, in id order, when the
