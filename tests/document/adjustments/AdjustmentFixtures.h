@@ -3,9 +3,11 @@
 // channel, with regions over the whole plane.
 
 #include "document/Adjustment.h"
+#include "document/adjustments/TableRows.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
+#include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
 #include <array>
@@ -20,6 +22,23 @@ using Zenfa::RectList;
 using Zenfa::DataStorage::ChannelRegions;
 using Zenfa::DataStorage::ChannelSet;
 using Zenfa::DataStorage::PixelPlane;
+
+// Holds the adjustments to one road while it lives: 0 the widest the processor has, 1 SSE2 (the
+// AVX2 roads held back), 2 the element loops.
+struct AdjustmentRoad {
+    explicit AdjustmentRoad(int road)
+    {
+        Zenfa::Document::narrowAdjustmentRowsForced.store(road == 1);
+        Zenfa::DataStorage::Simd::forceScalarRows(road == 2);
+    }
+    ~AdjustmentRoad()
+    {
+        Zenfa::Document::narrowAdjustmentRowsForced.store(false);
+        Zenfa::DataStorage::Simd::forceScalarRows(false);
+    }
+    AdjustmentRoad(const AdjustmentRoad&) = delete;
+    AdjustmentRoad& operator=(const AdjustmentRoad&) = delete;
+};
 
 inline PixelPlane makePlane(ChannelSet set, int type, ISize size)
 {

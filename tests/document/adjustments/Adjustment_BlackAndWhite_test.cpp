@@ -278,18 +278,7 @@ TEST(Adjustment_BlackAndWhite, SavesLoadsResetsAndCompares)
 TEST(Adjustment_BlackAndWhite, VectorRowsGiveTheElementValuesFor8Bit)
 {
     // 0 the widest road the processor has, 1 SSE2, 2 the element loop.
-    struct Road {
-        explicit Road(int road)
-        {
-            narrowAdjustmentRowsForced.store(road == 1);
-            DataStorage::Simd::forceScalarRows(road == 2);
-        }
-        ~Road()
-        {
-            narrowAdjustmentRowsForced.store(false);
-            DataStorage::Simd::forceScalarRows(false);
-        }
-    };
+    using Road = adjtest::AdjustmentRoad;
     constexpr int side = 256;
     std::vector<std::array<std::uint8_t, 3>> px(side * side);
     for (int y = 0; y < side; ++y)

@@ -304,18 +304,7 @@ TEST(Adjustment_GradientMapSolid, RecordFormatAndCopies)
 TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
 {
     // 0 the widest road the processor has, 1 SSE2, 2 the pixel loop.
-    struct Road {
-        explicit Road(int road)
-        {
-            narrowAdjustmentRowsForced.store(road == 1);
-            DataStorage::Simd::forceScalarRows(road == 2);
-        }
-        ~Road()
-        {
-            narrowAdjustmentRowsForced.store(false);
-            DataStorage::Simd::forceScalarRows(false);
-        }
-    };
+    using Road = adjtest::AdjustmentRoad;
     constexpr int side = 256;
     std::vector<Px4> px(side * side);
     for (int y = 0; y < side; ++y)
