@@ -236,6 +236,10 @@ void buildGamutCheckStage(cLUT& table, const cProfile* input, const cProfile& ga
         const uint32_t nIn = uint32_t(channelsOfSpace(input->colorSpace()));
         grid = cXForm::GridPointsFor(input->colorSpace(), cXForm::FlagHighResPrecalc);
         inputs = nIn;
+        if (!cXForm::sampledGridFits(grid, inputs)) {
+            cLUT().swap(table);
+            return;
+        }
         inputXForm = makeTransform(*input, ((nIn & 15) << 3) | 2, lab, kLab16, intent);
     }
     const cXForm::ptr_t forward = makeTransform(lab, kLab16, gamut, device, IntentRelativeColorimetric);

@@ -146,6 +146,17 @@ uint32_t cXForm::precalculationGridPoints(uint32_t colorSpace, uint32_t flags)
     return GridPointsFor(colorSpace, flags);
 }
 
+bool cXForm::sampledGridFits(uint32_t points, uint32_t inputs)
+{
+    uint64_t nodes = 1;
+    for (uint32_t i = 0; i < inputs; ++i) {
+        nodes *= points;
+        if (nodes > kMaxSampledNodes)
+            return false;
+    }
+    return true;
+}
+
 void cXForm::build(const cProfile* input, const cProfile* output, const cProfile* proofing)
 {
     if (input->deviceClass() == kSigLink) {
@@ -366,11 +377,12 @@ void cXForm::precalculate(const cProfile& input, const cProfile& output, const c
 
     const uint32_t nIn = uint32_t(channelsOfSpace(InputColorSpace));
     const uint32_t nOut = uint32_t(channelsOfSpace(OutputColorSpace));
-    if (!table.IsValid()) {
+    const uint32_t points = precalculationGridPoints(InputColorSpace, Flags);
+    if (!table.IsValid() && sampledGridFits(points, nIn)) {
         // The alarm must not enter the grid.
         cLUT gamutAside;
         gamutAside.swap(GamutTable);
-        table = cLUT(precalculationGridPoints(InputColorSpace, Flags), nIn, nOut, false);
+        table = cLUT(points, nIn, nOut, false);
         const cColorFormat savedIn = InputFormat, savedOut = OutputFormat;
         InputFormat = makeColorFormat(0, nIn, 0, Sample16);
         OutputFormat = makeColorFormat(0, nOut, 0, Sample16);
@@ -390,9 +402,6 @@ void cXForm::precalculate(const cProfile& input, const cProfile& output, const c
         OutputFormat = savedOut;
         GamutTable.swap(gamutAside);
     }
-    if (proof && (Flags & FlagGamutCheck))
-        buildGamutCheckStage(GamutCheckTable, &input, *proof, Intent, lab);
-
     if (!table.IsValid()) {
         Evaluate = nullptr;
         VF_CMM_CRITICAL() << QString::asprintf("Cannot precalculate %d->%d channels transform!\n",
@@ -400,6 +409,8 @@ void cXForm::precalculate(const cProfile& input, const cProfile& output, const c
                                                int(colorFormatChannels(OutputFormat)));
         return;
     }
+    if (proof && (Flags & FlagGamutCheck))
+        buildGamutCheckStage(GamutCheckTable, &input, *proof, Intent, lab);
     if (InputColorSpace == kSigRGB || InputColorSpace == kSigCMY)
         table.SetTetrahedral(true);
     DeviceLink.swap(table);

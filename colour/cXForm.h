@@ -65,6 +65,13 @@ public:
     // get kOneChannelGridPoints.
     static uint32_t precalculationGridPoints(uint32_t colorSpace, uint32_t flags);
     static constexpr uint32_t kOneChannelGridPoints = 4096;
+    // Every node of a sampled table runs through whole transforms, and 7 points per axis make
+    // millions of nodes from eight channels on (hundreds of millions from ten): no table of the
+    // engine is sampled on more nodes than this, which takes seven channels and every grid of
+    // fewer.
+    static constexpr uint64_t kMaxSampledNodes = uint64_t(1) << 20;
+    // Whether points ^ inputs nodes stay within kMaxSampledNodes.
+    static bool sampledGridFits(uint32_t points, uint32_t inputs);
 
     bool IsValid() const { return Evaluate != nullptr; }
     // One pixel; the transform must be valid.

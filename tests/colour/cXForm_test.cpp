@@ -4,6 +4,8 @@
 #include "colour/BuiltinProfiles.h"
 #include "colour/CIEMath.h"
 #include "colour/Colorimetry.h"
+#include "colour/SampledStages.h"
+#include "colour/cLUT.h"
 #include "colour/cProcessing.h"
 #include "colour/cProfile.h"
 #include "colour/cXForm.h"
@@ -574,6 +576,94 @@ TEST(cXForm, GridPointsFor)
     EXPECT_EQ(cXForm::GridPointsFor(gray, 0x100), 33u);
     EXPECT_EQ(cXForm::GridPointsFor(rgb, 0x100), 17u);
     EXPECT_EQ(cXForm::GridPointsFor(vftest::sig("6CLR"), 0), 7u);
+}
+
+namespace {
+
+// A printer of n inks (nCLR, n in hex) whose tables have two points per axis: a few hundred
+// bytes on disk whatever the grid a transform from it would sample. The ink-to-Lab table darkens
+// with the first ink.
+cProfile::ptr_t manyInkPrinter(uint32_t inks)
+{
+    const char digits[] = "0123456789ABCDEF";
+    const char space[5] = {digits[inks], 'C', 'L', 'R', 0};
+    cProfile::ptr_t p(new cProfile);
+    p->SetDeviceClass(vftest::sig("prtr"));
+    p->SetColorSpace(vftest::sig(space));
+    p->SetPcs(vftest::sig("Lab "));
+    p->SetXYZTag(vftest::sig("wtpt"), sCIEXYZ{0.9642f, 1.0f, 0.8249f});
+    cLUT toLab(2, inks, 3, false);
+    toLab.TagType = vftest::sig("mft2");
+    const size_t nodes = toLab.Table.size() / 3;
+    for (size_t k = 0; k < nodes; ++k) {
+        const bool firstInk = k >= nodes / 2;
+        toLab.Table[3 * k] = firstInk ? 0x4000 : 0xFF00;
+        toLab.Table[3 * k + 1] = toLab.Table[3 * k + 2] = 0x8000;
+    }
+    cLUT toInks(2, 3, inks, false);
+    toInks.TagType = vftest::sig("mft2");
+    p->SetLUTTag(vftest::sig("A2B0"), toLab);
+    p->SetLUTTag(vftest::sig("B2A0"), toInks);
+    bool saved = false;
+    const QByteArray bytes = vftest::saveToBytes(*p, &saved);
+    EXPECT_TRUE(saved);
+    return vftest::loadFromBytes(bytes);
+}
+
+} // namespace
+
+// Profiles of many inks load from a few hundred bytes; a transform from one samples a grid of 7
+// points per ink (6 at low resolution), and for eight inks, the most a table can interpolate, that
+// grid of millions of nodes is refused as a transform that cannot be precalculated, before any of
+// it is made. Into such a printer the grid is over RGB, and without precalculation there is none.
+TEST(cXForm, ManyInkGridsAreBounded)
+{
+    const auto srgb = makeSrgbProfile();
+    struct Case {
+        uint32_t inks;
+        uint32_t flags;
+        bool valid;
+    };
+    const Case cases[] = {
+        {5, 0, true},
+        {8, 0, false},
+        {8, cXForm::FlagLowResPrecalc, false},
+        {8, cXForm::FlagGamutCheck, false},
+        {8, cXForm::FlagNoPrecalculation, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.inks << " inks, flags " << c.flags);
+        const cProfile::ptr_t printer = manyInkPrinter(c.inks);
+        ASSERT_TRUE(printer);
+        const cColorFormat inks = makeColorFormat(uint32_t(colorModelOfSpace(printer->colorSpace())), c.inks, 0, Sample16);
+        vftest::CmmMessages messages;
+        const cProfile* proof = c.flags & cXForm::FlagGamutCheck ? srgb.get() : nullptr;
+        cXForm from(printer.get(), inks, srgb.get(), kRgb16, 0, c.flags, proof);
+        ASSERT_EQ(from.IsValid(), c.valid);
+        if (c.valid) {
+            // No ink is paper white, the first ink alone a dark gray.
+            uint16_t in[16] = {}, out[16] = {};
+            from.evaluate16(in, out);
+            EXPECT_GT(out[0], 60000);
+            in[0] = 65535;
+            from.evaluate16(in, out);
+            EXPECT_LT(out[0], 30000);
+            EXPECT_NEAR(out[0], out[2], 1500);
+        } else {
+            EXPECT_TRUE(messages.contains(QString::asprintf("Cannot precalculate %u->3 channels transform!\n", c.inks)))
+                << messages.all().toStdString();
+        }
+        cXForm into(srgb.get(), kRgb16, printer.get(), inks, 0, c.flags & ~cXForm::FlagGamutCheck);
+        EXPECT_TRUE(into.IsValid());
+    }
+    // Nor is the gamut alarm's table, indexed by the inks on a grid of the same points, sampled.
+    const auto lab = makeLabIdentityProfile(nullptr);
+    cLUT gamut(2, 3, 1, false);
+    buildGamutCheckStage(gamut, manyInkPrinter(8).get(), *srgb, 0, *lab);
+    EXPECT_FALSE(gamut.IsValid());
+    buildGamutCheckStage(gamut, manyInkPrinter(5).get(), *srgb, 0, *lab);
+    EXPECT_TRUE(gamut.IsValid());
+    EXPECT_EQ(gamut.InputChannels, 5u);
 }
 
 TEST(cXForm, ManyThreadsGiveTheSameResultsAsOne)
