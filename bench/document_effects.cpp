@@ -9,10 +9,11 @@
 // threshold, exact distance transforms inside and outside, Gaussian blur, Sobel, lighting and
 // blur of the amounts; the colour stroke at Size 3, 10 and 40 against a distance transform with
 // its band and blur, and against a dilation by an elliptic kernel; the stroke combiner's 16-bit
-// alpha rule, vector against scalar. And every effect again on a picture-like layer (a
-// photograph-like colour texture cut out by a soft-edged, grained alpha), composited onto that
-// picture, beside the same OpenCV pipelines and (the glows, the shadows and the satin) the same
-// libvips ones on it. Everything runs on one processor. "Mpx/s" is megapixels per second.
+// alpha rule and the emboss's smoothed gradient, vector against scalar. And every effect again on
+// a picture-like layer (a photograph-like colour texture cut out by a soft-edged, grained alpha),
+// composited onto that picture, beside the same OpenCV pipelines and (the glows, the shadows and
+// the satin) the same libvips ones on it. Everything runs on one processor. "Mpx/s" is megapixels
+// per second.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
@@ -26,6 +27,7 @@
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
+#include "document/effects/GaussianGradient.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
@@ -308,6 +310,30 @@ void BM_StrokeAlpha16(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(work.size()));
+}
+
+// The emboss's smoothed gradient of a 4000 x 3000 signed distance-like field (Smooth 5), vector or
+// one element at a time.
+void BM_EmbossGradient(benchmark::State& state)
+{
+    const bool vector = state.range(0) != 0;
+    const IRect frame(0, 0, kWidth, kHeight);
+    const std::size_t n = std::size_t(kWidth) * kHeight;
+    std::vector<float> field(n), gx(n), gy(n);
+    for (std::size_t i = 0; i < n; ++i)
+        field[i] = (picture().alpha[i] - 0.5f) * 40.0f;
+    RectList region;
+    region.unite(frame);
+    tBufferMgr<PixelPlane> buffers;
+    for (auto _ : state) {
+        if (vector)
+            gaussianGradient(5, frame, field.data(), gx.data(), gy.data(), region, &buffers);
+        else
+            gaussianGradientScalar(5, frame, field.data(), gx.data(), gy.data(), region, &buffers);
+        benchmark::DoNotOptimize(gx.data());
+        benchmark::ClobberMemory();
+    }
+    rate(state);
 }
 
 // Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow, 3 satin, 4 inner shadow, 5 emboss
@@ -833,6 +859,7 @@ BENCHMARK(BM_Relief)->Apply(reliefSizes);
 BENCHMARK(BM_Stroke)->Apply(strokeSizes);
 BENCHMARK(BM_StrokeAlpha16)->Arg(1)->Arg(0);
 BENCHMARK(BM_PictureEffect)->Apply(pictureSizes);
+BENCHMARK(BM_EmbossGradient)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvInnerShadow)->Apply(sizes);
 BENCHMARK(BM_OpenCvGlow)->Apply(glowSizes);
