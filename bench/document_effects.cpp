@@ -104,10 +104,10 @@ DataChannel coverage(int type)
 // edge a ramp of a few to a few dozen pixels, the inside textured by a grain, the outside clear.
 // Most tiles hold varied values, as on a cut-out photograph; some are wholly clear.
 struct Picture {
-    std::vector<float> alpha;                  // unit values
-    std::vector<std::uint8_t> alpha8;          // the same, rounded to 8 bits
-    std::vector<std::uint8_t> rgb;             // interleaved, 8-bit
-    std::vector<std::uint8_t> rgba;            // interleaved with alpha8
+    std::vector<float> alpha;         // unit values
+    std::vector<std::uint8_t> alpha8; // the same, rounded to 8 bits
+    std::vector<std::uint8_t> rgb;    // interleaved, 8-bit
+    std::vector<std::uint8_t> rgba;   // interleaved with alpha8
 };
 
 // Value noise: a lattice of random values every `cell` pixels, blended with a smoothstep, into
@@ -392,8 +392,9 @@ CvInputs cvInputs(bool isFloat, bool onPicture)
     CvInputs in;
     static const std::vector<std::uint8_t> bytes = ellipse8();
     if (onPicture) {
-        in.cover = isFloat ? cv::Mat(kHeight, kWidth, CV_32F, const_cast<float*>(picture().alpha.data()))
-                           : cv::Mat(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(picture().alpha8.data()));
+        in.cover = isFloat
+                       ? cv::Mat(kHeight, kWidth, CV_32F, const_cast<float*>(picture().alpha.data()))
+                       : cv::Mat(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(picture().alpha8.data()));
         const cv::Mat rgb(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(picture().rgb.data()));
         if (isFloat)
             rgb.convertTo(in.layer, CV_32FC3, 1.0 / 255.0);
@@ -420,8 +421,8 @@ void cvInnerShadow(const cv::Mat& in, cv::Mat& layer, double sigma, bool isFloat
 {
     const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
     const cv::Scalar colour = cv::Scalar::all(0);
-    cv::Mat &moved = t.moved, &blurred = t.blurred, &alpha = t.alpha, &alpha3 = t.alpha3, &inverse3 = t.inverse3,
-            &mixed = t.mixed, &colourTerm = t.colourTerm, &layerF = t.layerF;
+    cv::Mat &moved = t.moved, &blurred = t.blurred, &alpha = t.alpha, &alpha3 = t.alpha3,
+            &inverse3 = t.inverse3, &mixed = t.mixed, &colourTerm = t.colourTerm, &layerF = t.layerF;
     cv::warpAffine(in, moved, shift, in.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
     if (sigma > 0)
         cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
@@ -539,11 +540,21 @@ void cvEffect(int kind, const cv::Mat& in, cv::Mat& layer, const cv::Mat& kernel
 {
     const double sigma = double(size) / 3.0;
     switch (kind) {
-    case 3: cvSatin(in, layer, sigma, isFloat, t); break;
-    case 4: cvInnerShadow(in, layer, sigma, isFloat, t); break;
-    case 5: cvRelief(in, layer, size, isFloat, t); break;
-    case 6: cvStroke(in, layer, kernel, size, false, isFloat, t); break;
-    default: cvGlow(kind, in, layer, sigma, isFloat, t); break;
+    case 3:
+        cvSatin(in, layer, sigma, isFloat, t);
+        break;
+    case 4:
+        cvInnerShadow(in, layer, sigma, isFloat, t);
+        break;
+    case 5:
+        cvRelief(in, layer, size, isFloat, t);
+        break;
+    case 6:
+        cvStroke(in, layer, kernel, size, false, isFloat, t);
+        break;
+    default:
+        cvGlow(kind, in, layer, sigma, isFloat, t);
+        break;
     }
 }
 
@@ -679,8 +690,9 @@ bool vipsEffect(int kind, bool isFloat, double sigma, bool onPicture)
     const std::vector<std::uint8_t>& eight = onPicture ? picture().alpha8 : bytes;
     VipsImages images;
     VipsImage* in = *images.next() =
-        isFloat ? vips_image_new_from_memory(unit.data(), unit.size() * 4, kWidth, kHeight, 1, VIPS_FORMAT_FLOAT)
-                : vips_image_new_from_memory(eight.data(), eight.size(), kWidth, kHeight, 1, VIPS_FORMAT_UCHAR);
+        isFloat
+            ? vips_image_new_from_memory(unit.data(), unit.size() * 4, kWidth, kHeight, 1, VIPS_FORMAT_FLOAT)
+            : vips_image_new_from_memory(eight.data(), eight.size(), kWidth, kHeight, 1, VIPS_FORMAT_UCHAR);
     // A float coverage is stretched by 255 more to land in the 8-bit alpha.
     const double scale = isFloat ? 255.0 : 1.0;
     VipsImage** alpha = images.next();
