@@ -9,8 +9,11 @@
 // threshold, exact distance transforms inside and outside, Gaussian blur, Sobel, lighting and
 // blur of the amounts; the colour stroke at Size 3, 10 and 40 against a distance transform with
 // its band and blur, and against a dilation by an elliptic kernel; the stroke combiner's 16-bit
-// alpha rule, vector against scalar. Everything runs on one processor. "Mpx/s" is megapixels per
-// second.
+// alpha rule and the emboss's smoothed gradient, vector against scalar. And every effect again on
+// a picture-like layer (a photograph-like colour texture cut out by a soft-edged, grained alpha),
+// composited onto that picture, beside the same OpenCV pipelines and (the glows, the shadows and
+// the satin) the same libvips ones on it. Everything runs on one processor. "Mpx/s" is megapixels
+// per second.
 
 // Before any toolkit header: the toolkit's keyword macros ("signals") break the GLib headers.
 #if defined(VF_HAVE_VIPS)
@@ -24,6 +27,7 @@
 #include "document/effects/ColorOverlay.h"
 #include "document/effects/ColorStroke.h"
 #include "document/effects/DropShadow.h"
+#include "document/effects/GaussianGradient.h"
 #include "document/effects/Glow.h"
 #include "document/effects/InnerShadow.h"
 #include "document/effects/Satin.h"
@@ -45,8 +49,10 @@
 #include <opencv2/imgproc.hpp>
 #endif
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 using namespace Zenfa;
@@ -93,6 +99,122 @@ DataChannel coverage(int type)
     return c;
 }
 
+// The picture-like layer: a photograph-like colour texture (smooth tones, mid-sized shapes and a
+// fine grain, distinct per channel) cut out by a soft-edged alpha: blobs at three scales, each
+// edge a ramp of a few to a few dozen pixels, the inside textured by a grain, the outside clear.
+// Most tiles hold varied values, as on a cut-out photograph; some are wholly clear.
+struct Picture {
+    std::vector<float> alpha;         // unit values
+    std::vector<std::uint8_t> alpha8; // the same, rounded to 8 bits
+    std::vector<std::uint8_t> rgb;    // interleaved, 8-bit
+    std::vector<std::uint8_t> rgba;   // interleaved with alpha8
+};
+
+// Value noise: a lattice of random values every `cell` pixels, blended with a smoothstep, into
+// `out` scaled by `amplitude`.
+void addValueNoise(std::vector<float>& out, int cell, float amplitude, std::uint32_t seed)
+{
+    const int across = kWidth / cell + 2, down = kHeight / cell + 2;
+    std::vector<float> lattice(std::size_t(across) * down);
+    std::uint32_t state = seed * 2654435761u + 12345u;
+    for (float& v : lattice) {
+        state = state * 1664525u + 1013904223u;
+        v = float(state >> 8) / float(1u << 24);
+    }
+    const auto smooth = [](float t) { return t * t * (3.0f - 2.0f * t); };
+    for (int y = 0; y < kHeight; ++y) {
+        const int gy = y / cell;
+        const float ty = smooth(float(y % cell) / float(cell));
+        const float* r0 = &lattice[std::size_t(gy) * across];
+        const float* r1 = r0 + across;
+        float* row = &out[std::size_t(y) * kWidth];
+        for (int x = 0; x < kWidth; ++x) {
+            const int gx = x / cell;
+            const float tx = smooth(float(x % cell) / float(cell));
+            const float top = r0[gx] + (r0[gx + 1] - r0[gx]) * tx;
+            const float bottom = r1[gx] + (r1[gx + 1] - r1[gx]) * tx;
+            row[x] += amplitude * (top + (bottom - top) * ty);
+        }
+    }
+}
+
+const Picture& picture()
+{
+    static const Picture made = [] {
+        const std::size_t n = std::size_t(kWidth) * kHeight;
+        Picture p;
+        std::vector<float> shape(n, 0.0f), grain(n, 0.0f);
+        addValueNoise(shape, 700, 0.55f, 1);
+        addValueNoise(shape, 230, 0.30f, 2);
+        addValueNoise(shape, 70, 0.15f, 3);
+        addValueNoise(grain, 9, 0.6f, 4);
+        addValueNoise(grain, 3, 0.4f, 5);
+        p.alpha.resize(n);
+        p.alpha8.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            // The ramp between 0.46 and 0.54 of the shape's value: soft edges of varied widths.
+            const float t = std::clamp((shape[i] - 0.46f) / 0.08f, 0.0f, 1.0f);
+            const float edge = t * t * (3.0f - 2.0f * t);
+            const float a = edge * (0.8f + 0.2f * grain[i]);
+            p.alpha[i] = std::clamp(a, 0.0f, 1.0f);
+            p.alpha8[i] = std::uint8_t(std::lround(p.alpha[i] * 255.0f));
+        }
+        p.rgb.resize(3 * n);
+        for (int c = 0; c < 3; ++c) {
+            std::vector<float> tone(n, 0.0f);
+            addValueNoise(tone, 900, 0.45f, 10 + c);
+            addValueNoise(tone, 120, 0.30f, 20 + c);
+            addValueNoise(tone, 25, 0.15f, 30 + c);
+            addValueNoise(tone, 2, 0.10f, 40 + c);
+            for (std::size_t i = 0; i < n; ++i)
+                p.rgb[3 * i + c] = std::uint8_t(std::clamp(std::lround(tone[i] * 255.0f), 0l, 255l));
+        }
+        p.rgba.resize(4 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            for (int c = 0; c < 3; ++c)
+                p.rgba[4 * i + c] = p.rgb[3 * i + c];
+            p.rgba[4 * i + 3] = p.alpha8[i];
+        }
+        return p;
+    }();
+    return made;
+}
+
+DataChannel pictureCoverage(int type)
+{
+    DataChannel c(ISize(kWidth, kHeight), type);
+    if (type == TypeU8)
+        setData(c, c.rect(), picture().alpha8.data(), kWidth, 1);
+    else
+        setData(c, c.rect(), picture().alpha.data(), kWidth * 4, 1);
+    return c;
+}
+
+// The picture as a layer plane: its colour in channels 2 to 4 and its alpha in channel 13.
+void setPictureLayer(PixelPlane& layer, int type)
+{
+    const std::size_t n = std::size_t(kWidth) * kHeight;
+    for (int c = 0; c < 3; ++c) {
+        DataChannel* channel = layer.channelForWrite(2 + c);
+        if (type == TypeU8) {
+            std::vector<std::uint8_t> plane(n);
+            for (std::size_t i = 0; i < n; ++i)
+                plane[i] = picture().rgb[3 * i + c];
+            setData(*channel, channel->rect(), plane.data(), kWidth, 1);
+        } else {
+            std::vector<float> plane(n);
+            for (std::size_t i = 0; i < n; ++i)
+                plane[i] = float(picture().rgb[3 * i + c]) / 255.0f;
+            setData(*channel, channel->rect(), plane.data(), kWidth * 4, 1);
+        }
+    }
+    DataChannel* alpha = layer.channelForWrite(13);
+    if (type == TypeU8)
+        setData(*alpha, alpha->rect(), picture().alpha8.data(), kWidth, 1);
+    else
+        setData(*alpha, alpha->rect(), picture().alpha.data(), kWidth * 4, 1);
+}
+
 void rate(benchmark::State& state)
 {
     vfbench::mpxRate(state, double(kWidth) * kHeight);
@@ -100,18 +222,23 @@ void rate(benchmark::State& state)
 
 using vfbench::OneProcessor;
 
-// The render of an effect over the whole coverage and the composite of its plane onto a grey layer.
-void renderAndComposite(benchmark::State& state, const LayerEffect& e, int type)
+// The render of an effect over the whole coverage and the composite of its plane onto a grey
+// layer; or, on the picture, over the picture's alpha and onto the picture itself.
+void renderAndComposite(benchmark::State& state, const LayerEffect& e, int type, bool onPicture = false)
 {
-    const DataChannel cover = coverage(type);
+    const DataChannel cover = onPicture ? pictureCoverage(type) : coverage(type);
     const IRect whole(0, 0, kWidth, kHeight);
     RectList all;
     all.unite(whole);
     const ChannelRegions region(0x201C, all);
     PixelPlane effect(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
     PixelPlane layer(PixelFormat(0x201C, type), ISize(kWidth, kHeight), PixelPlane::ProfilePtr());
-    const std::uint8_t grey[4] = {120, 130, 140, 255};
-    fillRect(layer, whole, grey, PixelFormat(0x201C, TypeU8));
+    if (onPicture) {
+        setPictureLayer(layer, type);
+    } else {
+        const std::uint8_t grey[4] = {120, 130, 140, 255};
+        fillRect(layer, whole, grey, PixelFormat(0x201C, TypeU8));
+    }
     tBufferMgr<PixelPlane> buffers;
     const LayerCombinerHandle combiner = e.Combiner();
     OneProcessor one;
@@ -185,6 +312,53 @@ void BM_StrokeAlpha16(benchmark::State& state)
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(work.size()));
 }
 
+// The emboss's smoothed gradient of a 4000 x 3000 signed distance-like field (Smooth 5), vector or
+// one element at a time.
+void BM_EmbossGradient(benchmark::State& state)
+{
+    const bool vector = state.range(0) != 0;
+    const IRect frame(0, 0, kWidth, kHeight);
+    const std::size_t n = std::size_t(kWidth) * kHeight;
+    std::vector<float> field(n), gx(n), gy(n);
+    for (std::size_t i = 0; i < n; ++i)
+        field[i] = (picture().alpha[i] - 0.5f) * 40.0f;
+    RectList region;
+    region.unite(frame);
+    tBufferMgr<PixelPlane> buffers;
+    for (auto _ : state) {
+        if (vector)
+            gaussianGradient(5, frame, field.data(), gx.data(), gy.data(), region, &buffers);
+        else
+            gaussianGradientScalar(5, frame, field.data(), gx.data(), gy.data(), region, &buffers);
+        benchmark::DoNotOptimize(gx.data());
+        benchmark::ClobberMemory();
+    }
+    rate(state);
+}
+
+// Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow, 3 satin, 4 inner shadow, 5 emboss
+// with Smooth 5, 6 colour stroke), element type, Size; on the picture.
+void BM_PictureEffect(benchmark::State& state)
+{
+    const int size = int(state.range(2));
+    OuterGlow outer;
+    outer.ParamsForEdit().Size = size;
+    InnerGlow inner;
+    inner.ParamsForEdit().Size = size;
+    DropShadow drop;
+    drop.ParamsForEdit().Size = size;
+    Satin satin;
+    satin.ParamsForEdit().Size = size;
+    InnerShadow shadow;
+    shadow.ParamsForEdit().Size = size;
+    Emboss emboss;
+    emboss.ParamsForEdit().Size = size;
+    ColorStroke stroke;
+    stroke.paramsForEdit().Size = size;
+    const LayerEffect* effects[] = {&outer, &inner, &drop, &satin, &shadow, &emboss, &stroke};
+    renderAndComposite(state, *effects[state.range(0)], state.range(1) ? TypeFloat : TypeU8, true);
+}
+
 void BM_ColorOverlay(benchmark::State& state)
 {
     const int type = state.range(0) ? TypeFloat : TypeU8;
@@ -206,47 +380,71 @@ void BM_ColorOverlay(benchmark::State& state)
 }
 
 #if defined(VF_HAVE_OPENCV)
-void BM_OpenCvInnerShadow(benchmark::State& state)
+// The coverages and layers the OpenCV peers start from: the ellipse on a grey layer, or the
+// picture's alpha on the picture's colour.
+struct CvInputs {
+    cv::Mat cover;
+    cv::Mat layer;
+};
+
+CvInputs cvInputs(bool isFloat, bool onPicture)
 {
-    const bool isFloat = state.range(0) != 0;
-    const double sigma = double(state.range(1)) / 3.0;
-    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
-    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
-    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
-                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
-    const cv::Scalar colour = cv::Scalar::all(0);
-    cv::Mat moved, blurred, alpha, alpha3, inverse3, mixed, colourTerm;
-    OneProcessor one;
-    for (auto _ : state) {
-        cv::warpAffine(isFloat ? cover : cover8, moved, shift, cover.size(), cv::INTER_NEAREST,
-                       cv::BORDER_CONSTANT, cv::Scalar(0));
-        if (sigma > 0)
-            cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    CvInputs in;
+    static const std::vector<std::uint8_t> bytes = ellipse8();
+    if (onPicture) {
+        in.cover = isFloat
+                       ? cv::Mat(kHeight, kWidth, CV_32F, const_cast<float*>(picture().alpha.data()))
+                       : cv::Mat(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(picture().alpha8.data()));
+        const cv::Mat rgb(kHeight, kWidth, CV_8UC3, const_cast<std::uint8_t*>(picture().rgb.data()));
+        if (isFloat)
+            rgb.convertTo(in.layer, CV_32FC3, 1.0 / 255.0);
         else
-            blurred = moved;
-        // Inverted and stretched (a choke of 0 stretches by 1).
-        blurred.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
-        cv::Mat planes[] = {alpha, alpha, alpha};
-        cv::merge(planes, 3, alpha3);
-        cv::Mat layerF;
-        layer.convertTo(layerF, CV_32FC3);
-        cv::subtract(cv::Scalar::all(1.0), alpha3, inverse3);
-        cv::multiply(layerF, inverse3, mixed);
-        cv::multiply(alpha3, colour, colourTerm);
-        mixed += colourTerm;
-        mixed.convertTo(layer, layer.type());
-        benchmark::DoNotOptimize(layer.data);
+            in.layer = rgb.clone();
+    } else {
+        in.cover = isFloat ? cv::Mat(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()))
+                           : cv::Mat(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
+        in.layer = cv::Mat(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
+                           isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
     }
-    rate(state);
+    return in;
+}
+
+// The peers' intermediate images, kept from one iteration to the next as the effects keep their
+// scratch planes.
+struct CvScratch {
+    cv::Mat moved, blurred, alpha, alpha3, inverse3, layerF, mixed, colourTerm, a, b, ba, bb, d;
+    cv::Mat inside, outside, din, dout, field, smooth, gx, gy, lit, amount, dist, band, grown;
+};
+
+// The inner shadow: shift, blur with a replicated border, invert and stretch, colour composite.
+void cvInnerShadow(const cv::Mat& in, cv::Mat& layer, double sigma, bool isFloat, CvScratch& t)
+{
+    const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
+    const cv::Scalar colour = cv::Scalar::all(0);
+    cv::Mat &moved = t.moved, &blurred = t.blurred, &alpha = t.alpha, &alpha3 = t.alpha3,
+            &inverse3 = t.inverse3, &mixed = t.mixed, &colourTerm = t.colourTerm, &layerF = t.layerF;
+    cv::warpAffine(in, moved, shift, in.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    if (sigma > 0)
+        cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    else
+        blurred = moved;
+    // Inverted and stretched (a choke of 0 stretches by 1).
+    blurred.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
+    cv::Mat planes[] = {alpha, alpha, alpha};
+    cv::merge(planes, 3, alpha3);
+    layer.convertTo(layerF, CV_32FC3);
+    cv::subtract(cv::Scalar::all(1.0), alpha3, inverse3);
+    cv::multiply(layerF, inverse3, mixed);
+    cv::multiply(alpha3, colour, colourTerm);
+    mixed += colourTerm;
+    mixed.convertTo(layer, layer.type());
 }
 
 // The colour composite of the peers: the layer (float, three channels) mixed with a black colour
 // by the alpha.
-void cvColourOver(cv::Mat& layer, const cv::Mat& alpha)
+void cvColourOver(cv::Mat& layer, const cv::Mat& alpha, CvScratch& t)
 {
-    cv::Mat alpha3, inverse3, layerF, mixed;
+    cv::Mat &alpha3 = t.alpha3, &inverse3 = t.inverse3, &layerF = t.layerF, &mixed = t.mixed;
     cv::Mat planes[] = {alpha, alpha, alpha};
     cv::merge(planes, 3, alpha3);
     layer.convertTo(layerF, CV_32FC3);
@@ -255,99 +453,162 @@ void cvColourOver(cv::Mat& layer, const cv::Mat& alpha)
     mixed.convertTo(layer, layer.type());
 }
 
-// Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow), element type, Size: the shift
-// (the drop shadow only), the blur, the stretch and the colour composite.
-void BM_OpenCvGlow(benchmark::State& state)
+// Kind 0 outer glow, 1 inner glow, 2 drop shadow: the shift (the drop shadow only), the blur, the
+// stretch and the colour composite.
+void cvGlow(int kind, const cv::Mat& in, cv::Mat& layer, double sigma, bool isFloat, CvScratch& t)
 {
-    const int kind = int(state.range(0));
-    const bool isFloat = state.range(1) != 0;
-    const double sigma = double(state.range(2)) / 3.0;
-    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
     const cv::Mat shift = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
-    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
-                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
-    cv::Mat moved, blurred, alpha;
+    cv::Mat &blurred = t.blurred, &alpha = t.alpha;
+    cv::Mat moved;
+    if (kind == 2)
+        cv::warpAffine(in, t.moved, shift, in.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    moved = kind == 2 ? t.moved : in;
+    cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
+    // The stretch by 1 / (1 - 0.5), inverted for the inner glow.
+    const double unit = isFloat ? 1.0 : 1.0 / 255.0;
+    blurred.convertTo(alpha, CV_32F, kind == 1 ? -2.0 * unit : 2.0 * unit, kind == 1 ? 2.0 : 0.0);
+    cv::min(alpha, 1.0, alpha);
+    cvColourOver(layer, alpha, t);
+}
+
+// Two shifted copies, two blurs, the absolute difference and its inversion, the colour composite.
+void cvSatin(const cv::Mat& in, cv::Mat& layer, double sigma, bool isFloat, CvScratch& t)
+{
+    const cv::Mat ahead = (cv::Mat_<double>(2, 3) << 1, 0, 7, 0, 1, -7);
+    const cv::Mat back = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
+    cv::Mat &a = t.a, &b = t.b, &ba = t.ba, &bb = t.bb, &d = t.d, &alpha = t.alpha;
+    cv::warpAffine(in, a, ahead, in.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::warpAffine(in, b, back, in.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
+    cv::GaussianBlur(a, ba, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    cv::GaussianBlur(b, bb, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
+    cv::absdiff(ba, bb, d);
+    d.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
+    cvColourOver(layer, alpha, t);
+}
+
+// The emboss's steps with whole-image transforms: threshold, exact distance transforms inside and
+// outside, Gaussian blur, Sobel, lighting and blur of the amounts.
+void cvRelief(const cv::Mat& in, cv::Mat& layer, int size, bool isFloat, CvScratch& t)
+{
+    cv::Mat &inside = t.inside, &outside = t.outside, &din = t.din, &dout = t.dout, &field = t.field,
+            &smooth = t.smooth, &gx = t.gx, &gy = t.gy, &lit = t.lit, &amount = t.amount, &alpha = t.alpha;
+    const float lx = -0.5f, ly = 0.5f, lz = 0.7f;
+    cv::threshold(in, inside, isFloat ? 0.1 : 25.5, 255, cv::THRESH_BINARY);
+    inside.convertTo(inside, CV_8U);
+    cv::bitwise_not(inside, outside);
+    cv::distanceTransform(inside, din, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    cv::distanceTransform(outside, dout, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    cv::subtract(din, dout, field);
+    cv::min(field, float(size), field);
+    cv::max(field, -float(size), field);
+    cv::GaussianBlur(field, smooth, cv::Size(0, 0), 5.0 / 3.0);
+    cv::Sobel(smooth, gx, CV_32F, 1, 0);
+    cv::Sobel(smooth, gy, CV_32F, 0, 1);
+    lit = gx * lx + gy * ly + lz;
+    cv::GaussianBlur(lit, amount, cv::Size(0, 0), 5.0 / 3.0);
+    cv::min(cv::abs(amount), 1.0, alpha);
+    cvColourOver(layer, alpha, t);
+}
+
+// The stroke: a distance transform with its band and blur, or a dilation by an elliptic kernel.
+void cvStroke(const cv::Mat& in, cv::Mat& layer, const cv::Mat& kernel, int size, bool dilation, bool isFloat,
+              CvScratch& t)
+{
+    cv::Mat &inside = t.inside, &outside = t.outside, &dist = t.dist, &band = t.band, &grown = t.grown,
+            &alpha = t.alpha;
+    cv::threshold(in, inside, isFloat ? 0.1 : 25.5, 255, cv::THRESH_BINARY);
+    inside.convertTo(inside, CV_8U);
+    if (dilation) {
+        cv::dilate(inside, grown, kernel);
+        cv::subtract(grown, inside, band);
+        band.convertTo(alpha, CV_32F, 1.0 / 255.0);
+    } else {
+        cv::bitwise_not(inside, outside);
+        cv::distanceTransform(outside, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+        // The band's fall-off at (Size + 1) / 2 from the edge.
+        dist.convertTo(band, CV_32F, -1.0, (size + 1) * 0.5);
+        cv::min(band, 1.0, band);
+        cv::max(band, 0.0, band);
+        cv::GaussianBlur(band, alpha, cv::Size(0, 0), 0.5);
+    }
+    cvColourOver(layer, alpha, t);
+}
+
+// Kind as BM_PictureEffect (the stroke by its distance transform), element type, Size.
+void cvEffect(int kind, const cv::Mat& in, cv::Mat& layer, const cv::Mat& kernel, int size, bool isFloat,
+              CvScratch& t)
+{
+    const double sigma = double(size) / 3.0;
+    switch (kind) {
+    case 3:
+        cvSatin(in, layer, sigma, isFloat, t);
+        break;
+    case 4:
+        cvInnerShadow(in, layer, sigma, isFloat, t);
+        break;
+    case 5:
+        cvRelief(in, layer, size, isFloat, t);
+        break;
+    case 6:
+        cvStroke(in, layer, kernel, size, false, isFloat, t);
+        break;
+    default:
+        cvGlow(kind, in, layer, sigma, isFloat, t);
+        break;
+    }
+}
+
+void BM_OpenCvInnerShadow(benchmark::State& state)
+{
+    const bool isFloat = state.range(0) != 0;
+    CvInputs in = cvInputs(isFloat, false);
+    CvScratch t;
     OneProcessor one;
     for (auto _ : state) {
-        const cv::Mat& in = isFloat ? cover : cover8;
-        if (kind == 2)
-            cv::warpAffine(in, moved, shift, cover.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT,
-                           cv::Scalar(0));
-        else
-            moved = in;
-        cv::GaussianBlur(moved, blurred, cv::Size(0, 0), sigma, sigma, cv::BORDER_CONSTANT);
-        // The stretch by 1 / (1 - 0.5), inverted for the inner glow.
-        const double unit = isFloat ? 1.0 : 1.0 / 255.0;
-        blurred.convertTo(alpha, CV_32F, kind == 1 ? -2.0 * unit : 2.0 * unit, kind == 1 ? 2.0 : 0.0);
-        cv::min(alpha, 1.0, alpha);
-        cvColourOver(layer, alpha);
-        benchmark::DoNotOptimize(layer.data);
+        cvInnerShadow(in.cover, in.layer, double(state.range(1)) / 3.0, isFloat, t);
+        benchmark::DoNotOptimize(in.layer.data);
     }
     rate(state);
 }
 
-// Arguments: element type, Size: two shifted copies, two blurs, the absolute difference and its
-// inversion, the colour composite.
+// Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow), element type, Size.
+void BM_OpenCvGlow(benchmark::State& state)
+{
+    const bool isFloat = state.range(1) != 0;
+    CvInputs in = cvInputs(isFloat, false);
+    CvScratch t;
+    OneProcessor one;
+    for (auto _ : state) {
+        cvGlow(int(state.range(0)), in.cover, in.layer, double(state.range(2)) / 3.0, isFloat, t);
+        benchmark::DoNotOptimize(in.layer.data);
+    }
+    rate(state);
+}
+
+// Arguments: element type, Size.
 void BM_OpenCvSatin(benchmark::State& state)
 {
     const bool isFloat = state.range(0) != 0;
-    const double sigma = double(state.range(1)) / 3.0;
-    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
-    const cv::Mat ahead = (cv::Mat_<double>(2, 3) << 1, 0, 7, 0, 1, -7);
-    const cv::Mat back = (cv::Mat_<double>(2, 3) << 1, 0, -7, 0, 1, 7);
-    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
-                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
-    cv::Mat a, b, ba, bb, d, alpha;
+    CvInputs in = cvInputs(isFloat, false);
+    CvScratch t;
     OneProcessor one;
     for (auto _ : state) {
-        const cv::Mat& in = isFloat ? cover : cover8;
-        cv::warpAffine(in, a, ahead, cover.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
-        cv::warpAffine(in, b, back, cover.size(), cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0));
-        cv::GaussianBlur(a, ba, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-        cv::GaussianBlur(b, bb, cv::Size(0, 0), sigma, sigma, cv::BORDER_REPLICATE);
-        cv::absdiff(ba, bb, d);
-        d.convertTo(alpha, CV_32F, isFloat ? -1.0 : -1.0 / 255.0, 1.0);
-        cvColourOver(layer, alpha);
-        benchmark::DoNotOptimize(layer.data);
+        cvSatin(in.cover, in.layer, double(state.range(1)) / 3.0, isFloat, t);
+        benchmark::DoNotOptimize(in.layer.data);
     }
     rate(state);
 }
 
-// Arguments: element type, Size: the emboss's steps with whole-image transforms.
+// Arguments: element type, Size.
 void BM_OpenCvRelief(benchmark::State& state)
 {
     const bool isFloat = state.range(0) != 0;
-    const int size = int(state.range(1));
-    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
-    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
-                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
-    cv::Mat inside, outside, din, dout, field, smooth, gx, gy, lit, amount, alpha;
-    const float lx = -0.5f, ly = 0.5f, lz = 0.7f;
+    CvInputs in = cvInputs(isFloat, false);
+    CvScratch t;
     OneProcessor one;
     for (auto _ : state) {
-        const cv::Mat& in = isFloat ? cover : cover8;
-        cv::threshold(in, inside, isFloat ? 0.1 : 25.5, 255, cv::THRESH_BINARY);
-        inside.convertTo(inside, CV_8U);
-        cv::bitwise_not(inside, outside);
-        cv::distanceTransform(inside, din, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-        cv::distanceTransform(outside, dout, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-        cv::subtract(din, dout, field);
-        cv::min(field, float(size), field);
-        cv::max(field, -float(size), field);
-        cv::GaussianBlur(field, smooth, cv::Size(0, 0), 5.0 / 3.0);
-        cv::Sobel(smooth, gx, CV_32F, 1, 0);
-        cv::Sobel(smooth, gy, CV_32F, 0, 1);
-        lit = gx * lx + gy * ly + lz;
-        cv::GaussianBlur(lit, amount, cv::Size(0, 0), 5.0 / 3.0);
-        cv::min(cv::abs(amount), 1.0, alpha);
-        cvColourOver(layer, alpha);
-        benchmark::DoNotOptimize(layer.data);
+        cvRelief(in.cover, in.layer, int(state.range(1)), isFloat, t);
+        benchmark::DoNotOptimize(in.layer.data);
     }
     rate(state);
 }
@@ -356,35 +617,30 @@ void BM_OpenCvRelief(benchmark::State& state)
 void BM_OpenCvStroke(benchmark::State& state)
 {
     const bool isFloat = state.range(0) != 0;
+    CvInputs in = cvInputs(isFloat, false);
+    CvScratch t;
     const int size = int(state.range(1));
-    const bool dilation = state.range(2) != 0;
-    cv::Mat cover(kHeight, kWidth, CV_32F, const_cast<float*>(ellipse().data()));
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    cv::Mat cover8(kHeight, kWidth, CV_8U, const_cast<std::uint8_t*>(bytes.data()));
-    cv::Mat layer(kHeight, kWidth, isFloat ? CV_32FC3 : CV_8UC3,
-                  isFloat ? cv::Scalar(0.47, 0.51, 0.55) : cv::Scalar(120, 130, 140));
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size + 1, size + 1));
-    cv::Mat inside, outside, dist, band, grown, alpha;
     OneProcessor one;
     for (auto _ : state) {
-        const cv::Mat& in = isFloat ? cover : cover8;
-        cv::threshold(in, inside, isFloat ? 0.1 : 25.5, 255, cv::THRESH_BINARY);
-        inside.convertTo(inside, CV_8U);
-        if (dilation) {
-            cv::dilate(inside, grown, kernel);
-            cv::subtract(grown, inside, band);
-            band.convertTo(alpha, CV_32F, 1.0 / 255.0);
-        } else {
-            cv::bitwise_not(inside, outside);
-            cv::distanceTransform(outside, dist, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-            // The band's fall-off at (Size + 1) / 2 from the edge.
-            dist.convertTo(band, CV_32F, -1.0, (size + 1) * 0.5);
-            cv::min(band, 1.0, band);
-            cv::max(band, 0.0, band);
-            cv::GaussianBlur(band, alpha, cv::Size(0, 0), 0.5);
-        }
-        cvColourOver(layer, alpha);
-        benchmark::DoNotOptimize(layer.data);
+        cvStroke(in.cover, in.layer, kernel, size, state.range(2) != 0, isFloat, t);
+        benchmark::DoNotOptimize(in.layer.data);
+    }
+    rate(state);
+}
+
+// Arguments as BM_PictureEffect: the same steps as the peers above, on the picture.
+void BM_OpenCvPicture(benchmark::State& state)
+{
+    const bool isFloat = state.range(1) != 0;
+    CvInputs in = cvInputs(isFloat, true);
+    CvScratch t;
+    const int size = int(state.range(2));
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(size + 1, size + 1));
+    OneProcessor one;
+    for (auto _ : state) {
+        cvEffect(int(state.range(0)), in.cover, in.layer, kernel, size, isFloat, t);
+        benchmark::DoNotOptimize(in.layer.data);
     }
     rate(state);
 }
@@ -402,96 +658,126 @@ void BM_OpenCvSetTo(benchmark::State& state)
 #endif
 
 #if defined(VF_HAVE_VIPS)
-void BM_VipsInnerShadow(benchmark::State& state)
-{
-    const bool isFloat = state.range(0) != 0;
-    const double sigma = double(state.range(1)) / 3.0;
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    OneProcessor one;
-    for (auto _ : state) {
-        VipsImage* in = isFloat ? vips_image_new_from_memory(ellipse().data(), ellipse().size() * 4, kWidth,
-                                                             kHeight, 1, VIPS_FORMAT_FLOAT)
-                                : vips_image_new_from_memory(bytes.data(), bytes.size(), kWidth, kHeight, 1,
-                                                             VIPS_FORMAT_UCHAR);
-        VipsImage *moved = nullptr, *blurred = nullptr, *alpha = nullptr, *colour = nullptr, *layer = nullptr,
-                  *out = nullptr;
-        vips_embed(in, &moved, -7, 7, kWidth, kHeight, nullptr);
-        if (sigma > 0)
-            vips_gaussblur(moved, &blurred, sigma, nullptr);
-        else {
-            blurred = moved;
-            g_object_ref(moved);
-        }
-        const double a = isFloat ? -255.0 : -1.0, b = 255.0;
-        vips_linear1(blurred, &alpha, a, b, "uchar", TRUE, nullptr);
-        VipsImage* black = nullptr;
-        vips_black(&black, kWidth, kHeight, "bands", 3, nullptr);
-        vips_bandjoin2(black, alpha, &colour, nullptr);
-        VipsImage* grey = nullptr;
-        vips_black(&grey, kWidth, kHeight, "bands", 4, nullptr);
-        vips_linear1(grey, &layer, 1.0, 130.0, "uchar", TRUE, nullptr);
-        // Both as sRGB, the compositing space.
-        VipsImage *layerRgb = nullptr, *colourRgb = nullptr;
-        vips_copy(layer, &layerRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
-        vips_copy(colour, &colourRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
-        vips_composite2(layerRgb, colourRgb, &out, VIPS_BLEND_MODE_OVER, nullptr);
-        std::size_t size = 0;
-        void* mem = out ? vips_image_write_to_memory(out, &size) : nullptr;
-        if (!mem) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        g_free(mem);
-        for (VipsImage* im :
-             {in, moved, blurred, alpha, black, colour, grey, layer, layerRgb, colourRgb, out})
+// The images of one vips pipeline, released together.
+class VipsImages {
+public:
+    VipsImages() = default;
+    VipsImages(const VipsImages&) = delete;
+    VipsImages& operator=(const VipsImages&) = delete;
+    ~VipsImages()
+    {
+        for (VipsImage* im : m_images)
             if (im)
                 g_object_unref(im);
     }
+    VipsImage** next()
+    {
+        m_images.push_back(nullptr);
+        return &m_images.back();
+    }
+
+private:
+    std::deque<VipsImage*> m_images;
+};
+
+// Kind as BM_PictureEffect (0 to 4): the effect's offset, blur and stretch of the coverage with
+// vips_embed, vips_gaussblur, vips_subtract, vips_abs and vips_linear, joined to a black colour
+// and composited over the layer with vips_composite2, written to memory. False after an error.
+bool vipsEffect(int kind, bool isFloat, double sigma, bool onPicture)
+{
+    static const std::vector<std::uint8_t> bytes = ellipse8();
+    const std::vector<float>& unit = onPicture ? picture().alpha : ellipse();
+    const std::vector<std::uint8_t>& eight = onPicture ? picture().alpha8 : bytes;
+    VipsImages images;
+    VipsImage* in = *images.next() =
+        isFloat
+            ? vips_image_new_from_memory(unit.data(), unit.size() * 4, kWidth, kHeight, 1, VIPS_FORMAT_FLOAT)
+            : vips_image_new_from_memory(eight.data(), eight.size(), kWidth, kHeight, 1, VIPS_FORMAT_UCHAR);
+    // A float coverage is stretched by 255 more to land in the 8-bit alpha.
+    const double scale = isFloat ? 255.0 : 1.0;
+    VipsImage** alpha = images.next();
+    const auto blurred = [&](VipsImage* moved) {
+        if (sigma <= 0)
+            return moved;
+        VipsImage** b = images.next();
+        vips_gaussblur(moved, b, sigma, nullptr);
+        return *b;
+    };
+    if (kind == 3) {
+        VipsImage **a = images.next(), **b = images.next(), **diff = images.next(), **mag = images.next();
+        vips_embed(in, a, 7, -7, kWidth, kHeight, nullptr);
+        vips_embed(in, b, -7, 7, kWidth, kHeight, nullptr);
+        vips_subtract(blurred(*a), blurred(*b), diff, nullptr);
+        vips_abs(*diff, mag, nullptr);
+        vips_linear1(*mag, alpha, -scale, 255.0, "uchar", TRUE, nullptr);
+    } else if (kind == 4) {
+        VipsImage** moved = images.next();
+        vips_embed(in, moved, -7, 7, kWidth, kHeight, nullptr);
+        vips_linear1(blurred(*moved), alpha, -scale, 255.0, "uchar", TRUE, nullptr);
+    } else {
+        VipsImage* moved = in;
+        if (kind == 2) {
+            VipsImage** m = images.next();
+            vips_embed(in, m, -7, 7, kWidth, kHeight, nullptr);
+            moved = *m;
+        }
+        // The stretch by 1 / (1 - 0.5), inverted for the inner glow; the 8-bit cast clamps it.
+        if (kind == 1)
+            vips_linear1(blurred(moved), alpha, -2.0 * scale, 510.0, "uchar", TRUE, nullptr);
+        else
+            vips_linear1(blurred(moved), alpha, 2.0 * scale, 0.0, "uchar", TRUE, nullptr);
+    }
+    VipsImage **black = images.next(), **colour = images.next(), **layer = images.next();
+    vips_black(black, kWidth, kHeight, "bands", 3, nullptr);
+    vips_bandjoin2(*black, *alpha, colour, nullptr);
+    if (onPicture) {
+        *layer = vips_image_new_from_memory(picture().rgba.data(), picture().rgba.size(), kWidth, kHeight, 4,
+                                            VIPS_FORMAT_UCHAR);
+    } else {
+        VipsImage** grey = images.next();
+        vips_black(grey, kWidth, kHeight, "bands", 4, nullptr);
+        vips_linear1(*grey, layer, 1.0, 130.0, "uchar", TRUE, nullptr);
+    }
+    // Both as sRGB, the compositing space.
+    VipsImage **layerRgb = images.next(), **colourRgb = images.next(), **out = images.next();
+    vips_copy(*layer, layerRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    vips_copy(*colour, colourRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
+    vips_composite2(*layerRgb, *colourRgb, out, VIPS_BLEND_MODE_OVER, nullptr);
+    std::size_t size = 0;
+    void* mem = *out ? vips_image_write_to_memory(*out, &size) : nullptr;
+    if (!mem)
+        return false;
+    g_free(mem);
+    return true;
+}
+
+void vipsRun(benchmark::State& state, int kind, bool isFloat, int size, bool onPicture)
+{
+    OneProcessor one;
+    for (auto _ : state)
+        if (!vipsEffect(kind, isFloat, double(size) / 3.0, onPicture)) {
+            state.SkipWithError(vips_error_buffer());
+            break;
+        }
     rate(state);
 }
-// Arguments as BM_OpenCvSatin: the same steps with vips_embed, vips_gaussblur, vips_subtract,
-// vips_abs, vips_linear and vips_composite2.
+
+// Arguments as BM_OpenCvInnerShadow.
+void BM_VipsInnerShadow(benchmark::State& state)
+{
+    vipsRun(state, 4, state.range(0) != 0, int(state.range(1)), false);
+}
+
+// Arguments as BM_OpenCvSatin.
 void BM_VipsSatin(benchmark::State& state)
 {
-    const bool isFloat = state.range(0) != 0;
-    const double sigma = double(state.range(1)) / 3.0;
-    const std::vector<std::uint8_t> bytes = ellipse8();
-    OneProcessor one;
-    for (auto _ : state) {
-        VipsImage* in = isFloat ? vips_image_new_from_memory(ellipse().data(), ellipse().size() * 4, kWidth,
-                                                             kHeight, 1, VIPS_FORMAT_FLOAT)
-                                : vips_image_new_from_memory(bytes.data(), bytes.size(), kWidth, kHeight, 1,
-                                                             VIPS_FORMAT_UCHAR);
-        VipsImage *a = nullptr, *b = nullptr, *ba = nullptr, *bb = nullptr, *diff = nullptr, *mag = nullptr,
-                  *alpha = nullptr, *black = nullptr, *colour = nullptr, *grey = nullptr, *layer = nullptr,
-                  *layerRgb = nullptr, *colourRgb = nullptr, *out = nullptr;
-        vips_embed(in, &a, 7, -7, kWidth, kHeight, nullptr);
-        vips_embed(in, &b, -7, 7, kWidth, kHeight, nullptr);
-        vips_gaussblur(a, &ba, sigma, nullptr);
-        vips_gaussblur(b, &bb, sigma, nullptr);
-        vips_subtract(ba, bb, &diff, nullptr);
-        vips_abs(diff, &mag, nullptr);
-        vips_linear1(mag, &alpha, isFloat ? -255.0 : -1.0, 255.0, "uchar", TRUE, nullptr);
-        vips_black(&black, kWidth, kHeight, "bands", 3, nullptr);
-        vips_bandjoin2(black, alpha, &colour, nullptr);
-        vips_black(&grey, kWidth, kHeight, "bands", 4, nullptr);
-        vips_linear1(grey, &layer, 1.0, 130.0, "uchar", TRUE, nullptr);
-        vips_copy(layer, &layerRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
-        vips_copy(colour, &colourRgb, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr);
-        vips_composite2(layerRgb, colourRgb, &out, VIPS_BLEND_MODE_OVER, nullptr);
-        std::size_t size = 0;
-        void* mem = out ? vips_image_write_to_memory(out, &size) : nullptr;
-        if (!mem) {
-            state.SkipWithError(vips_error_buffer());
-            break;
-        }
-        g_free(mem);
-        for (VipsImage* im :
-             {in, a, b, ba, bb, diff, mag, alpha, black, colour, grey, layer, layerRgb, colourRgb, out})
-            if (im)
-                g_object_unref(im);
-    }
-    rate(state);
+    vipsRun(state, 3, state.range(0) != 0, int(state.range(1)), false);
+}
+
+// Arguments as BM_PictureEffect, effects 0 to 4, on the picture.
+void BM_VipsPicture(benchmark::State& state)
+{
+    vipsRun(state, int(state.range(0)), state.range(1) != 0, int(state.range(2)), true);
 }
 #endif
 
@@ -546,6 +832,31 @@ void strokePeerSizes(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+// The picture's cases: every effect at its three sizes, in both element types; peers is the number
+// of effects a peer has (the first ones).
+void pictureCases(benchmark::internal::Benchmark* b, int effects)
+{
+    // The sizes the ellipse's cases race: the emboss's and the stroke's own, the others'.
+    static const int sizes[3][3] = {{5, 30, 100}, {5, 20, 60}, {3, 10, 40}};
+    for (int kind = 0; kind < effects; ++kind)
+        for (int type : {0, 1})
+            for (int size : sizes[kind == 5 ? 1 : kind == 6 ? 2 : 0])
+                b->Args({kind, type, size});
+    b->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+void pictureSizes(benchmark::internal::Benchmark* b)
+{
+    pictureCases(b, 7);
+}
+
+#if defined(VF_HAVE_VIPS)
+void vipsPictureSizes(benchmark::internal::Benchmark* b)
+{
+    pictureCases(b, 5);
+}
+#endif
+
 void types(benchmark::internal::Benchmark* b)
 {
     b->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -559,6 +870,8 @@ BENCHMARK(BM_CoverageEffect)->Apply(effectSizes);
 BENCHMARK(BM_Relief)->Apply(reliefSizes);
 BENCHMARK(BM_Stroke)->Apply(strokeSizes);
 BENCHMARK(BM_StrokeAlpha16)->Arg(1)->Arg(0);
+BENCHMARK(BM_PictureEffect)->Apply(pictureSizes);
+BENCHMARK(BM_EmbossGradient)->Arg(1)->Arg(0)->UseRealTime()->Unit(benchmark::kMillisecond);
 #if defined(VF_HAVE_OPENCV)
 BENCHMARK(BM_OpenCvInnerShadow)->Apply(sizes);
 BENCHMARK(BM_OpenCvGlow)->Apply(glowSizes);
@@ -566,10 +879,12 @@ BENCHMARK(BM_OpenCvSatin)->Apply(sizes);
 BENCHMARK(BM_OpenCvSetTo)->Apply(types);
 BENCHMARK(BM_OpenCvRelief)->Apply(reliefSizes);
 BENCHMARK(BM_OpenCvStroke)->Apply(strokePeerSizes);
+BENCHMARK(BM_OpenCvPicture)->Apply(pictureSizes);
 #endif
 #if defined(VF_HAVE_VIPS)
 BENCHMARK(BM_VipsInnerShadow)->Apply(sizes);
 BENCHMARK(BM_VipsSatin)->Apply(sizes);
+BENCHMARK(BM_VipsPicture)->Apply(vipsPictureSizes);
 #endif
 
 int main(int argc, char** argv)

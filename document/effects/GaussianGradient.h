@@ -28,4 +28,9 @@ int gaussianGradientTaps(std::int32_t smooth);
 void gaussianGradient(std::int32_t smooth, IRect frame, const float* field, float* gradX, float* gradY,
                       RectList region, DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers);
 
+// The same one element at a time, every neighbour clamped: the reference the vector form matches
+// to the bit.
+void gaussianGradientScalar(std::int32_t smooth, IRect frame, const float* field, float* gradX, float* gradY,
+                            RectList region, DataStorage::tBufferMgr<DataStorage::PixelPlane>* buffers);
+
 } // namespace Zenfa::Document

@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -68,6 +69,47 @@ TEST(EmbossRender, GradientTapsAndValues)
                 ASSERT_GT(v, 0.0f);
             }
     }
+}
+
+// The vector form against the one-element-at-a-time form, to the bit: random signed values, frames
+// narrower and wider than the kernel, regions touching the frame's edges and lying inside it, with
+// an odd number of columns so that every column remainder is met.
+TEST(EmbossRender, GradientVectorFormMatchesScalarForm)
+{
+    struct Case {
+        int w, h;
+        std::vector<IRect> parts; // frame-local
+    };
+    const std::vector<Case> cases = {
+        {53, 41, {IRect(0, 0, 53, 41)}},
+        // Parts narrower than the kernel's reach at either edge, and one across the inner columns.
+        {53, 41, {IRect(3, 2, 50, 9), IRect(17, 20, 40, 41), IRect(0, 30, 7, 35), IRect(48, 12, 53, 16)}},
+        {9, 30, {IRect(0, 0, 9, 30)}},   // narrower than the widest kernel: no inner column
+        {27, 5, {IRect(1, 1, 26, 4)}},   // fewer rows than taps
+        {130, 7, {IRect(60, 3, 61, 4)}}, // one pixel
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-40.0f, 40.0f);
+    const IRect origin(200, 64, 200, 64);
+    for (const Case& c : cases)
+        for (int smooth : {1, 2, 5, 9, 40}) {
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " smooth " << smooth);
+            const IRect frame(origin.left, origin.top, origin.left + c.w, origin.top + c.h);
+            std::vector<float> field(std::size_t(c.w) * c.h);
+            for (float& f : field)
+                f = value(random);
+            RectList region;
+            for (const IRect& r : c.parts)
+                region.unite(IRect(r.left + frame.left, r.top + frame.top, r.right + frame.left,
+                                   r.bottom + frame.top));
+            Buffers scalarBuffers, vectorBuffers;
+            std::vector<float> sx(field.size(), -99.0f), sy = sx, vx = sx, vy = sx;
+            gaussianGradientScalar(smooth, frame, field.data(), sx.data(), sy.data(), region, &scalarBuffers);
+            gaussianGradient(smooth, frame, field.data(), vx.data(), vy.data(), region, &vectorBuffers);
+            ASSERT_EQ(0, std::memcmp(sx.data(), vx.data(), sx.size() * sizeof(float)));
+            ASSERT_EQ(0, std::memcmp(sy.data(), vy.data(), sy.size() * sizeof(float)));
+            EXPECT_NE(sx[std::size_t(c.parts[0].top) * c.w + c.parts[0].left], -99.0f);
+        }
 }
 
 TEST(EmbossRender, DerivedValuesAndChunks)
