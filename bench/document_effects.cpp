@@ -258,21 +258,40 @@ void BM_InnerShadow(benchmark::State& state)
     renderAndComposite(state, e, state.range(0) ? TypeFloat : TypeU8);
 }
 
+// The effects the coverage and picture cases race, each of the same Size: 0 outer glow, 1 inner
+// glow, 2 drop shadow, 3 satin, 4 inner shadow, 5 emboss (its default Smooth), 6 colour stroke.
+struct SizedEffects {
+    explicit SizedEffects(int size)
+    {
+        outer.ParamsForEdit().Size = size;
+        inner.ParamsForEdit().Size = size;
+        drop.ParamsForEdit().Size = size;
+        satin.ParamsForEdit().Size = size;
+        shadow.ParamsForEdit().Size = size;
+        emboss.ParamsForEdit().Size = size;
+        stroke.paramsForEdit().Size = size;
+    }
+    const LayerEffect& operator[](int i) const
+    {
+        const LayerEffect* all[] = {&outer, &inner, &drop, &satin, &shadow, &emboss, &stroke};
+        return *all[i];
+    }
+
+    OuterGlow outer;
+    InnerGlow inner;
+    DropShadow drop;
+    Satin satin;
+    InnerShadow shadow;
+    Emboss emboss;
+    ColorStroke stroke;
+};
+
 // Arguments: effect (0 outer glow, 1 inner glow, 2 drop shadow, 3 satin), element type (0 8-bit,
 // 1 float), Size.
 void BM_CoverageEffect(benchmark::State& state)
 {
-    const int size = int(state.range(2));
-    OuterGlow outer;
-    outer.ParamsForEdit().Size = size;
-    InnerGlow inner;
-    inner.ParamsForEdit().Size = size;
-    DropShadow drop;
-    drop.ParamsForEdit().Size = size;
-    Satin satin;
-    satin.ParamsForEdit().Size = size;
-    const LayerEffect* effects[] = {&outer, &inner, &drop, &satin};
-    renderAndComposite(state, *effects[state.range(0)], state.range(1) ? TypeFloat : TypeU8);
+    const SizedEffects effects(int(state.range(2)));
+    renderAndComposite(state, effects[int(state.range(0))], state.range(1) ? TypeFloat : TypeU8);
 }
 
 // Arguments: element type, Size; Smooth 5.
@@ -340,23 +359,8 @@ void BM_EmbossGradient(benchmark::State& state)
 // with Smooth 5, 6 colour stroke), element type, Size; on the picture.
 void BM_PictureEffect(benchmark::State& state)
 {
-    const int size = int(state.range(2));
-    OuterGlow outer;
-    outer.ParamsForEdit().Size = size;
-    InnerGlow inner;
-    inner.ParamsForEdit().Size = size;
-    DropShadow drop;
-    drop.ParamsForEdit().Size = size;
-    Satin satin;
-    satin.ParamsForEdit().Size = size;
-    InnerShadow shadow;
-    shadow.ParamsForEdit().Size = size;
-    Emboss emboss;
-    emboss.ParamsForEdit().Size = size;
-    ColorStroke stroke;
-    stroke.paramsForEdit().Size = size;
-    const LayerEffect* effects[] = {&outer, &inner, &drop, &satin, &shadow, &emboss, &stroke};
-    renderAndComposite(state, *effects[state.range(0)], state.range(1) ? TypeFloat : TypeU8, true);
+    const SizedEffects effects(int(state.range(2)));
+    renderAndComposite(state, effects[int(state.range(0))], state.range(1) ? TypeFloat : TypeU8, true);
 }
 
 void BM_ColorOverlay(benchmark::State& state)
