@@ -7,23 +7,9 @@
 #include <memory>
 
 #include "document/Adjustment.h"
+#include "formats/native/ZenfaLayerReading.h"
 
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
-
-namespace Zenfa::Document {
-class DocumentData;
-struct LayerSelectionState;
-} // namespace Zenfa::Document
-
-namespace Zenfa::Document::FileFormat {
-
-class BaseReadWrite;
-struct ZenfaLayerStruct;
-struct ZenfaLoadContext;
-
-namespace Native {
+namespace Zenfa::Document::FileFormat::Native {
 
 void ReadAdjustLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
                      Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
@@ -39,5 +25,4 @@ Zenfa::Document::Adjustment::ptr_t MakeAdjustment(uint32_t code);
 // The file's code of the adjustment's class; 0 for none or one the format does not store.
 uint32_t AdjustmentCode(const Zenfa::Document::Adjustment* adjustment);
 
-} // namespace Native
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

@@ -9,25 +9,14 @@
 #include "document/Layer.h"
 #include "formats/native/BlockFileStruct.h"
 #include "formats/native/ZenfaContainer.h"
+#include "formats/native/ZenfaLayerReading.h"
 #include "pixels/DataChannel.h"
 
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
-
 namespace Zenfa::Document {
-class DocumentData;
-struct LayerSelectionState;
 struct ShapeStyle;
 } // namespace Zenfa::Document
 
-namespace Zenfa::Document::FileFormat {
-
-class BaseReadWrite;
-struct ZenfaLayerStruct;
-struct ZenfaLoadContext;
-
-namespace Native {
+namespace Zenfa::Document::FileFormat::Native {
 
 uint64_t WriteLayerHeader(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
 std::shared_ptr<ZenfaLayerStruct> ReadLayerHeader(BaseReadWrite& stream);
@@ -55,5 +44,4 @@ void ReadFill(BaseReadWrite& window, uint64_t base, const BlockDirectory& direct
 uint32_t InsertLayer(Zenfa::Document::DocumentData& document, Zenfa::Document::Layer::ptr_t layer,
                      uint32_t parentId, bool selected, Zenfa::Document::LayerSelectionState& selection);
 
-} // namespace Native
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

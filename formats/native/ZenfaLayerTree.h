@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "formats/FileFormatBase.h"
-
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
-
-namespace Zenfa::Document {
-class DocumentData;
-struct LayerSelectionState;
-} // namespace Zenfa::Document
+#include "formats/native/ZenfaLayerReading.h"
 
 namespace Zenfa::Document::FileFormat {
 
-class BaseReadWrite;
 class ZenfaFileStruct;
 struct LayerDocumentRecord;
-struct ZenfaLayerStruct;
-struct ZenfaLoadContext;
 
 namespace Native {
 

@@ -4,24 +4,15 @@
 
 #include <cstdint>
 
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
+#include "formats/native/ZenfaLayerReading.h"
 
 namespace Zenfa::Document {
-class DocumentData;
 struct GradientFillSettings;
-struct LayerSelectionState;
 class Shapes;
 struct ShapeStyle;
 } // namespace Zenfa::Document
 
-namespace Zenfa::Document::FileFormat {
-
-class BaseReadWrite;
-struct ZenfaLoadContext;
-
-namespace Native {
+namespace Zenfa::Document::FileFormat::Native {
 
 void ReadShapesLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
                      Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
@@ -35,5 +26,4 @@ uint64_t WriteFillGeometry(BaseReadWrite& stream, const Zenfa::Document::Gradien
 void ReadShapeList(BaseReadWrite& stream, Zenfa::Document::Shapes& shapes, uint32_t form);
 uint64_t WriteShapeList(BaseReadWrite& stream, const Zenfa::Document::Shapes& shapes);
 
-} // namespace Native
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

@@ -7,23 +7,9 @@
 #include <memory>
 
 #include "document/TextLayer.h"
+#include "formats/native/ZenfaLayerReading.h"
 
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
-
-namespace Zenfa::Document {
-class DocumentData;
-struct LayerSelectionState;
-} // namespace Zenfa::Document
-
-namespace Zenfa::Document::FileFormat {
-
-class BaseReadWrite;
-struct ZenfaLayerStruct;
-struct ZenfaLoadContext;
-
-namespace Native {
+namespace Zenfa::Document::FileFormat::Native {
 
 void ReadTextLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Document::DocumentData& document,
                    Zenfa::Document::LayerSelectionState& selection, uint32_t parentId,
@@ -32,5 +18,4 @@ std::shared_ptr<ZenfaLayerStruct> ReadTextKindRecord(BaseReadWrite& stream, bool
                                                      Zenfa::Document::TextLayer::sDataHolder& data);
 uint64_t WriteTextKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
 
-} // namespace Native
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

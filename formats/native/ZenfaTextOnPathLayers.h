@@ -7,23 +7,9 @@
 #include <memory>
 
 #include "document/TextOnPathLayer.h"
+#include "formats/native/ZenfaLayerReading.h"
 
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
-
-namespace Zenfa::Document {
-class DocumentData;
-struct LayerSelectionState;
-} // namespace Zenfa::Document
-
-namespace Zenfa::Document::FileFormat {
-
-class BaseReadWrite;
-struct ZenfaLayerStruct;
-struct ZenfaLoadContext;
-
-namespace Native {
+namespace Zenfa::Document::FileFormat::Native {
 
 void ReadTextOnPathLayer(BaseReadWrite& window, ZenfaLoadContext& tiles,
                          Zenfa::Document::DocumentData& document,
@@ -34,5 +20,4 @@ ReadTextOnPathKindRecord(BaseReadWrite& stream, bool older,
                          Zenfa::Document::TextOnPathLayer::sDataHolder& data);
 uint64_t WriteTextOnPathKindRecord(BaseReadWrite& stream, const ZenfaLayerStruct& layer);
 
-} // namespace Native
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa::Document::FileFormat::Native

@@ -6,21 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-namespace Zenfa::DataStorage {
-class ProgressData;
-}
-
-namespace Zenfa::Document {
-class DocumentData;
-struct LayerSelectionState;
-} // namespace Zenfa::Document
+#include "formats/native/ZenfaLayerReading.h"
 
 namespace Zenfa::Document::FileFormat {
 
-class BaseReadWrite;
 struct TextureLayerParams;
-struct ZenfaLayerStruct;
-struct ZenfaLoadContext;
 
 namespace Native {
 
