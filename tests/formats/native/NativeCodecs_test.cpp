@@ -180,6 +180,14 @@ TEST(NativeZipCodec, BodiesBackToBackDecodeInSequence)
         m.stream->EncodeUInt8(a.data(), 4096);
         m.stream->EncodeUInt8(tiny.data(), 3);
         m.stream->EncodeUInt8(b.data(), 4096);
+        // One codec's later bodies are the same bytes as fresh zlib streams of their input.
+        auto fresh = [&](const std::vector<uint8_t>& raw, bool tile) {
+            QByteArray input(reinterpret_cast<const char*>(raw.data()), int(raw.size()));
+            if (tile && kind == 2)
+                input.prepend('\0');
+            return zlibDeflate(input);
+        };
+        EXPECT_EQ(m.bytes, fresh(a, true) + fresh(tiny, false) + fresh(b, true));
         m.stream->Seek(0);
         std::vector<uint8_t> back(4096);
         ASSERT_EQ(m.stream->DecodeUInt8(back.data(), 4096), 4096);
