@@ -107,8 +107,8 @@ bool ZenfaZipCodec::inflateWhole(uint8_t* out, uint64_t size, uint64_t& delivere
     const qint64 got = device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(want));
     size_t used = 0, produced = 0;
     const bool whole =
-        got > 0 && libdeflate_zlib_decompress_ex(m_inflater, m_inflateInput.data(), size_t(got), out, size_t(size),
-                                                 &used, &produced) == LIBDEFLATE_SUCCESS;
+        got > 0 && libdeflate_zlib_decompress_ex(m_inflater, m_inflateInput.data(), size_t(got), out,
+                                                 size_t(size), &used, &produced) == LIBDEFLATE_SUCCESS;
     // Any other outcome (a damaged or short body, more output than asked) takes the streaming
     // road from the same place, which reports or delivers it as it always has.
     if (!whole || !device->seek(start + qint64(used))) {

@@ -200,6 +200,33 @@ TEST(NativeZipCodec, BodiesBackToBackDecodeInSequence)
     }
 }
 
+// A zlib stream flushed after every byte is far longer than any default-level stream of its
+// elements: it decodes all the same, and the stream stands right after it.
+TEST(NativeZipCodec, BodiesOfAnyLengthDecode)
+{
+    const std::vector<uint8_t> raw = randomBytes(4096, 4);
+    QByteArray body(int(raw.size()) * 16 + 64, '\0');
+    z_stream zip{};
+    ASSERT_EQ(deflateInit(&zip, Z_DEFAULT_COMPRESSION), Z_OK);
+    zip.next_out = reinterpret_cast<Bytef*>(body.data());
+    zip.avail_out = uInt(body.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const bool last = i + 1 == raw.size();
+        zip.next_in = const_cast<Bytef*>(&raw[i]);
+        zip.avail_in = 1;
+        ASSERT_EQ(deflate(&zip, last ? Z_FINISH : Z_FULL_FLUSH), last ? Z_STREAM_END : Z_OK);
+    }
+    body.resize(int(zip.total_out));
+    deflateEnd(&zip);
+    ASSERT_GT(body.size(), int(compressBound(uLong(raw.size()))) * 2);
+    MemoryStream m(BaseReadWrite::LittleEndian, body + QByteArray("\x5A", 1));
+    Native::SelectCodec(*m.stream, 1);
+    std::vector<uint8_t> back(4096);
+    ASSERT_EQ(m.stream->DecodeUInt8(back.data(), 4096), 4096);
+    EXPECT_EQ(back, raw);
+    EXPECT_EQ(m.stream->ReadUInt8(), 0x5A);
+}
+
 TEST(NativeZipCodec, BigEndianStreamsHoldBigEndianElements)
 {
     for (uint32_t kind : {1u, 2u}) {
