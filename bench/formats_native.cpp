@@ -4,7 +4,9 @@
 //   (stored once); LoadPlane and LoadThumbnail 256 of the saved file, and LoadThumbnail 256 of a
 //   6-megapixel document of the same kind (the thumbnail's cost should not follow the size);
 // - libtiff writing and reading the same six planes as one multi-directory TIFF, tiled 64 x 64,
-//   planar, Adobe Deflate at zlib's default level;
+//   planar, Adobe Deflate at zlib's default level (argument 0 writes, 1 reads; libtiff writes
+//   through libdeflate, and argument 2 writes through its zlib road, the bytes the native format
+//   must keep);
 // - libpng writing and reading the six planes as RGBA PNGs at its default settings.
 // Counters: "Mpx_s" megapixels of all planes per second, "MB" the file's size. Times are process
 // processor time.
@@ -237,7 +239,8 @@ void memUnmap(thandle_t, tdata_t, toff_t) {}
 void BM_LibtiffWriteRead(benchmark::State& state)
 {
     const Fixture& f = large();
-    const bool reading = state.range(0) != 0;
+    const bool reading = state.range(0) == 1;
+    const bool throughZlib = state.range(0) == 2;
     MemoryFile file;
     std::vector<uint8_t> tile(64 * 64);
     auto write = [&] {
@@ -254,6 +257,8 @@ void BM_LibtiffWriteRead(benchmark::State& state)
             uint16_t extra = EXTRASAMPLE_UNASSALPHA;
             TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
             TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+            if (throughZlib)
+                TIFFSetField(tif, TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
             TIFFSetField(tif, TIFFTAG_TILEWIDTH, 64);
             TIFFSetField(tif, TIFFTAG_TILELENGTH, 64);
             const auto& src = f.rgba[size_t(p)];
@@ -373,7 +378,7 @@ BENCHMARK(BM_NativeSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_NativeLoadData)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadPlane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadThumbnail)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibpngWriteRead)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)

@@ -57,7 +57,8 @@ struct LoadFrame {
     uint32_t active = 0;
     static constexpr uint64_t base = 2;
 
-    LoadFrame(QIODevice* device, bool tiles)
+    // tiles: the tile index is built (whole, or as far as the tiles loaded ask with lazyTiles).
+    LoadFrame(QIODevice* device, bool tiles, bool lazyTiles = false)
     {
         file = std::make_unique<ZenfaFileStruct>(device);
         char magic[8];
@@ -73,7 +74,7 @@ struct LoadFrame {
         active = body->ReadUInt16();
         if (tiles) {
             context.stream = body.get();
-            Native::BuildTileIndex(context, directory, base);
+            Native::BuildTileIndex(context, directory, base, !lazyTiles);
         }
     }
     std::unique_ptr<BlockFileStruct> window(const BlockDirectoryEntry& e)
@@ -357,7 +358,9 @@ bool FileFormatZenfa::LoadThumbnail(QIODevice* device, QImage* image, uint32_t m
     if (!Check(device))
         return false;
     return Guarded("LoadThumbnail", LogCatch::No, [&] {
-        LoadFrame frame(device, true);
+        // The stored thumbnail's tiles are the file's first: the rest are indexed only when the
+        // image has to be read instead.
+        LoadFrame frame(device, true, true);
         const int size = int(std::min<uint32_t>(maxSide, 0x7FFFFFFF));
         QImage out;
         if (size <= 256 && !frame.directory.empty() && readThumbnail(frame, out, size, size)) {
@@ -368,6 +371,7 @@ bool FileFormatZenfa::LoadThumbnail(QIODevice* device, QImage* image, uint32_t m
         const BlockDirectoryEntry* e = frame.find(Native::ImageBlock);
         if (frame.documents.empty() || !e)
             return false;
+        Native::IndexTilesUpTo(frame.context, UINT32_MAX);
         PixelPlane plane;
         auto w = frame.window(*e);
         Native::ReadPlane(*w, frame.context, plane, nullptr);

@@ -25,6 +25,16 @@ struct ZenfaLoadContext {
     uint32_t currentCodecKind = 2;
     BaseReadWrite* stream = nullptr;
     std::vector<TileIndexEntry> tileIndex;
+    // The tile data blocks not yet indexed to their end, in file order: the stream coordinates
+    // of the block and of its next record, and the block's codec kind.
+    struct PendingTileBlock {
+        uint64_t start;
+        uint64_t length;
+        uint64_t next;
+        uint32_t codecKind;
+    };
+    std::vector<PendingTileBlock> pendingTileBlocks;
+    size_t nextPendingTileBlock = 0;
     // A loaded tile waits in the one slot of a 64 x 64 channel of the type it was loaded for.
     std::unordered_map<uint32_t, Zenfa::DataStorage::DataChannel> tileCache;
     // Tile records read (each stored tile once per load at most).

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Zenfa::Document::FileFormat::Native {
 
@@ -178,13 +179,15 @@ int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles, DataCh
         channel.fillRect(channel.rect(), value);
         StepProgress(steps);
     } else {
+        // The numbers are read in one pass before any tile moves the device: a number that is
+        // cut short fails the record before its tiles are loaded. (count is bounded by the
+        // record's bytes above.)
+        std::vector<uint32_t> numbers(static_cast<size_t>(count));
+        for (uint32_t& number : numbers)
+            number = ReadTileNumber(stream);
+        end = stream.GetPos();
         for (uint32_t i = 0; i < uint32_t(count); ++i) {
-            const uint32_t number = ReadTileNumber(stream);
-            end = stream.GetPos();
-            LoadTile(tiles, channel, i, number);
-            // Loading moved the device: the next number is read where this one ended.
-            if (i + 1 < uint32_t(count) && !stream.Seek(end))
-                ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
+            LoadTile(tiles, channel, i, numbers[i]);
             StepProgress(steps);
         }
         if (end < stream.GetSize())

@@ -161,7 +161,7 @@ void WriteTileDataBlocks(ZenfaFileStruct& stream, std::vector<BlockDirectoryItem
         items.push_back({TileDataBlock, runBytes});
 }
 
-void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base)
+void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base, bool whole)
 {
     // Blocks of a sound file do not overlap: sizes that wrap their starts around to scan the
     // same bytes again are refused before they cost more than the stream's length.
@@ -175,11 +175,32 @@ void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, 
         if (scanned > streamSize)
             ThrowDamagedFile();
         const uint32_t kind = entry.id == TileDataBlock ? window.ReadUInt8() : uint32_t(ZipPredCodec);
+        context.pendingTileBlocks.push_back(
+            {window.Start(), window.Length(), uint64_t(window.GetPos()) + window.Start(), kind});
+    }
+    if (whole)
+        IndexTilesUpTo(context, UINT32_MAX);
+}
+
+void IndexTilesUpTo(ZenfaLoadContext& context, uint32_t number)
+{
+    while (context.tileIndex.size() <= number &&
+           context.nextPendingTileBlock < context.pendingTileBlocks.size()) {
+        ZenfaLoadContext::PendingTileBlock& block = context.pendingTileBlocks[context.nextPendingTileBlock];
+        BlockFileStruct window(*context.stream, block.start, block.length);
+        if (!window.Seek(int64_t(block.next - block.start)))
+            ThrowReadError();
         for (;;) {
-            context.tileIndex.push_back({uint64_t(window.GetPos()) + window.Start(), kind});
+            context.tileIndex.push_back({uint64_t(window.GetPos()) + window.Start(), block.codecKind});
             const uint16_t n = window.ReadUInt16();
-            if (!window.Skip(n))
+            if (!window.Skip(n)) {
+                ++context.nextPendingTileBlock;
                 break;
+            }
+            if (context.tileIndex.size() > number) {
+                block.next = uint64_t(window.GetPos()) + window.Start();
+                return;
+            }
         }
     }
 }
@@ -238,6 +259,8 @@ void LoadTile(ZenfaLoadContext& context, DataChannel& channel, uint32_t slot, ui
         channel.shareTile(slot, cached->second, 0);
         return;
     }
+    if (number >= context.tileIndex.size())
+        IndexTilesUpTo(context, number);
     if (number >= context.tileIndex.size())
         ThrowReadError();
     const ZenfaLoadContext::TileIndexEntry& entry = context.tileIndex[number];

@@ -33,8 +33,12 @@ void WriteTileDataBlocks(ZenfaFileStruct& stream, std::vector<BlockDirectoryItem
 uint64_t WriteTileRecord(BaseReadWrite& stream, const Zenfa::DataStorage::ChannelTile* tile);
 
 // Indexes the records of every tile data block of the directory, whose record has its base
-// at base in the context's stream.
-void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base);
+// at base in the context's stream. Without whole, the blocks are checked and opened but their
+// records are indexed only as far as the tiles loaded ask (a stored thumbnail's come first).
+void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, uint64_t base,
+                    bool whole = true);
+// Indexes the pending records up to the tile of that number, or to the last record.
+void IndexTilesUpTo(ZenfaLoadContext& context, uint32_t number);
 // Makes the channel's tile at the slot the stored tile of that number, loaded once per load.
 void LoadTile(ZenfaLoadContext& context, Zenfa::DataStorage::DataChannel& channel, uint32_t slot,
               uint32_t number);

@@ -3,10 +3,14 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
+#include <QIODevice>
+
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
@@ -14,17 +18,17 @@ namespace {
 
 // zlib counts its buffers in 32 bits: longer runs are handed over in pieces of this size.
 constexpr uint64_t kPiece = uint64_t(1) << 30;
+// The deflate output gathers in pieces of this size before it is written.
+constexpr size_t kDeflateOut = size_t(64) << 10;
+// Bodies up to this size inflate in one call.
+constexpr uint64_t kWholeOut = uint64_t(16) << 20;
 
 QString zlibText(const z_stream& zip)
 {
     return QString::fromLatin1(zip.msg ? zip.msg : "");
 }
 
-// Ends the zlib stream on every way out of a call.
-struct DeflateGuard {
-    z_stream* zip;
-    ~DeflateGuard() { deflateEnd(zip); }
-};
+// Ends the inflate stream on every way out of a call.
 struct InflateGuard {
     z_stream* zip;
     ~InflateGuard() { inflateEnd(zip); }
@@ -34,14 +38,28 @@ struct InflateGuard {
 
 ZenfaZipCodec::ZenfaZipCodec(BaseReadWrite* stream) : BaseCodec(stream) {}
 
-ZenfaZipCodec::~ZenfaZipCodec() = default;
+ZenfaZipCodec::~ZenfaZipCodec()
+{
+    if (m_deflater) {
+        deflateEnd(m_deflater);
+        delete m_deflater;
+    }
+    libdeflate_free_decompressor(m_inflater);
+}
 
 int64_t ZenfaZipCodec::deflateBytes(const uint8_t* data, uint64_t size)
 {
-    z_stream zip{};
-    if (deflateInit(&zip, Z_DEFAULT_COMPRESSION) != Z_OK)
-        throw FileFormatError(zlibText(zip));
-    DeflateGuard guard{&zip};
+    // A reset stream is a fresh one that keeps its memory: the bytes are those of deflateInit.
+    if (!m_deflater) {
+        auto zip = std::make_unique<z_stream>();
+        if (deflateInit(zip.get(), Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw FileFormatError(zlibText(*zip));
+        m_deflater = zip.release();
+    } else if (deflateReset(m_deflater) != Z_OK) {
+        throw FileFormatError(zlibText(*m_deflater));
+    }
+    z_stream& zip = *m_deflater;
+    m_deflated.resize(kDeflateOut);
     uint64_t left = size;
     auto feed = [&] {
         const uint64_t piece = std::min(left, kPiece);
@@ -50,30 +68,62 @@ int64_t ZenfaZipCodec::deflateBytes(const uint8_t* data, uint64_t size)
         left -= piece;
     };
     feed();
-    zip.next_out = m_io;
-    zip.avail_out = sizeof m_io;
+    zip.next_out = m_deflated.data();
+    zip.avail_out = uInt(m_deflated.size());
     for (;;) {
         const int result = deflate(&zip, left == 0 ? Z_FINISH : Z_NO_FLUSH);
         if (result != Z_OK && result != Z_STREAM_END)
             throw FileFormatError(zlibText(zip));
         if (zip.avail_out == 0) {
-            m_stream->WriteData(m_io, sizeof m_io);
-            zip.next_out = m_io;
-            zip.avail_out = sizeof m_io;
+            m_stream->WriteData(m_deflated.data(), int64_t(m_deflated.size()));
+            zip.next_out = m_deflated.data();
+            zip.avail_out = uInt(m_deflated.size());
         }
         if (result == Z_STREAM_END)
             break;
         if (zip.avail_in == 0 && left > 0)
             feed();
     }
-    const uint32_t pending = uint32_t(sizeof m_io - zip.avail_out);
+    const uint32_t pending = uint32_t(m_deflated.size() - zip.avail_out);
     if (pending > 0)
-        m_stream->WriteData(m_io, pending);
+        m_stream->WriteData(m_deflated.data(), pending);
     return int64_t(zip.total_out);
+}
+
+bool ZenfaZipCodec::inflateWhole(uint8_t* out, uint64_t size, uint64_t& delivered)
+{
+    QIODevice* device = m_stream->Device();
+    if (!device || device->isSequential() || size == 0 || size > kWholeOut)
+        return false;
+    const qint64 start = device->pos();
+    const qint64 left = device->size() - start;
+    if (start < 0 || left <= 0)
+        return false;
+    if (!m_inflater && !(m_inflater = libdeflate_alloc_decompressor()))
+        return false;
+    // Enough for the largest zlib stream of size bytes; what lies beyond the stream goes back.
+    const uint64_t want = std::min<uint64_t>(compressBound(uLong(size)) + 64, uint64_t(left));
+    m_inflateInput.resize(size_t(want));
+    const qint64 got = device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(want));
+    size_t used = 0, produced = 0;
+    const bool whole =
+        got > 0 && libdeflate_zlib_decompress_ex(m_inflater, m_inflateInput.data(), size_t(got), out,
+                                                 size_t(size), &used, &produced) == LIBDEFLATE_SUCCESS;
+    // Any other outcome (a damaged or short body, more output than asked) takes the streaming
+    // road from the same place, which reports or delivers it as it always has.
+    if (!whole || !device->seek(start + qint64(used))) {
+        device->seek(start);
+        return false;
+    }
+    delivered = produced;
+    return true;
 }
 
 uint64_t ZenfaZipCodec::inflateBytes(uint8_t* out, uint64_t size)
 {
+    uint64_t whole = 0;
+    if (inflateWhole(out, size, whole))
+        return whole;
     z_stream zip{};
     if (inflateInit(&zip) != Z_OK)
         throw FileFormatError(zlibText(zip));

@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <vector>
 
+struct libdeflate_decompressor;
+struct z_stream_s;
+
 namespace Zenfa::Document::FileFormat::Codecs {
 
 class ZenfaZipCodec : public BaseCodec {
@@ -34,12 +37,23 @@ protected:
     // Inflates one zlib stream into up to size bytes (output beyond them is discarded to the
     // stream's end); returns the bytes delivered.
     uint64_t inflateBytes(uint8_t* out, uint64_t size);
+    // The one-call road of inflateBytes on a random-access device: true with the bytes
+    // delivered and the stream after the zlib stream; false, the position unchanged, when the
+    // body does not inflate whole into size bytes.
+    bool inflateWhole(uint8_t* out, uint64_t size, uint64_t& delivered);
     // What every typed Encode and Decode call runs, with the element width in bytes; a derived
     // codec that frames the elements otherwise overrides these two alone.
     virtual int64_t encodeElements(const void* buffer, int32_t count, int width);
     virtual int64_t decodeElements(void* buffer, int32_t count, int width);
 
     uint8_t m_io[256] = {};
+    // One zlib stream state serves every deflate of the codec, reset between calls, and the
+    // compressed bytes of a call gather before they go to the stream.
+    z_stream_s* m_deflater = nullptr;
+    std::vector<uint8_t> m_deflated;
+    // Whole bodies of a random-access device inflate in one call; the read-ahead lands here.
+    libdeflate_decompressor* m_inflater = nullptr;
+    std::vector<uint8_t> m_inflateInput;
     std::vector<uint16_t> m_scratch16;
     std::vector<uint32_t> m_scratch32;
     std::vector<uint64_t> m_scratch64;

@@ -180,6 +180,14 @@ TEST(NativeZipCodec, BodiesBackToBackDecodeInSequence)
         m.stream->EncodeUInt8(a.data(), 4096);
         m.stream->EncodeUInt8(tiny.data(), 3);
         m.stream->EncodeUInt8(b.data(), 4096);
+        // One codec's later bodies are the same bytes as fresh zlib streams of their input.
+        auto fresh = [&](const std::vector<uint8_t>& raw, bool tile) {
+            QByteArray input(reinterpret_cast<const char*>(raw.data()), int(raw.size()));
+            if (tile && kind == 2)
+                input.prepend('\0');
+            return zlibDeflate(input);
+        };
+        EXPECT_EQ(m.bytes, fresh(a, true) + fresh(tiny, false) + fresh(b, true));
         m.stream->Seek(0);
         std::vector<uint8_t> back(4096);
         ASSERT_EQ(m.stream->DecodeUInt8(back.data(), 4096), 4096);
@@ -190,6 +198,33 @@ TEST(NativeZipCodec, BodiesBackToBackDecodeInSequence)
         EXPECT_EQ(back, b);
         EXPECT_EQ(m.stream->GetPos(), m.bytes.size());
     }
+}
+
+// A zlib stream flushed after every byte is far longer than any default-level stream of its
+// elements: it decodes all the same, and the stream stands right after it.
+TEST(NativeZipCodec, BodiesOfAnyLengthDecode)
+{
+    const std::vector<uint8_t> raw = randomBytes(4096, 4);
+    QByteArray body(int(raw.size()) * 16 + 64, '\0');
+    z_stream zip{};
+    ASSERT_EQ(deflateInit(&zip, Z_DEFAULT_COMPRESSION), Z_OK);
+    zip.next_out = reinterpret_cast<Bytef*>(body.data());
+    zip.avail_out = uInt(body.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const bool last = i + 1 == raw.size();
+        zip.next_in = const_cast<Bytef*>(&raw[i]);
+        zip.avail_in = 1;
+        ASSERT_EQ(deflate(&zip, last ? Z_FINISH : Z_FULL_FLUSH), last ? Z_STREAM_END : Z_OK);
+    }
+    body.resize(int(zip.total_out));
+    deflateEnd(&zip);
+    ASSERT_GT(body.size(), int(compressBound(uLong(raw.size()))) * 2);
+    MemoryStream m(BaseReadWrite::LittleEndian, body + QByteArray("\x5A", 1));
+    Native::SelectCodec(*m.stream, 1);
+    std::vector<uint8_t> back(4096);
+    ASSERT_EQ(m.stream->DecodeUInt8(back.data(), 4096), 4096);
+    EXPECT_EQ(back, raw);
+    EXPECT_EQ(m.stream->ReadUInt8(), 0x5A);
 }
 
 TEST(NativeZipCodec, BigEndianStreamsHoldBigEndianElements)

@@ -117,6 +117,45 @@ TEST(NativeTileStore, RunsOfKindsBecomeBlocks)
     EXPECT_EQ(f.context.currentCodecKind, 2u);
 }
 
+// An index built on demand reaches every tile of every block, in any order of loads, and
+// indexes no further than the tiles asked for.
+TEST(NativeTileStore, IndexOnDemandFindsTheSameTiles)
+{
+    TileFile f;
+    std::vector<DataChannel> channels;
+    for (int i = 0; i < 6; ++i)
+        channels.push_back(mixedChannel(-1, uint32_t(i + 20)));
+    const uint32_t kinds[] = {3, 2, 2, 1, 1, 2};
+    for (int i = 0; i < 6; ++i) {
+        Native::SelectCodec(*f.file, kinds[i]);
+        Native::RegisterTile(*f.file, channels[size_t(i)].tileAt(0));
+    }
+    f.finish();
+    const std::vector<ZenfaLoadContext::TileIndexEntry> whole = f.context.tileIndex;
+    ASSERT_EQ(whole.size(), 6u);
+
+    f.context = ZenfaLoadContext();
+    f.context.stream = f.body.get();
+    Native::BuildTileIndex(f.context, f.directory, 2, false);
+    EXPECT_TRUE(f.context.tileIndex.empty());
+    for (uint32_t number : {1u, 4u, 2u, 5u}) {
+        SCOPED_TRACE(number);
+        DataChannel loaded(ISize(64, 64), -1);
+        Native::LoadTile(f.context, loaded, 0, number);
+        EXPECT_EQ(tileBytes(loaded, 0), tileBytes(channels[number], 0));
+        if (number == 1)
+            EXPECT_EQ(f.context.tileIndex.size(), 2u);
+    }
+    Native::IndexTilesUpTo(f.context, UINT32_MAX);
+    ASSERT_EQ(f.context.tileIndex.size(), whole.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        EXPECT_EQ(f.context.tileIndex[i].position, whole[i].position) << i;
+        EXPECT_EQ(f.context.tileIndex[i].codecKind, whole[i].codecKind) << i;
+    }
+    DataChannel loaded(ISize(64, 64), -1);
+    EXPECT_EQ(errorOf([&] { Native::LoadTile(f.context, loaded, 0, 6); }), "Read error!");
+}
+
 TEST(NativeTileStore, IdentityNotContentDecidesSharing)
 {
     TileFile f;
