@@ -61,6 +61,7 @@ GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& grad
     m_n = int(format.count());
     const std::size_t count = m_stops.size();
     m_writers.resize(std::size_t(m_n));
+    m_out.assign(std::size_t(m_n), nullptr);
     m_table.assign(count * std::size_t(m_n), Element());
 
     std::vector<unsigned char> pixel(format.pixelSize() + sizeof(double));
@@ -186,8 +187,11 @@ template <int P, int M> int GradientFiller<P, M>::BindTile(int32_t tx, int32_t t
     }
     m_tile = IPoint(tx, ty);
     m_origin = IPoint(tx * kTile, ty * kTile);
-    for (DataChannel::TileReadWrite& w : m_writers)
+    for (std::size_t k = 0; k < m_writers.size(); ++k) {
+        DataChannel::TileReadWrite& w = m_writers[k];
         w.switchTo(uint32_t(ty) * w.channel()->tilesAcross() + uint32_t(tx));
+        m_out[k] = w.template elements<Element>();
+    }
     return result;
 }
 
@@ -224,11 +228,12 @@ template <int P, int M> inline double GradientFiller<P, M>::parameter(int32_t x,
 
 template <int P, int M> inline void GradientFiller<P, M>::findPairs(double t)
 {
+    const GradientPoint* stops = m_stops.data();
     const int last = int(m_stops.size()) - 2;
     int j = m_segment < 0 ? 0 : m_segment;
-    while (j > 0 && !(double(m_stops[std::size_t(j)].Position) < t))
+    while (j > 0 && !(double(stops[j].Position) < t))
         --j;
-    while (j < last && double(m_stops[std::size_t(j) + 1].Position) < t)
+    while (j < last && double(stops[j + 1].Position) < t)
         ++j;
     if (j == m_segment)
         return;
@@ -259,8 +264,9 @@ template <int P, int M> inline void GradientFiller<P, M>::findPairs(double t)
 
 template <int P, int M> inline double GradientFiller<P, M>::weight(double t, int a, int b) const
 {
-    const float pa = m_stops[std::size_t(a)].Position;
-    const float span = m_stops[std::size_t(b)].Position - pa;
+    const GradientPoint* stops = m_stops.data();
+    const float pa = stops[a].Position;
+    const float span = stops[b].Position - pa;
     // Two stops at one position: t lies on one side of both, and takes the stop on that side.
     if (span == 0.0f)
         return t > double(pa) ? 1.0 : 0.0;
@@ -272,20 +278,20 @@ template <int P, int M> inline double GradientFiller<P, M>::weight(double t, int
     return std::isnan(w) ? 0.0 : w;
 }
 
-template <int P, int M> inline void GradientFiller<P, M>::store(int k, int index, double v)
+template <int P, int M> inline void GradientFiller<P, M>::store(Element* out, double v)
 {
-    Element* out = m_writers[std::size_t(k)].template elements<Element>() + index;
     if (std::isnan(v))
         v = 0.0;
     float f = float(v);
+    // f is not NaN here, so the comparisons clamp as std::clamp would.
     if constexpr (P == TypeU8 || P == TypeU16) {
         constexpr float full = P == TypeU8 ? 255.0f : 65535.0f;
         f = f < 0.0f ? f - 0.5f : f + 0.5f;
         // Clamping before the truncation keeps its result for every finite value, and keeps
         // infinities away from the conversion.
-        *out = Element(std::clamp(f, 0.0f, full));
+        *out = Element(f < 0.0f ? 0.0f : (full < f ? full : f));
     } else if constexpr (P == TypeFloat) {
-        *out = std::clamp(f, 0.0f, 1.0f);
+        *out = f < 0.0f ? 0.0f : (1.0f < f ? 1.0f : f);
     } else {
         *out = f < 0.0f ? 0.0 : std::min(1.0, double(f));
     }
@@ -296,14 +302,16 @@ template <int P, int M> void GradientFiller<P, M>::FillPixel(int index)
     const int32_t x = m_origin.x + (index & 63), y = m_origin.y + (index >> 6);
     const std::size_t count = m_stops.size();
     const std::size_t n = std::size_t(m_n);
+    Element* const* out = m_out.data();
+    const Element* table = m_table.data();
     double t = 0.0;
     // With one stop, or no axis (start on end), the first stop's entry covers everything.
     if (count >= 2 && m_length > 0.0 && std::isfinite(m_length))
         t = parameter(x, y);
     if (count < 2 || !(t > 0.0) || t >= 1.0) {
-        const Element* entry = &m_table[(count >= 2 && t >= 1.0 ? count - 1 : 0) * n];
+        const Element* entry = table + (count >= 2 && t >= 1.0 ? count - 1 : 0) * n;
         for (std::size_t k = 0; k < n; ++k)
-            store(int(k), index, double(entry[k]));
+            store(out[k] + index, double(entry[k]));
         return;
     }
     findPairs(t);
@@ -315,7 +323,7 @@ template <int P, int M> void GradientFiller<P, M>::FillPixel(int index)
         const std::size_t a = std::size_t(alpha ? m_opacityA : m_colorA);
         const std::size_t b = std::size_t(alpha ? m_opacityB : m_colorB);
         const double w = alpha ? wOpacity : wColor;
-        double v = double(m_table[b * n + k]) * w + (1.0 - w) * double(m_table[a * n + k]);
+        double v = double(table[b * n + k]) * w + (1.0 - w) * double(table[a * n + k]);
         if constexpr (P == TypeU8 || P == TypeU16) {
             if (m_params.Dither) {
                 const int r = int(m_random() % 11u);
@@ -323,7 +331,7 @@ template <int P, int M> void GradientFiller<P, M>::FillPixel(int index)
                 v = double(dither) + v;
             }
         }
-        store(int(k), index, v);
+        store(out[k] + index, v);
     }
 }
 

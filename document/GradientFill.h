@@ -57,12 +57,14 @@ private:
     double parameter(int32_t x, int32_t y) const;
     void findPairs(double t);
     double weight(double t, int a, int b) const;
-    void store(int k, int index, double v);
+    void store(Element* out, double v);
     bool maskSet(int index) const;
 
     IPoint m_tile{-1, -1};
     IRect m_rect;
     std::vector<Zenfa::DataStorage::DataChannel::TileReadWrite> m_writers;
+    // The elements of each writer's bound tile, in channel order.
+    std::vector<Element*> m_out;
     Zenfa::DataStorage::DataChannel::TileReadOnly m_mask;
     const Zenfa::DataStorage::DataChannel* m_maskChannel = nullptr;
     IRect m_clip;

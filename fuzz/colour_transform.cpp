@@ -62,17 +62,25 @@ void evaluateSome(const cXForm& x, const uint8_t* data, size_t size)
     }
 }
 
+cProfile::ptr_t srgb;
+
 } // namespace
+
+// What every input shares is made before the first one: the sRGB profile and whatever the engine
+// computes once per process on its first transform. An input run then frees all it allocates, so
+// libFuzzer has no reason to run it a second time in search of a leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("lib.cmm.critical=false"));
+    srgb = makeSrgbProfile();
+    const cColorFormat rgb = formatOf(srgb->colorSpace());
+    cXForm warm(srgb.get(), rgb, srgb.get(), rgb, 0, 0, nullptr);
+    evaluateSome(warm, nullptr, 0);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool quiet = [] {
-        QLoggingCategory::setFilterRules(QStringLiteral("lib.cmm.critical=false"));
-        return true;
-    }();
-    (void)quiet;
-    static const cProfile::ptr_t srgb = makeSrgbProfile();
-
     // The first byte picks intent and flags; the profile is the rest.
     if (size < 2)
         return 0;

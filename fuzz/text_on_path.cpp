@@ -109,6 +109,19 @@ void checkPlane(const PixelPlane& plane, const RectList* changed)
 
 } // namespace
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+// The application, the font database and the text engine's caches are made before the first
+// input, so that an input's run frees all it allocates and libFuzzer has no reason to run it a
+// second time in search of a leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    application();
+    const uint8_t warm[64] = {};
+    LLVMFuzzerTestOneInput(warm, sizeof warm);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     application();

@@ -1,7 +1,8 @@
 // Replays fuzz inputs through a fuzz target's entry function, without libFuzzer, so that the
 // sanitizer build of the tests runs every input once found. Arguments are files or folders (every
 // regular file in a folder, in name order); a missing folder holds no inputs. Each input is
-// passed in a buffer of its exact size, so that a read past its end is caught.
+// passed in a buffer of its exact size, so that a read past its end is caught. A target's
+// LLVMFuzzerInitialize, when it has one, runs first, as under libFuzzer.
 
 #include <algorithm>
 #include <cstdint>
@@ -14,11 +15,15 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+// A target may prepare what all its inputs share, as libFuzzer lets it; most do not.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
         const fs::path path = argv[i];
