@@ -10,18 +10,52 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Zenfa::Document::FileFormat::SVG {
 
 namespace {
 
+// The table's entry for the key, null for an attribute that is not a presentation one. Every
+// node asks for each of its attributes several times: the names are told apart by their length
+// and first letter before any comparison of bytes.
+const QVariant* presentationDefault(const QByteArray& key)
+{
+    const int size = key.size();
+    if (size < 4 || size > 15)
+        return nullptr;
+    const char first = key.at(0);
+    if (first != 'f' && first != 's' && first != 'o' && first != 't' && first != 'l')
+        return nullptr;
+    struct Entry {
+        const char* name;
+        const QVariant* value;
+    };
+    struct Index {
+        // Per length, the table's entries of that length.
+        std::vector<Entry> bySize[16];
+    };
+    static const Index index = [] {
+        Index t;
+        for (const auto& [name, value] : PresentationDefaults())
+            t.bySize[name.size()].push_back({name.constData(), &value});
+        return t;
+    }();
+    for (const Entry& entry : index.bySize[size])
+        if (std::memcmp(entry.name, key.constData(), size_t(size)) == 0)
+            return entry.value;
+    return nullptr;
+}
+
 bool isPresentation(const QByteArray& key)
 {
-    return PresentationDefaults().count(key) != 0;
+    return presentationDefault(key) != nullptr;
 }
 
 const QVariant& defaultOf(const QByteArray& key)
 {
+    if (const QVariant* value = presentationDefault(key))
+        return *value;
     return PresentationDefaults().at(key);
 }
 
