@@ -17,9 +17,12 @@ using Zenfa::DataStorage::ProgressStage;
 
 namespace {
 
-QByteArray indentation(int depth)
+// The indentation of the depth and the start of the element's tag.
+void appendStart(QByteArray& text, int depth, const QByteArray& name)
 {
-    return QByteArray(3 * depth, ' ');
+    text.append(3 * depth, ' ');
+    text += '<';
+    text += name;
 }
 
 // The length of the well-formed UTF-8 sequence at i that XML 1.0 allows, 0 for one to leave out.
@@ -64,9 +67,12 @@ QByteArray Node::AttributeBytes(const QByteArray& key) const
 
 void Node::Write(QIODevice* device, ProgressData* progress, int depth) const
 {
-    WriteBytes(device, indentation(depth) + '<' + name);
-    WriteAttributes(*this, device, progress);
-    WriteBytes(device, QByteArrayLiteral("/>\n"));
+    QByteArray text;
+    text.reserve(256);
+    appendStart(text, depth, name);
+    AppendAttributes(*this, text, device, progress);
+    text += "/>\n";
+    WriteBytes(device, text);
 }
 
 void GroupNode::AddChild(const NodePtr& child)
@@ -79,10 +85,11 @@ void GroupNode::AddChild(const NodePtr& child)
 
 void GroupNode::Write(QIODevice* device, ProgressData* progress, int depth) const
 {
-    const QByteArray indent = indentation(depth);
-    WriteBytes(device, indent + '<' + name);
-    WriteAttributes(*this, device, nullptr);
-    WriteBytes(device, QByteArrayLiteral(">\n"));
+    QByteArray text;
+    appendStart(text, depth, name);
+    AppendAttributes(*this, text, device, nullptr);
+    text += ">\n";
+    WriteBytes(device, text);
     {
         ProgressStage stage(progress);
         const double share = children.empty() ? 1.0 : 1.0 / double(children.size());
@@ -92,20 +99,34 @@ void GroupNode::Write(QIODevice* device, ProgressData* progress, int depth) cons
             child->Write(device, progress, depth + 1);
         }
     }
-    WriteBytes(device, indent + "</" + name + ">\n");
+    text.clear();
+    text.append(3 * depth, ' ');
+    text += "</";
+    text += name;
+    text += ">\n";
+    WriteBytes(device, text);
 }
 
 void Tspan::Write(QIODevice* device, ProgressData* progress, int depth) const
 {
     ProgressStage stage(progress);
     const QByteArray body = EscapeText(Utf8(text), false);
+    QByteArray out;
     if (attributes.empty()) {
-        WriteBytes(device, indentation(depth) + body + '\n');
+        out.append(3 * depth, ' ');
+        out += body;
+        out += '\n';
+        WriteBytes(device, out);
         return;
     }
-    WriteBytes(device, indentation(depth) + '<' + name);
-    WriteAttributes(*this, device, nullptr);
-    WriteBytes(device, '>' + body + "</" + name + ">\n");
+    appendStart(out, depth, name);
+    AppendAttributes(*this, out, device, nullptr);
+    out += '>';
+    out += body;
+    out += "</";
+    out += name;
+    out += ">\n";
+    WriteBytes(device, out);
 }
 
 GroupPtr FindOrCreateDefs(const NodePtr& root)
