@@ -660,4 +660,46 @@ QByteArray GradientId(std::map<QByteArray, SVG::Gradient>& collection, const SVG
     return id;
 }
 
+QByteArray GradientId(SVG::GradientCollection& collection, const SVG::Gradient& g)
+{
+    // A gradient whose x is not finite equals none, so only finite ones are indexed.
+    if (collection.indexed != collection.size()) {
+        collection.byX.clear();
+        for (const auto& [id, known] : collection)
+            if (std::isfinite(known.x))
+                collection.byX.emplace(known.x, id);
+        collection.indexed = collection.size();
+    }
+    const QByteArray* found = nullptr;
+    if (std::isfinite(g.x)) {
+        // Wider than the tolerance: the comparison decides.
+        const double low = std::nextafter(g.x - 2 * Tolerance, -HUGE_VAL);
+        const double high = std::nextafter(g.x + 2 * Tolerance, HUGE_VAL);
+        for (auto it = collection.byX.lower_bound(low); it != collection.byX.end() && it->first <= high;
+             ++it) {
+            if (found && !(it->second < *found))
+                continue;
+            const auto known = collection.find(it->second);
+            if (known != collection.end() && GradientEquals(known->second, g))
+                found = &it->second;
+        }
+    }
+    if (found)
+        return *found;
+    if (g.type >= 2)
+        return {};
+    const QByteArray id = "SVG::Gradient" + QByteArray::number(qulonglong(collection.size()));
+    const bool fresh = collection.count(id) == 0;
+    collection[id] = g;
+    if (fresh && collection.indexed + 1 == collection.size()) {
+        if (std::isfinite(g.x))
+            collection.byX.emplace(g.x, id);
+        collection.indexed = collection.size();
+    } else {
+        // An entry replaced, or some added past the index: built again on the next call.
+        collection.indexed = 0;
+    }
+    return id;
+}
+
 } // namespace Zenfa::Document::FileFormat
