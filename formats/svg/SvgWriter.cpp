@@ -7,8 +7,10 @@
 
 #include <QIODevice>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace Zenfa::Document::FileFormat::SVG {
 
@@ -56,6 +58,78 @@ int allowedSequence(const unsigned char* s, int i, int n)
 }
 
 } // namespace
+
+QByteArray AttributeName(const char* name)
+{
+    // In order of length; constants of static data, shared without a reference count.
+    static const QByteArray known[] = {
+        QByteArrayLiteral("d"),
+        QByteArrayLiteral("r"),
+        QByteArrayLiteral("x"),
+        QByteArrayLiteral("y"),
+        QByteArrayLiteral("cx"),
+        QByteArrayLiteral("cy"),
+        QByteArrayLiteral("dy"),
+        QByteArrayLiteral("id"),
+        QByteArrayLiteral("rx"),
+        QByteArrayLiteral("ry"),
+        QByteArrayLiteral("x1"),
+        QByteArrayLiteral("x2"),
+        QByteArrayLiteral("y1"),
+        QByteArrayLiteral("y2"),
+        QByteArrayLiteral("fill"),
+        QByteArrayLiteral("width"),
+        QByteArrayLiteral("xmlns"),
+        QByteArrayLiteral("height"),
+        QByteArrayLiteral("offset"),
+        QByteArrayLiteral("points"),
+        QByteArrayLiteral("stroke"),
+        QByteArrayLiteral("display"),
+        QByteArrayLiteral("opacity"),
+        QByteArrayLiteral("version"),
+        QByteArrayLiteral("fill-rule"),
+        QByteArrayLiteral("font-size"),
+        QByteArrayLiteral("transform"),
+        QByteArrayLiteral("font-style"),
+        QByteArrayLiteral("stop-color"),
+        QByteArrayLiteral("xlink:href"),
+        QByteArrayLiteral("font-family"),
+        QByteArrayLiteral("font-weight"),
+        QByteArrayLiteral("startOffset"),
+        QByteArrayLiteral("text-anchor"),
+        QByteArrayLiteral("xmlns:xlink"),
+        QByteArrayLiteral("fill-opacity"),
+        QByteArrayLiteral("font-stretch"),
+        QByteArrayLiteral("stop-opacity"),
+        QByteArrayLiteral("stroke-width"),
+        QByteArrayLiteral("gradientUnits"),
+        QByteArrayLiteral("letter-spacing"),
+        QByteArrayLiteral("stroke-linecap"),
+        QByteArrayLiteral("stroke-opacity"),
+        QByteArrayLiteral("stroke-linejoin"),
+        QByteArrayLiteral("text-decoration"),
+        QByteArrayLiteral("gradientTransform"),
+    };
+    constexpr size_t longest = 17;
+    // Per length, the first entry of that length and the one after the last.
+    static const std::array<std::pair<int, int>, longest + 1> ranges = [] {
+        std::array<std::pair<int, int>, longest + 1> r{};
+        const int n = int(sizeof(known) / sizeof(known[0]));
+        for (int i = n - 1; i >= 0; --i) {
+            auto& range = r[size_t(known[i].size())];
+            range.first = i;
+            if (range.second == 0)
+                range.second = i + 1;
+        }
+        return r;
+    }();
+    const size_t length = std::strlen(name);
+    if (length <= longest)
+        for (int i = ranges[length].first; i < ranges[length].second; ++i)
+            if (std::memcmp(known[i].constData(), name, length) == 0)
+                return known[i];
+    return QByteArray(name);
+}
 
 Node::~Node() = default;
 

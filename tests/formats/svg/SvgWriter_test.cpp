@@ -254,6 +254,21 @@ TEST(SvgWriter, EscapedTexts)
     }
 }
 
+TEST(SvgWriter, AttributeNames)
+{
+    for (const char* name : {"d", "x", "id", "fill", "stroke", "fill-rule", "xlink:href", "gradientTransform",
+                             "", "q", "fil", "fills", "gradientTransforms", "stroke-linejoinx", "xmlns:xlin"})
+        EXPECT_EQ(AttributeName(name), QByteArray(name)) << name;
+    // The exporters' names are shared, not made again.
+    EXPECT_EQ(AttributeName("stroke-width").constData(), AttributeName("stroke-width").constData());
+    Node node("rect");
+    node.SetAttribute("width", 2);
+    node.SetAttribute(QByteArray("width"), 3);
+    node.SetFill(QColor(Qt::red));
+    EXPECT_EQ(node.attributes.size(), 2u);
+    EXPECT_EQ(node.AttributeBytes("width"), "3");
+}
+
 TEST(SvgWriter, DepthIndentation)
 {
     DocumentWriter w;
