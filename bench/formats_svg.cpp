@@ -28,9 +28,9 @@
 // The document is loaded once, before the timed loop. Counters: "ms" and "qt_ms" per save,
 // "paths_s" for ours, "qt_paths_s" and "vs_qtsvg" (above 1 means ahead).
 //
-// Measured (Release, one core of the shared 15-core machine at a load average of 7, three runs
-// of ten saves, the old and the new writer in turn): 60 to 69 ms against the generator's 70 to
-// 84 ms (1.17 to 1.23); before the writer's numbers were printed by integer arithmetic, clean
+// Measured (Release, one core of the shared 15-core machine at a load average of 5 to 7, runs
+// of ten saves, the old and the new writer in turn): 52 to 61 ms against the generator's 71 to
+// 75 ms (1.23 to 1.35); before the writer's numbers were printed by integer arithmetic, clean
 // text copied whole, the root's children left out of the hoisting's candidate tables, gradients
 // found through an index on x and attribute names shared, 104 to 111 ms against 75 to 79 (0.71 to
 // 0.74). Of what is left, by the profile: the export into the element tree (path data and

@@ -665,9 +665,9 @@ QByteArray GradientId(SVG::GradientCollection& collection, const SVG::Gradient& 
     // A gradient whose x is not finite equals none, so only finite ones are indexed.
     if (collection.indexed != collection.size()) {
         collection.byX.clear();
-        for (const auto& [id, known] : collection)
-            if (std::isfinite(known.x))
-                collection.byX.emplace(known.x, id);
+        for (auto it = collection.cbegin(); it != collection.cend(); ++it)
+            if (std::isfinite(it->second.x))
+                collection.byX.emplace(it->second.x, it);
         collection.indexed = collection.size();
     }
     const QByteArray* found = nullptr;
@@ -677,11 +677,11 @@ QByteArray GradientId(SVG::GradientCollection& collection, const SVG::Gradient& 
         const double high = std::nextafter(g.x + 2 * Tolerance, HUGE_VAL);
         for (auto it = collection.byX.lower_bound(low); it != collection.byX.end() && it->first <= high;
              ++it) {
-            if (found && !(it->second < *found))
+            const auto known = it->second;
+            if (found && !(known->first < *found))
                 continue;
-            const auto known = collection.find(it->second);
-            if (known != collection.end() && GradientEquals(known->second, g))
-                found = &it->second;
+            if (GradientEquals(known->second, g))
+                found = &known->first;
         }
     }
     if (found)
@@ -689,11 +689,10 @@ QByteArray GradientId(SVG::GradientCollection& collection, const SVG::Gradient& 
     if (g.type >= 2)
         return {};
     const QByteArray id = "SVG::Gradient" + QByteArray::number(qulonglong(collection.size()));
-    const bool fresh = collection.count(id) == 0;
-    collection[id] = g;
+    const auto [added, fresh] = collection.insert_or_assign(id, g);
     if (fresh && collection.indexed + 1 == collection.size()) {
         if (std::isfinite(g.x))
-            collection.byX.emplace(g.x, id);
+            collection.byX.emplace(g.x, added);
         collection.indexed = collection.size();
     } else {
         // An entry replaced, or some added past the index: built again on the next call.

@@ -43,8 +43,9 @@ struct Gradient {
 // The gradients of a file being written, by id. The entries GradientId adds are indexed by x too,
 // so that finding an equal one among thousands compares only those near it.
 struct GradientCollection : std::map<QByteArray, Gradient> {
-    std::multimap<double, QByteArray> byX;
-    // The number of entries the index was built for; a different size rebuilds it.
+    std::multimap<double, const_iterator> byX;
+    // The number of entries the index was built for; a different size rebuilds it. The index
+    // points into the map: whoever erases entries by hand sets this to 0.
     size_t indexed = 0;
 };
 
