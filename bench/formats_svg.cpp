@@ -25,13 +25,18 @@
 // record, ExportDocument, PrepareSaveImage, Save), against the toolkit's QSvgGenerator painting
 // the same painter paths with their brushes and pens into a QBuffer. Ours also recognises basic
 // shapes, moves shared attributes into the groups, collects the gradients and indents the text.
-// Counters: "paths_s" for ours, "qt_paths_s" and "vs_qtsvg".
+// The document is loaded once, before the timed loop. Counters: "ms" and "qt_ms" per save,
+// "paths_s" for ours, "qt_paths_s" and "vs_qtsvg" (above 1 means ahead).
 //
-// Measured (Release, one run on the shared 15-core machine): 171 ms against the generator's 70 ms
-// (0.70). Of our time, by the profile: the shapes export (basic-shape tests, paint, the gradient
-// boxes) about a third, the copy with inherited attributes a quarter, the hoisting a sixth and
-// the writing of the text a quarter; the copy and the hoisting are the work the generator does
-// not do.
+// Measured (Release, one core of the shared 15-core machine at a load average of 5 to 7, runs
+// of ten saves, the old and the new writer in turn): 52 to 61 ms against the generator's 71 to
+// 75 ms (1.23 to 1.35); before the writer's numbers were printed by integer arithmetic, clean
+// text copied whole, the root's children left out of the hoisting's candidate tables, gradients
+// found through an index on x and attribute names shared, 104 to 111 ms against 75 to 79 (0.71 to
+// 0.74). Of what is left, by the profile: the export into the element tree (path data and
+// attribute maps) about a third, the prepared copy and the root's value texts a quarter, the text
+// a sixth, and freeing the two trees an eighth; the copy, the hoisting and the shapes tests are
+// the work the generator does not do.
 //
 // Times are the processor time of the whole process.
 #include "bench/BenchFormats.h"
@@ -387,13 +392,15 @@ void BM_Save(benchmark::State& state)
         qt += qtSvgSeconds(qtBytes);
     }
     const double paths = double(pathDocument().paths.size()) * double(state.iterations());
+    state.counters["ms"] = own * 1e3 / double(state.iterations());
+    state.counters["qt_ms"] = qt * 1e3 / double(state.iterations());
     state.counters["paths_s"] = paths / own;
     state.counters["qt_paths_s"] = paths / qt;
     state.counters["vs_qtsvg"] = qt / own;
     state.counters["MB"] = double(ownBytes) / 1e6;
     state.counters["qt_MB"] = double(qtBytes) / 1e6;
 }
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

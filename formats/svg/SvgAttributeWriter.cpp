@@ -127,16 +127,19 @@ void Base64Data::close()
     QIODevice::close();
 }
 
-void WriteAttributes(const SVG::Node& node, QIODevice* device, ProgressData* progress)
+void AppendAttributes(const SVG::Node& node, QByteArray& text, QIODevice* device, ProgressData* progress)
 {
     ProgressSteps steps(progress, int32_t(node.attributes.size()));
-    // The list goes to the device in one piece, pictures excepted: they stream through the
-    // encoder, after what came before them.
-    QByteArray text;
     for (const auto& [key, value] : node.attributes) {
-        text += ' ' + key + "=\"";
+        text += ' ';
+        text += key;
+        text += "=\"";
         const int type = value.userType();
-        if (type == qMetaTypeId<PixelPlane>() || type == QMetaType::QImage) {
+        if (type == QMetaType::QByteArray) {
+            // The form every value has once the tree is prepared.
+            text += SVG::EscapeText(value.toByteArray(), true);
+        } else if (type == qMetaTypeId<PixelPlane>() || type == QMetaType::QImage) {
+            // Pictures stream through the encoder, after what came before them.
             SVG::WriteBytes(device, text);
             text.clear();
             if (type == QMetaType::QImage)
@@ -154,6 +157,12 @@ void WriteAttributes(const SVG::Node& node, QIODevice* device, ProgressData* pro
         if (progress)
             StepProgress(steps);
     }
+}
+
+void WriteAttributes(const SVG::Node& node, QIODevice* device, ProgressData* progress)
+{
+    QByteArray text;
+    AppendAttributes(node, text, device, progress);
     SVG::WriteBytes(device, text);
 }
 

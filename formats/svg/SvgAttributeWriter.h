@@ -3,6 +3,7 @@
 // by a write-only Base64 device, point lists as coordinate pairs, colours by name, everything else
 // through the presentation value texts.
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <cstdint>
@@ -40,5 +41,9 @@ private:
 // " name=\"value\"" for every attribute in name order; with a progress record one step per
 // attribute, raising "Canceled by user" when the record is cancelled.
 void WriteAttributes(const SVG::Node& node, QIODevice* device, Zenfa::DataStorage::ProgressData* progress);
+// The same list appended to text; a picture writes text and itself to the device first and
+// leaves text empty.
+void AppendAttributes(const SVG::Node& node, QByteArray& text, QIODevice* device,
+                      Zenfa::DataStorage::ProgressData* progress);
 
 } // namespace Zenfa::Document::FileFormat

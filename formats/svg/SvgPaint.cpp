@@ -660,4 +660,45 @@ QByteArray GradientId(std::map<QByteArray, SVG::Gradient>& collection, const SVG
     return id;
 }
 
+QByteArray GradientId(SVG::GradientCollection& collection, const SVG::Gradient& g)
+{
+    // A gradient whose x is not finite equals none, so only finite ones are indexed.
+    if (collection.indexed != collection.size()) {
+        collection.byX.clear();
+        for (auto it = collection.cbegin(); it != collection.cend(); ++it)
+            if (std::isfinite(it->second.x))
+                collection.byX.emplace(it->second.x, it);
+        collection.indexed = collection.size();
+    }
+    const QByteArray* found = nullptr;
+    if (std::isfinite(g.x)) {
+        // Wider than the tolerance: the comparison decides.
+        const double low = std::nextafter(g.x - 2 * Tolerance, -HUGE_VAL);
+        const double high = std::nextafter(g.x + 2 * Tolerance, HUGE_VAL);
+        for (auto it = collection.byX.lower_bound(low); it != collection.byX.end() && it->first <= high;
+             ++it) {
+            const auto known = it->second;
+            if (found && !(known->first < *found))
+                continue;
+            if (GradientEquals(known->second, g))
+                found = &known->first;
+        }
+    }
+    if (found)
+        return *found;
+    if (g.type >= 2)
+        return {};
+    const QByteArray id = "SVG::Gradient" + QByteArray::number(qulonglong(collection.size()));
+    const auto [added, fresh] = collection.insert_or_assign(id, g);
+    if (fresh && collection.indexed + 1 == collection.size()) {
+        if (std::isfinite(g.x))
+            collection.byX.emplace(g.x, added);
+        collection.indexed = collection.size();
+    } else {
+        // An entry replaced, or some added past the index: built again on the next call.
+        collection.indexed = 0;
+    }
+    return id;
+}
+
 } // namespace Zenfa::Document::FileFormat

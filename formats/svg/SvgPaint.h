@@ -40,6 +40,15 @@ struct Gradient {
     std::vector<Zenfa::Document::GradientPoint> stops;
 };
 
+// The gradients of a file being written, by id. The entries GradientId adds are indexed by x too,
+// so that finding an equal one among thousands compares only those near it.
+struct GradientCollection : std::map<QByteArray, Gradient> {
+    std::multimap<double, const_iterator> byX;
+    // The number of entries the index was built for; a different size rebuilds it. The index
+    // points into the map: whoever erases entries by hand sets this to 0.
+    size_t indexed = 0;
+};
+
 } // namespace SVG
 
 // Percent of a fraction, rounded halves away from zero, clamped to 0..100; not a number gives 0.
@@ -77,6 +86,8 @@ bool RadialGradientGeometry(SVG::Gradient& g, const Zenfa::DAffineTransform& m, 
 // The id of an equal gradient of the collection, else "SVG::Gradient<n>" with g added; empty
 // for a type of 2 and up.
 QByteArray GradientId(std::map<QByteArray, SVG::Gradient>& collection, const SVG::Gradient& g);
+// The same id, found through the index: among several equal gradients the first in id order.
+QByteArray GradientId(SVG::GradientCollection& collection, const SVG::Gradient& g);
 bool GradientEquals(const SVG::Gradient& a, const SVG::Gradient& b);
 
 } // namespace Zenfa::Document::FileFormat

@@ -10,18 +10,71 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat::SVG {
 
 namespace {
 
+struct PresentationEntry {
+    QByteArray name;
+    const QVariant* value;
+};
+
+// The table's entries in byte order of their names, and per name length the positions of the
+// entries of that length.
+struct PresentationIndex {
+    std::vector<PresentationEntry> entries;
+    std::vector<int> bySize[16];
+};
+
+const PresentationIndex& presentationIndex()
+{
+    static const PresentationIndex index = [] {
+        PresentationIndex t;
+        for (const auto& [name, value] : PresentationDefaults()) {
+            t.bySize[name.size()].push_back(int(t.entries.size()));
+            t.entries.push_back({name, &value});
+        }
+        return t;
+    }();
+    return index;
+}
+
+// The position of the key among the presentation attributes, -1 for another attribute. Every
+// node asks for each of its attributes several times: the names are told apart by their length
+// and first letter before any comparison of bytes.
+int presentationPosition(const QByteArray& key)
+{
+    const int size = key.size();
+    if (size < 4 || size > 15)
+        return -1;
+    const char first = key.at(0);
+    if (first != 'f' && first != 's' && first != 'o' && first != 't' && first != 'l')
+        return -1;
+    const PresentationIndex& index = presentationIndex();
+    for (const int i : index.bySize[size])
+        if (std::memcmp(index.entries[size_t(i)].name.constData(), key.constData(), size_t(size)) == 0)
+            return i;
+    return -1;
+}
+
+const QVariant* presentationDefault(const QByteArray& key)
+{
+    const int i = presentationPosition(key);
+    return i < 0 ? nullptr : presentationIndex().entries[size_t(i)].value;
+}
+
 bool isPresentation(const QByteArray& key)
 {
-    return PresentationDefaults().count(key) != 0;
+    return presentationDefault(key) != nullptr;
 }
 
 const QVariant& defaultOf(const QByteArray& key)
 {
+    if (const QVariant* value = presentationDefault(key))
+        return *value;
     return PresentationDefaults().at(key);
 }
 
@@ -133,6 +186,34 @@ NodePtr PrepareTree(const NodePtr& root, GradientCollection& collection)
     return prepared;
 }
 
+namespace {
+
+// An empty node of the same kind as the given one.
+NodePtr emptyCopy(const Node& node)
+{
+    // The kinds the exporters make, by their exact type first.
+    const std::type_info& type = typeid(node);
+    if (type == typeid(Path))
+        return std::make_shared<Path>();
+    if (type == typeid(Node))
+        return std::make_shared<Node>(node.name);
+    if (type == typeid(GroupNode))
+        return std::make_shared<GroupNode>(node.name);
+    if (dynamic_cast<const Text*>(&node))
+        return std::make_shared<Text>();
+    if (dynamic_cast<const TextOnPath*>(&node))
+        return std::make_shared<TextOnPath>();
+    if (dynamic_cast<const GroupNode*>(&node))
+        return std::make_shared<GroupNode>(node.name);
+    if (const auto* span = dynamic_cast<const Tspan*>(&node))
+        return std::make_shared<Tspan>(span->text);
+    if (dynamic_cast<const Path*>(&node))
+        return std::make_shared<Path>();
+    return std::make_shared<Node>(node.name);
+}
+
+} // namespace
+
 NodePtr CopyWithInheritance(const NodePtr& node, const AttributeMap& inherited)
 {
     // "opacity" applies to an element and everything under it as a whole; handed down it would
@@ -140,26 +221,22 @@ NodePtr CopyWithInheritance(const NodePtr& node, const AttributeMap& inherited)
     AttributeMap in;
     for (const auto& [key, value] : inherited)
         if (isPresentation(key) && key != "opacity")
-            in[key] = value;
+            in.emplace_hint(in.end(), key, value);
+    // Both maps are in key order: the node's attributes merge into the inherited ones in one walk.
+    auto next = in.begin();
     for (const auto& [key, value] : node->attributes) {
-        if (!isPresentation(key) || in.count(key))
-            in[key] = value;
-        else if (!equalsDefault(value, defaultOf(key)))
-            in[key] = value;
+        while (next != in.end() && next->first < key)
+            ++next;
+        if (next != in.end() && next->first == key) {
+            next->second = value;
+            ++next;
+            continue;
+        }
+        const QVariant* fallback = presentationDefault(key);
+        if (!fallback || !equalsDefault(value, *fallback))
+            in.emplace_hint(next, key, value);
     }
-    NodePtr copy;
-    if (dynamic_cast<const Text*>(node.get()))
-        copy = std::make_shared<Text>();
-    else if (dynamic_cast<const TextOnPath*>(node.get()))
-        copy = std::make_shared<TextOnPath>();
-    else if (dynamic_cast<const GroupNode*>(node.get()))
-        copy = std::make_shared<GroupNode>(node->name);
-    else if (const auto* span = dynamic_cast<const Tspan*>(node.get()))
-        copy = std::make_shared<Tspan>(span->text);
-    else if (dynamic_cast<const Path*>(node.get()))
-        copy = std::make_shared<Path>();
-    else
-        copy = std::make_shared<Node>(node->name);
+    NodePtr copy = emptyCopy(*node);
     if (const auto* group = dynamic_cast<const GroupNode*>(node.get())) {
         auto* target = static_cast<GroupNode*>(copy.get());
         for (const NodePtr& child : group->children)
@@ -171,19 +248,38 @@ NodePtr CopyWithInheritance(const NodePtr& node, const AttributeMap& inherited)
 
 void HoistCommonAttributes(GroupNode& group, GradientCollection& collection, bool isTop)
 {
-    std::map<QByteArray, int> counted;
+    const PresentationIndex& index = presentationIndex();
+    std::vector<bool> counted(index.entries.size(), false);
     for (const NodePtr& child : group.children) {
         if (auto* inner = dynamic_cast<GroupNode*>(child.get()))
             HoistCommonAttributes(*inner, collection, false);
-        for (const auto& entry : child->attributes)
-            if (entry.first != "opacity" && isPresentation(entry.first))
-                ++counted[entry.first];
+        for (const auto& entry : child->attributes) {
+            const int i = presentationPosition(entry.first);
+            if (i >= 0 && entry.first != "opacity")
+                counted[size_t(i)] = true;
+        }
     }
-    for (const auto& entry : counted) {
-        const QByteArray& key = entry.first;
+    // In byte order of the names, as the gradients are numbered in the order they are met.
+    for (size_t i = 0; i < counted.size(); ++i) {
+        if (!counted[i])
+            continue;
+        const QByteArray& key = index.entries[i].name;
+        if (isTop) {
+            // Nothing moves into the root: the values only become their texts, the group's own
+            // first, as the candidates would take them.
+            const auto own = group.attributes.find(key);
+            if (own != group.attributes.end())
+                FormatAttributeValue(own->second, collection);
+            for (const NodePtr& child : group.children) {
+                const auto it = child->attributes.find(key);
+                if (it != child->attributes.end())
+                    it->second = FormatAttributeValue(it->second, collection);
+            }
+            continue;
+        }
         const std::vector<AttributeCandidate> candidates =
             CollectAttributeCandidates(group, key, collection, isTop);
-        if (isTop || candidates.empty() || candidates.front().count == 0)
+        if (candidates.empty() || candidates.front().count == 0)
             continue;
         const AttributeCandidate& winner = candidates.front();
         if (winner.isDefault)

@@ -19,8 +19,6 @@
 
 namespace Zenfa::Document::FileFormat::SVG {
 
-using GradientCollection = std::map<QByteArray, Gradient>;
-
 // The 22 presentation attributes with their defaults; built once, never changed, any thread.
 const AttributeMap& PresentationDefaults();
 

@@ -17,6 +17,7 @@
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_ops.h"
 
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -43,6 +44,7 @@ public:
             rootRecord = record;
         else
             openLists.back()->push_back(record);
+        record->children.reserve(group.Children().size());
         openLists.push_back(&record->children);
     }
 
@@ -73,7 +75,7 @@ public:
     {
         SVGLayerPtr record = common(layer, SVGLayerStruct::Shapes);
         record->shapes = layer.Data();
-        shapeNames[layer.Id()] = record->name;
+        shapeNames.emplace_back(layer.Id(), record->name);
         append(record);
     }
 
@@ -95,7 +97,8 @@ public:
 
     IRect documentArea;
     SVGLayerPtr rootRecord;
-    std::map<uint32_t, QString> shapeNames;
+    // In visiting order; only text on a path, rare, needs them sorted.
+    std::vector<std::pair<uint32_t, QString>> shapeNames;
     std::map<uint32_t, uint32_t> textPathLinks;
 
 private:
@@ -136,7 +139,10 @@ void nameTextPaths(const SvgLayerVisitor& visitor, FileSaveOptionsSVG& options)
 {
     if (visitor.textPathLinks.empty())
         return;
-    for (const auto& [id, name] : visitor.shapeNames) {
+    std::vector<std::pair<uint32_t, QString>> shapeNames = visitor.shapeNames;
+    std::sort(shapeNames.begin(), shapeNames.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, name] : shapeNames) {
         bool followed = false;
         for (const auto& link : visitor.textPathLinks)
             followed = followed || link.second == id;

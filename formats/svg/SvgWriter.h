@@ -31,6 +31,10 @@ namespace Zenfa::Document::FileFormat::SVG {
 
 using AttributeMap = std::map<QByteArray, QVariant>;
 
+// The name as bytes: for the attributes the exporters write, one shared constant (a tree of
+// thousands of elements would otherwise allocate each name on each element).
+QByteArray AttributeName(const char* name);
+
 class Node {
 public:
     explicit Node(const QByteArray& name) : name(name) {}
@@ -42,9 +46,10 @@ public:
     virtual void Write(QIODevice* device, Zenfa::DataStorage::ProgressData* progress, int depth) const;
 
     void SetAttribute(const QByteArray& key, const QVariant& value) { attributes[key] = value; }
+    void SetAttribute(const char* key, const QVariant& value) { attributes[AttributeName(key)] = value; }
     // A QColor or a gradient.
-    void SetFill(const QVariant& value) { attributes["fill"] = value; }
-    void SetStroke(const QColor& colour) { attributes["stroke"] = colour; }
+    void SetFill(const QVariant& value) { attributes[AttributeName("fill")] = value; }
+    void SetStroke(const QColor& colour) { attributes[AttributeName("stroke")] = colour; }
     // The attribute as bytes, empty when absent.
     QByteArray AttributeBytes(const QByteArray& key) const;
 

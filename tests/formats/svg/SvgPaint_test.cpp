@@ -302,6 +302,48 @@ TEST(SvgGradients, FillPaintOfReferencedGradients)
               QColor(0xaa, 0xbb, 0xcc));
 }
 
+// The indexed collection gives the ids the plain search gives, also for gradients within the
+// tolerance of several known ones (the first in id order wins: "SVG::Gradient10" before
+// "SVG::Gradient2"), at the tolerance's edge, and for positions that are not finite.
+TEST(SvgGradients, IndexedIdsAsThePlainSearch)
+{
+    std::map<QByteArray, SVG::Gradient> plain;
+    SVG::GradientCollection indexed;
+    std::mt19937 random(5);
+    const double tolerance = 9.999999974752427e-7;
+    std::vector<double> xs;
+    for (int i = 0; i < 600; ++i) {
+        SVG::Gradient g;
+        g.stops.resize(2);
+        g.type = int32_t(random() % 7 == 0 ? 3 : random() % 2);
+        if (i < 40 || xs.empty()) {
+            g.x = double(random() % 50) * 0.7 * tolerance;
+        } else {
+            // Near, at or just past a known position's tolerance.
+            const double base = xs[random() % xs.size()];
+            const double steps[] = {0.0, 0.5, 1.0, -1.0, 1.0000001, 2.0, 1e6};
+            g.x = base + steps[random() % 7] * tolerance;
+        }
+        if (i % 97 == 5)
+            g.x = std::nan("");
+        if (i % 89 == 7)
+            g.x = HUGE_VAL;
+        g.y = double(random() % 3);
+        g.stops[1].Opacity = int32_t(random() % 2) * 50;
+        xs.push_back(g.x);
+        ASSERT_EQ(GradientId(indexed, g), GradientId(plain, g)) << i << " x " << g.x;
+    }
+    EXPECT_EQ(indexed.size(), plain.size());
+    EXPECT_GT(plain.size(), 100u);
+    // An entry put in by hand is found too.
+    SVG::Gradient hand;
+    hand.x = 12345;
+    indexed["SVG::Gradient0000"] = hand;
+    plain["SVG::Gradient0000"] = hand;
+    EXPECT_EQ(GradientId(indexed, hand), GradientId(plain, hand));
+    EXPECT_EQ(GradientId(indexed, hand), QByteArray("SVG::Gradient0000"));
+}
+
 TEST(SvgGradients, IdsOfTheWritersCollection)
 {
     std::map<QByteArray, SVG::Gradient> collection;

@@ -1,12 +1,14 @@
 #include "formats/svg/FileFormatSVG.h"
 
 #include "document/AdjustLayer.h"
+#include "document/LayerCombiner.h"
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/ShapesLayerFixtures.h"
 #include "document/TextLayerFixtures.h"
 #include "formats/png/FileFormatPNG.h"
 #include "formats/svg/FileSaveOptionsSVG.h"
+#include "support/Fingerprint.h"
 #include "support/LayerComposite.h"
 #include "support/ShapeFixtures.h"
 #include "support/SvgOutput.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace Zenfa::Document::FileFormat;
 using namespace Zenfa::DataStorage;
@@ -355,6 +358,118 @@ TEST(SvgSave, TwiceGivesTheSameBytes)
     ASSERT_TRUE(first.ok && second.ok);
     EXPECT_EQ(first.bytes, second.bytes);
     EXPECT_EQ(vftest::xmllintErrors(first.bytes), QString());
+}
+
+// A document of many shapes whose numbers take every form the writer prints (whole, fractional,
+// tiny, negative, six-digit ties, rotated boxes, gradients, outline widths and opacities, hidden
+// layers, a group) keeps the bytes of its saved file.
+TEST(SvgSave, ManyNumberFormsKeepTheirBytes)
+{
+    using Zenfa::DPoint;
+    using Zenfa::Document::Shape_Elements;
+    DocumentData::ptr_t doc = newDocument(ISize(320, 240));
+    std::mt19937 random(23);
+    // Fractions with short and long decimal forms, and exact halves of the sixth digit.
+    const double fractions[] = {0.0, 0.5, 0.25, 0.125, 1.0 / 3.0, 0.1, 1e-5, 0.999999, 0.0625, 2.0 / 7.0};
+    auto coordinate = [&](int range) {
+        return double(random() % uint32_t(range)) + fractions[random() % 10];
+    };
+    Layer::ptr_t group(new Zenfa::Document::LayerGroup);
+    group->SetName(QStringLiteral("Group <&> \"one\""));
+    group->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
+    group->Combiner()->SetOpacityCoeff(0.6f);
+    const uint32_t groupId = doc->InsertLayer(group, 0, 0, 0);
+    for (int i = 0; i < 36; ++i) {
+        Zenfa::Document::ShapeStyle style = shapestest::solidStyle(i % 3 != 0);
+        style.FillColor = shapestest::rgb(int(random() % 256), int(random() % 256), int(random() % 256));
+        style.PenWidth = int(i % 5);
+        style.PenOpacity = i % 4 == 0 ? 33 : 100;
+        style.GradientFill.Opacity = i % 6 == 1 ? 45 : 100;
+        style.PenCapStyle = i % 7 == 2 ? 32 : i % 7 == 3 ? 16 : 0;
+        style.PenJoinStyle = i % 5 == 1 ? 128 : i % 5 == 2 ? 64 : 0;
+        if (i % 4 == 3) {
+            style.FillMode = 2;
+            style.GradientFill.Type = uint32_t(i % 8 == 3 ? 1 : 0);
+            style.GradientFill.Angle = double(random() % 360) + 0.5;
+            style.GradientFill.Scale = 0.75;
+            style.GradientFill.Offset[0] = 0.125;
+        }
+        std::vector<Shape_Elements::ptr_t> paths;
+        const double x = coordinate(220), y = coordinate(160);
+        switch (i % 6) {
+        case 0:
+            paths.push_back(vftest::rectanglePath(x, y, x + coordinate(90) + 1, y + coordinate(70) + 1));
+            break;
+        case 1:
+            paths.push_back(vftest::ellipsePath(x + 20, y + 20, coordinate(30) + 2, coordinate(20) + 2));
+            break;
+        case 2: {
+            // A rotated rectangle.
+            const double a = double(random() % 90) * 0.017453292519943295, c = std::cos(a), s = std::sin(a);
+            Shape_Elements::ptr_t e(new Shape_Elements);
+            e->MoveTo(x, y);
+            e->LineTo(x + 40 * c, y + 40 * s);
+            e->LineTo(x + 40 * c - 25 * s, y + 40 * s + 25 * c);
+            e->LineTo(x - 25 * s, y + 25 * c);
+            e->LineTo(x, y);
+            e->SetWindingFill(i % 2 == 0);
+            paths.push_back(e);
+            break;
+        }
+        case 3: {
+            // Cubics and lines, open.
+            Shape_Elements::ptr_t e(new Shape_Elements);
+            e->MoveTo(x, y);
+            for (int k = 0; k < 8; ++k) {
+                if (k % 3 == 0)
+                    e->LineTo(x + coordinate(80), y + coordinate(60));
+                else
+                    e->CubicTo(DPoint(x + coordinate(80), y + coordinate(60)),
+                               DPoint(x + coordinate(80), y + coordinate(60)),
+                               DPoint(x + coordinate(80), y + coordinate(60)));
+            }
+            e->SetWindingFill(false);
+            paths.push_back(e);
+            break;
+        }
+        case 4: {
+            // A polygon, and a polyline or a line.
+            Shape_Elements::ptr_t e(new Shape_Elements);
+            e->MoveTo(x, y);
+            const int corners = i % 12 == 4 ? 1 : 5;
+            for (int k = 0; k < corners; ++k)
+                e->LineTo(x + coordinate(70), y + coordinate(50));
+            if (i % 12 != 4)
+                e->LineTo(x, y);
+            e->SetWindingFill(true);
+            paths.push_back(e);
+            break;
+        }
+        default:
+            // Two sub-paths in separate elements: a path.
+            paths.push_back(vftest::rectanglePath(x, y, x + 30.5, y + 20.25));
+            paths.push_back(vftest::ellipsePath(x + 50, y + 30, 12.3456789, 8.75));
+            break;
+        }
+        const std::string name =
+            i % 9 == 0 ? std::string() : "shape " + std::to_string(i) + (i % 5 == 0 ? " & <b>" : "");
+        Layer::ptr_t layer = shapesLayer(style, paths, name.c_str(), *doc);
+        if (i % 10 == 7)
+            layer->SetFlags(layer->Flags() & ~Layer::Visible);
+        if (i % 8 == 5) {
+            layer->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
+            layer->Combiner()->SetOpacityCoeff(0.3f);
+        }
+        if (i % 3 == 1)
+            doc->InsertLayer(layer, groupId, 0, 0);
+        else
+            doc->InsertLayer(layer, 0, 0, 0);
+    }
+    Saved saved(doc);
+    ASSERT_TRUE(saved.ok) << saved.format.GetLastError().toStdString();
+    const std::vector<uint8_t> bytes(saved.bytes.begin(), saved.bytes.end());
+    EXPECT_EQ(bytes.size(), 10999u);
+    EXPECT_EQ(vftest::fingerprint(bytes), 7195937788064240265u) << saved.bytes.toStdString();
 }
 
 // rsvg-convert's picture of the saved file against the render graph's own composite of the layer.

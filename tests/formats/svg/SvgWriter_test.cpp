@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 using namespace Zenfa::Document::FileFormat;
@@ -231,6 +232,43 @@ TEST(SvgWriter, TextAndNamesStayWellFormed)
     EXPECT_EQ(vftest::xmllintErrors(out), QString());
 }
 
+TEST(SvgWriter, EscapedTexts)
+{
+    const struct {
+        const char* in;
+        const char* text;
+        const char* attribute;
+    } cases[] = {
+        {"plain M1 2.5 L-3,4", "plain M1 2.5 L-3,4", "plain M1 2.5 L-3,4"},
+        {"", "", ""},
+        {"say \"hi\" & <go>", "say \"hi\" &amp; &lt;go&gt;", "say &quot;hi&quot; &amp; &lt;go&gt;"},
+        {"a\tb\nc\rd", "a\tb\nc\rd", "a&#9;b&#10;c&#13;d"},
+        // Controls and malformed or cut sequences go; well-formed ones stay between the escapes.
+        {"\x01x\x7F\xC3\xA9&\xE2\x82\xAC<\xE2\x82", "x\x7F\xC3\xA9&amp;\xE2\x82\xAC&lt;",
+         "x\x7F\xC3\xA9&amp;\xE2\x82\xAC&lt;"},
+        {"\xF0\x9F\x98\x80\xEF\xBF\xBE>", "\xF0\x9F\x98\x80&gt;", "\xF0\x9F\x98\x80&gt;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(EscapeText(c.in, false), QByteArray(c.text)) << c.in;
+        EXPECT_EQ(EscapeText(c.in, true), QByteArray(c.attribute)) << c.in;
+    }
+}
+
+TEST(SvgWriter, AttributeNames)
+{
+    for (const char* name : {"d", "x", "id", "fill", "stroke", "fill-rule", "xlink:href", "gradientTransform",
+                             "", "q", "fil", "fills", "gradientTransforms", "stroke-linejoinx", "xmlns:xlin"})
+        EXPECT_EQ(AttributeName(name), QByteArray(name)) << name;
+    // The exporters' names are shared, not made again.
+    EXPECT_EQ(AttributeName("stroke-width").constData(), AttributeName("stroke-width").constData());
+    Node node("rect");
+    node.SetAttribute("width", 2);
+    node.SetAttribute(QByteArray("width"), 3);
+    node.SetFill(QColor(Qt::red));
+    EXPECT_EQ(node.attributes.size(), 2u);
+    EXPECT_EQ(node.AttributeBytes("width"), "3");
+}
+
 TEST(SvgWriter, DepthIndentation)
 {
     DocumentWriter w;
@@ -328,8 +366,34 @@ TEST(SvgWriter, NumbersAsTheToolkitWritesThem)
             continue;
         ASSERT_EQ(Number(v), QByteArray::number(v, 'g', 6)) << v;
     }
-    for (const double v : {999999.0, 999999.5, 1e6, -999999.4, 0.0001, 0.00001, 123456.5, 1.5e-300, 1e300})
+    // Binary fractions: many end exactly on a half of the sixth digit (1234.125, 0.0123455 x 2^k
+    // neighbours), where the rounding direction shows.
+    for (int i = 0; i < 20000; ++i) {
+        const double v =
+            double(int64_t(random() % 4000000000ull) - 2000000000) / double(1ull << (random() % 40));
+        ASSERT_EQ(Number(v), QByteArray::number(v, 'g', 6)) << v;
+    }
+    // Any bit pattern: every exponent, subnormals, and the values next to the form's boundaries.
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        ASSERT_EQ(Number(v), std::isfinite(v) && v != 0.0 ? QByteArray::number(v, 'g', 6) : QByteArray("0"))
+            << v;
+    }
+    for (int k = -8; k <= 7; ++k) {
+        const double p = std::pow(10.0, k);
+        for (const double v : {p, std::nextafter(p, 0.0), std::nextafter(p, 1e300), 9.999995 * p,
+                               std::nextafter(9.999995 * p, 0.0), std::nextafter(9.999995 * p, 1e300),
+                               1.000005 * p, 5.0000005 * p, -9.9999951 * p})
+            EXPECT_EQ(Number(v), QByteArray::number(v, 'g', 6)) << v;
+    }
+    for (const double v : {999999.0, 999999.5, 1e6, -999999.4, 0.0001, 0.00001, 123456.5, 1.5e-300, 1e300,
+                           1234.125, -1234.125, 0.5, 2.5, 0.15625, 9.5367431640625e-07, 5e-7})
         EXPECT_EQ(Number(v), QByteArray::number(v, 'g', 6)) << v;
+    EXPECT_EQ(Number(-0.0), "0");
+    EXPECT_EQ(Number(std::nan("")), "0");
+    EXPECT_EQ(Number(-INFINITY), "0");
 }
 
 TEST(SvgPresentation, ValueTexts)
