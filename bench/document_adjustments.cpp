@@ -289,6 +289,9 @@ void BM_colour(benchmark::State& state)
         pixels = 256 * 256;
     }
     Adjustment::ProcessingCaches caches;
+    // One call before the timed ones: the destination's tiles and the scratch planes the
+    // adjustment keeps in its caches are made then, as they are before a node's second render.
+    a->Process(p.source, p.destination, regions, 0, nullptr, caches);
     for (auto _ : state) {
         a->Process(p.source, p.destination, regions, 0, nullptr, caches);
         benchmark::ClobberMemory();

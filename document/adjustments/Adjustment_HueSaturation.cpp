@@ -12,7 +12,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "pixels/FloatOrder.h"
 
@@ -292,13 +296,7 @@ inline V4 clamp01(V4 v)
 {
     return pick(_mm_cmplt_ps(v, _mm_setzero_ps()), _mm_setzero_ps(), pick(_mm_cmpgt_ps(v, all(1.0f)), all(1.0f), v));
 }
-// f(lane value) per lane, and a double function of the lanes taken as doubles, rounded back.
-template <class F> inline V4 perLane(V4 a, F&& f)
-{
-    alignas(16) float x[4];
-    _mm_store_ps(x, a);
-    return _mm_setr_ps(f(x[0]), f(x[1]), f(x[2]), f(x[3]));
-}
+// A double function of the lanes taken as doubles, rounded back.
 template <class F> inline V4 inDouble(F&& f, V4 a, V4 b)
 {
     const D2 lo = f(_mm_cvtps_pd(a), _mm_cvtps_pd(b));
@@ -320,23 +318,30 @@ template <class F> inline V4 inDouble(F&& f, V4 a, V4 b, V4 c)
     return _mm_movelh_ps(_mm_cvtpd_ps(lo), _mm_cvtpd_ps(hi));
 }
 
-inline void toHsi(V4 R, V4 G, V4 B, V4& outH, V4& outS, V4& outI)
+// The quotient whose arc cosine gives the hue: formed and clamped in double, then narrowed as
+// the per-pixel form narrows it.
+inline V4 cosineOf(V4 R, V4 G, V4 B)
 {
-    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
-    const V4 I = _mm_div_ps(_mm_add_ps(_mm_add_ps(R, G), B), all(3.0f));
     const V4 gb = _mm_sub_ps(G, B), rg = _mm_sub_ps(R, G), rb = _mm_sub_ps(R, B);
     const V4 D = _mm_add_ps(_mm_add_ps(_mm_mul_ps(gb, gb), _mm_mul_ps(rg, rg)), _mm_mul_ps(rb, rb));
-    const V4 twoD = _mm_mul_ps(all(2.0f), D);
-    const V4 root = _mm_sqrt_ps(twoD);
-    // The cosine's quotient and clamp in double, then narrowed as the per-pixel form narrows it.
-    const V4 cosine = inDouble(
+    const V4 root = _mm_sqrt_ps(_mm_mul_ps(all(2.0f), D));
+    return inDouble(
         [](D2 r, D2 g, D2 b, D2 q) {
             const D2 c2 = _mm_div_pd(_mm_sub_pd(_mm_sub_pd(_mm_mul_pd(_mm_set1_pd(2.0), r), g), b), q);
             const D2 lo = _mm_set1_pd(-1.0), hi = _mm_set1_pd(1.0);
             return pick(_mm_cmplt_pd(c2, lo), lo, pick(_mm_cmpgt_pd(c2, hi), hi, c2));
         },
         R, G, B, root);
-    const V4 theta = perLane(cosine, [](float x) { return std::acos(x); });
+}
+
+// Hue, saturation and intensity as stored, given the arc cosine of cosineOf.
+inline void hsiOf(V4 R, V4 G, V4 B, V4 theta, V4& outH, V4& outS, V4& outI)
+{
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
+    const V4 I = _mm_div_ps(_mm_add_ps(_mm_add_ps(R, G), B), all(3.0f));
+    const V4 gb = _mm_sub_ps(G, B), rg = _mm_sub_ps(R, G), rb = _mm_sub_ps(R, B);
+    const V4 D = _mm_add_ps(_mm_add_ps(_mm_mul_ps(gb, gb), _mm_mul_ps(rg, rg)), _mm_mul_ps(rb, rb));
+    const V4 twoD = _mm_mul_ps(all(2.0f), D);
     const V4 turned = inDouble([](D2 t, D2) { return _mm_sub_pd(_mm_set1_pd(kTwoPi), t); }, theta, theta);
     V4 H = pick(_mm_cmpneq_ps(twoD, zero), pick(_mm_cmple_ps(B, G), theta, turned), all(-2.0f));
     const V4 m = [&] {
@@ -350,21 +355,46 @@ inline void toHsi(V4 R, V4 G, V4 B, V4& outH, V4& outS, V4& outI)
     outI = clamp01(I);
 }
 
-inline void fromHsi(V4 H, V4 S, V4 I, V4 d0, V4 d1, V4 d2, V4& outR, V4& outG, V4& outB)
+// The table indices of four stored hues (which are never NaN and lie in [0, 2pi]), as
+// tableIndex computes them in double.
+inline void indicesOf(V4 H, int (&k)[4])
+{
+    auto half = [](__m128 h) {
+        const D2 q = _mm_mul_pd(_mm_div_pd(_mm_cvtps_pd(h), _mm_set1_pd(kTwoPi)), _mm_set1_pd(1024.0));
+        return _mm_cvttpd_epi32(_mm_min_pd(_mm_max_pd(q, _mm_setzero_pd()), _mm_set1_pd(1024.0)));
+    };
+    alignas(16) int lo[4], hi[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lo), half(H));
+    _mm_store_si128(reinterpret_cast<__m128i*>(hi), half(_mm_movehl_ps(H, H)));
+    k[0] = lo[0];
+    k[1] = lo[1];
+    k[2] = hi[0];
+    k[3] = hi[1];
+}
+
+// The changed hue, saturation and intensity, and the angle x inside the hue's third.
+inline void changedOf(V4 H, V4 S, V4 I, V4 d0, V4 d1, V4 d2, V4& outH, V4& outS, V4& outI, V4& outX)
 {
     const V4 zero = _mm_setzero_ps(), twoPi = all(kTwoPiF);
     V4 h = _mm_add_ps(H, d0);
     // double(h) > 2 pi: the least float above 2 pi is kTwoPiF itself.
     h = pick(_mm_cmpge_ps(h, twoPi), _mm_sub_ps(h, twoPi), h);
     h = pick(_mm_cmplt_ps(h, zero), _mm_add_ps(h, twoPi), h);
-    const V4 s = clamp01(_mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(S), d1), S));
-    const V4 i = clamp01(_mm_add_ps(d2, I));
+    outH = h;
+    outS = clamp01(_mm_add_ps(_mm_mul_ps(_mm_sqrt_ps(S), d1), S));
+    outI = clamp01(_mm_add_ps(d2, I));
     const V4 first = _mm_and_ps(_mm_cmpge_ps(h, zero), _mm_cmple_ps(h, all(kThirdF)));
     const V4 second = _mm_andnot_ps(first, _mm_and_ps(_mm_cmpge_ps(h, all(kThirdF)), _mm_cmple_ps(h, all(kTwoThirdsF))));
-    const V4 x = pick(first, h, pick(second, _mm_sub_ps(h, all(kThirdF)), _mm_sub_ps(h, all(kTwoThirdsF))));
+    outX = pick(first, h, pick(second, _mm_sub_ps(h, all(kThirdF)), _mm_sub_ps(h, all(kTwoThirdsF))));
+}
+
+// Red, green and blue from the changed values and the cosines of x and of pi/3 - x.
+inline void rgbOf(V4 h, V4 s, V4 i, V4 cx, V4 cy, V4& outR, V4& outG, V4& outB)
+{
+    const V4 zero = _mm_setzero_ps();
+    const V4 first = _mm_and_ps(_mm_cmpge_ps(h, zero), _mm_cmple_ps(h, all(kThirdF)));
+    const V4 second = _mm_andnot_ps(first, _mm_and_ps(_mm_cmpge_ps(h, all(kThirdF)), _mm_cmple_ps(h, all(kTwoThirdsF))));
     const V4 low = inDouble([](D2 sd, D2 id) { return _mm_mul_pd(_mm_sub_pd(_mm_set1_pd(1.0), sd), id); }, s, i);
-    const V4 cx = perLane(x, [](float v) { return std::cos(v); });
-    const V4 cy = perLane(_mm_sub_ps(all(kSixthF), x), [](float v) { return std::cos(v); });
     const V4 q = _mm_div_ps(_mm_mul_ps(s, cx), cy);
     const V4 high = inDouble([](D2 qd, D2 id) { return _mm_mul_pd(_mm_add_pd(_mm_set1_pd(1.0), qd), id); }, q, i);
     const V4 rest = inDouble(
@@ -376,6 +406,94 @@ inline void fromHsi(V4 H, V4 S, V4 I, V4 d0, V4 d1, V4 d2, V4& outR, V4& outG, V
 }
 
 } // namespace lanes
+
+// The pixels of a run go in chunks: the arc cosines of a chunk in one tight loop, then its
+// cosines in another, the arithmetic around them four lanes at a time.
+constexpr int kChunk = 256;
+
+// The table as four floats an entry: the three changes, then all ones where the entry changes
+// nothing. uniform when every entry holds the same bits, so that no pixel needs its index.
+struct ChangeTable {
+    std::vector<float> quads;
+    bool uniform = true;
+};
+
+// One run: source red, green and blue in s[0..2]; destination red, green and blue in o[0..2]
+// and the stored hue, saturation and intensity in o[3..5]; count pixels, a multiple of 4.
+void hueSaturationRun(const std::array<float*, 6>& o, const std::array<const float*, 3>& s, int count,
+                      const ChangeTable& table)
+{
+    alignas(16) float theta[kChunk], hs[kChunk], ss[kChunk], is[kChunk], kept[kChunk], cx[kChunk], cy[kChunk];
+    bool done[kChunk / 4];
+    const float* quads = table.quads.data();
+    const __m128 e0 = _mm_loadu_ps(quads);
+    for (int base = 0; base < count; base += kChunk) {
+        const int n = std::min(kChunk, count - base);
+        const float *r = s[0] + base, *g = s[1] + base, *b = s[2] + base;
+        for (int j = 0; j < n; j += 4)
+            _mm_store_ps(theta + j, lanes::cosineOf(_mm_loadu_ps(r + j), _mm_loadu_ps(g + j), _mm_loadu_ps(b + j)));
+        for (int j = 0; j < n; ++j)
+            theta[j] = std::acos(theta[j]);
+        bool any = false;
+        for (int j = 0; j < n; j += 4) {
+            const __m128 R = _mm_loadu_ps(r + j), G = _mm_loadu_ps(g + j), B = _mm_loadu_ps(b + j);
+            __m128 H, S, I;
+            lanes::hsiOf(R, G, B, _mm_load_ps(theta + j), H, S, I);
+            _mm_storeu_ps(o[3] + base + j, H);
+            _mm_storeu_ps(o[4] + base + j, S);
+            _mm_storeu_ps(o[5] + base + j, I);
+            __m128 d0 = e0, d1 = e0, d2 = e0, keep = e0;
+            if (table.uniform) {
+                d0 = _mm_shuffle_ps(e0, e0, _MM_SHUFFLE(0, 0, 0, 0));
+                d1 = _mm_shuffle_ps(e0, e0, _MM_SHUFFLE(1, 1, 1, 1));
+                d2 = _mm_shuffle_ps(e0, e0, _MM_SHUFFLE(2, 2, 2, 2));
+                keep = _mm_shuffle_ps(e0, e0, _MM_SHUFFLE(3, 3, 3, 3));
+            } else {
+                int k[4];
+                lanes::indicesOf(H, k);
+                d0 = _mm_loadu_ps(quads + 4 * k[0]);
+                d1 = _mm_loadu_ps(quads + 4 * k[1]);
+                d2 = _mm_loadu_ps(quads + 4 * k[2]);
+                keep = _mm_loadu_ps(quads + 4 * k[3]);
+                _MM_TRANSPOSE4_PS(d0, d1, d2, keep);
+            }
+            done[j / 4] = _mm_movemask_ps(keep) == 15;
+            if (done[j / 4]) {
+                _mm_storeu_ps(o[0] + base + j, R);
+                _mm_storeu_ps(o[1] + base + j, G);
+                _mm_storeu_ps(o[2] + base + j, B);
+                continue;
+            }
+            any = true;
+            __m128 h, sat, in, x;
+            lanes::changedOf(H, S, I, d0, d1, d2, h, sat, in, x);
+            _mm_store_ps(hs + j, h);
+            _mm_store_ps(ss + j, sat);
+            _mm_store_ps(is + j, in);
+            _mm_store_ps(kept + j, keep);
+            _mm_store_ps(cx + j, x);
+            _mm_store_ps(cy + j, _mm_sub_ps(lanes::all(kSixthF), x));
+        }
+        if (!any)
+            continue;
+        for (int j = 0; j < n; j += 4)
+            if (!done[j / 4])
+                for (int l = j; l < j + 4; ++l) {
+                    cx[l] = std::cos(cx[l]);
+                    cy[l] = std::cos(cy[l]);
+                }
+        for (int j = 0; j < n; j += 4) {
+            if (done[j / 4])
+                continue;
+            __m128 rgb[3];
+            lanes::rgbOf(_mm_load_ps(hs + j), _mm_load_ps(ss + j), _mm_load_ps(is + j), _mm_load_ps(cx + j),
+                         _mm_load_ps(cy + j), rgb[0], rgb[1], rgb[2]);
+            const __m128 keep = _mm_load_ps(kept + j);
+            for (std::size_t ch = 0; ch < 3; ++ch)
+                _mm_storeu_ps(o[ch] + base + j, lanes::pick(keep, _mm_loadu_ps(s[ch] + base + j), rgb[ch]));
+        }
+    }
+}
 
 } // namespace
 #endif
@@ -406,77 +524,52 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         scratch.resize(source.size(), false);
     if (united.isEmpty())
         return;
-    const std::array<DataChannel*, 3> hsi{scratch.channelForWrite(2), scratch.channelForWrite(3),
-                                          scratch.channelForWrite(4)};
-    const std::array<const DataChannel*, 3> rgbIn{source.channel(2), source.channel(3), source.channel(4)};
-    walkTileRowsOf<float>(hsi, rgbIn, false, united.boundingRect(), nullptr, [](auto& o, auto& s, int count) {
-        int i = 0;
+    auto neutral = [](const std::array<float, 3>& change) {
+        return std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f && std::fabs(change[2]) <= 1e-6f;
+    };
+    const auto& entries = table->Table;
 #if defined(__SSE2__)
-        for (; i + 4 <= count; i += 4) {
-            __m128 h, sat, in;
-            lanes::toHsi(_mm_loadu_ps(s[0] + i), _mm_loadu_ps(s[1] + i), _mm_loadu_ps(s[2] + i), h, sat, in);
-            _mm_storeu_ps(o[0] + i, h);
-            _mm_storeu_ps(o[1] + i, sat);
-            _mm_storeu_ps(o[2] + i, in);
-        }
+    ChangeTable quads;
+    quads.quads.resize(std::size_t(4 * kTableSize));
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        float* q = quads.quads.data() + 4 * k;
+        std::memcpy(q, entries[k].data(), 3 * sizeof(float));
+        const std::uint32_t mask = neutral(entries[k]) ? 0xFFFFFFFFu : 0u;
+        std::memcpy(q + 3, &mask, sizeof(float));
+        quads.uniform = quads.uniform && std::memcmp(q, quads.quads.data(), 4 * sizeof(float)) == 0;
+    }
 #endif
-        for (; i < count; ++i) {
-            const auto v = toHsi(s[0][i], s[1][i], s[2][i]);
-            o[0][i] = v[0];
-            o[1][i] = v[1];
-            o[2][i] = v[2];
-        }
-    });
+    // Each pixel's hue, saturation and intensity go to the scratch plane and straight on to its
+    // change, in one walk.
     std::int64_t total = 0;
     for (const IRect& r : united)
         total += r.area();
-    const std::array<DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
-                                          destination.channelForWrite(4)};
-    const std::array<const DataChannel*, 6> in{source.channel(2), source.channel(3), source.channel(4),
-                                               hsi[0],            hsi[1],            hsi[2]};
-    const auto& entries = table->Table;
+    const std::array<DataChannel*, 6> out{destination.channelForWrite(2), destination.channelForWrite(3),
+                                          destination.channelForWrite(4), scratch.channelForWrite(2),
+                                          scratch.channelForWrite(3),     scratch.channelForWrite(4)};
+    const std::array<const DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
     for (const IRect& r : united) {
         if (progress)
             progress->setNextWeight(total > 0 ? double(float(r.area()) / float(total)) : 0.0);
-        auto neutral = [](const std::array<float, 3>& change) {
-            return std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f && std::fabs(change[2]) <= 1e-6f;
-        };
         const bool go = walkTileRowsOf<float>(out, in, inPlace, r, progress, [&](auto& o, auto& s, int count) {
             int i = 0;
 #if defined(__SSE2__)
-            for (; i + 4 <= count; i += 4) {
-                const std::array<float, 3>* c[4];
-                bool keep = true;
-                for (int j = 0; j < 4; ++j) {
-                    c[j] = &entries[std::size_t(tableIndex(s[3][i + j]))];
-                    keep = keep && neutral(*c[j]);
-                }
-                if (keep) {
-                    for (std::size_t ch = 0; ch < 3; ++ch)
-                        _mm_storeu_ps(o[ch] + i, _mm_loadu_ps(s[ch] + i));
-                    continue;
-                }
-                const __m128 kept = _mm_castsi128_ps(_mm_setr_epi32(-int(neutral(*c[0])), -int(neutral(*c[1])),
-                                                                    -int(neutral(*c[2])), -int(neutral(*c[3]))));
-                const __m128 d0 = _mm_setr_ps((*c[0])[0], (*c[1])[0], (*c[2])[0], (*c[3])[0]);
-                const __m128 d1 = _mm_setr_ps((*c[0])[1], (*c[1])[1], (*c[2])[1], (*c[3])[1]);
-                const __m128 d2 = _mm_setr_ps((*c[0])[2], (*c[1])[2], (*c[2])[2], (*c[3])[2]);
-                __m128 rgb[3];
-                lanes::fromHsi(_mm_loadu_ps(s[3] + i), _mm_loadu_ps(s[4] + i), _mm_loadu_ps(s[5] + i), d0, d1, d2,
-                               rgb[0], rgb[1], rgb[2]);
-                for (std::size_t ch = 0; ch < 3; ++ch)
-                    _mm_storeu_ps(o[ch] + i, lanes::pick(kept, _mm_loadu_ps(s[ch] + i), rgb[ch]));
-            }
+            i = count & ~3;
+            hueSaturationRun(o, s, i, quads);
 #endif
             for (; i < count; ++i) {
-                const auto& change = entries[std::size_t(tableIndex(s[3][i]))];
+                const auto hsi = toHsi(s[0][i], s[1][i], s[2][i]);
+                o[3][i] = hsi[0];
+                o[4][i] = hsi[1];
+                o[5][i] = hsi[2];
+                const auto& change = entries[std::size_t(tableIndex(hsi[0]))];
                 if (neutral(change)) {
                     o[0][i] = s[0][i];
                     o[1][i] = s[1][i];
                     o[2][i] = s[2][i];
                     continue;
                 }
-                const auto v = fromHsi(s[3][i], s[4][i], s[5][i], change);
+                const auto v = fromHsi(hsi[0], hsi[1], hsi[2], change);
                 o[0][i] = v[0];
                 o[1][i] = v[1];
                 o[2][i] = v[2];

@@ -427,3 +427,63 @@ TEST(Adjustment_HueSaturation, PlanePixelsAreThePixelStepsBits)
         }
     }
 }
+
+// A plane of several tiles, whose whole-width tiles give runs of thousands of pixels and whose
+// last tile column odd short ones, through two rectangles, in place and into a second plane:
+// every pixel inside holds the pixel steps' bits and the scratch plane its stored hue,
+// saturation and intensity; every pixel outside keeps the destination's own.
+TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
+{
+    const ISize size(150, 70);
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<std::array<float, 3>> px(std::size_t(size.width * size.height));
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const float r = u(rng);
+        px[i] = i % 11 == 0 ? std::array<float, 3>{r, r, r} : std::array<float, 3>{r, u(rng), u(rng)};
+    }
+    px[4100] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f};
+    RectList rects;
+    rects.unite(IRect(0, 0, 150, 64));
+    rects.unite(IRect(3, 64, 97, 70));
+    auto inside = [&](int x, int y) { return y < 64 || (x >= 3 && x < 97); };
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    HS reds;
+    reds.Params.Entries[1].Hue = 0.8f;
+    reds.Params.Entries[1].Saturation = 0.4f;
+    for (const HS& a : {master(0.5f, 0.2f, 0.0f), reds, master(-1.5f, 0.3f, -0.1f)})
+        for (bool inPlace : {true, false}) {
+            PixelPlane src = makePlane(0x1C, -3, size);
+            writePixels(src, 2, px);
+            PixelPlane other = makePlane(0x1C, -3, size);
+            for (std::uint32_t id : {2u, 3u, 4u})
+                fillChannel<float>(other, id, 0.125f);
+            PixelPlane& dst = inPlace ? src : other;
+            HS::ProcessingCaches caches;
+            a.Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
+            const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
+            ASSERT_TRUE(record);
+            const auto* scratch = static_cast<PixelPlane*>(caches.caches[0][QStringLiteral("HSL_Data_Float")].get());
+            ASSERT_TRUE(scratch);
+            const auto out = readPixels<float, 3>(dst, 2);
+            const auto stored = readPixels<float, 3>(*scratch, 2);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const std::size_t i = std::size_t(y * size.width + x);
+                    std::array<float, 3> want = inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f};
+                    if (inside(x, y)) {
+                        const auto hsi = HS::toHsi(px[i][0], px[i][1], px[i][2]);
+                        for (std::size_t c = 0; c < 3; ++c)
+                            ASSERT_TRUE(same(stored[i][c], hsi[c])) << x << " " << y << " " << c;
+                        const auto& change = record->Table[std::size_t(HS::tableIndex(hsi[0]))];
+                        const bool kept = std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f &&
+                                          std::fabs(change[2]) <= 1e-6f;
+                        want = kept ? px[i] : HS::fromHsi(hsi[0], hsi[1], hsi[2], change);
+                    }
+                    for (std::size_t c = 0; c < 3; ++c)
+                        ASSERT_TRUE(same(out[i][c], want[c]))
+                            << "pixel " << x << " " << y << " channel " << c << ": " << out[i][c] << " against "
+                            << want[c] << (inPlace ? " in place" : "");
+                }
+        }
+}
