@@ -211,13 +211,6 @@ inline V4 absOf(V4 v)
 {
     return _mm_andnot_ps(all(-0.0f), v);
 }
-template <class F> inline V4 perLane(V4 a, F&& f)
-{
-    alignas(16) float x[4];
-    _mm_store_ps(x, a);
-    return _mm_setr_ps(f(x[0], 0), f(x[1], 1), f(x[2], 2), f(x[3], 3));
-}
-
 inline V4 weightOf(V4 hh, V4 P, V4 Q)
 {
     const V4 one = all(1.0f);
@@ -234,20 +227,26 @@ inline V4 weightOf(V4 hh, V4 P, V4 Q)
     return pick(in(0.67f, 0.85f), _mm_add_ps(_mm_mul_ps(e, P), _mm_sub_ps(one, e)), w);
 }
 
-inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& outB)
+// The hue sextant, saturation and value of HSV.
+inline void hsvOf(V4 r, V4 g, V4 b, V4& outH, V4& outS0, V4& outV)
 {
-    const V4 zero = _mm_setzero_ps(), one = all(1.0f), a = all(k.a), c = all(k.c), s = all(k.s);
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
     const V4 mx = maxOf(b, maxOf(g, r)), mn = minOf(b, minOf(g, r)), d = _mm_sub_ps(mx, mn);
     V4 hr = _mm_div_ps(_mm_sub_ps(g, b), d);
     hr = pick(_mm_cmpgt_ps(b, g), _mm_add_ps(hr, all(6.0f)), hr);
     const V4 hg = _mm_add_ps(_mm_div_ps(_mm_sub_ps(b, r), d), all(2.0f));
     const V4 hb = _mm_add_ps(_mm_div_ps(_mm_sub_ps(r, g), d), all(4.0f));
-    V4 h = pick(_mm_cmpeq_ps(mx, r), hr, pick(_mm_cmpeq_ps(mx, g), hg, hb));
-    h = pick(_mm_cmpneq_ps(d, zero), h, zero);
-    const V4 s0 = pick(_mm_cmpeq_ps(mx, zero), zero, _mm_sub_ps(one, _mm_div_ps(mn, mx)));
-    const V4 V = mx;
+    const V4 h = pick(_mm_cmpeq_ps(mx, r), hr, pick(_mm_cmpeq_ps(mx, g), hg, hb));
+    outH = pick(_mm_cmpneq_ps(d, zero), h, zero);
+    outS0 = pick(_mm_cmpeq_ps(mx, zero), zero, _mm_sub_ps(one, _mm_div_ps(mn, mx)));
+    outV = mx;
+}
 
-    V4 s1;
+// The saturation after vibrance; A and B are the powers 2.5 and 1.5 of 1 - s0 (read only for a
+// vibrance of 0 or more).
+inline V4 vibrantOf(const Amounts& k, V4 s0, V4 h, V4 A, V4 B)
+{
+    const V4 one = all(1.0f), a = all(k.a), c = all(k.c);
     if (k.v < 0.0f) {
         const V4 s00 = _mm_mul_ps(s0, s0);
         const V4 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, s0), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s0), s0)), s0);
@@ -258,46 +257,25 @@ inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& o
             _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(all(3.0f), s0), s0),
                                   _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(all(2.0f), s0), s0), s0)),
                        a));
-        s1 = _mm_add_ps(_mm_mul_ps(oneA, s0), _mm_mul_ps(_mm_mul_ps(all(0.5f), a), M));
-    } else {
-        const V4 rest = _mm_sub_ps(one, s0);
-        const V4 A = _mm_sub_ps(one, perLane(rest, [](float x, int) { return std::pow(x, 2.5f); }));
-        const V4 B = _mm_sub_ps(one, perLane(rest, [](float x, int) { return std::pow(x, 1.5f); }));
-        const V4 w = _mm_div_ps(minOf(absOf(_mm_sub_ps(h, all(7.0f))), absOf(_mm_sub_ps(h, one))), all(3.0f));
-        s1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), s0),
-                        _mm_mul_ps(c, _mm_add_ps(_mm_mul_ps(w, A), _mm_mul_ps(_mm_sub_ps(one, w), B))));
+        return _mm_add_ps(_mm_mul_ps(oneA, s0), _mm_mul_ps(_mm_mul_ps(all(0.5f), a), M));
     }
+    const V4 pa = _mm_sub_ps(one, A), pb = _mm_sub_ps(one, B);
+    const V4 w = _mm_div_ps(minOf(absOf(_mm_sub_ps(h, all(7.0f))), absOf(_mm_sub_ps(h, one))), all(3.0f));
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), s0),
+                      _mm_mul_ps(c, _mm_add_ps(_mm_mul_ps(w, pa), _mm_mul_ps(_mm_sub_ps(one, w), pb))));
+}
 
-    const V4 hh = _mm_div_ps(h, all(6.0f));
-    V4 s3;
-    if (k.s >= 0.0f) {
-        const V4 E = weightOf(hh, all(k.upP), all(k.upQ));
-        const V4 u = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), s1), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s1), s1)), s1);
-        const V4 pu = perLane(u, [](float x, int) { return std::pow(x, 1.2f); });
-        const V4 Y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, s), s1), _mm_mul_ps(s, _mm_add_ps(s1, pu)));
-        const V4 Z = clampOf(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), all(2.5f)), s), s1), zero, one);
-        s3 = clampOf(_mm_add_ps(_mm_mul_ps(Y, E), _mm_mul_ps(_mm_sub_ps(one, E), Z)), zero, one);
-    } else {
-        const V4 s2 = pick(_mm_cmpgt_ps(s1, all(0.995f)), all(0.995f), pick(_mm_cmpgt_ps(s1, zero), s1, zero));
-        const V4 u = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s2, s2), s2), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s2), s2)), s2);
-        V4 X = zero;
-        if (!k.toGray) {
-            const float xPower = k.xPower;
-            X = _mm_sub_ps(s2, _mm_mul_ps(perLane(u, [xPower](float x, int) { return std::pow(x, xPower); }), s2));
-        }
-        const float qPower = k.qPower;
-        const V4 Qv = perLane(u, [qPower](float x, int) { return std::pow(x, qPower); });
-        const V4 F = weightOf(hh, all(k.downP), all(k.downQ));
-        alignas(16) float e[4];
-        _mm_store_ps(e, _mm_add_ps(_mm_mul_ps(all(0.99f), s2), all(0.01f)));
-        const V4 R = perLane(F, [&e](float x, int lane) { return std::pow(x, e[lane]); });
-        s3 = _mm_add_ps(_mm_mul_ps(X, R),
-                        _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, R), all(k.rest)), _mm_add_ps(_mm_mul_ps(Qv, s2), s2)));
-    }
+// s * s * s - 2 * s * s + s as the per-pixel form groups it.
+inline V4 cubicOf(V4 s)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(s, s), s), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s), s)), s);
+}
+
+// Red, green and blue of hue sextant h, saturation s3 (clamped here) and value V.
+inline void rgbOf(V4 s3, V4 h, V4 V, V4& outR, V4& outG, V4& outB)
+{
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
     const V4 s4 = pick(_mm_cmpgt_ps(s3, one), one, pick(_mm_cmpgt_ps(s3, zero), s3, zero));
-
     const V4 hc = pick(_mm_cmplt_ps(h, all(6.0f)), h, zero);
     const V4 inCircle = _mm_and_ps(_mm_cmpge_ps(hc, zero), _mm_cmplt_ps(hc, all(6.0f)));
     const __m128i i = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inCircle), _mm_cvttps_epi32(hc)),
@@ -319,6 +297,90 @@ inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& o
 }
 
 } // namespace lanes
+
+// The pixels of a run go in chunks: the powers of a chunk in tight loops, the arithmetic around
+// them four lanes at a time.
+constexpr int kChunk = 256;
+
+// count pixels of a run, a multiple of 4; o may be px.
+void vibranceRun(const Amounts& k, const std::array<float*, 3>& o, const std::array<const float*, 3>& px, int count)
+{
+    using V4 = lanes::V4;
+    alignas(16) float hs[kChunk], vs[kChunk], ss[kChunk], t0[kChunk], t1[kChunk], t2[kChunk], t3[kChunk];
+    const V4 zero = _mm_setzero_ps(), one = lanes::all(1.0f), s = lanes::all(k.s);
+    for (int base = 0; base < count; base += kChunk) {
+        const int n = std::min(kChunk, count - base);
+        for (int j = 0; j < n; j += 4) {
+            V4 h, s0, V;
+            lanes::hsvOf(_mm_loadu_ps(px[0] + base + j), _mm_loadu_ps(px[1] + base + j),
+                         _mm_loadu_ps(px[2] + base + j), h, s0, V);
+            _mm_store_ps(hs + j, h);
+            _mm_store_ps(vs + j, V);
+            _mm_store_ps(ss + j, s0);
+            _mm_store_ps(t0 + j, _mm_sub_ps(one, s0));
+        }
+        if (k.v >= 0.0f)
+            for (int j = 0; j < n; ++j) {
+                const float x = t0[j];
+                t0[j] = std::pow(x, 2.5f);
+                t1[j] = std::pow(x, 1.5f);
+            }
+        for (int j = 0; j < n; j += 4) {
+            const V4 h = _mm_load_ps(hs + j);
+            const V4 s1 = lanes::vibrantOf(k, _mm_load_ps(ss + j), h, _mm_load_ps(t0 + j),
+                                                k.v >= 0.0f ? _mm_load_ps(t1 + j) : zero);
+            const V4 hh = _mm_div_ps(h, lanes::all(6.0f));
+            if (k.s >= 0.0f) {
+                _mm_store_ps(ss + j, s1);
+                _mm_store_ps(t2 + j, lanes::cubicOf(s1));
+                _mm_store_ps(t3 + j, lanes::weightOf(hh, lanes::all(k.upP), lanes::all(k.upQ)));
+            } else {
+                const V4 s2 = lanes::pick(_mm_cmpgt_ps(s1, lanes::all(0.995f)), lanes::all(0.995f),
+                                          lanes::pick(_mm_cmpgt_ps(s1, zero), s1, zero));
+                _mm_store_ps(ss + j, s2);
+                _mm_store_ps(t0 + j, lanes::cubicOf(s2));
+                _mm_store_ps(t2 + j, lanes::weightOf(hh, lanes::all(k.downP), lanes::all(k.downQ)));
+                _mm_store_ps(t3 + j, _mm_add_ps(_mm_mul_ps(lanes::all(0.99f), s2), lanes::all(0.01f)));
+            }
+        }
+        if (k.s >= 0.0f) {
+            for (int j = 0; j < n; ++j)
+                t2[j] = std::pow(t2[j], 1.2f);
+        } else {
+            // t0 the cubic u, t2 the weight F and t3 its exponent: t1 becomes u to the saturation's
+            // power, t2 the weight's power and t0, unless the saturation is -100, u to the power
+            // that takes colour out.
+            for (int j = 0; j < n; ++j) {
+                t1[j] = std::pow(t0[j], k.qPower);
+                t2[j] = std::pow(t2[j], t3[j]);
+            }
+            if (!k.toGray)
+                for (int j = 0; j < n; ++j)
+                    t0[j] = std::pow(t0[j], k.xPower);
+        }
+        for (int j = 0; j < n; j += 4) {
+            V4 s3;
+            if (k.s >= 0.0f) {
+                const V4 s1 = _mm_load_ps(ss + j), pu = _mm_load_ps(t2 + j), E = _mm_load_ps(t3 + j);
+                const V4 Y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, s), s1), _mm_mul_ps(s, _mm_add_ps(s1, pu)));
+                const V4 Z = lanes::clampOf(
+                    _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), lanes::all(2.5f)), s), s1), zero, one);
+                s3 = lanes::clampOf(_mm_add_ps(_mm_mul_ps(Y, E), _mm_mul_ps(_mm_sub_ps(one, E), Z)), zero, one);
+            } else {
+                const V4 s2 = _mm_load_ps(ss + j), Qv = _mm_load_ps(t1 + j), R = _mm_load_ps(t2 + j);
+                const V4 X = k.toGray ? zero : _mm_sub_ps(s2, _mm_mul_ps(_mm_load_ps(t0 + j), s2));
+                s3 = _mm_add_ps(_mm_mul_ps(X, R), _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, R), lanes::all(k.rest)),
+                                                           _mm_add_ps(_mm_mul_ps(Qv, s2), s2)));
+            }
+            V4 R, G, B;
+            lanes::rgbOf(s3, _mm_load_ps(hs + j), _mm_load_ps(vs + j), R, G, B);
+            _mm_storeu_ps(o[0] + base + j, R);
+            _mm_storeu_ps(o[1] + base + j, G);
+            _mm_storeu_ps(o[2] + base + j, B);
+        }
+    }
+}
+
 #endif
 
 } // namespace
@@ -367,14 +429,8 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
         walkTileRowsOf<float>(out, in, inPlace, r, nullptr, [&amounts](auto& o, auto& px, int count) {
             int i = 0;
 #if defined(__SSE2__)
-            for (; i + 4 <= count; i += 4) {
-                __m128 R, G, B;
-                lanes::pixels(amounts, _mm_loadu_ps(px[0] + i), _mm_loadu_ps(px[1] + i), _mm_loadu_ps(px[2] + i), R,
-                              G, B);
-                _mm_storeu_ps(o[0] + i, R);
-                _mm_storeu_ps(o[1] + i, G);
-                _mm_storeu_ps(o[2] + i, B);
-            }
+            i = count & ~3;
+            vibranceRun(amounts, o, px, i);
 #endif
             for (; i < count; ++i) {
                 const auto q = vibrancePixel(amounts, px[0][i], px[1][i], px[2][i]);

@@ -273,3 +273,49 @@ TEST(Adjustment_VibranceSaturation, PlanePixelsAreThePixelStepsBits)
         }
     }
 }
+
+// A plane of several tiles, whose whole-width tiles give runs of thousands of pixels and whose
+// last tile column odd short ones, through two rectangles, in place and into a second plane,
+// for both signs of each amount and saturation -100: every pixel inside holds the pixel step's
+// bits, every pixel outside the destination's own.
+TEST(Adjustment_VibranceSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
+{
+    const ISize size(150, 70);
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<std::array<float, 3>> px(std::size_t(size.width * size.height));
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const float r = u(rng);
+        px[i] = i % 9 == 0 ? std::array<float, 3>{r, r, u(rng)} : std::array<float, 3>{r, u(rng), u(rng)};
+    }
+    px[4100] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f};
+    px[4101] = {0.3f, 0.3f, 0.3f};
+    RectList rects;
+    rects.unite(IRect(0, 0, 150, 64));
+    rects.unite(IRect(3, 64, 97, 70));
+    auto inside = [&](int x, int y) { return y < 64 || (x >= 3 && x < 97); };
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0}})
+        for (bool inPlace : {true, false}) {
+            PixelPlane src = makePlane(0x1C, -3, size);
+            writePixels(src, 2, px);
+            PixelPlane other = makePlane(0x1C, -3, size);
+            for (std::uint32_t id : {2u, 3u, 4u})
+                fillChannel<float>(other, id, 0.125f);
+            PixelPlane& dst = inPlace ? src : other;
+            VS::ProcessingCaches caches;
+            make(v, s).Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
+            const auto out = readPixels<float, 3>(dst, 2);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) {
+                    const std::size_t i = std::size_t(y * size.width + x);
+                    const auto want =
+                        inside(x, y) ? VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0))
+                                     : (inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f});
+                    for (std::size_t c = 0; c < 3; ++c)
+                        ASSERT_TRUE(same(out[i][c], want[c]))
+                            << "amounts " << v << " " << s << " pixel " << x << " " << y << " channel " << c << ": "
+                            << out[i][c] << " against " << want[c] << (inPlace ? " in place" : "");
+                }
+        }
+}
