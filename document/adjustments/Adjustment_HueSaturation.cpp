@@ -1,5 +1,6 @@
 #include "document/adjustments/Adjustment_HueSaturation.h"
 
+#include "document/adjustments/ArcCosineLanes.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
@@ -274,7 +275,8 @@ namespace {
 
 // Four pixels of toHsi and fromHsi at a time: every value computed as the per-pixel forms compute
 // it, in single or double precision as they do, comparisons in their operand order, branches as
-// choices; the arc cosine and the cosines stay the C library's, per lane.
+// choices; the cosines stay the C library's, per lane, and so does the arc cosine wherever the
+// lanes' own does not give its bits.
 namespace lanes {
 
 using V4 = __m128;
@@ -419,9 +421,11 @@ struct ChangeTable {
 };
 
 // One run: source red, green and blue in s[0..2]; destination red, green and blue in o[0..2]
-// and the stored hue, saturation and intensity in o[3..5]; count pixels, a multiple of 4.
+// and the stored hue, saturation and intensity in o[3..5]; count pixels, a multiple of 4. With
+// arcCosine the arc cosines go four lanes at a time (arcCosineLanes, where it gives the
+// library's bits), else through the library call.
 void hueSaturationRun(const std::array<float*, 6>& o, const std::array<const float*, 3>& s, int count,
-                      const ChangeTable& table)
+                      const ChangeTable& table, bool arcCosine)
 {
     alignas(16) float theta[kChunk], hs[kChunk], ss[kChunk], is[kChunk], kept[kChunk], cx[kChunk], cy[kChunk];
     bool done[kChunk / 4];
@@ -430,10 +434,17 @@ void hueSaturationRun(const std::array<float*, 6>& o, const std::array<const flo
     for (int base = 0; base < count; base += kChunk) {
         const int n = std::min(kChunk, count - base);
         const float *r = s[0] + base, *g = s[1] + base, *b = s[2] + base;
-        for (int j = 0; j < n; j += 4)
-            _mm_store_ps(theta + j, lanes::cosineOf(_mm_loadu_ps(r + j), _mm_loadu_ps(g + j), _mm_loadu_ps(b + j)));
-        for (int j = 0; j < n; ++j)
-            theta[j] = std::acos(theta[j]);
+        if (arcCosine) {
+            for (int j = 0; j < n; j += 4)
+                _mm_store_ps(theta + j, arcCosineLanes(lanes::cosineOf(_mm_loadu_ps(r + j), _mm_loadu_ps(g + j),
+                                                                       _mm_loadu_ps(b + j))));
+        } else {
+            for (int j = 0; j < n; j += 4)
+                _mm_store_ps(theta + j,
+                             lanes::cosineOf(_mm_loadu_ps(r + j), _mm_loadu_ps(g + j), _mm_loadu_ps(b + j)));
+            for (int j = 0; j < n; ++j)
+                theta[j] = std::acos(theta[j]);
+        }
         bool any = false;
         for (int j = 0; j < n; j += 4) {
             const __m128 R = _mm_loadu_ps(r + j), G = _mm_loadu_ps(g + j), B = _mm_loadu_ps(b + j);
@@ -538,6 +549,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         std::memcpy(q + 3, &mask, sizeof(float));
         quads.uniform = quads.uniform && std::memcmp(q, quads.quads.data(), 4 * sizeof(float)) == 0;
     }
+    const bool arcCosine = arcCosineLanesMatchLibrary();
 #endif
     // Each pixel's hue, saturation and intensity go to the scratch plane and straight on to its
     // change, in one walk.
@@ -555,7 +567,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
             int i = 0;
 #if defined(__SSE2__)
             i = count & ~3;
-            hueSaturationRun(o, s, i, quads);
+            hueSaturationRun(o, s, i, quads, arcCosine);
 #endif
             for (; i < count; ++i) {
                 const auto hsi = toHsi(s[0][i], s[1][i], s[2][i]);

@@ -3,6 +3,7 @@
 // the record.
 
 #include "document/adjustments/Adjustment_HueSaturation.h"
+#include "document/adjustments/ArcCosineLanes.h"
 
 #include "colour/ProfileRegistry.h"
 #include "document/AdjustLayer.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -487,3 +489,55 @@ TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
                 }
         }
 }
+
+#if defined(__SSE2__)
+// The four-lane arc cosine holds the C library's bits wherever it is taken: on the ends and
+// middle of the unit interval and their neighbours, both zeros, subnormals, the smallest
+// arguments whose answer is pi/2 and their neighbours, NaN, and on every 4099th float of
+// [-1, 1] (the whole interval was compared once, off line).
+TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
+{
+    if (!arcCosineLanesMatchLibrary())
+        GTEST_SKIP() << "the C library's arc cosine is not the one the lanes follow";
+    auto bitsOf = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    auto floatOf = [](std::uint32_t u) {
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    std::vector<float> xs = {0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::denorm_min(),
+                             -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                             std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (float edge : {1.0f, 0.5f, 0.0f, 0x1p-26f, 0x1p-24f})
+        for (float sign : {1.0f, -1.0f}) {
+            float x = sign * edge;
+            for (int k = 0; k < 8; ++k) {
+                xs.push_back(x);
+                x = std::nextafter(x, 0.0f);
+            }
+            x = sign * edge;
+            for (int k = 0; k < 8 && std::fabs(x) <= 1.0f; ++k) {
+                xs.push_back(x);
+                x = std::nextafter(x, sign * 2.0f);
+            }
+        }
+    for (std::uint32_t u = 0; u <= 0x3f800000u; u += 4099) {
+        xs.push_back(floatOf(u));
+        xs.push_back(floatOf(u | 0x80000000u));
+    }
+    while (xs.size() % 4 != 0)
+        xs.push_back(0.25f);
+    for (std::size_t i = 0; i < xs.size(); i += 4) {
+        alignas(16) float got[4];
+        _mm_store_ps(got, arcCosineLanes(_mm_loadu_ps(xs.data() + i)));
+        for (std::size_t l = 0; l < 4; ++l) {
+            const float want = std::acos(xs[i + l]);
+            ASSERT_EQ(bitsOf(got[l]), bitsOf(want)) << "acos(" << xs[i + l] << "): " << got[l] << " against " << want;
+        }
+    }
+}
+#endif
