@@ -1,6 +1,7 @@
 #include "document/adjustments/Adjustment_HueSaturation.h"
 
 #include "document/adjustments/ArcCosineLanes.h"
+#include "document/adjustments/CosineLanes.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
@@ -275,8 +276,7 @@ namespace {
 
 // Four pixels of toHsi and fromHsi at a time: every value computed as the per-pixel forms compute
 // it, in single or double precision as they do, comparisons in their operand order, branches as
-// choices; the cosines stay the C library's, per lane, and so does the arc cosine wherever the
-// lanes' own does not give its bits.
+// choices; the arc cosine and the cosines are the C library's, or lanes that give its bits.
 namespace lanes {
 
 using V4 = __m128;
@@ -422,10 +422,10 @@ struct ChangeTable {
 
 // One run: source red, green and blue in s[0..2]; destination red, green and blue in o[0..2]
 // and the stored hue, saturation and intensity in o[3..5]; count pixels, a multiple of 4. With
-// arcCosine the arc cosines go four lanes at a time (arcCosineLanes, where it gives the
-// library's bits), else through the library call.
+// arcCosine the arc cosines go four lanes at a time (arcCosineLanes), with cosine the cosines
+// through cosinesOf, where those give the library's bits; else through the library calls.
 void hueSaturationRun(const std::array<float*, 6>& o, const std::array<const float*, 3>& s, int count,
-                      const ChangeTable& table, bool arcCosine)
+                      const ChangeTable& table, bool arcCosine, bool cosine)
 {
     alignas(16) float theta[kChunk], hs[kChunk], ss[kChunk], is[kChunk], kept[kChunk], cx[kChunk], cy[kChunk];
     bool done[kChunk / 4];
@@ -473,6 +473,8 @@ void hueSaturationRun(const std::array<float*, 6>& o, const std::array<const flo
                 _mm_storeu_ps(o[0] + base + j, R);
                 _mm_storeu_ps(o[1] + base + j, G);
                 _mm_storeu_ps(o[2] + base + j, B);
+                _mm_store_ps(cx + j, _mm_setzero_ps());
+                _mm_store_ps(cy + j, _mm_setzero_ps());
                 continue;
             }
             any = true;
@@ -487,12 +489,17 @@ void hueSaturationRun(const std::array<float*, 6>& o, const std::array<const flo
         }
         if (!any)
             continue;
-        for (int j = 0; j < n; j += 4)
-            if (!done[j / 4])
-                for (int l = j; l < j + 4; ++l) {
-                    cx[l] = std::cos(cx[l]);
-                    cy[l] = std::cos(cy[l]);
-                }
+        if (cosine) {
+            cosinesOf(cx, n);
+            cosinesOf(cy, n);
+        } else {
+            for (int j = 0; j < n; j += 4)
+                if (!done[j / 4])
+                    for (int l = j; l < j + 4; ++l) {
+                        cx[l] = std::cos(cx[l]);
+                        cy[l] = std::cos(cy[l]);
+                    }
+        }
         for (int j = 0; j < n; j += 4) {
             if (done[j / 4])
                 continue;
@@ -549,7 +556,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         std::memcpy(q + 3, &mask, sizeof(float));
         quads.uniform = quads.uniform && std::memcmp(q, quads.quads.data(), 4 * sizeof(float)) == 0;
     }
-    const bool arcCosine = arcCosineLanesMatchLibrary();
+    const bool arcCosine = arcCosineLanesMatchLibrary(), cosine = cosineLanesMatchLibrary();
 #endif
     // Each pixel's hue, saturation and intensity go to the scratch plane and straight on to its
     // change, in one walk.
@@ -567,7 +574,7 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
             int i = 0;
 #if defined(__SSE2__)
             i = count & ~3;
-            hueSaturationRun(o, s, i, quads, arcCosine);
+            hueSaturationRun(o, s, i, quads, arcCosine, cosine);
 #endif
             for (; i < count; ++i) {
                 const auto hsi = toHsi(s[0][i], s[1][i], s[2][i]);

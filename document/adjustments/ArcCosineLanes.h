@@ -6,23 +6,50 @@
 // library answers through its error path, are not meant for it. Only callers for which
 // arcCosineLanesMatchLibrary() holds take it; elsewhere the library call stays.
 
+#include <cmath>
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+// After the C library's headers, which define __GLIBC__.
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
 #endif
 
-#include <cstring>
-
 namespace Zenfa::Document {
 
-// True where the C library's acosf is the one the lanes follow: glibc 2.36 on x86_64.
+#if defined(__SSE2__)
+inline __m128 arcCosineLanes(__m128 x);
+#endif
+
+// True where the C library's acosf is the one the lanes follow (glibc 2.36 on x86_64) and the
+// lanes gave its bits on a set of checks when first asked.
 inline bool arcCosineLanesMatchLibrary()
 {
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GLIBC__)
-    static const bool same = std::strcmp(gnu_get_libc_version(), "2.36") == 0;
+    static const bool same = [] {
+        if (std::strcmp(gnu_get_libc_version(), "2.36") != 0)
+            return false;
+        // Both ends, the three branches and their edges.
+        alignas(16) float probe[64];
+        for (int i = 0; i < 64; ++i)
+            probe[i] = -1.0f + 2.0f * float(i) / 63.0f;
+        probe[1] = 0.5f;
+        probe[2] = -0.5f;
+        probe[3] = 0x1p-26f;
+        for (int i = 0; i < 64; i += 4) {
+            alignas(16) float lanes[4];
+            _mm_store_ps(lanes, arcCosineLanes(_mm_load_ps(probe + i)));
+            for (int l = 0; l < 4; ++l) {
+                const float want = std::acos(probe[i + l]);
+                if (std::memcmp(&want, &lanes[l], sizeof want) != 0)
+                    return false;
+            }
+        }
+        return true;
+    }();
     return same;
 #else
     return false;

@@ -4,6 +4,7 @@
 
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/ArcCosineLanes.h"
+#include "document/adjustments/CosineLanes.h"
 
 #include "colour/ProfileRegistry.h"
 #include "document/AdjustLayer.h"
@@ -22,6 +23,10 @@
 #include <cstring>
 #include <limits>
 #include <random>
+
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#endif
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -490,6 +495,12 @@ TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
         }
 }
 
+#if defined(__x86_64__) && defined(__GLIBC__)
+static bool libraryIs236()
+{
+    return std::strcmp(gnu_get_libc_version(), "2.36") == 0;
+}
+
 #if defined(__SSE2__)
 // The four-lane arc cosine holds the C library's bits wherever it is taken: on the ends and
 // middle of the unit interval and their neighbours, both zeros, subnormals, the smallest
@@ -497,8 +508,10 @@ TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
 // [-1, 1] (the whole interval was compared once, off line).
 TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
 {
-    if (!arcCosineLanesMatchLibrary())
+    // On the library they follow the lanes must pass their own checks; elsewhere they stand aside.
+    if (!libraryIs236())
         GTEST_SKIP() << "the C library's arc cosine is not the one the lanes follow";
+    ASSERT_TRUE(arcCosineLanesMatchLibrary());
     auto bitsOf = [](float f) {
         std::uint32_t u;
         std::memcpy(&u, &f, 4);
@@ -538,6 +551,65 @@ TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
             const float want = std::acos(xs[i + l]);
             ASSERT_EQ(bitsOf(got[l]), bitsOf(want)) << "acos(" << xs[i + l] << "): " << got[l] << " against " << want;
         }
+    }
+}
+#endif
+
+// The many-float cosine holds the C library's bits: at both zeros, around 2^-12 and 0.75 (where
+// the polynomials change), around the odd multiples of pi/4 (where the nearest quarter turn
+// changes), at the ends of [-2.1, 2.1] and beyond them, on large, infinite and NaN values (which
+// go through the library), and on every 4099th float of [-2.1, 2.1] (the whole interval was
+// compared once, off line).
+TEST(Adjustment_HueSaturation, CosinesAreTheLibrarysBits)
+{
+    if (!libraryIs236() || !__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the C library's cosine is not the one the lanes follow";
+    ASSERT_TRUE(cosineLanesMatchLibrary());
+    auto bitsOf = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    std::vector<float> xs = {0.0f,
+                             -0.0f,
+                             100.0f,
+                             -1e6f,
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::denorm_min()};
+    std::vector<float> edges = {0x1p-12f, 0.75f, 2.1f};
+    for (int k = 1; k <= 3; k += 2)
+        edges.push_back(float(k * kPi / 4.0));
+    for (float edge : edges)
+        for (float sign : {1.0f, -1.0f}) {
+            float down = sign * edge, up = sign * edge;
+            for (int k = 0; k < 6; ++k) {
+                xs.push_back(down);
+                xs.push_back(up);
+                down = std::nextafter(down, 0.0f);
+                up = std::nextafter(up, sign * 4.0f);
+            }
+        }
+    std::uint32_t end;
+    const float top = 2.1f;
+    std::memcpy(&end, &top, 4);
+    for (std::uint32_t u = 0; u <= end; u += 4099)
+        for (std::uint32_t sign : {0u, 0x80000000u}) {
+            float f;
+            const std::uint32_t b = u | sign;
+            std::memcpy(&f, &b, 4);
+            xs.push_back(f);
+        }
+    while (xs.size() % 4 != 0)
+        xs.push_back(1.0f);
+    std::vector<float> got = xs;
+    cosinesOf(got.data(), int(got.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const float want = std::cos(xs[i]);
+        if (std::isnan(want))
+            ASSERT_TRUE(std::isnan(got[i])) << "cos(" << xs[i] << ")";
+        else
+            ASSERT_EQ(bitsOf(got[i]), bitsOf(want)) << "cos(" << xs[i] << "): " << got[i] << " against " << want;
     }
 }
 #endif
