@@ -23,6 +23,8 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
+#include <utility>
 
 #if defined(__GLIBC__)
 #include <gnu/libc-version.h>
@@ -416,7 +418,13 @@ TEST(Adjustment_HueSaturation, PlanePixelsAreThePixelStepsBits)
     blues.Params.Entries[5].Lightness = -0.3f;
     blues.Params.Entries[5].Hue = -1.0f;
     cases.push_back(blues);
-    for (const HS& a : cases) {
+    // Both the eight-lane road (where the processor has AVX2) and the four-lane one.
+    std::vector<std::pair<int, HS>> roads;
+    for (int road : {0, 1})
+        for (const HS& a : cases)
+            roads.emplace_back(road, a);
+    for (const auto& [road, a] : roads) {
+        const AdjustmentRoad held(road);
         HS::ProcessingCaches caches;
         const auto out = run(a, px, &caches);
         const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
@@ -430,7 +438,7 @@ TEST(Adjustment_HueSaturation, PlanePixelsAreThePixelStepsBits)
             for (std::size_t c = 0; c < 3; ++c)
                 ASSERT_TRUE(same(out[i][c], want[c]))
                     << "pixel " << px[i][0] << " " << px[i][1] << " " << px[i][2] << " channel " << c << ": "
-                    << out[i][c] << " against " << want[c];
+                    << out[i][c] << " against " << want[c] << " road " << road;
         }
     }
 }
@@ -458,41 +466,46 @@ TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
     HS reds;
     reds.Params.Entries[1].Hue = 0.8f;
     reds.Params.Entries[1].Saturation = 0.4f;
-    for (const HS& a : {master(0.5f, 0.2f, 0.0f), reds, master(-1.5f, 0.3f, -0.1f)})
-        for (bool inPlace : {true, false}) {
-            PixelPlane src = makePlane(0x1C, -3, size);
-            writePixels(src, 2, px);
-            PixelPlane other = makePlane(0x1C, -3, size);
-            for (std::uint32_t id : {2u, 3u, 4u})
-                fillChannel<float>(other, id, 0.125f);
-            PixelPlane& dst = inPlace ? src : other;
-            HS::ProcessingCaches caches;
-            a.Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
-            const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
-            ASSERT_TRUE(record);
-            const auto* scratch = static_cast<PixelPlane*>(caches.caches[0][QStringLiteral("HSL_Data_Float")].get());
-            ASSERT_TRUE(scratch);
-            const auto out = readPixels<float, 3>(dst, 2);
-            const auto stored = readPixels<float, 3>(*scratch, 2);
-            for (int y = 0; y < size.height; ++y)
-                for (int x = 0; x < size.width; ++x) {
-                    const std::size_t i = std::size_t(y * size.width + x);
-                    std::array<float, 3> want = inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f};
-                    if (inside(x, y)) {
-                        const auto hsi = HS::toHsi(px[i][0], px[i][1], px[i][2]);
-                        for (std::size_t c = 0; c < 3; ++c)
-                            ASSERT_TRUE(same(stored[i][c], hsi[c])) << x << " " << y << " " << c;
-                        const auto& change = record->Table[std::size_t(HS::tableIndex(hsi[0]))];
-                        const bool kept = std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f &&
-                                          std::fabs(change[2]) <= 1e-6f;
-                        want = kept ? px[i] : HS::fromHsi(hsi[0], hsi[1], hsi[2], change);
-                    }
+    std::vector<std::tuple<int, HS, bool>> runs;
+    for (int road : {0, 1})
+        for (const HS& a : {master(0.5f, 0.2f, 0.0f), reds, master(-1.5f, 0.3f, -0.1f)})
+            for (bool inPlace : {true, false})
+                runs.emplace_back(road, a, inPlace);
+    for (const auto& [road, a, inPlace] : runs) {
+        const AdjustmentRoad held(road);
+        PixelPlane src = makePlane(0x1C, -3, size);
+        writePixels(src, 2, px);
+        PixelPlane other = makePlane(0x1C, -3, size);
+        for (std::uint32_t id : {2u, 3u, 4u})
+            fillChannel<float>(other, id, 0.125f);
+        PixelPlane& dst = inPlace ? src : other;
+        HS::ProcessingCaches caches;
+        a.Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
+        const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
+        ASSERT_TRUE(record);
+        const auto* scratch = static_cast<PixelPlane*>(caches.caches[0][QStringLiteral("HSL_Data_Float")].get());
+        ASSERT_TRUE(scratch);
+        const auto out = readPixels<float, 3>(dst, 2);
+        const auto stored = readPixels<float, 3>(*scratch, 2);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::size_t i = std::size_t(y * size.width + x);
+                std::array<float, 3> want = inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f};
+                if (inside(x, y)) {
+                    const auto hsi = HS::toHsi(px[i][0], px[i][1], px[i][2]);
                     for (std::size_t c = 0; c < 3; ++c)
-                        ASSERT_TRUE(same(out[i][c], want[c]))
-                            << "pixel " << x << " " << y << " channel " << c << ": " << out[i][c] << " against "
-                            << want[c] << (inPlace ? " in place" : "");
+                        ASSERT_TRUE(same(stored[i][c], hsi[c])) << x << " " << y << " " << c;
+                    const auto& change = record->Table[std::size_t(HS::tableIndex(hsi[0]))];
+                    const bool kept = std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f &&
+                                      std::fabs(change[2]) <= 1e-6f;
+                    want = kept ? px[i] : HS::fromHsi(hsi[0], hsi[1], hsi[2], change);
                 }
-        }
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_TRUE(same(out[i][c], want[c]))
+                        << "pixel " << x << " " << y << " channel " << c << ": " << out[i][c] << " against "
+                        << want[c] << (inPlace ? " in place" : "") << " road " << road;
+            }
+    }
 }
 
 #if defined(__x86_64__) && defined(__GLIBC__)
