@@ -1,5 +1,6 @@
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
 
+#include "document/adjustments/PowerLanes.h"
 #include "document/adjustments/SrgbProfile.h"
 #include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "pixels/FloatOrder.h"
 
@@ -180,7 +182,8 @@ inline std::array<float, 3> vibrancePixel(const Amounts& k, float r, float g, fl
 #if defined(__SSE2__)
 // Four pixels of vibrancePixel at a time: every value of a pixel is computed as the per-pixel
 // form computes it, each comparison keeping that form's operand order (so that signed zeros and
-// NaN choose alike), and the branches become choices; the powers stay the C library's, per lane.
+// NaN choose alike), and the branches become choices; the powers are the C library's, or
+// lanes that give its bits (powersOf).
 namespace lanes {
 
 using V4 = __m128;
@@ -319,12 +322,11 @@ void vibranceRun(const Amounts& k, const std::array<float*, 3>& o, const std::ar
             _mm_store_ps(ss + j, s0);
             _mm_store_ps(t0 + j, _mm_sub_ps(one, s0));
         }
-        if (k.v >= 0.0f)
-            for (int j = 0; j < n; ++j) {
-                const float x = t0[j];
-                t0[j] = std::pow(x, 2.5f);
-                t1[j] = std::pow(x, 1.5f);
-            }
+        if (k.v >= 0.0f) {
+            std::memcpy(t1, t0, sizeof(float) * std::size_t(n));
+            powersOf(t0, n, 2.5f);
+            powersOf(t1, n, 1.5f);
+        }
         for (int j = 0; j < n; j += 4) {
             const V4 h = _mm_load_ps(hs + j);
             const V4 s1 = lanes::vibrantOf(k, _mm_load_ps(ss + j), h, _mm_load_ps(t0 + j),
@@ -344,8 +346,7 @@ void vibranceRun(const Amounts& k, const std::array<float*, 3>& o, const std::ar
             }
         }
         if (k.s >= 0.0f) {
-            for (int j = 0; j < n; ++j)
-                t2[j] = std::pow(t2[j], 1.2f);
+            powersOf(t2, n, 1.2f);
         } else {
             // t0 the cubic u, t2 the weight F and t3 its exponent: t1 becomes u to the saturation's
             // power, t2 the weight's power and t0, unless the saturation is -100, u to the power
