@@ -2,15 +2,20 @@
 
 #include "document/adjustments/PowerLanes.h"
 #include "document/adjustments/SrgbProfile.h"
+#include "document/adjustments/TableRows.h"
 #include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -382,6 +387,227 @@ void vibranceRun(const Amounts& k, const std::array<float*, 3>& o, const std::ar
     }
 }
 
+#if defined(__x86_64__)
+// The same steps eight pixels at a time on processors with AVX2: the same operations lane for
+// lane (no fused multiply-adds) and the same operand order in every comparison.
+#define VF_VIBRANCE_WIDE __attribute__((target("avx2")))
+namespace wide {
+
+using V8 = __m256;
+
+VF_VIBRANCE_WIDE inline V8 all(float v)
+{
+    return _mm256_set1_ps(v);
+}
+VF_VIBRANCE_WIDE inline V8 pick(V8 mask, V8 yes, V8 no)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, yes), _mm256_andnot_ps(mask, no));
+}
+VF_VIBRANCE_WIDE inline V8 lt(V8 a, V8 b)
+{
+    return _mm256_cmp_ps(a, b, _CMP_LT_OQ);
+}
+VF_VIBRANCE_WIDE inline V8 le(V8 a, V8 b)
+{
+    return _mm256_cmp_ps(a, b, _CMP_LE_OQ);
+}
+VF_VIBRANCE_WIDE inline V8 eq(V8 a, V8 b)
+{
+    return _mm256_cmp_ps(a, b, _CMP_EQ_OQ);
+}
+VF_VIBRANCE_WIDE inline V8 add(V8 a, V8 b)
+{
+    return _mm256_add_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 sub(V8 a, V8 b)
+{
+    return _mm256_sub_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 mul(V8 a, V8 b)
+{
+    return _mm256_mul_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 div(V8 a, V8 b)
+{
+    return _mm256_div_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 maxOf(V8 a, V8 b)
+{
+    return pick(lt(a, b), b, a);
+}
+VF_VIBRANCE_WIDE inline V8 minOf(V8 a, V8 b)
+{
+    return pick(lt(b, a), b, a);
+}
+VF_VIBRANCE_WIDE inline V8 clampOf(V8 v, V8 lo, V8 hi)
+{
+    return pick(lt(v, lo), lo, pick(lt(hi, v), hi, v));
+}
+VF_VIBRANCE_WIDE inline V8 absOf(V8 v)
+{
+    return _mm256_andnot_ps(all(-0.0f), v);
+}
+
+VF_VIBRANCE_WIDE inline V8 weightOf(V8 hh, V8 P, V8 Q)
+{
+    const V8 one = all(1.0f);
+    const V8 in0 = _mm256_and_ps(le(all(0.0f), hh), lt(hh, all(0.165f)));
+    const V8 in1 = _mm256_and_ps(le(all(0.165f), hh), lt(hh, all(0.3f)));
+    const V8 in2 = _mm256_and_ps(le(all(0.3f), hh), lt(hh, all(0.5f)));
+    const V8 in3 = _mm256_and_ps(le(all(0.5f), hh), lt(hh, all(0.67f)));
+    const V8 in4 = _mm256_and_ps(le(all(0.67f), hh), lt(hh, all(0.85f)));
+    const V8 k0 = div(hh, all(0.165f));
+    V8 w = pick(in0, mul(P, sub(one, mul(k0, k0))), P);
+    w = pick(in1, mul(div(sub(hh, all(0.165f)), all(0.135f)), Q), w);
+    w = pick(in2, Q, w);
+    const V8 k1 = div(sub(hh, all(0.5f)), all(0.67f - 0.5f));
+    w = pick(in3, add(mul(Q, sub(one, k1)), k1), w);
+    const V8 k2 = div(sub(hh, all(0.67f)), all(0.18f));
+    const V8 e = add(mul(mul(mul(all(-2.0f), k2), k2), k2), mul(mul(all(3.0f), k2), k2));
+    return pick(in4, add(mul(e, P), sub(one, e)), w);
+}
+
+VF_VIBRANCE_WIDE inline void hsvOf(V8 r, V8 g, V8 b, V8& outH, V8& outS0, V8& outV)
+{
+    const V8 zero = _mm256_setzero_ps(), one = all(1.0f);
+    const V8 mx = maxOf(b, maxOf(g, r)), mn = minOf(b, minOf(g, r)), d = sub(mx, mn);
+    V8 hr = div(sub(g, b), d);
+    hr = pick(lt(g, b), add(hr, all(6.0f)), hr);
+    const V8 hg = add(div(sub(b, r), d), all(2.0f));
+    const V8 hb = add(div(sub(r, g), d), all(4.0f));
+    const V8 h = pick(eq(mx, r), hr, pick(eq(mx, g), hg, hb));
+    outH = pick(_mm256_cmp_ps(d, zero, _CMP_NEQ_UQ), h, zero);
+    outS0 = pick(eq(mx, zero), zero, sub(one, div(mn, mx)));
+    outV = mx;
+}
+
+VF_VIBRANCE_WIDE inline V8 vibrantOf(const Amounts& k, V8 s0, V8 h, V8 A, V8 B)
+{
+    const V8 one = all(1.0f), a = all(k.a), c = all(k.c);
+    if (k.v < 0.0f) {
+        const V8 s00 = mul(s0, s0);
+        const V8 t = add(add(mul(s00, s0), mul(mul(all(-2.0f), s0), s0)), s0);
+        const V8 q = _mm256_sqrt_ps(t);
+        const V8 oneA = sub(one, a);
+        const V8 M = add(mul(add(mul(q, s0), s0), oneA),
+                         mul(sub(mul(mul(all(3.0f), s0), s0), mul(mul(mul(all(2.0f), s0), s0), s0)), a));
+        return add(mul(oneA, s0), mul(mul(all(0.5f), a), M));
+    }
+    const V8 pa = sub(one, A), pb = sub(one, B);
+    const V8 w = div(minOf(absOf(sub(h, all(7.0f))), absOf(sub(h, one))), all(3.0f));
+    return add(mul(sub(one, c), s0), mul(c, add(mul(w, pa), mul(sub(one, w), pb))));
+}
+
+VF_VIBRANCE_WIDE inline V8 cubicOf(V8 s)
+{
+    return add(add(mul(mul(s, s), s), mul(mul(all(-2.0f), s), s)), s);
+}
+
+VF_VIBRANCE_WIDE inline void rgbOf(V8 s3, V8 h, V8 V, V8& outR, V8& outG, V8& outB)
+{
+    const V8 zero = _mm256_setzero_ps(), one = all(1.0f);
+    const V8 s4 = pick(lt(one, s3), one, pick(lt(zero, s3), s3, zero));
+    const V8 hc = pick(lt(h, all(6.0f)), h, zero);
+    const V8 inCircle = _mm256_and_ps(le(zero, hc), lt(hc, all(6.0f)));
+    const __m256i i = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(inCircle), _mm256_cvttps_epi32(hc)),
+                                      _mm256_andnot_si256(_mm256_castps_si256(inCircle), _mm256_set1_epi32(5)));
+    const V8 f = _mm256_and_ps(inCircle, sub(hc, _mm256_cvtepi32_ps(i)));
+    const V8 p = mul(sub(one, s4), V);
+    const V8 qq = mul(sub(one, mul(s4, f)), V);
+    const V8 tt = mul(sub(one, mul(s4, sub(one, f))), V);
+    const V8 i0 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(0)));
+    const V8 i1 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(1)));
+    const V8 i2 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(2)));
+    const V8 i3 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(3)));
+    const V8 i4 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(4)));
+    const V8 R = pick(i1, qq, pick(_mm256_or_ps(i2, i3), p, pick(i4, tt, V)));
+    const V8 G = pick(i0, tt, pick(_mm256_or_ps(i1, i2), V, pick(i3, qq, p)));
+    const V8 B = pick(_mm256_or_ps(i0, i1), p, pick(i2, tt, pick(_mm256_or_ps(i3, i4), V, qq)));
+    const V8 gray = eq(s4, zero);
+    outR = pick(gray, V, R);
+    outG = pick(gray, V, G);
+    outB = pick(gray, V, B);
+}
+
+} // namespace wide
+
+// vibranceRun eight pixels at a time: count a multiple of 8; o may be px.
+VF_VIBRANCE_WIDE void vibranceRunWide(const Amounts& k, const std::array<float*, 3>& o,
+                                      const std::array<const float*, 3>& px, int count)
+{
+    using wide::V8;
+    alignas(32) float hs[kChunk], vs[kChunk], ss[kChunk], t0[kChunk], t1[kChunk], t2[kChunk], t3[kChunk];
+    const V8 zero = _mm256_setzero_ps(), one = wide::all(1.0f), s = wide::all(k.s);
+    for (int base = 0; base < count; base += kChunk) {
+        const int n = std::min(kChunk, count - base);
+        for (int j = 0; j < n; j += 8) {
+            V8 h, s0, V;
+            wide::hsvOf(_mm256_loadu_ps(px[0] + base + j), _mm256_loadu_ps(px[1] + base + j),
+                        _mm256_loadu_ps(px[2] + base + j), h, s0, V);
+            _mm256_store_ps(hs + j, h);
+            _mm256_store_ps(vs + j, V);
+            _mm256_store_ps(ss + j, s0);
+            _mm256_store_ps(t0 + j, wide::sub(one, s0));
+        }
+        if (k.v >= 0.0f) {
+            std::memcpy(t1, t0, sizeof(float) * std::size_t(n));
+            powersOf(t0, n, 2.5f);
+            powersOf(t1, n, 1.5f);
+        }
+        for (int j = 0; j < n; j += 8) {
+            const V8 h = _mm256_load_ps(hs + j);
+            const V8 s1 = wide::vibrantOf(k, _mm256_load_ps(ss + j), h, _mm256_load_ps(t0 + j),
+                                          k.v >= 0.0f ? _mm256_load_ps(t1 + j) : zero);
+            const V8 hh = wide::div(h, wide::all(6.0f));
+            if (k.s >= 0.0f) {
+                _mm256_store_ps(ss + j, s1);
+                _mm256_store_ps(t2 + j, wide::cubicOf(s1));
+                _mm256_store_ps(t3 + j, wide::weightOf(hh, wide::all(k.upP), wide::all(k.upQ)));
+            } else {
+                const V8 s2 = wide::pick(wide::lt(wide::all(0.995f), s1), wide::all(0.995f),
+                                         wide::pick(wide::lt(zero, s1), s1, zero));
+                _mm256_store_ps(ss + j, s2);
+                _mm256_store_ps(t0 + j, wide::cubicOf(s2));
+                _mm256_store_ps(t2 + j, wide::weightOf(hh, wide::all(k.downP), wide::all(k.downQ)));
+                _mm256_store_ps(t3 + j, wide::add(wide::mul(wide::all(0.99f), s2), wide::all(0.01f)));
+            }
+        }
+        if (k.s >= 0.0f) {
+            powersOf(t2, n, 1.2f);
+        } else {
+            for (int j = 0; j < n; ++j) {
+                t1[j] = std::pow(t0[j], k.qPower);
+                t2[j] = std::pow(t2[j], t3[j]);
+            }
+            if (!k.toGray)
+                for (int j = 0; j < n; ++j)
+                    t0[j] = std::pow(t0[j], k.xPower);
+        }
+        for (int j = 0; j < n; j += 8) {
+            V8 s3;
+            if (k.s >= 0.0f) {
+                const V8 s1 = _mm256_load_ps(ss + j), pu = _mm256_load_ps(t2 + j), E = _mm256_load_ps(t3 + j);
+                const V8 Y = wide::add(wide::mul(wide::sub(one, s), s1), wide::mul(s, wide::add(s1, pu)));
+                const V8 Z = wide::clampOf(
+                    wide::add(wide::mul(wide::mul(wide::mul(s1, s1), wide::all(2.5f)), s), s1), zero, one);
+                s3 = wide::clampOf(wide::add(wide::mul(Y, E), wide::mul(wide::sub(one, E), Z)), zero, one);
+            } else {
+                const V8 s2 = _mm256_load_ps(ss + j), Qv = _mm256_load_ps(t1 + j), R = _mm256_load_ps(t2 + j);
+                const V8 X = k.toGray ? zero : wide::sub(s2, wide::mul(_mm256_load_ps(t0 + j), s2));
+                s3 = wide::add(wide::mul(X, R), wide::mul(wide::mul(wide::sub(one, R), wide::all(k.rest)),
+                                                          wide::add(wide::mul(Qv, s2), s2)));
+            }
+            V8 R, G, B;
+            wide::rgbOf(s3, _mm256_load_ps(hs + j), _mm256_load_ps(vs + j), R, G, B);
+            _mm256_storeu_ps(o[0] + base + j, R);
+            _mm256_storeu_ps(o[1] + base + j, G);
+            _mm256_storeu_ps(o[2] + base + j, B);
+        }
+    }
+}
+#undef VF_VIBRANCE_WIDE
+#endif
+
 #endif
 
 } // namespace
@@ -414,6 +640,9 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
             return;
     const float v = float(Vibrance / 100.0), s = float(Saturation / 100.0);
     const Amounts amounts(v, s);
+#if defined(__SSE2__) && defined(__x86_64__)
+    const bool wideRows = processorHasAvx2() && !narrowAdjustmentRowsForced.load();
+#endif
     const std::array<DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
                                           destination.channelForWrite(4)};
     const std::array<const DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
@@ -427,11 +656,20 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
         if (progress)
             progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
         // Cancellation is seen between rectangles only.
-        walkTileRowsOf<float>(out, in, inPlace, r, nullptr, [&amounts](auto& o, auto& px, int count) {
+        walkTileRowsOf<float>(out, in, inPlace, r, nullptr, [&](auto& o, auto& px, int count) {
             int i = 0;
 #if defined(__SSE2__)
-            i = count & ~3;
-            vibranceRun(amounts, o, px, i);
+#if defined(__x86_64__)
+            if (wideRows) {
+                i = count & ~7;
+                vibranceRunWide(amounts, o, px, i);
+            }
+#endif
+            if (count - i >= 4) {
+                const int n = (count - i) & ~3;
+                vibranceRun(amounts, {o[0] + i, o[1] + i, o[2] + i}, {px[0] + i, px[1] + i, px[2] + i}, n);
+                i += n;
+            }
 #endif
             for (; i < count; ++i) {
                 const auto q = vibrancePixel(amounts, px[0][i], px[1][i], px[2][i]);

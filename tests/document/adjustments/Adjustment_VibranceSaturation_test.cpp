@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -269,15 +270,21 @@ TEST(Adjustment_VibranceSaturation, PlanePixelsAreThePixelStepsBits)
         px.push_back(i % 5 == 0 ? std::array<float, 3>{r, r, u(rng)} : std::array<float, 3>{r, u(rng), u(rng)});
     }
     auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
-    for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0},
-                        {100.0, 100.0}, {-100.0, 0.0}, {250.0, -150.0}}) {
+    // Both the eight-lane road (where the processor has AVX2) and the four-lane one.
+    std::vector<std::tuple<int, double, double>> runs;
+    for (int road : {0, 1})
+        for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0},
+                            {100.0, 100.0}, {-100.0, 0.0}, {250.0, -150.0}})
+            runs.emplace_back(road, v, s);
+    for (const auto& [road, v, s] : runs) {
+        const AdjustmentRoad held(road);
         const auto out = run(make(v, s), px);
         for (std::size_t i = 0; i < px.size(); ++i) {
             const auto want = VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0));
             for (std::size_t c = 0; c < 3; ++c)
                 ASSERT_TRUE(same(out[i][c], want[c]))
                     << "amounts " << v << " " << s << " pixel " << px[i][0] << " " << px[i][1] << " " << px[i][2]
-                    << " channel " << c << ": " << out[i][c] << " against " << want[c];
+                    << " channel " << c << ": " << out[i][c] << " against " << want[c] << " road " << road;
         }
     }
 }
@@ -303,29 +310,35 @@ TEST(Adjustment_VibranceSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
     rects.unite(IRect(3, 64, 97, 70));
     auto inside = [&](int x, int y) { return y < 64 || (x >= 3 && x < 97); };
     auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
-    for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0}})
-        for (bool inPlace : {true, false}) {
-            PixelPlane src = makePlane(0x1C, -3, size);
-            writePixels(src, 2, px);
-            PixelPlane other = makePlane(0x1C, -3, size);
-            for (std::uint32_t id : {2u, 3u, 4u})
-                fillChannel<float>(other, id, 0.125f);
-            PixelPlane& dst = inPlace ? src : other;
-            VS::ProcessingCaches caches;
-            make(v, s).Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
-            const auto out = readPixels<float, 3>(dst, 2);
-            for (int y = 0; y < size.height; ++y)
-                for (int x = 0; x < size.width; ++x) {
-                    const std::size_t i = std::size_t(y * size.width + x);
-                    const auto want =
-                        inside(x, y) ? VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0))
-                                     : (inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f});
-                    for (std::size_t c = 0; c < 3; ++c)
-                        ASSERT_TRUE(same(out[i][c], want[c]))
-                            << "amounts " << v << " " << s << " pixel " << x << " " << y << " channel " << c << ": "
-                            << out[i][c] << " against " << want[c] << (inPlace ? " in place" : "");
-                }
-        }
+    std::vector<std::tuple<int, double, double, bool>> runs;
+    for (int road : {0, 1})
+        for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0}})
+            for (bool inPlace : {true, false})
+                runs.emplace_back(road, v, s, inPlace);
+    for (const auto& [road, v, s, inPlace] : runs) {
+        const AdjustmentRoad held(road);
+        PixelPlane src = makePlane(0x1C, -3, size);
+        writePixels(src, 2, px);
+        PixelPlane other = makePlane(0x1C, -3, size);
+        for (std::uint32_t id : {2u, 3u, 4u})
+            fillChannel<float>(other, id, 0.125f);
+        PixelPlane& dst = inPlace ? src : other;
+        VS::ProcessingCaches caches;
+        make(v, s).Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
+        const auto out = readPixels<float, 3>(dst, 2);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::size_t i = std::size_t(y * size.width + x);
+                const auto want =
+                    inside(x, y) ? VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0))
+                                 : (inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f});
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_TRUE(same(out[i][c], want[c]))
+                        << "amounts " << v << " " << s << " pixel " << x << " " << y << " channel " << c << ": "
+                        << out[i][c] << " against " << want[c] << (inPlace ? " in place" : "") << " road "
+                        << road;
+            }
+    }
 }
 
 #if defined(__x86_64__) && defined(__GLIBC__)
