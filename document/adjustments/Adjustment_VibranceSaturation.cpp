@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "pixels/FloatOrder.h"
 
@@ -327,11 +326,8 @@ void vibranceRun(const Amounts& k, const std::array<float*, 3>& o, const std::ar
             _mm_store_ps(ss + j, s0);
             _mm_store_ps(t0 + j, _mm_sub_ps(one, s0));
         }
-        if (k.v >= 0.0f) {
-            std::memcpy(t1, t0, sizeof(float) * std::size_t(n));
-            powersOf(t0, n, 2.5f);
-            powersOf(t1, n, 1.5f);
-        }
+        if (k.v >= 0.0f)
+            powersOf(t0, t1, n, 2.5f, 1.5f);
         for (int j = 0; j < n; j += 4) {
             const V4 h = _mm_load_ps(hs + j);
             const V4 s1 = lanes::vibrantOf(k, _mm_load_ps(ss + j), h, _mm_load_ps(t0 + j),
@@ -549,11 +545,8 @@ VF_VIBRANCE_WIDE void vibranceRunWide(const Amounts& k, const std::array<float*,
             _mm256_store_ps(ss + j, s0);
             _mm256_store_ps(t0 + j, wide::sub(one, s0));
         }
-        if (k.v >= 0.0f) {
-            std::memcpy(t1, t0, sizeof(float) * std::size_t(n));
-            powersOf(t0, n, 2.5f);
-            powersOf(t1, n, 1.5f);
-        }
+        if (k.v >= 0.0f)
+            powersOf(t0, t1, n, 2.5f, 1.5f);
         for (int j = 0; j < n; j += 8) {
             const V8 h = _mm256_load_ps(hs + j);
             const V8 s1 = wide::vibrantOf(k, _mm256_load_ps(ss + j), h, _mm256_load_ps(t0 + j),

@@ -44,10 +44,9 @@ alignas(32) const std::uint64_t kExp2[32] = {
     0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
     0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
 
-// Four powers of normal floats in (0, 1] to yexp: log2 x = k + log2 c + log1p(z/c - 1) / ln 2 with
-// the float x = 2^k z, z in [0.7, 1.4); then 2^(y log2 x) = 2^(n/32) 2^r with n the nearest
-// integer to 32 y log2 x (by adding 1.5 * 2^47) and |r| <= 1/64, 0 when y log2 x <= -150.
-VF_POWER_WIDE inline __m128 powerLanes(__m128 xf, double yexp)
+// The logarithms of four normal floats in (0, 1]: log2 x = k + log2 c + log1p(z/c - 1) / ln 2
+// with the float x = 2^k z, z in [0.7, 1.4).
+VF_POWER_WIDE inline __m256d log2Lanes(__m128 xf)
 {
     // The logarithm: the part i of x's mantissa above 0.7, the exponent k, and z.
     const __m128i ix = _mm_castps_si128(xf);
@@ -70,7 +69,13 @@ VF_POWER_WIDE inline __m128 powerLanes(__m128 xf, double yexp)
     const __m256d r4 = _mm256_mul_pd(r2, r2);
     __m256d q = _mm256_fmadd_pd(_mm256_set1_pd(0x1.71547652ab82bp0), r, y0);
     q = _mm256_fmadd_pd(p, r2, q);
-    const __m256d logx = _mm256_fmadd_pd(y, r4, q);
+    return _mm256_fmadd_pd(y, r4, q);
+}
+
+// x^y from log2 x: 2^(y log2 x) = 2^(n/32) 2^r with n the nearest integer to 32 y log2 x (by
+// adding 1.5 * 2^47) and |r| <= 1/64; 0 when y log2 x <= -150.
+VF_POWER_WIDE inline __m128 powerOfLog(__m256d logx, double yexp)
+{
     // The exponential of y log2 x.
     const __m256d ylogx = _mm256_mul_pd(_mm256_set1_pd(yexp), logx);
     const __m256d shift = _mm256_set1_pd(0x1.8p+52 / 32);
@@ -93,11 +98,13 @@ VF_POWER_WIDE inline __m128 powerLanes(__m128 xf, double yexp)
     return _mm256_cvtpd_ps(e);
 }
 
-VF_POWER_WIDE void powersWide(float* v, int n, float y)
+// Both powers of the first array's floats from one logarithm: a[i] = a[i]^ya, b[i] = a[i]^yb
+// (b may be null).
+VF_POWER_WIDE void powersWide(float* a, float* b, int n, float ya, float yb)
 {
-    const double yd = double(y);
+    const double yda = double(ya), ydb = double(yb);
     for (int i = 0; i + 4 <= n; i += 4) {
-        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
         // Normal floats in (0, 1]: bits - 2^23 below 0x3f800000 - 2^23 + 1, unsigned (compared
         // with the sign bit flipped); and +0, whose power is +0.
         const __m128i flip = _mm_set1_epi32(int(0x80000000u));
@@ -108,10 +115,16 @@ VF_POWER_WIDE void powersWide(float* v, int n, float y)
         if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(normal, zero))) == 15) {
             // A zero lane goes through the normal steps as 1 and is set to +0 after.
             const __m128 x = _mm_castsi128_ps(_mm_or_si128(bits, _mm_and_si128(zero, _mm_set1_epi32(0x3f800000))));
-            _mm_storeu_ps(v + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerLanes(x, yd)));
+            const __m256d logx = log2Lanes(x);
+            if (b)
+                _mm_storeu_ps(b + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerOfLog(logx, ydb)));
+            _mm_storeu_ps(a + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerOfLog(logx, yda)));
         } else {
-            for (int l = i; l < i + 4; ++l)
-                v[l] = std::pow(v[l], y);
+            for (int l = i; l < i + 4; ++l) {
+                if (b)
+                    b[l] = std::pow(a[l], yb);
+                a[l] = std::pow(a[l], ya);
+            }
         }
     }
 }
@@ -132,12 +145,13 @@ bool checkedAgainstLibrary()
     probe[2] = 0x1p-126f;
     probe[3] = 0x1p-60f;
     for (float y : {2.5f, 1.5f, 1.2f}) {
-        float lanes[256];
+        float lanes[256], second[256];
         std::memcpy(lanes, probe, sizeof probe);
-        powersWide(lanes, 256, y);
+        powersWide(lanes, second, 256, y, 2.5f);
         for (int i = 0; i < 256; ++i) {
-            const float want = std::pow(probe[i], y);
-            if (std::memcmp(&want, &lanes[i], sizeof want) != 0)
+            const float want = std::pow(probe[i], y), wantSecond = std::pow(probe[i], 2.5f);
+            if (std::memcmp(&want, &lanes[i], sizeof want) != 0 ||
+                std::memcmp(&wantSecond, &second[i], sizeof want) != 0)
                 return false;
         }
     }
@@ -155,11 +169,23 @@ bool powerLanesMatchLibrary()
 void powersOf(float* v, int n, float y)
 {
     if (checkedExponent(y) && powerLanesMatchLibrary()) {
-        powersWide(v, n, y);
+        powersWide(v, nullptr, n, y, y);
         return;
     }
     for (int i = 0; i < n; ++i)
         v[i] = std::pow(v[i], y);
+}
+
+void powersOf(float* a, float* b, int n, float ya, float yb)
+{
+    if (checkedExponent(ya) && checkedExponent(yb) && powerLanesMatchLibrary()) {
+        powersWide(a, b, n, ya, yb);
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        b[i] = std::pow(a[i], yb);
+        a[i] = std::pow(a[i], ya);
+    }
 }
 
 #else
@@ -173,6 +199,14 @@ void powersOf(float* v, int n, float y)
 {
     for (int i = 0; i < n; ++i)
         v[i] = std::pow(v[i], y);
+}
+
+void powersOf(float* a, float* b, int n, float ya, float yb)
+{
+    for (int i = 0; i < n; ++i) {
+        b[i] = std::pow(a[i], yb);
+        a[i] = std::pow(a[i], ya);
+    }
 }
 
 #endif

@@ -15,5 +15,8 @@ bool powerLanesMatchLibrary();
 
 // v[i] = std::pow(v[i], y) for the n floats of v (n a multiple of 4).
 void powersOf(float* v, int n, float y);
+// Two powers of the same floats, sharing the lanes' logarithm: b[i] = std::pow(a[i], yb) and
+// a[i] = std::pow(a[i], ya) for the n floats of a (n a multiple of 4).
+void powersOf(float* a, float* b, int n, float ya, float yb);
 
 } // namespace Zenfa::Document

@@ -413,9 +413,7 @@ TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
             xs.push_back(floatOf(b));
     while (xs.size() % 4 != 0)
         xs.push_back(0.5f);
-    for (float y : {2.5f, 1.5f, 1.2f, 0.37f}) {
-        std::vector<float> got = xs;
-        powersOf(got.data(), int(got.size()), y);
+    auto expectPowers = [&](const std::vector<float>& got, float y) {
         for (std::size_t i = 0; i < xs.size(); ++i) {
             const float want = std::pow(xs[i], y);
             if (std::isnan(want))
@@ -424,6 +422,18 @@ TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
                 ASSERT_EQ(bitsOf(got[i]), bitsOf(want))
                     << "pow(" << xs[i] << ", " << y << "): " << got[i] << " against " << want;
         }
+    };
+    for (float y : {2.5f, 1.5f, 1.2f, 0.37f}) {
+        std::vector<float> got = xs;
+        powersOf(got.data(), int(got.size()), y);
+        expectPowers(got, y);
+    }
+    // Two powers from one logarithm, as vibrance takes them, and with an exponent it does not check.
+    for (auto [ya, yb] : {std::pair{2.5f, 1.5f}, {1.2f, 0.37f}}) {
+        std::vector<float> a = xs, b(xs.size());
+        powersOf(a.data(), b.data(), int(a.size()), ya, yb);
+        expectPowers(a, ya);
+        expectPowers(b, yb);
     }
 }
 #endif
