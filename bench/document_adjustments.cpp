@@ -13,7 +13,7 @@
 // ranges) against cvtColor to HSV, the photo filter (8-bit and float) against Lab and back, colour
 // balance against LUT and both gradient maps against gray plus a 256-entry colour LUT; the two
 // filters also on a 256 x 256 region of the large plane. BM_colourFloor times the C library calls
-// alone that Hue/Saturation and Vibrance make for every pixel.
+// alone that Hue/Saturation and Vibrance make for every pixel, and the lanes that stand in for them.
 
 // libvips' GLib headers first: they use names that the toolkit's headers define as macros.
 #if defined(VF_HAVE_VIPS)
@@ -35,6 +35,9 @@
 #include "document/adjustments/Adjustment_SelectiveColor.h"
 #include "document/adjustments/Adjustment_Threshold.h"
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "document/adjustments/ArcCosineLanes.h"
+#include "document/adjustments/CosineLanes.h"
+#include "document/adjustments/PowerLanes.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
@@ -289,6 +292,9 @@ void BM_colour(benchmark::State& state)
         pixels = 256 * 256;
     }
     Adjustment::ProcessingCaches caches;
+    // One call before the timed ones: the destination's tiles and the scratch planes the
+    // adjustment keeps in its caches are made then, as they are before a node's second render.
+    a->Process(p.source, p.destination, regions, 0, nullptr, caches);
     for (auto _ : state) {
         a->Process(p.source, p.destination, regions, 0, nullptr, caches);
         benchmark::ClobberMemory();
@@ -298,10 +304,12 @@ void BM_colour(benchmark::State& state)
 }
 BENCHMARK(BM_colour)->DenseRange(0, 16)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The floor of the two float adjustments whose every pixel calls the C library's single
-// precision functions (their outputs are those functions' results, so nothing may stand in for
-// them): 0 Hue/Saturation's arc cosine and two cosines, 1 Vibrance's three powers, each over as
-// many pixels as the adjustment's benchmark, with the rest of the arithmetic left out.
+// The floor of the two float adjustments whose every pixel takes the C library's single
+// precision functions (their outputs are those functions' results): 0 Hue/Saturation's arc
+// cosine and two cosines, 1 Vibrance's three powers, each over as many pixels as the
+// adjustment's benchmark, with the rest of the arithmetic left out; 2 and 3 the same through the
+// lanes that give the library's bits (where the machine runs the library they follow), by
+// arrays as the adjustments take them.
 void BM_colourFloor(benchmark::State& state)
 {
     vfbench::OneProcessor one;
@@ -315,9 +323,37 @@ void BM_colourFloor(benchmark::State& state)
             e = u(rng);
         return v;
     }();
+    if (kind >= 2 && !(kind == 2 ? arcCosineLanesMatchLibrary() && cosineLanesMatchLibrary()
+                                  : powerLanesMatchLibrary())) {
+        state.SkipWithError("the C library is not the one the lanes follow");
+        return;
+    }
+    std::vector<float> a(256), b(256), c(256);
     for (auto _ : state) {
         float sum = 0.0f;
-        if (kind == 0)
+        if (kind >= 2)
+            for (std::size_t at = 0; at < n; at += 256) {
+                for (std::size_t i = 0; i < 256; ++i) {
+                    const float x = values[at + i];
+                    a[i] = kind == 2 ? x - 0.5f : 1.0f - x;
+                    b[i] = kind == 2 ? x : x * (1.0f - x) * (1.0f - x);
+                    c[i] = 1.0471976f - x;
+                }
+                if (kind == 2) {
+                    for (std::size_t i = 0; i < 256; i += 4)
+                        _mm_storeu_ps(a.data() + i, arcCosineLanes(_mm_loadu_ps(a.data() + i)));
+                    cosinesOf(b.data(), 256);
+                    cosinesOf(c.data(), 256);
+                } else {
+                    powersOf(a.data(), c.data(), 256, 2.5f, 1.5f);
+                    powersOf(b.data(), 256, 1.2f);
+                }
+                benchmark::DoNotOptimize(a.data());
+                benchmark::DoNotOptimize(b.data());
+                benchmark::DoNotOptimize(c.data());
+                benchmark::ClobberMemory();
+            }
+        else if (kind == 0)
             for (float x : values)
                 sum += std::acos(x - 0.5f) + std::cos(x) + std::cos(1.0471976f - x);
         else
@@ -328,10 +364,13 @@ void BM_colourFloor(benchmark::State& state)
         benchmark::DoNotOptimize(sum);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(n));
-    state.SetLabel(kind == 0 ? "Hue/Saturation float: acosf + 2 cosf per pixel alone"
-                             : "Vibrance float: 3 powf per pixel alone");
+    static const char* const labels[] = {"Hue/Saturation float: acosf + 2 cosf per pixel alone",
+                                         "Vibrance float: 3 powf per pixel alone",
+                                         "Hue/Saturation float: arc cosine + 2 cosines per pixel, lanes",
+                                         "Vibrance float: 3 powers per pixel, lanes"};
+    state.SetLabel(labels[kind]);
 }
-BENCHMARK(BM_colourFloor)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_colourFloor)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 #if defined(VF_HAVE_OPENCV)
 cv::Mat& cvImage(int depth)

@@ -1,15 +1,21 @@
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
 
+#include "document/adjustments/PowerLanes.h"
 #include "document/adjustments/SrgbProfile.h"
+#include "document/adjustments/TableRows.h"
 #include "document/adjustments/RowWalk.h"
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
+#include "pixels/DataConvert.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 #include <algorithm>
@@ -180,7 +186,8 @@ inline std::array<float, 3> vibrancePixel(const Amounts& k, float r, float g, fl
 #if defined(__SSE2__)
 // Four pixels of vibrancePixel at a time: every value of a pixel is computed as the per-pixel
 // form computes it, each comparison keeping that form's operand order (so that signed zeros and
-// NaN choose alike), and the branches become choices; the powers stay the C library's, per lane.
+// NaN choose alike), and the branches become choices; the powers are the C library's, or
+// lanes that give its bits (powersOf).
 namespace lanes {
 
 using V4 = __m128;
@@ -211,13 +218,6 @@ inline V4 absOf(V4 v)
 {
     return _mm_andnot_ps(all(-0.0f), v);
 }
-template <class F> inline V4 perLane(V4 a, F&& f)
-{
-    alignas(16) float x[4];
-    _mm_store_ps(x, a);
-    return _mm_setr_ps(f(x[0], 0), f(x[1], 1), f(x[2], 2), f(x[3], 3));
-}
-
 inline V4 weightOf(V4 hh, V4 P, V4 Q)
 {
     const V4 one = all(1.0f);
@@ -234,20 +234,26 @@ inline V4 weightOf(V4 hh, V4 P, V4 Q)
     return pick(in(0.67f, 0.85f), _mm_add_ps(_mm_mul_ps(e, P), _mm_sub_ps(one, e)), w);
 }
 
-inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& outB)
+// The hue sextant, saturation and value of HSV.
+inline void hsvOf(V4 r, V4 g, V4 b, V4& outH, V4& outS0, V4& outV)
 {
-    const V4 zero = _mm_setzero_ps(), one = all(1.0f), a = all(k.a), c = all(k.c), s = all(k.s);
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
     const V4 mx = maxOf(b, maxOf(g, r)), mn = minOf(b, minOf(g, r)), d = _mm_sub_ps(mx, mn);
     V4 hr = _mm_div_ps(_mm_sub_ps(g, b), d);
     hr = pick(_mm_cmpgt_ps(b, g), _mm_add_ps(hr, all(6.0f)), hr);
     const V4 hg = _mm_add_ps(_mm_div_ps(_mm_sub_ps(b, r), d), all(2.0f));
     const V4 hb = _mm_add_ps(_mm_div_ps(_mm_sub_ps(r, g), d), all(4.0f));
-    V4 h = pick(_mm_cmpeq_ps(mx, r), hr, pick(_mm_cmpeq_ps(mx, g), hg, hb));
-    h = pick(_mm_cmpneq_ps(d, zero), h, zero);
-    const V4 s0 = pick(_mm_cmpeq_ps(mx, zero), zero, _mm_sub_ps(one, _mm_div_ps(mn, mx)));
-    const V4 V = mx;
+    const V4 h = pick(_mm_cmpeq_ps(mx, r), hr, pick(_mm_cmpeq_ps(mx, g), hg, hb));
+    outH = pick(_mm_cmpneq_ps(d, zero), h, zero);
+    outS0 = pick(_mm_cmpeq_ps(mx, zero), zero, _mm_sub_ps(one, _mm_div_ps(mn, mx)));
+    outV = mx;
+}
 
-    V4 s1;
+// The saturation after vibrance; A and B are the powers 2.5 and 1.5 of 1 - s0 (read only for a
+// vibrance of 0 or more).
+inline V4 vibrantOf(const Amounts& k, V4 s0, V4 h, V4 A, V4 B)
+{
+    const V4 one = all(1.0f), a = all(k.a), c = all(k.c);
     if (k.v < 0.0f) {
         const V4 s00 = _mm_mul_ps(s0, s0);
         const V4 t = _mm_add_ps(_mm_add_ps(_mm_mul_ps(s00, s0), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s0), s0)), s0);
@@ -258,46 +264,25 @@ inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& o
             _mm_mul_ps(_mm_sub_ps(_mm_mul_ps(_mm_mul_ps(all(3.0f), s0), s0),
                                   _mm_mul_ps(_mm_mul_ps(_mm_mul_ps(all(2.0f), s0), s0), s0)),
                        a));
-        s1 = _mm_add_ps(_mm_mul_ps(oneA, s0), _mm_mul_ps(_mm_mul_ps(all(0.5f), a), M));
-    } else {
-        const V4 rest = _mm_sub_ps(one, s0);
-        const V4 A = _mm_sub_ps(one, perLane(rest, [](float x, int) { return std::pow(x, 2.5f); }));
-        const V4 B = _mm_sub_ps(one, perLane(rest, [](float x, int) { return std::pow(x, 1.5f); }));
-        const V4 w = _mm_div_ps(minOf(absOf(_mm_sub_ps(h, all(7.0f))), absOf(_mm_sub_ps(h, one))), all(3.0f));
-        s1 = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), s0),
-                        _mm_mul_ps(c, _mm_add_ps(_mm_mul_ps(w, A), _mm_mul_ps(_mm_sub_ps(one, w), B))));
+        return _mm_add_ps(_mm_mul_ps(oneA, s0), _mm_mul_ps(_mm_mul_ps(all(0.5f), a), M));
     }
+    const V4 pa = _mm_sub_ps(one, A), pb = _mm_sub_ps(one, B);
+    const V4 w = _mm_div_ps(minOf(absOf(_mm_sub_ps(h, all(7.0f))), absOf(_mm_sub_ps(h, one))), all(3.0f));
+    return _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, c), s0),
+                      _mm_mul_ps(c, _mm_add_ps(_mm_mul_ps(w, pa), _mm_mul_ps(_mm_sub_ps(one, w), pb))));
+}
 
-    const V4 hh = _mm_div_ps(h, all(6.0f));
-    V4 s3;
-    if (k.s >= 0.0f) {
-        const V4 E = weightOf(hh, all(k.upP), all(k.upQ));
-        const V4 u = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), s1), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s1), s1)), s1);
-        const V4 pu = perLane(u, [](float x, int) { return std::pow(x, 1.2f); });
-        const V4 Y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, s), s1), _mm_mul_ps(s, _mm_add_ps(s1, pu)));
-        const V4 Z = clampOf(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), all(2.5f)), s), s1), zero, one);
-        s3 = clampOf(_mm_add_ps(_mm_mul_ps(Y, E), _mm_mul_ps(_mm_sub_ps(one, E), Z)), zero, one);
-    } else {
-        const V4 s2 = pick(_mm_cmpgt_ps(s1, all(0.995f)), all(0.995f), pick(_mm_cmpgt_ps(s1, zero), s1, zero));
-        const V4 u = _mm_add_ps(
-            _mm_add_ps(_mm_mul_ps(_mm_mul_ps(s2, s2), s2), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s2), s2)), s2);
-        V4 X = zero;
-        if (!k.toGray) {
-            const float xPower = k.xPower;
-            X = _mm_sub_ps(s2, _mm_mul_ps(perLane(u, [xPower](float x, int) { return std::pow(x, xPower); }), s2));
-        }
-        const float qPower = k.qPower;
-        const V4 Qv = perLane(u, [qPower](float x, int) { return std::pow(x, qPower); });
-        const V4 F = weightOf(hh, all(k.downP), all(k.downQ));
-        alignas(16) float e[4];
-        _mm_store_ps(e, _mm_add_ps(_mm_mul_ps(all(0.99f), s2), all(0.01f)));
-        const V4 R = perLane(F, [&e](float x, int lane) { return std::pow(x, e[lane]); });
-        s3 = _mm_add_ps(_mm_mul_ps(X, R),
-                        _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, R), all(k.rest)), _mm_add_ps(_mm_mul_ps(Qv, s2), s2)));
-    }
+// s * s * s - 2 * s * s + s as the per-pixel form groups it.
+inline V4 cubicOf(V4 s)
+{
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_mul_ps(s, s), s), _mm_mul_ps(_mm_mul_ps(all(-2.0f), s), s)), s);
+}
+
+// Red, green and blue of hue sextant h, saturation s3 (clamped here) and value V.
+inline void rgbOf(V4 s3, V4 h, V4 V, V4& outR, V4& outG, V4& outB)
+{
+    const V4 zero = _mm_setzero_ps(), one = all(1.0f);
     const V4 s4 = pick(_mm_cmpgt_ps(s3, one), one, pick(_mm_cmpgt_ps(s3, zero), s3, zero));
-
     const V4 hc = pick(_mm_cmplt_ps(h, all(6.0f)), h, zero);
     const V4 inCircle = _mm_and_ps(_mm_cmpge_ps(hc, zero), _mm_cmplt_ps(hc, all(6.0f)));
     const __m128i i = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inCircle), _mm_cvttps_epi32(hc)),
@@ -319,6 +304,303 @@ inline void pixels(const Amounts& k, V4 r, V4 g, V4 b, V4& outR, V4& outG, V4& o
 }
 
 } // namespace lanes
+
+// The pixels of a run go in chunks: the powers of a chunk in tight loops, the arithmetic around
+// them four lanes at a time.
+constexpr int kChunk = 256;
+
+// count pixels of a run, a multiple of 4; o may be px.
+void vibranceRun(const Amounts& k, const std::array<float*, 3>& o, const std::array<const float*, 3>& px, int count)
+{
+    using V4 = lanes::V4;
+    alignas(16) float hs[kChunk], vs[kChunk], ss[kChunk], t0[kChunk], t1[kChunk], t2[kChunk], t3[kChunk];
+    const V4 zero = _mm_setzero_ps(), one = lanes::all(1.0f), s = lanes::all(k.s);
+    for (int base = 0; base < count; base += kChunk) {
+        const int n = std::min(kChunk, count - base);
+        for (int j = 0; j < n; j += 4) {
+            V4 h, s0, V;
+            lanes::hsvOf(_mm_loadu_ps(px[0] + base + j), _mm_loadu_ps(px[1] + base + j),
+                         _mm_loadu_ps(px[2] + base + j), h, s0, V);
+            _mm_store_ps(hs + j, h);
+            _mm_store_ps(vs + j, V);
+            _mm_store_ps(ss + j, s0);
+            _mm_store_ps(t0 + j, _mm_sub_ps(one, s0));
+        }
+        if (k.v >= 0.0f)
+            powersOf(t0, t1, n, 2.5f, 1.5f);
+        for (int j = 0; j < n; j += 4) {
+            const V4 h = _mm_load_ps(hs + j);
+            const V4 s1 = lanes::vibrantOf(k, _mm_load_ps(ss + j), h, _mm_load_ps(t0 + j),
+                                                k.v >= 0.0f ? _mm_load_ps(t1 + j) : zero);
+            const V4 hh = _mm_div_ps(h, lanes::all(6.0f));
+            if (k.s >= 0.0f) {
+                _mm_store_ps(ss + j, s1);
+                _mm_store_ps(t2 + j, lanes::cubicOf(s1));
+                _mm_store_ps(t3 + j, lanes::weightOf(hh, lanes::all(k.upP), lanes::all(k.upQ)));
+            } else {
+                const V4 s2 = lanes::pick(_mm_cmpgt_ps(s1, lanes::all(0.995f)), lanes::all(0.995f),
+                                          lanes::pick(_mm_cmpgt_ps(s1, zero), s1, zero));
+                _mm_store_ps(ss + j, s2);
+                _mm_store_ps(t0 + j, lanes::cubicOf(s2));
+                _mm_store_ps(t2 + j, lanes::weightOf(hh, lanes::all(k.downP), lanes::all(k.downQ)));
+                _mm_store_ps(t3 + j, _mm_add_ps(_mm_mul_ps(lanes::all(0.99f), s2), lanes::all(0.01f)));
+            }
+        }
+        if (k.s >= 0.0f) {
+            powersOf(t2, n, 1.2f);
+        } else {
+            // t0 the cubic u, t2 the weight F and t3 its exponent: t1 becomes u to the saturation's
+            // power, t2 the weight's power and t0, unless the saturation is -100, u to the power
+            // that takes colour out.
+            for (int j = 0; j < n; ++j) {
+                t1[j] = std::pow(t0[j], k.qPower);
+                t2[j] = std::pow(t2[j], t3[j]);
+            }
+            if (!k.toGray)
+                for (int j = 0; j < n; ++j)
+                    t0[j] = std::pow(t0[j], k.xPower);
+        }
+        for (int j = 0; j < n; j += 4) {
+            V4 s3;
+            if (k.s >= 0.0f) {
+                const V4 s1 = _mm_load_ps(ss + j), pu = _mm_load_ps(t2 + j), E = _mm_load_ps(t3 + j);
+                const V4 Y = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(one, s), s1), _mm_mul_ps(s, _mm_add_ps(s1, pu)));
+                const V4 Z = lanes::clampOf(
+                    _mm_add_ps(_mm_mul_ps(_mm_mul_ps(_mm_mul_ps(s1, s1), lanes::all(2.5f)), s), s1), zero, one);
+                s3 = lanes::clampOf(_mm_add_ps(_mm_mul_ps(Y, E), _mm_mul_ps(_mm_sub_ps(one, E), Z)), zero, one);
+            } else {
+                const V4 s2 = _mm_load_ps(ss + j), Qv = _mm_load_ps(t1 + j), R = _mm_load_ps(t2 + j);
+                const V4 X = k.toGray ? zero : _mm_sub_ps(s2, _mm_mul_ps(_mm_load_ps(t0 + j), s2));
+                s3 = _mm_add_ps(_mm_mul_ps(X, R), _mm_mul_ps(_mm_mul_ps(_mm_sub_ps(one, R), lanes::all(k.rest)),
+                                                           _mm_add_ps(_mm_mul_ps(Qv, s2), s2)));
+            }
+            V4 R, G, B;
+            lanes::rgbOf(s3, _mm_load_ps(hs + j), _mm_load_ps(vs + j), R, G, B);
+            _mm_storeu_ps(o[0] + base + j, R);
+            _mm_storeu_ps(o[1] + base + j, G);
+            _mm_storeu_ps(o[2] + base + j, B);
+        }
+    }
+}
+
+#if defined(__x86_64__)
+// The same steps eight pixels at a time on processors with AVX2: the same operations lane for
+// lane (no fused multiply-adds) and the same operand order in every comparison.
+#define VF_VIBRANCE_WIDE __attribute__((target("avx2")))
+namespace wide {
+
+using V8 = __m256;
+
+VF_VIBRANCE_WIDE inline V8 all(float v)
+{
+    return _mm256_set1_ps(v);
+}
+VF_VIBRANCE_WIDE inline V8 pick(V8 mask, V8 yes, V8 no)
+{
+    return _mm256_or_ps(_mm256_and_ps(mask, yes), _mm256_andnot_ps(mask, no));
+}
+VF_VIBRANCE_WIDE inline V8 lt(V8 a, V8 b)
+{
+    return _mm256_cmp_ps(a, b, _CMP_LT_OQ);
+}
+VF_VIBRANCE_WIDE inline V8 le(V8 a, V8 b)
+{
+    return _mm256_cmp_ps(a, b, _CMP_LE_OQ);
+}
+VF_VIBRANCE_WIDE inline V8 eq(V8 a, V8 b)
+{
+    return _mm256_cmp_ps(a, b, _CMP_EQ_OQ);
+}
+VF_VIBRANCE_WIDE inline V8 add(V8 a, V8 b)
+{
+    return _mm256_add_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 sub(V8 a, V8 b)
+{
+    return _mm256_sub_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 mul(V8 a, V8 b)
+{
+    return _mm256_mul_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 div(V8 a, V8 b)
+{
+    return _mm256_div_ps(a, b);
+}
+VF_VIBRANCE_WIDE inline V8 maxOf(V8 a, V8 b)
+{
+    return pick(lt(a, b), b, a);
+}
+VF_VIBRANCE_WIDE inline V8 minOf(V8 a, V8 b)
+{
+    return pick(lt(b, a), b, a);
+}
+VF_VIBRANCE_WIDE inline V8 clampOf(V8 v, V8 lo, V8 hi)
+{
+    return pick(lt(v, lo), lo, pick(lt(hi, v), hi, v));
+}
+VF_VIBRANCE_WIDE inline V8 absOf(V8 v)
+{
+    return _mm256_andnot_ps(all(-0.0f), v);
+}
+
+VF_VIBRANCE_WIDE inline V8 weightOf(V8 hh, V8 P, V8 Q)
+{
+    const V8 one = all(1.0f);
+    const V8 in0 = _mm256_and_ps(le(all(0.0f), hh), lt(hh, all(0.165f)));
+    const V8 in1 = _mm256_and_ps(le(all(0.165f), hh), lt(hh, all(0.3f)));
+    const V8 in2 = _mm256_and_ps(le(all(0.3f), hh), lt(hh, all(0.5f)));
+    const V8 in3 = _mm256_and_ps(le(all(0.5f), hh), lt(hh, all(0.67f)));
+    const V8 in4 = _mm256_and_ps(le(all(0.67f), hh), lt(hh, all(0.85f)));
+    const V8 k0 = div(hh, all(0.165f));
+    V8 w = pick(in0, mul(P, sub(one, mul(k0, k0))), P);
+    w = pick(in1, mul(div(sub(hh, all(0.165f)), all(0.135f)), Q), w);
+    w = pick(in2, Q, w);
+    const V8 k1 = div(sub(hh, all(0.5f)), all(0.67f - 0.5f));
+    w = pick(in3, add(mul(Q, sub(one, k1)), k1), w);
+    const V8 k2 = div(sub(hh, all(0.67f)), all(0.18f));
+    const V8 e = add(mul(mul(mul(all(-2.0f), k2), k2), k2), mul(mul(all(3.0f), k2), k2));
+    return pick(in4, add(mul(e, P), sub(one, e)), w);
+}
+
+VF_VIBRANCE_WIDE inline void hsvOf(V8 r, V8 g, V8 b, V8& outH, V8& outS0, V8& outV)
+{
+    const V8 zero = _mm256_setzero_ps(), one = all(1.0f);
+    const V8 mx = maxOf(b, maxOf(g, r)), mn = minOf(b, minOf(g, r)), d = sub(mx, mn);
+    V8 hr = div(sub(g, b), d);
+    hr = pick(lt(g, b), add(hr, all(6.0f)), hr);
+    const V8 hg = add(div(sub(b, r), d), all(2.0f));
+    const V8 hb = add(div(sub(r, g), d), all(4.0f));
+    const V8 h = pick(eq(mx, r), hr, pick(eq(mx, g), hg, hb));
+    outH = pick(_mm256_cmp_ps(d, zero, _CMP_NEQ_UQ), h, zero);
+    outS0 = pick(eq(mx, zero), zero, sub(one, div(mn, mx)));
+    outV = mx;
+}
+
+VF_VIBRANCE_WIDE inline V8 vibrantOf(const Amounts& k, V8 s0, V8 h, V8 A, V8 B)
+{
+    const V8 one = all(1.0f), a = all(k.a), c = all(k.c);
+    if (k.v < 0.0f) {
+        const V8 s00 = mul(s0, s0);
+        const V8 t = add(add(mul(s00, s0), mul(mul(all(-2.0f), s0), s0)), s0);
+        const V8 q = _mm256_sqrt_ps(t);
+        const V8 oneA = sub(one, a);
+        const V8 M = add(mul(add(mul(q, s0), s0), oneA),
+                         mul(sub(mul(mul(all(3.0f), s0), s0), mul(mul(mul(all(2.0f), s0), s0), s0)), a));
+        return add(mul(oneA, s0), mul(mul(all(0.5f), a), M));
+    }
+    const V8 pa = sub(one, A), pb = sub(one, B);
+    const V8 w = div(minOf(absOf(sub(h, all(7.0f))), absOf(sub(h, one))), all(3.0f));
+    return add(mul(sub(one, c), s0), mul(c, add(mul(w, pa), mul(sub(one, w), pb))));
+}
+
+VF_VIBRANCE_WIDE inline V8 cubicOf(V8 s)
+{
+    return add(add(mul(mul(s, s), s), mul(mul(all(-2.0f), s), s)), s);
+}
+
+VF_VIBRANCE_WIDE inline void rgbOf(V8 s3, V8 h, V8 V, V8& outR, V8& outG, V8& outB)
+{
+    const V8 zero = _mm256_setzero_ps(), one = all(1.0f);
+    const V8 s4 = pick(lt(one, s3), one, pick(lt(zero, s3), s3, zero));
+    const V8 hc = pick(lt(h, all(6.0f)), h, zero);
+    const V8 inCircle = _mm256_and_ps(le(zero, hc), lt(hc, all(6.0f)));
+    const __m256i i = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(inCircle), _mm256_cvttps_epi32(hc)),
+                                      _mm256_andnot_si256(_mm256_castps_si256(inCircle), _mm256_set1_epi32(5)));
+    const V8 f = _mm256_and_ps(inCircle, sub(hc, _mm256_cvtepi32_ps(i)));
+    const V8 p = mul(sub(one, s4), V);
+    const V8 qq = mul(sub(one, mul(s4, f)), V);
+    const V8 tt = mul(sub(one, mul(s4, sub(one, f))), V);
+    const V8 i0 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(0)));
+    const V8 i1 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(1)));
+    const V8 i2 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(2)));
+    const V8 i3 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(3)));
+    const V8 i4 = _mm256_castsi256_ps(_mm256_cmpeq_epi32(i, _mm256_set1_epi32(4)));
+    const V8 R = pick(i1, qq, pick(_mm256_or_ps(i2, i3), p, pick(i4, tt, V)));
+    const V8 G = pick(i0, tt, pick(_mm256_or_ps(i1, i2), V, pick(i3, qq, p)));
+    const V8 B = pick(_mm256_or_ps(i0, i1), p, pick(i2, tt, pick(_mm256_or_ps(i3, i4), V, qq)));
+    const V8 gray = eq(s4, zero);
+    outR = pick(gray, V, R);
+    outG = pick(gray, V, G);
+    outB = pick(gray, V, B);
+}
+
+} // namespace wide
+
+// vibranceRun eight pixels at a time: count a multiple of 8; o may be px.
+VF_VIBRANCE_WIDE void vibranceRunWide(const Amounts& k, const std::array<float*, 3>& o,
+                                      const std::array<const float*, 3>& px, int count)
+{
+    using wide::V8;
+    alignas(32) float hs[kChunk], vs[kChunk], ss[kChunk], t0[kChunk], t1[kChunk], t2[kChunk], t3[kChunk];
+    const V8 zero = _mm256_setzero_ps(), one = wide::all(1.0f), s = wide::all(k.s);
+    for (int base = 0; base < count; base += kChunk) {
+        const int n = std::min(kChunk, count - base);
+        for (int j = 0; j < n; j += 8) {
+            V8 h, s0, V;
+            wide::hsvOf(_mm256_loadu_ps(px[0] + base + j), _mm256_loadu_ps(px[1] + base + j),
+                        _mm256_loadu_ps(px[2] + base + j), h, s0, V);
+            _mm256_store_ps(hs + j, h);
+            _mm256_store_ps(vs + j, V);
+            _mm256_store_ps(ss + j, s0);
+            _mm256_store_ps(t0 + j, wide::sub(one, s0));
+        }
+        if (k.v >= 0.0f)
+            powersOf(t0, t1, n, 2.5f, 1.5f);
+        for (int j = 0; j < n; j += 8) {
+            const V8 h = _mm256_load_ps(hs + j);
+            const V8 s1 = wide::vibrantOf(k, _mm256_load_ps(ss + j), h, _mm256_load_ps(t0 + j),
+                                          k.v >= 0.0f ? _mm256_load_ps(t1 + j) : zero);
+            const V8 hh = wide::div(h, wide::all(6.0f));
+            if (k.s >= 0.0f) {
+                _mm256_store_ps(ss + j, s1);
+                _mm256_store_ps(t2 + j, wide::cubicOf(s1));
+                _mm256_store_ps(t3 + j, wide::weightOf(hh, wide::all(k.upP), wide::all(k.upQ)));
+            } else {
+                const V8 s2 = wide::pick(wide::lt(wide::all(0.995f), s1), wide::all(0.995f),
+                                         wide::pick(wide::lt(zero, s1), s1, zero));
+                _mm256_store_ps(ss + j, s2);
+                _mm256_store_ps(t0 + j, wide::cubicOf(s2));
+                _mm256_store_ps(t2 + j, wide::weightOf(hh, wide::all(k.downP), wide::all(k.downQ)));
+                _mm256_store_ps(t3 + j, wide::add(wide::mul(wide::all(0.99f), s2), wide::all(0.01f)));
+            }
+        }
+        if (k.s >= 0.0f) {
+            powersOf(t2, n, 1.2f);
+        } else {
+            for (int j = 0; j < n; ++j) {
+                t1[j] = std::pow(t0[j], k.qPower);
+                t2[j] = std::pow(t2[j], t3[j]);
+            }
+            if (!k.toGray)
+                for (int j = 0; j < n; ++j)
+                    t0[j] = std::pow(t0[j], k.xPower);
+        }
+        for (int j = 0; j < n; j += 8) {
+            V8 s3;
+            if (k.s >= 0.0f) {
+                const V8 s1 = _mm256_load_ps(ss + j), pu = _mm256_load_ps(t2 + j), E = _mm256_load_ps(t3 + j);
+                const V8 Y = wide::add(wide::mul(wide::sub(one, s), s1), wide::mul(s, wide::add(s1, pu)));
+                const V8 Z = wide::clampOf(
+                    wide::add(wide::mul(wide::mul(wide::mul(s1, s1), wide::all(2.5f)), s), s1), zero, one);
+                s3 = wide::clampOf(wide::add(wide::mul(Y, E), wide::mul(wide::sub(one, E), Z)), zero, one);
+            } else {
+                const V8 s2 = _mm256_load_ps(ss + j), Qv = _mm256_load_ps(t1 + j), R = _mm256_load_ps(t2 + j);
+                const V8 X = k.toGray ? zero : wide::sub(s2, wide::mul(_mm256_load_ps(t0 + j), s2));
+                s3 = wide::add(wide::mul(X, R), wide::mul(wide::mul(wide::sub(one, R), wide::all(k.rest)),
+                                                          wide::add(wide::mul(Qv, s2), s2)));
+            }
+            V8 R, G, B;
+            wide::rgbOf(s3, _mm256_load_ps(hs + j), _mm256_load_ps(vs + j), R, G, B);
+            _mm256_storeu_ps(o[0] + base + j, R);
+            _mm256_storeu_ps(o[1] + base + j, G);
+            _mm256_storeu_ps(o[2] + base + j, B);
+        }
+    }
+}
+#undef VF_VIBRANCE_WIDE
+#endif
+
 #endif
 
 } // namespace
@@ -351,6 +633,9 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
             return;
     const float v = float(Vibrance / 100.0), s = float(Saturation / 100.0);
     const Amounts amounts(v, s);
+#if defined(__SSE2__) && defined(__x86_64__)
+    const bool wideRows = processorHasAvx2() && !narrowAdjustmentRowsForced.load();
+#endif
     const std::array<DataChannel*, 3> out{destination.channelForWrite(2), destination.channelForWrite(3),
                                           destination.channelForWrite(4)};
     const std::array<const DataChannel*, 3> in{source.channel(2), source.channel(3), source.channel(4)};
@@ -364,16 +649,19 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
         if (progress)
             progress->setNextWeight(total > 0 ? double(r.area()) / double(total) : 0.0);
         // Cancellation is seen between rectangles only.
-        walkTileRowsOf<float>(out, in, inPlace, r, nullptr, [&amounts](auto& o, auto& px, int count) {
+        walkTileRowsOf<float>(out, in, inPlace, r, nullptr, [&](auto& o, auto& px, int count) {
             int i = 0;
 #if defined(__SSE2__)
-            for (; i + 4 <= count; i += 4) {
-                __m128 R, G, B;
-                lanes::pixels(amounts, _mm_loadu_ps(px[0] + i), _mm_loadu_ps(px[1] + i), _mm_loadu_ps(px[2] + i), R,
-                              G, B);
-                _mm_storeu_ps(o[0] + i, R);
-                _mm_storeu_ps(o[1] + i, G);
-                _mm_storeu_ps(o[2] + i, B);
+#if defined(__x86_64__)
+            if (wideRows) {
+                i = count & ~7;
+                vibranceRunWide(amounts, o, px, i);
+            }
+#endif
+            if (count - i >= 4) {
+                const int n = (count - i) & ~3;
+                vibranceRun(amounts, {o[0] + i, o[1] + i, o[2] + i}, {px[0] + i, px[1] + i, px[2] + i}, n);
+                i += n;
             }
 #endif
             for (; i < count; ++i) {

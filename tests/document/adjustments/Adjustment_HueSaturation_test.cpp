@@ -3,6 +3,8 @@
 // the record.
 
 #include "document/adjustments/Adjustment_HueSaturation.h"
+#include "document/adjustments/ArcCosineLanes.h"
+#include "document/adjustments/CosineLanes.h"
 
 #include "colour/ProfileRegistry.h"
 #include "document/AdjustLayer.h"
@@ -17,9 +19,16 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
+#include <utility>
+
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#endif
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -409,7 +418,13 @@ TEST(Adjustment_HueSaturation, PlanePixelsAreThePixelStepsBits)
     blues.Params.Entries[5].Lightness = -0.3f;
     blues.Params.Entries[5].Hue = -1.0f;
     cases.push_back(blues);
-    for (const HS& a : cases) {
+    // Both the eight-lane road (where the processor has AVX2) and the four-lane one.
+    std::vector<std::pair<int, HS>> roads;
+    for (int road : {0, 1})
+        for (const HS& a : cases)
+            roads.emplace_back(road, a);
+    for (const auto& [road, a] : roads) {
+        const AdjustmentRoad held(road);
         HS::ProcessingCaches caches;
         const auto out = run(a, px, &caches);
         const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
@@ -423,7 +438,191 @@ TEST(Adjustment_HueSaturation, PlanePixelsAreThePixelStepsBits)
             for (std::size_t c = 0; c < 3; ++c)
                 ASSERT_TRUE(same(out[i][c], want[c]))
                     << "pixel " << px[i][0] << " " << px[i][1] << " " << px[i][2] << " channel " << c << ": "
-                    << out[i][c] << " against " << want[c];
+                    << out[i][c] << " against " << want[c] << " road " << road;
         }
     }
 }
+
+// A plane of several tiles, whose whole-width tiles give runs of thousands of pixels and whose
+// last tile column odd short ones, through two rectangles, in place and into a second plane:
+// every pixel inside holds the pixel steps' bits and the scratch plane its stored hue,
+// saturation and intensity; every pixel outside keeps the destination's own.
+TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
+{
+    const ISize size(150, 70);
+    std::mt19937 rng(29);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<std::array<float, 3>> px(std::size_t(size.width * size.height));
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const float r = u(rng);
+        px[i] = i % 11 == 0 ? std::array<float, 3>{r, r, r} : std::array<float, 3>{r, u(rng), u(rng)};
+    }
+    px[4100] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f};
+    RectList rects;
+    rects.unite(IRect(0, 0, 150, 64));
+    rects.unite(IRect(3, 64, 97, 70));
+    auto inside = [&](int x, int y) { return y < 64 || (x >= 3 && x < 97); };
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    HS reds;
+    reds.Params.Entries[1].Hue = 0.8f;
+    reds.Params.Entries[1].Saturation = 0.4f;
+    std::vector<std::tuple<int, HS, bool>> runs;
+    for (int road : {0, 1})
+        for (const HS& a : {master(0.5f, 0.2f, 0.0f), reds, master(-1.5f, 0.3f, -0.1f)})
+            for (bool inPlace : {true, false})
+                runs.emplace_back(road, a, inPlace);
+    for (const auto& [road, a, inPlace] : runs) {
+        const AdjustmentRoad held(road);
+        PixelPlane src = makePlane(0x1C, -3, size);
+        writePixels(src, 2, px);
+        PixelPlane other = makePlane(0x1C, -3, size);
+        for (std::uint32_t id : {2u, 3u, 4u})
+            fillChannel<float>(other, id, 0.125f);
+        PixelPlane& dst = inPlace ? src : other;
+        HS::ProcessingCaches caches;
+        a.Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
+        const auto record = HS::sPrecalcParams::Get(caches, QStringLiteral("HueSaturation"), false);
+        ASSERT_TRUE(record);
+        const auto* scratch = static_cast<PixelPlane*>(caches.caches[0][QStringLiteral("HSL_Data_Float")].get());
+        ASSERT_TRUE(scratch);
+        const auto out = readPixels<float, 3>(dst, 2);
+        const auto stored = readPixels<float, 3>(*scratch, 2);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::size_t i = std::size_t(y * size.width + x);
+                std::array<float, 3> want = inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f};
+                if (inside(x, y)) {
+                    const auto hsi = HS::toHsi(px[i][0], px[i][1], px[i][2]);
+                    for (std::size_t c = 0; c < 3; ++c)
+                        ASSERT_TRUE(same(stored[i][c], hsi[c])) << x << " " << y << " " << c;
+                    const auto& change = record->Table[std::size_t(HS::tableIndex(hsi[0]))];
+                    const bool kept = std::fabs(change[0]) <= 1e-6f && std::fabs(change[1]) <= 1e-6f &&
+                                      std::fabs(change[2]) <= 1e-6f;
+                    want = kept ? px[i] : HS::fromHsi(hsi[0], hsi[1], hsi[2], change);
+                }
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_TRUE(same(out[i][c], want[c]))
+                        << "pixel " << x << " " << y << " channel " << c << ": " << out[i][c] << " against "
+                        << want[c] << (inPlace ? " in place" : "") << " road " << road;
+            }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GLIBC__)
+static bool libraryIs236()
+{
+    return std::strcmp(gnu_get_libc_version(), "2.36") == 0;
+}
+
+#if defined(__SSE2__)
+// The four-lane arc cosine holds the C library's bits wherever it is taken: on the ends and
+// middle of the unit interval and their neighbours, both zeros, subnormals, the smallest
+// arguments whose answer is pi/2 and their neighbours, NaN, and on every 4099th float of
+// [-1, 1] (the whole interval was compared once, off line).
+TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
+{
+    // On the library they follow the lanes must pass their own checks; elsewhere they stand aside.
+    if (!libraryIs236())
+        GTEST_SKIP() << "the C library's arc cosine is not the one the lanes follow";
+    ASSERT_TRUE(arcCosineLanesMatchLibrary());
+    auto bitsOf = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    auto floatOf = [](std::uint32_t u) {
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    std::vector<float> xs = {0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::denorm_min(),
+                             -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
+                             std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
+    for (float edge : {1.0f, 0.5f, 0.0f, 0x1p-26f, 0x1p-24f})
+        for (float sign : {1.0f, -1.0f}) {
+            float x = sign * edge;
+            for (int k = 0; k < 8; ++k) {
+                xs.push_back(x);
+                x = std::nextafter(x, 0.0f);
+            }
+            x = sign * edge;
+            for (int k = 0; k < 8 && std::fabs(x) <= 1.0f; ++k) {
+                xs.push_back(x);
+                x = std::nextafter(x, sign * 2.0f);
+            }
+        }
+    for (std::uint32_t u = 0; u <= 0x3f800000u; u += 4099) {
+        xs.push_back(floatOf(u));
+        xs.push_back(floatOf(u | 0x80000000u));
+    }
+    while (xs.size() % 4 != 0)
+        xs.push_back(0.25f);
+    for (std::size_t i = 0; i < xs.size(); i += 4) {
+        alignas(16) float got[4];
+        _mm_store_ps(got, arcCosineLanes(_mm_loadu_ps(xs.data() + i)));
+        for (std::size_t l = 0; l < 4; ++l) {
+            const float want = std::acos(xs[i + l]);
+            ASSERT_EQ(bitsOf(got[l]), bitsOf(want)) << "acos(" << xs[i + l] << "): " << got[l] << " against " << want;
+        }
+    }
+}
+#endif
+
+// The many-float cosine holds the C library's bits: at both zeros, around 2^-12 and 0.75 (where
+// the polynomials change), around the odd multiples of pi/4 (where the nearest quarter turn
+// changes), at the ends of [-2.1, 2.1] and beyond them, on large, infinite and NaN values (which
+// go through the library), and on every 4099th float of [-2.1, 2.1] (the whole interval was
+// compared once, off line).
+TEST(Adjustment_HueSaturation, CosinesAreTheLibrarysBits)
+{
+    if (!libraryIs236() || !__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the C library's cosine is not the one the lanes follow";
+    ASSERT_TRUE(cosineLanesMatchLibrary());
+    auto bitsOf = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    std::vector<float> xs = {0.0f,
+                             -0.0f,
+                             100.0f,
+                             -1e6f,
+                             std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN(),
+                             std::numeric_limits<float>::denorm_min()};
+    std::vector<float> edges = {0x1p-12f, 0.75f, 2.1f};
+    for (int k = 1; k <= 3; k += 2)
+        edges.push_back(float(k * kPi / 4.0));
+    for (float edge : edges)
+        for (float sign : {1.0f, -1.0f}) {
+            float down = sign * edge, up = sign * edge;
+            for (int k = 0; k < 6; ++k) {
+                xs.push_back(down);
+                xs.push_back(up);
+                down = std::nextafter(down, 0.0f);
+                up = std::nextafter(up, sign * 4.0f);
+            }
+        }
+    std::uint32_t end;
+    const float top = 2.1f;
+    std::memcpy(&end, &top, 4);
+    for (std::uint32_t u = 0; u <= end; u += 4099)
+        for (std::uint32_t sign : {0u, 0x80000000u}) {
+            float f;
+            const std::uint32_t b = u | sign;
+            std::memcpy(&f, &b, 4);
+            xs.push_back(f);
+        }
+    while (xs.size() % 4 != 0)
+        xs.push_back(1.0f);
+    std::vector<float> got = xs;
+    cosinesOf(got.data(), int(got.size()));
+    for (std::size_t i = 0; i < xs.size(); ++i) {
+        const float want = std::cos(xs[i]);
+        if (std::isnan(want))
+            ASSERT_TRUE(std::isnan(got[i])) << "cos(" << xs[i] << ")";
+        else
+            ASSERT_EQ(bitsOf(got[i]), bitsOf(want)) << "cos(" << xs[i] << "): " << got[i] << " against " << want;
+    }
+}
+#endif

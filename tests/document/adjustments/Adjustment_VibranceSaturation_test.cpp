@@ -2,6 +2,7 @@
 // double-precision reference, the format and the record.
 
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "document/adjustments/PowerLanes.h"
 
 #include "colour/ProfileRegistry.h"
 #include "document/adjustments/AdjustmentFixtures.h"
@@ -13,9 +14,17 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <gnu/libc-version.h>
+#endif
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -261,15 +270,170 @@ TEST(Adjustment_VibranceSaturation, PlanePixelsAreThePixelStepsBits)
         px.push_back(i % 5 == 0 ? std::array<float, 3>{r, r, u(rng)} : std::array<float, 3>{r, u(rng), u(rng)});
     }
     auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
-    for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0},
-                        {100.0, 100.0}, {-100.0, 0.0}, {250.0, -150.0}}) {
+    // Both the eight-lane road (where the processor has AVX2) and the four-lane one.
+    std::vector<std::tuple<int, double, double>> runs;
+    for (int road : {0, 1})
+        for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0},
+                            {100.0, 100.0}, {-100.0, 0.0}, {250.0, -150.0}})
+            runs.emplace_back(road, v, s);
+    for (const auto& [road, v, s] : runs) {
+        const AdjustmentRoad held(road);
         const auto out = run(make(v, s), px);
         for (std::size_t i = 0; i < px.size(); ++i) {
             const auto want = VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0));
             for (std::size_t c = 0; c < 3; ++c)
                 ASSERT_TRUE(same(out[i][c], want[c]))
                     << "amounts " << v << " " << s << " pixel " << px[i][0] << " " << px[i][1] << " " << px[i][2]
-                    << " channel " << c << ": " << out[i][c] << " against " << want[c];
+                    << " channel " << c << ": " << out[i][c] << " against " << want[c] << " road " << road;
         }
     }
 }
+
+// A plane of several tiles, whose whole-width tiles give runs of thousands of pixels and whose
+// last tile column odd short ones, through two rectangles, in place and into a second plane,
+// for both signs of each amount and saturation -100: every pixel inside holds the pixel step's
+// bits, every pixel outside the destination's own.
+TEST(Adjustment_VibranceSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
+{
+    const ISize size(150, 70);
+    std::mt19937 rng(31);
+    std::uniform_real_distribution<float> u(0.0f, 1.0f);
+    std::vector<std::array<float, 3>> px(std::size_t(size.width * size.height));
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        const float r = u(rng);
+        px[i] = i % 9 == 0 ? std::array<float, 3>{r, r, u(rng)} : std::array<float, 3>{r, u(rng), u(rng)};
+    }
+    px[4100] = {std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.5f};
+    px[4101] = {0.3f, 0.3f, 0.3f};
+    RectList rects;
+    rects.unite(IRect(0, 0, 150, 64));
+    rects.unite(IRect(3, 64, 97, 70));
+    auto inside = [&](int x, int y) { return y < 64 || (x >= 3 && x < 97); };
+    auto same = [](float a, float b) { return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, 4) == 0; };
+    std::vector<std::tuple<int, double, double, bool>> runs;
+    for (int road : {0, 1})
+        for (auto [v, s] : {std::pair{40.0, 10.0}, {-60.0, 35.0}, {75.0, -45.0}, {-20.0, -80.0}, {0.0, -100.0}})
+            for (bool inPlace : {true, false})
+                runs.emplace_back(road, v, s, inPlace);
+    for (const auto& [road, v, s, inPlace] : runs) {
+        const AdjustmentRoad held(road);
+        PixelPlane src = makePlane(0x1C, -3, size);
+        writePixels(src, 2, px);
+        PixelPlane other = makePlane(0x1C, -3, size);
+        for (std::uint32_t id : {2u, 3u, 4u})
+            fillChannel<float>(other, id, 0.125f);
+        PixelPlane& dst = inPlace ? src : other;
+        VS::ProcessingCaches caches;
+        make(v, s).Process(src, dst, ChannelRegions(0x1C, rects), 0, nullptr, caches);
+        const auto out = readPixels<float, 3>(dst, 2);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x) {
+                const std::size_t i = std::size_t(y * size.width + x);
+                const auto want =
+                    inside(x, y) ? VS::pixel(px[i][0], px[i][1], px[i][2], float(v / 100.0), float(s / 100.0))
+                                 : (inPlace ? px[i] : std::array<float, 3>{0.125f, 0.125f, 0.125f});
+                for (std::size_t c = 0; c < 3; ++c)
+                    ASSERT_TRUE(same(out[i][c], want[c]))
+                        << "amounts " << v << " " << s << " pixel " << x << " " << y << " channel " << c << ": "
+                        << out[i][c] << " against " << want[c] << (inPlace ? " in place" : "") << " road "
+                        << road;
+            }
+    }
+}
+
+#if defined(__x86_64__) && defined(__GLIBC__)
+// Per exponent, the floats of [0, 1] whose powers fall nearest to halfway between two floats
+// (found over the whole interval): the first to change under the slightest error in the steps.
+static const std::vector<std::pair<float, std::vector<std::uint32_t>>>& hardPowers()
+{
+    static const std::vector<std::pair<float, std::vector<std::uint32_t>>> cases = {
+        {2.5f,
+         {
+             0x389e6766u, 0x379e6766u, 0x3e9b7954u, 0x3d9b7954u, 0x3c9b7954u, 0x3a9b7954u, 0x399b7954u,
+             0x2edde0acu, 0x2ddde0acu, 0x2cdde0acu, 0x2bdde0acu, 0x2adde0acu, 0x29dde0acu, 0x28dde0acu,
+             0x27dde0acu, 0x26dde0acu, 0x3744ee44u, 0x3644ee44u, 0x3544ee44u, 0x3444ee44u, 0x3344ee44u,
+             0x3244ee44u, 0x3144ee44u, 0x3044ee44u}},
+        {1.5f,
+         {
+             0x1c964609u, 0x1b964609u, 0x1a964609u, 0x19964609u, 0x18964609u, 0x17964609u, 0x16964609u,
+             0x15964609u, 0x3d7fffffu, 0x3c7fffffu, 0x3b7fffffu, 0x3a7fffffu, 0x3f7fffffu, 0x3e7fffffu,
+             0x1e800001u, 0x1d800001u, 0x1c800001u, 0x1b800001u, 0x1a800001u, 0x19800001u, 0x18800001u,
+             0x17800001u, 0x16800001u, 0x15800001u}},
+        {1.2f,
+         {
+             0x39b3b86cu, 0x17b82713u, 0x1077df7fu, 0x36853bdcu, 0x30c728e3u, 0x19115f8fu, 0x3f14a003u,
+             0x269da2fcu, 0x156843ceu, 0x0ffd78f7u, 0x384af2e2u, 0x24fca996u, 0x1e9e03e9u, 0x199fa584u,
+             0x15757980u, 0x3eef3dbfu, 0x396c38acu, 0x36a8e560u, 0x36003041u, 0x136a77dbu, 0x106520fcu,
+             0x0c01d962u, 0x215be74au, 0x19debc2fu}},
+    };
+    return cases;
+}
+
+// The many-float powers hold the C library's bits for the three exponents they take: on +0, the
+// subnormals and the smallest normal (below which the library takes its own road), where y log2 x
+// nears -150, on 1 and its neighbours, at the edges of the logarithm's table parts, on values
+// beyond [0, 1] (which go through the library), and on every 4099th float of [0, 1] (the whole
+// interval was compared once, off line) and the hardest cases; another exponent goes through
+// the library.
+TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
+{
+    if (std::strcmp(gnu_get_libc_version(), "2.36") != 0 || !__builtin_cpu_supports("avx2") ||
+        !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the C library's power is not the one the lanes follow";
+    ASSERT_TRUE(powerLanesMatchLibrary());
+    auto bitsOf = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    auto floatOf = [](std::uint32_t u) {
+        float f;
+        std::memcpy(&f, &u, 4);
+        return f;
+    };
+    std::vector<float> xs = {0.0f,      -0.0f,      std::numeric_limits<float>::denorm_min(),
+                             0x1p-127f, 0x1p-126f,  std::nextafter(0x1p-126f, 1.0f),
+                             0x1p-60f,  0x1p-100f,  1.0f,
+                             1.5f,      -0.25f,     std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::quiet_NaN()};
+    for (float x = 1.0f; xs.size() < 40; x = std::nextafter(x, 0.0f))
+        xs.push_back(x);
+    // The table parts start where the mantissa's top bits above 0.7 change: 0x3f330000 + i 2^19.
+    for (std::uint32_t i = 0; i < 16; ++i)
+        for (std::uint32_t e : {0u, 20u << 23, 60u << 23})
+            for (int d : {-1, 0, 1}) {
+                const std::uint32_t b = (0x3f330000u + (i << 19) + std::uint32_t(d)) - e;
+                if (b <= 0x3f800000u)
+                    xs.push_back(floatOf(b));
+            }
+    for (std::uint32_t u = 0; u <= 0x3f800000u; u += 4099)
+        xs.push_back(floatOf(u));
+    for (const auto& [y, hard] : hardPowers())
+        for (std::uint32_t b : hard)
+            xs.push_back(floatOf(b));
+    while (xs.size() % 4 != 0)
+        xs.push_back(0.5f);
+    auto expectPowers = [&](const std::vector<float>& got, float y) {
+        for (std::size_t i = 0; i < xs.size(); ++i) {
+            const float want = std::pow(xs[i], y);
+            if (std::isnan(want))
+                ASSERT_TRUE(std::isnan(got[i])) << "pow(" << xs[i] << ", " << y << ")";
+            else
+                ASSERT_EQ(bitsOf(got[i]), bitsOf(want))
+                    << "pow(" << xs[i] << ", " << y << "): " << got[i] << " against " << want;
+        }
+    };
+    for (float y : {2.5f, 1.5f, 1.2f, 0.37f}) {
+        std::vector<float> got = xs;
+        powersOf(got.data(), int(got.size()), y);
+        expectPowers(got, y);
+    }
+    // Two powers from one logarithm, as vibrance takes them, and with an exponent it does not check.
+    for (auto [ya, yb] : {std::pair{2.5f, 1.5f}, {1.2f, 0.37f}}) {
+        std::vector<float> a = xs, b(xs.size());
+        powersOf(a.data(), b.data(), int(a.size()), ya, yb);
+        expectPowers(a, ya);
+        expectPowers(b, yb);
+    }
+}
+#endif
