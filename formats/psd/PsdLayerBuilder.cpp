@@ -294,15 +294,55 @@ bool ReadShapesLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     if (record.ShapesData->refCount() > 1)
         record.ShapesData = ShapesLayer::sDataHolder::ptr_t(new ShapesLayer::sDataHolder(*record.ShapesData));
     ShapesLayer::sDataHolder& data = *record.ShapesData;
-    Zenfa::Document::NameMapTriple context;
-    const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
-    data.AlignToLayer(*layer, geometry, context);
-    RenderBuiltPlane(data.Plane, document, [&] {
-        ShapesLayer::RenderToPlane(data, document.Size(), layer->Position(), context, nullptr);
-    });
+    {
+        Zenfa::Document::NameMapTriple context;
+        const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
+        data.AlignToLayer(*layer, geometry, context);
+    }
+    PsdBuildRenders::Add(PsdBuildRenders::Shapes,
+                         [held = record.ShapesData, position = layer->Position(), &document] {
+                             Zenfa::Document::NameMapTriple context;
+                             RenderBuiltPlane(held->Plane, document, [&] {
+                                 ShapesLayer::RenderToPlane(*held, document.Size(), position, context, nullptr);
+                             });
+                         });
     layer->SetData(record.ShapesData);
     insert(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;
+}
+
+namespace {
+
+thread_local PsdBuildRenders* currentRenders = nullptr;
+
+} // namespace
+
+PsdBuildRenders::PsdBuildRenders() : m_outer(currentRenders)
+{
+    currentRenders = this;
+}
+
+PsdBuildRenders::~PsdBuildRenders()
+{
+    currentRenders = m_outer;
+}
+
+void PsdBuildRenders::Add(Kind kind, std::function<void()> render)
+{
+    if (currentRenders)
+        currentRenders->m_queued[kind].push_back(std::move(render));
+    else
+        render();
+}
+
+void PsdBuildRenders::Run()
+{
+    for (auto& queued : m_queued) {
+        std::vector<std::function<void()>> renders;
+        renders.swap(queued);
+        for (const auto& render : renders)
+            render();
+    }
 }
 
 void RenderBuiltPlane(PixelPlane& plane, const DocumentData& document, const std::function<void()>& render)
@@ -399,17 +439,34 @@ bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     return true;
 }
 
+namespace {
+
+void buildRecords(PsdFileStruct& stream, DocumentData& document, size_t& position,
+                  LayerSelectionState& selection, uint32_t parentId, int depth);
+
+} // namespace
+
 void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position,
                  LayerSelectionState& selection, uint32_t parentId, int depth)
 {
     if (depth > MaxPsdGroupDepth)
         damagedFile();
-    std::optional<PsdFontLookups> fonts;
-    std::optional<BuildIds> ids;
     if (depth == 0) {
-        fonts.emplace();
-        ids.emplace(document);
+        PsdFontLookups fonts;
+        BuildIds ids(document);
+        PsdBuildRenders renders;
+        buildRecords(stream, document, position, selection, parentId, depth);
+        renders.Run();
+        return;
     }
+    buildRecords(stream, document, position, selection, parentId, depth);
+}
+
+namespace {
+
+void buildRecords(PsdFileStruct& stream, DocumentData& document, size_t& position,
+                  LayerSelectionState& selection, uint32_t parentId, int depth)
+{
     ImageInfoRecords& records = stream.m_layerRecords;
     for (; position < records.size(); ++position) {
         ImageInfoRecord& record = records[position];
@@ -448,5 +505,7 @@ void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position
         }
     }
 }
+
+} // namespace
 
 } // namespace Zenfa::Document::FileFormat

@@ -412,9 +412,11 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     SetUpBuiltLayer(*layer, document, record);
     layer->SetPosition(IPoint(x, y));
     text.setUndoRedoEnabled(undo);
-    QAbstractTextDocumentLayout::PaintContext paint;
-    RenderBuiltPlane(data->Plane, document,
-                     [&] { TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr); });
+    PsdBuildRenders::Add(PsdBuildRenders::Text, [data, &document] {
+        QAbstractTextDocumentLayout::PaintContext paint;
+        RenderBuiltPlane(data->Plane, document,
+                         [&] { TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr); });
+    });
     layer->SetData(data);
     InsertBuiltLayer(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;
