@@ -299,13 +299,13 @@ bool ReadShapesLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
         const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
         data.AlignToLayer(*layer, geometry, context);
     }
-    PsdBuildRenders::Add(PsdBuildRenders::Shapes,
-                         [held = record.ShapesData, position = layer->Position(), &document] {
-                             Zenfa::Document::NameMapTriple context;
-                             RenderBuiltPlane(held->Plane, document, [&] {
-                                 ShapesLayer::RenderToPlane(*held, document.Size(), position, context, nullptr);
-                             });
-                         });
+    PsdBuildRenders::Add(
+        PsdBuildRenders::Shapes, [held = record.ShapesData, position = layer->Position(), &document] {
+            Zenfa::Document::NameMapTriple context;
+            RenderBuiltPlane(held->Plane, document, [&] {
+                ShapesLayer::RenderToPlane(*held, document.Size(), position, context, nullptr);
+            });
+        });
     layer->SetData(record.ShapesData);
     insert(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;

@@ -243,14 +243,15 @@ TEST(PsdLoadData, LayerIdsFollowTheOrderOfInsertion)
     ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
     std::map<QString, uint32_t> ids;
     std::set<uint32_t> distinct;
-    std::function<void(const std::vector<Layer::ptr_t>&)> walk = [&](const std::vector<Layer::ptr_t>& layers) {
-        for (const Layer::ptr_t& layer : layers) {
-            ids[layer->Name()] = layer->Id();
-            distinct.insert(layer->Id());
-            if (const auto* group = dynamic_cast<const Zenfa::Document::LayerGroup*>(layer.get()))
-                walk(group->Children());
-        }
-    };
+    std::function<void(const std::vector<Layer::ptr_t>&)> walk =
+        [&](const std::vector<Layer::ptr_t>& layers) {
+            for (const Layer::ptr_t& layer : layers) {
+                ids[layer->Name()] = layer->Id();
+                distinct.insert(layer->Id());
+                if (const auto* group = dynamic_cast<const Zenfa::Document::LayerGroup*>(layer.get()))
+                    walk(group->Children());
+            }
+        };
     walk(loaded.top());
     const std::map<QString, uint32_t> expected = {{QStringLiteral("under"), 1}, {QStringLiteral("Outer"), 2},
                                                   {QStringLiteral("in1"), 3},   {QStringLiteral("Inner"), 4},

@@ -288,8 +288,8 @@ TEST(PsdShapeLayers, EveryLayerOfAGroupedFileHasItsOwnRender)
     ImageInfoRecord header;
     header.SectionType = 1;
     header.Name = QStringLiteral("Group");
-    const auto document =
-        load(vftest::psdFileOfRecords({shapeRecord(1), divider, wide, shapeRecord(2), header}, Width, Height), 2);
+    const auto document = load(
+        vftest::psdFileOfRecords({shapeRecord(1), divider, wide, shapeRecord(2), header}, Width, Height), 2);
     ASSERT_TRUE(document);
     std::vector<const ShapesLayer*> layers;
     std::function<void(const std::vector<Zenfa::Document::Layer::ptr_t>&)> walk = [&](const auto& children) {
