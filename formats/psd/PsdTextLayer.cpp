@@ -17,8 +17,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,8 +75,10 @@ const ContainerNode* child(const ContainerNode* node, const char* name)
 // The array item "[index]".
 const ContainerNode* item(const ContainerNode* node, size_t index)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "[%zu]", index);
+    char name[32] = "[";
+    char* end = std::to_chars(name + 1, name + sizeof name - 2, index).ptr;
+    end[0] = ']';
+    end[1] = '\0';
     return child(node, name);
 }
 
