@@ -174,10 +174,6 @@ int64_t PsdFileStruct::ReadLayerInfo()
         m_negativeLayerCount = true;
     const int n = std::abs(int(count));
     const bool wide = m_version == 2;
-    // Room for as many records as the bytes after the count can hold, 34 bytes the shortest, so
-    // that the list is not moved as it grows.
-    const int64_t room = std::max<int64_t>(GetSize() - GetPos(), 0) / 34;
-    m_layerRecords.reserve(m_layerRecords.size() + size_t(std::min<int64_t>(n, room)));
     for (int k = 0; k < n; ++k) {
         ImageInfoRecord record;
         record.LayerId = uint32_t(k);
