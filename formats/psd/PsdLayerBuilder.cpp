@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -167,10 +168,70 @@ bool isSelected(const PsdFileStruct& stream, const ImageInfoRecord& record)
 
 } // namespace
 
+namespace {
+
+// The ids that one build gives its layers, each the smallest id the document does not hold, as the
+// document's insert would find it, without a walk over the whole tree for every layer: the tree's
+// ids are gathered once and only the build adds layers while it runs. The outermost BuildLayers
+// holds one for its thread and document.
+class BuildIds {
+public:
+    explicit BuildIds(const DocumentData& document) : m_document(&document), m_outer(current)
+    {
+        Zenfa::Document::FnMakeLayerId visitor;
+        if (document.Root())
+            document.Root()->Accept(visitor);
+        m_taken.insert(visitor.ids.begin(), visitor.ids.end());
+        current = this;
+    }
+    ~BuildIds() { current = m_outer; }
+    BuildIds(const BuildIds&) = delete;
+    BuildIds& operator=(const BuildIds&) = delete;
+
+    // The build of this thread that fills the document, or null.
+    static BuildIds* Of(const DocumentData& document)
+    {
+        return current && current->m_document == &document ? current : nullptr;
+    }
+
+    // Gives a layer without an id the next one; a layer with an id keeps it and holds it taken.
+    void Assign(Layer& layer)
+    {
+        if (layer.Id() != 0) {
+            m_taken.insert(layer.Id());
+            return;
+        }
+        while (m_taken.count(m_next) != 0)
+            ++m_next;
+        layer.SetId(m_next);
+        m_taken.insert(m_next);
+    }
+
+private:
+    static thread_local BuildIds* current;
+    const DocumentData* m_document;
+    BuildIds* m_outer;
+    std::set<uint32_t> m_taken;
+    uint32_t m_next = 1;
+};
+
+thread_local BuildIds* BuildIds::current = nullptr;
+
+// Inserts at the front of the parent, the layer given its id by the build when one runs; the
+// layer's id, or 0 when the parent is missing.
+uint32_t insertFront(DocumentData& document, Layer::ptr_t& layer, uint32_t parentId)
+{
+    if (BuildIds* ids = BuildIds::Of(document))
+        ids->Assign(*layer);
+    return document.InsertLayer(layer, parentId, 0, 1);
+}
+
+} // namespace
+
 uint32_t InsertBuiltLayer(PsdFileStruct& stream, DocumentData& document, Layer::ptr_t layer,
                           const ImageInfoRecord& record, std::vector<uint32_t>& selection, uint32_t parentId)
 {
-    const uint32_t id = document.InsertLayer(layer, parentId, 0, 1);
+    const uint32_t id = insertFront(document, layer, parentId);
     if (id == 0)
         damagedFile();
     if (isSelected(stream, record))
@@ -233,15 +294,55 @@ bool ReadShapesLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     if (record.ShapesData->refCount() > 1)
         record.ShapesData = ShapesLayer::sDataHolder::ptr_t(new ShapesLayer::sDataHolder(*record.ShapesData));
     ShapesLayer::sDataHolder& data = *record.ShapesData;
-    Zenfa::Document::NameMapTriple context;
-    const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
-    data.AlignToLayer(*layer, geometry, context);
-    RenderBuiltPlane(data.Plane, document, [&] {
-        ShapesLayer::RenderToPlane(data, document.Size(), layer->Position(), context, nullptr);
-    });
+    {
+        Zenfa::Document::NameMapTriple context;
+        const Zenfa::Document::LayerGeometry geometry = data.Geometry(context, &layer->Position());
+        data.AlignToLayer(*layer, geometry, context);
+    }
+    PsdBuildRenders::Add(
+        PsdBuildRenders::Shapes, [held = record.ShapesData, position = layer->Position(), &document] {
+            Zenfa::Document::NameMapTriple context;
+            RenderBuiltPlane(held->Plane, document, [&] {
+                ShapesLayer::RenderToPlane(*held, document.Size(), position, context, nullptr);
+            });
+        });
     layer->SetData(record.ShapesData);
     insert(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;
+}
+
+namespace {
+
+thread_local PsdBuildRenders* currentRenders = nullptr;
+
+} // namespace
+
+PsdBuildRenders::PsdBuildRenders() : m_outer(currentRenders)
+{
+    currentRenders = this;
+}
+
+PsdBuildRenders::~PsdBuildRenders()
+{
+    currentRenders = m_outer;
+}
+
+void PsdBuildRenders::Add(Kind kind, std::function<void()> render)
+{
+    if (currentRenders)
+        currentRenders->m_queued[kind].push_back(std::move(render));
+    else
+        render();
+}
+
+void PsdBuildRenders::Run()
+{
+    for (auto& queued : m_queued) {
+        std::vector<std::function<void()>> renders;
+        renders.swap(queued);
+        for (const auto& render : renders)
+            render();
+    }
 }
 
 void RenderBuiltPlane(PixelPlane& plane, const DocumentData& document, const std::function<void()>& render)
@@ -338,14 +439,34 @@ bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     return true;
 }
 
+namespace {
+
+void buildRecords(PsdFileStruct& stream, DocumentData& document, size_t& position,
+                  LayerSelectionState& selection, uint32_t parentId, int depth);
+
+} // namespace
+
 void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position,
                  LayerSelectionState& selection, uint32_t parentId, int depth)
 {
     if (depth > MaxPsdGroupDepth)
         damagedFile();
-    std::optional<PsdFontLookups> fonts;
-    if (depth == 0)
-        fonts.emplace();
+    if (depth == 0) {
+        PsdFontLookups fonts;
+        BuildIds ids(document);
+        PsdBuildRenders renders;
+        buildRecords(stream, document, position, selection, parentId, depth);
+        renders.Run();
+        return;
+    }
+    buildRecords(stream, document, position, selection, parentId, depth);
+}
+
+namespace {
+
+void buildRecords(PsdFileStruct& stream, DocumentData& document, size_t& position,
+                  LayerSelectionState& selection, uint32_t parentId, int depth)
+{
     ImageInfoRecords& records = stream.m_layerRecords;
     for (; position < records.size(); ++position) {
         ImageInfoRecord& record = records[position];
@@ -365,9 +486,11 @@ void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position
             break;
         case 3: {
             Layer::ptr_t group(new Zenfa::Document::LayerGroup());
-            const uint32_t groupId = document.InsertLayer(group, parentId, 0, 1);
+            const uint32_t groupId = insertFront(document, group, parentId);
             if (groupId == 0)
                 damagedFile();
+            // The tree holds the group alone, so finishing it does not copy it.
+            group.reset();
             ++position;
             BuildLayers(stream, document, position, selection, groupId, depth + 1);
             if (position >= records.size())
@@ -382,5 +505,7 @@ void BuildLayers(PsdFileStruct& stream, DocumentData& document, size_t& position
         }
     }
 }
+
+} // namespace
 
 } // namespace Zenfa::Document::FileFormat

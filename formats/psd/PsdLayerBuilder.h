@@ -48,6 +48,29 @@ private:
     PsdFontLookups* m_outer;
 };
 
+// The renders of the text and shapes layers of one build, run once every layer is built: the text
+// layers' one after another, then the shapes layers', so that each kind's painting runs back to back
+// instead of between the reading and building of the layers. The outermost BuildLayers holds one
+// for its thread; outside a build a layer renders as it is made.
+class PsdBuildRenders {
+public:
+    enum Kind { Text = 0, Shapes = 1 };
+
+    PsdBuildRenders();
+    ~PsdBuildRenders();
+    PsdBuildRenders(const PsdBuildRenders&) = delete;
+    PsdBuildRenders& operator=(const PsdBuildRenders&) = delete;
+
+    // Queues render with the build running on this thread, or runs it now without one.
+    static void Add(Kind kind, std::function<void()> render);
+    // Runs what was queued, texts first, each kind in the order it was queued.
+    void Run();
+
+private:
+    std::vector<std::function<void()>> m_queued[2];
+    PsdBuildRenders* m_outer;
+};
+
 // A text layer for a horizontal, unwarped type record whose runs the text document can hold
 // (automatic leading, scales of 100 %, one baseline shift); false, with nothing changed, otherwise.
 bool ReadTextLayer(PsdFileStruct& stream, Zenfa::Document::DocumentData& document, ImageInfoRecord& record,

@@ -17,8 +17,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -75,8 +75,10 @@ const ContainerNode* child(const ContainerNode* node, const char* name)
 // The array item "[index]".
 const ContainerNode* item(const ContainerNode* node, size_t index)
 {
-    char name[32];
-    std::snprintf(name, sizeof name, "[%zu]", index);
+    char name[32] = "[";
+    char* end = std::to_chars(name + 1, name + sizeof name - 2, index).ptr;
+    end[0] = ']';
+    end[1] = '\0';
     return child(node, name);
 }
 
@@ -412,9 +414,11 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     SetUpBuiltLayer(*layer, document, record);
     layer->SetPosition(IPoint(x, y));
     text.setUndoRedoEnabled(undo);
-    QAbstractTextDocumentLayout::PaintContext paint;
-    RenderBuiltPlane(data->Plane, document,
-                     [&] { TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr); });
+    PsdBuildRenders::Add(PsdBuildRenders::Text, [data, &document] {
+        QAbstractTextDocumentLayout::PaintContext paint;
+        RenderBuiltPlane(data->Plane, document,
+                         [&] { TextLayer::RenderToPlane(*data, Zenfa::RectList(), paint, nullptr); });
+    });
     layer->SetData(data);
     InsertBuiltLayer(stream, document, Layer::ptr_t(layer.get()), record, selection, parentId);
     return true;

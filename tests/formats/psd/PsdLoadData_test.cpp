@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <map>
+#include <set>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -226,6 +229,37 @@ TEST(PsdLoadData, GroupsFromDividersAndHeaders)
         EXPECT_EQ(group->Children()[0]->Name(), QStringLiteral("in2"));
         EXPECT_EQ(group->Children()[1]->Name(), QStringLiteral("in1"));
     }
+}
+
+// Each layer takes the smallest id still free as it goes in, bottom-most first and a group
+// before its contents, so that the ids are those of the layers inserted one by one.
+TEST(PsdLoadData, LayerIdsFollowTheOrderOfInsertion)
+{
+    const Loaded loaded = load(layered({rgbaLayer(0, 0, 1, 1, 255, 1, 1, 1, "under"), divider(),
+                                        rgbaLayer(0, 0, 1, 1, 255, 2, 2, 2, "in1"), divider(),
+                                        rgbaLayer(0, 0, 1, 1, 255, 3, 3, 3, "deep"), header(1, "Inner"),
+                                        header(1, "Outer"), rgbaLayer(0, 0, 1, 1, 255, 4, 4, 4, "over")})
+                                   .build());
+    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+    std::map<QString, uint32_t> ids;
+    std::set<uint32_t> distinct;
+    std::function<void(const std::vector<Layer::ptr_t>&)> walk =
+        [&](const std::vector<Layer::ptr_t>& layers) {
+            for (const Layer::ptr_t& layer : layers) {
+                ids[layer->Name()] = layer->Id();
+                distinct.insert(layer->Id());
+                if (const auto* group = dynamic_cast<const Zenfa::Document::LayerGroup*>(layer.get()))
+                    walk(group->Children());
+            }
+        };
+    walk(loaded.top());
+    const std::map<QString, uint32_t> expected = {{QStringLiteral("under"), 1}, {QStringLiteral("Outer"), 2},
+                                                  {QStringLiteral("in1"), 3},   {QStringLiteral("Inner"), 4},
+                                                  {QStringLiteral("deep"), 5},  {QStringLiteral("over"), 6}};
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(distinct.size(), 6u);
+    for (const auto& [name, id] : expected)
+        EXPECT_EQ(loaded.document()->FindLayer(id)->Name(), name);
 }
 
 TEST(PsdLoadData, DamagedGroupStructure)

@@ -6,6 +6,7 @@
 #include "formats/psd/PsdLayerKeys.h"
 
 #include "document/DocumentData.h"
+#include "document/LayerGroup.h"
 #include "document/NameMapTriple.h"
 #include "document/RasterLayer.h"
 #include "document/ShapesLayer.h"
@@ -25,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -266,4 +269,51 @@ TEST(PsdShapeLayers, PlaneIsARenderOntoABlankDocumentPlane)
         const std::vector<uint8_t> alpha = bytesOf(plane, 13);
         EXPECT_EQ(alpha == std::vector<uint8_t>(alpha.size(), 0), !c.draws);
     }
+}
+
+// The shapes layers of a file, in a group or not, each end with the plane of its own render, however
+// many layers of either kind the file holds.
+TEST(PsdShapeLayers, EveryLayerOfAGroupedFileHasItsOwnRender)
+{
+    ImageInfoRecord wide = shapeRecord(1);
+    Shape_Elements::ptr_t path(new Shape_Elements());
+    path->MoveTo(0, 0);
+    path->LineTo(30, 4);
+    path->LineTo(4, 18);
+    path->LineTo(0, 0);
+    wide.ShapesData->ShapeSet->Elements = {path};
+    wide.ShapesData->Style.FillColor = rgb(0, 1, 0.5f);
+    ImageInfoRecord divider;
+    divider.SectionType = 3;
+    ImageInfoRecord header;
+    header.SectionType = 1;
+    header.Name = QStringLiteral("Group");
+    const auto document = load(
+        vftest::psdFileOfRecords({shapeRecord(1), divider, wide, shapeRecord(2), header}, Width, Height), 2);
+    ASSERT_TRUE(document);
+    std::vector<const ShapesLayer*> layers;
+    std::function<void(const std::vector<Zenfa::Document::Layer::ptr_t>&)> walk = [&](const auto& children) {
+        for (const auto& child : children) {
+            if (const auto* shapes = dynamic_cast<const ShapesLayer*>(child.get()))
+                layers.push_back(shapes);
+            if (const auto* group = dynamic_cast<const Zenfa::Document::LayerGroup*>(child.get()))
+                walk(group->Children());
+        }
+    };
+    walk(document->Root()->Children());
+    ASSERT_EQ(document->Root()->Children().size(), 2u);
+    ASSERT_EQ(layers.size(), 3u);
+    std::set<std::vector<uint8_t>> alphas;
+    for (const ShapesLayer* layer : layers) {
+        ShapesLayer::sDataHolder again(*layer->Data());
+        again.Plane = Zenfa::DataStorage::PixelPlane(document->Channels(), document->DataType(),
+                                                     document->Size(), document->Profile());
+        Zenfa::Document::NameMapTriple context;
+        ShapesLayer::RenderToPlane(again, document->Size(), layer->Position(), context, nullptr);
+        ASSERT_EQ(layer->PixelPlane().size(), again.Plane.size());
+        for (uint32_t id : {2u, 3u, 4u, 13u})
+            EXPECT_EQ(bytesOf(layer->PixelPlane(), id), bytesOf(again.Plane, id)) << id;
+        alphas.insert(bytesOf(layer->PixelPlane(), 13));
+    }
+    EXPECT_EQ(alphas.size(), 3u) << "two paths, one with a gradient fill";
 }
