@@ -6,6 +6,8 @@
 // library answers through its error path, are not meant for it. Only callers for which
 // arcCosineLanesMatchLibrary() holds take it; elsewhere the library call stays.
 
+#include "document/adjustments/LibraryLanes.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -13,10 +15,6 @@
 #include <emmintrin.h>
 #endif
 
-// After the C library's headers, which define __GLIBC__.
-#if defined(__GLIBC__)
-#include <gnu/libc-version.h>
-#endif
 
 namespace Zenfa::Document {
 
@@ -30,7 +28,7 @@ inline bool arcCosineLanesMatchLibrary()
 {
 #if defined(__SSE2__) && defined(__x86_64__) && defined(__GLIBC__)
     static const bool same = [] {
-        if (std::strcmp(gnu_get_libc_version(), "2.36") != 0)
+        if (!libraryLanesApply(false))
             return false;
         // Both ends, the three branches and their edges.
         alignas(16) float probe[64];

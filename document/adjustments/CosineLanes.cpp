@@ -1,11 +1,11 @@
 #include "document/adjustments/CosineLanes.h"
+#include "document/adjustments/LibraryLanes.h"
 
 #include <cmath>
 #include <cstring>
 
 // After the C library's headers, which define __GLIBC__.
 #if defined(__x86_64__) && defined(__GLIBC__)
-#include <gnu/libc-version.h>
 #include <immintrin.h>
 #endif
 
@@ -83,8 +83,7 @@ VF_COSINE_WIDE void cosinesWide(float* v, int n)
 
 bool checkedAgainstLibrary()
 {
-    if (std::strcmp(gnu_get_libc_version(), "2.36") != 0 || !__builtin_cpu_supports("avx2") ||
-        !__builtin_cpu_supports("fma"))
+    if (!libraryLanesApply(true))
         return false;
     // Both polynomials, both table signs, the reduction's quarter edges and the small ends.
     float probe[256];

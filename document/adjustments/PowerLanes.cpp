@@ -1,4 +1,5 @@
 #include "document/adjustments/PowerLanes.h"
+#include "document/adjustments/LibraryLanes.h"
 
 #include <cmath>
 #include <cstdint>
@@ -7,7 +8,6 @@
 
 // After the C library's headers, which define __GLIBC__.
 #if defined(__x86_64__) && defined(__GLIBC__)
-#include <gnu/libc-version.h>
 #include <immintrin.h>
 #endif
 
@@ -133,8 +133,7 @@ VF_POWER_WIDE void powersWide(float* a, float* b, int n, float ya, float yb)
 
 bool checkedAgainstLibrary()
 {
-    if (std::strcmp(gnu_get_libc_version(), "2.36") != 0 || !__builtin_cpu_supports("avx2") ||
-        !__builtin_cpu_supports("fma"))
+    if (!libraryLanesApply(true))
         return false;
     // Every part of the logarithm's table, both ends, the smallest normal and +0, per exponent.
     float probe[256];
