@@ -5,6 +5,7 @@
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/ArcCosineLanes.h"
 #include "document/adjustments/CosineLanes.h"
+#include "document/adjustments/LibraryLanes.h"
 
 #include "colour/ProfileRegistry.h"
 #include "document/AdjustLayer.h"
@@ -25,10 +26,6 @@
 #include <random>
 #include <tuple>
 #include <utility>
-
-#if defined(__GLIBC__)
-#include <gnu/libc-version.h>
-#endif
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -509,11 +506,6 @@ TEST(Adjustment_HueSaturation, LongRunsAndRectanglesAreThePixelStepsBits)
 }
 
 #if defined(__x86_64__) && defined(__GLIBC__)
-static bool libraryIs236()
-{
-    return std::strcmp(gnu_get_libc_version(), "2.36") == 0;
-}
-
 #if defined(__SSE2__)
 // The four-lane arc cosine holds the C library's bits wherever it is taken: on the ends and
 // middle of the unit interval and their neighbours, both zeros, subnormals, the smallest
@@ -522,7 +514,7 @@ static bool libraryIs236()
 TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
 {
     // On the library they follow the lanes must pass their own checks; elsewhere they stand aside.
-    if (!libraryIs236())
+    if (!libraryLanesApply(false))
         GTEST_SKIP() << "the C library's arc cosine is not the one the lanes follow";
     ASSERT_TRUE(arcCosineLanesMatchLibrary());
     auto bitsOf = [](float f) {
@@ -575,7 +567,7 @@ TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
 // compared once, off line).
 TEST(Adjustment_HueSaturation, CosinesAreTheLibrarysBits)
 {
-    if (!libraryIs236() || !__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+    if (!libraryLanesApply(true))
         GTEST_SKIP() << "the C library's cosine is not the one the lanes follow";
     ASSERT_TRUE(cosineLanesMatchLibrary());
     auto bitsOf = [](float f) {

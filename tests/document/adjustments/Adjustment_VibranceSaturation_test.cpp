@@ -2,6 +2,7 @@
 // double-precision reference, the format and the record.
 
 #include "document/adjustments/Adjustment_VibranceSaturation.h"
+#include "document/adjustments/LibraryLanes.h"
 #include "document/adjustments/PowerLanes.h"
 
 #include "colour/ProfileRegistry.h"
@@ -21,10 +22,6 @@
 #include <tuple>
 #include <utility>
 #include <vector>
-
-#if defined(__GLIBC__)
-#include <gnu/libc-version.h>
-#endif
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -377,8 +374,7 @@ static const std::vector<std::pair<float, std::vector<std::uint32_t>>>& hardPowe
 // the library.
 TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
 {
-    if (std::strcmp(gnu_get_libc_version(), "2.36") != 0 || !__builtin_cpu_supports("avx2") ||
-        !__builtin_cpu_supports("fma"))
+    if (!libraryLanesApply(true))
         GTEST_SKIP() << "the C library's power is not the one the lanes follow";
     ASSERT_TRUE(powerLanesMatchLibrary());
     auto bitsOf = [](float f) {
