@@ -3,6 +3,7 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
+#include <QBuffer>
 #include <QIODevice>
 
 #include <libdeflate.h>
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
@@ -33,6 +35,19 @@ struct InflateGuard {
     z_stream* zip;
     ~InflateGuard() { inflateEnd(zip); }
 };
+
+// The count bytes from start of a device that holds its bytes in memory and reads them as they
+// are: a plain byte buffer (not a subclass, whose reads may differ from its bytes), open for
+// reading. Null for every other device, which is read through.
+const uint8_t* directBytes(QIODevice* device, qint64 start, uint64_t count)
+{
+    if (typeid(*device) != typeid(QBuffer) || !device->isReadable())
+        return nullptr;
+    const QByteArray& bytes = static_cast<const QBuffer*>(device)->data();
+    if (start < 0 || start > bytes.size() || count > uint64_t(bytes.size() - start))
+        return nullptr;
+    return reinterpret_cast<const uint8_t*>(bytes.constData()) + start;
+}
 
 } // namespace
 
@@ -103,12 +118,17 @@ bool ZenfaZipCodec::inflateWhole(uint8_t* out, uint64_t size, uint64_t& delivere
         return false;
     // Enough for the largest zlib stream of size bytes; what lies beyond the stream goes back.
     const uint64_t want = std::min<uint64_t>(compressBound(uLong(size)) + 64, uint64_t(left));
-    m_inflateInput.resize(size_t(want));
-    const qint64 got = device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(want));
+    const uint8_t* input = directBytes(device, start, want);
+    qint64 got = qint64(want);
+    if (!input) {
+        m_inflateInput.resize(size_t(want));
+        got = device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(want));
+        input = m_inflateInput.data();
+    }
     size_t used = 0, produced = 0;
     const bool whole =
-        got > 0 && libdeflate_zlib_decompress_ex(m_inflater, m_inflateInput.data(), size_t(got), out,
-                                                 size_t(size), &used, &produced) == LIBDEFLATE_SUCCESS;
+        got > 0 && libdeflate_zlib_decompress_ex(m_inflater, input, size_t(got), out, size_t(size), &used,
+                                                 &produced) == LIBDEFLATE_SUCCESS;
     // Any other outcome (a damaged or short body, more output than asked) takes the streaming
     // road from the same place, which reports or delivers it as it always has.
     if (!whole || !device->seek(start + qint64(used))) {
