@@ -1,7 +1,7 @@
 // The native document format on a 24-megapixel document (6000 x 4000) of five 8-bit RGBA raster
 // layers of photo-like pixels with its flattened image, the file held in memory:
 // - Save and LoadData, with five distinct layers and with the fifth layer a copy of the first
-//   (stored once); LoadPlane and LoadThumbnail 256 of the saved file, and LoadThumbnail 256 of a
+//   (stored once), and LoadData of the five distinct layers from a file; LoadPlane and LoadThumbnail 256 of the saved file, and LoadThumbnail 256 of a
 //   6-megapixel document of the same kind (the thumbnail's cost should not follow the size);
 // - libtiff writing and reading the same six planes as one multi-directory TIFF, tiled 64 x 64,
 //   planar, Adobe Deflate at zlib's default level (argument 0 writes, 1 reads; libtiff writes
@@ -23,7 +23,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -160,15 +162,28 @@ void BM_NativeSave(benchmark::State& state)
 void BM_NativeLoadData(benchmark::State& state)
 {
     const Fixture& f = large();
-    QByteArray bytes = f.save(state.range(0) != 0);
+    QByteArray bytes = f.save(state.range(0) == 1);
+    // Argument 2: the five distinct layers read from a file (in the page cache after its write).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.native");
+    if (state.range(0) == 2) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            std::abort();
+    }
     double total = 0;
     for (auto _ : state) {
         QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
+        QFile file(path);
+        QIODevice* device = &buffer;
+        if (state.range(0) == 2)
+            device = &file;
+        if (!device->open(QIODevice::ReadOnly))
+            std::abort();
         FileFormatZenfa format;
         DocumentList list;
         const double t = vfbench::seconds([&] {
-            if (!format.LoadData(&buffer, list, nullptr))
+            if (!format.LoadData(device, list, nullptr))
                 std::abort();
         });
         total += t;
@@ -375,7 +390,7 @@ void BM_LibpngWriteRead(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_NativeSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NativeLoadData)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NativeLoadData)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadPlane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadThumbnail)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
