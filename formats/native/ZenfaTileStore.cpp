@@ -214,7 +214,8 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
                         const ZenfaLoadContext::TileIndexEntry& entry)
 {
     BaseReadWrite& stream = *context.stream;
-    if (!stream.Seek(int64_t(entry.position)))
+    // Records are mostly read in file order: the device is moved only when it is elsewhere.
+    if (stream.GetPos() != int64_t(entry.position) && !stream.Seek(int64_t(entry.position)))
         ThrowReadError();
     const uint16_t n = stream.ReadUInt16();
     const int type = channel.type();

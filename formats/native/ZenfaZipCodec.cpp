@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QIODevice>
 
 #include <libdeflate.h>
@@ -38,15 +39,23 @@ struct InflateGuard {
 
 // The count bytes from start of a device that holds its bytes in memory and reads them as they
 // are: a plain byte buffer (not a subclass, whose reads may differ from its bytes), open for
-// reading. Null for every other device, which is read through.
+// reading and not in text mode. Null for every other device, which is read through.
 const uint8_t* directBytes(QIODevice* device, qint64 start, uint64_t count)
 {
-    if (typeid(*device) != typeid(QBuffer) || !device->isReadable())
+    if (typeid(*device) != typeid(QBuffer) || !device->isReadable() || device->isTextModeEnabled())
         return nullptr;
     const QByteArray& bytes = static_cast<const QBuffer*>(device)->data();
     if (start < 0 || start > bytes.size() || count > uint64_t(bytes.size() - start))
         return nullptr;
     return reinterpret_cast<const uint8_t*>(bytes.constData()) + start;
+}
+
+// A plain file open for reading alone and not in text mode (not a subclass, whose reads may be its
+// own): nothing waits to be written, and a peek reads what a read would.
+bool peeksInPlace(QIODevice* device)
+{
+    return typeid(*device) == typeid(QFile) && device->isReadable() && !device->isWritable() &&
+           !device->isTextModeEnabled();
 }
 
 } // namespace
@@ -122,7 +131,10 @@ bool ZenfaZipCodec::inflateWhole(uint8_t* out, uint64_t size, uint64_t& delivere
     qint64 got = qint64(want);
     if (!input) {
         m_inflateInput.resize(size_t(want));
-        got = device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(want));
+        char* to = reinterpret_cast<char*>(m_inflateInput.data());
+        // A plain file is peeked at: its read-ahead stays for the bodies that follow, where a read
+        // and the seek back over what the body left unused would throw it away at every body.
+        got = peeksInPlace(device) ? device->peek(to, qint64(want)) : device->read(to, qint64(want));
         input = m_inflateInput.data();
     }
     size_t used = 0, produced = 0;
