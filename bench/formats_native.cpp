@@ -1,12 +1,13 @@
 // The native document format on a 24-megapixel document (6000 x 4000) of five 8-bit RGBA raster
 // layers of photo-like pixels with its flattened image, the file held in memory:
 // - Save and LoadData, with five distinct layers and with the fifth layer a copy of the first
-//   (stored once); LoadPlane and LoadThumbnail 256 of the saved file, and LoadThumbnail 256 of a
-//   6-megapixel document of the same kind (the thumbnail's cost should not follow the size);
+//   (stored once), and LoadData of the five distinct layers from a file; LoadPlane and
+//   LoadThumbnail 256 of the saved file, and LoadThumbnail 256 of a 6-megapixel document of the
+//   same kind (the thumbnail's cost should not follow the size);
 // - libtiff writing and reading the same six planes as one multi-directory TIFF, tiled 64 x 64,
 //   planar, Adobe Deflate at zlib's default level (argument 0 writes, 1 reads; libtiff writes
 //   through libdeflate, and argument 2 writes through its zlib road, the bytes the native format
-//   must keep);
+//   must keep, which argument 3 reads);
 // - libpng writing and reading the six planes as RGBA PNGs at its default settings.
 // Counters: "Mpx_s" megapixels of all planes per second, "MB" the file's size. Times are process
 // processor time.
@@ -23,7 +24,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -160,15 +163,28 @@ void BM_NativeSave(benchmark::State& state)
 void BM_NativeLoadData(benchmark::State& state)
 {
     const Fixture& f = large();
-    QByteArray bytes = f.save(state.range(0) != 0);
+    QByteArray bytes = f.save(state.range(0) == 1);
+    // Argument 2: the five distinct layers read from a file (in the page cache after its write).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.native");
+    if (state.range(0) == 2) {
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            std::abort();
+    }
     double total = 0;
     for (auto _ : state) {
         QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
+        QFile file(path);
+        QIODevice* device = &buffer;
+        if (state.range(0) == 2)
+            device = &file;
+        if (!device->open(QIODevice::ReadOnly))
+            std::abort();
         FileFormatZenfa format;
         DocumentList list;
         const double t = vfbench::seconds([&] {
-            if (!format.LoadData(&buffer, list, nullptr))
+            if (!format.LoadData(device, list, nullptr))
                 std::abort();
         });
         total += t;
@@ -239,8 +255,8 @@ void memUnmap(thandle_t, tdata_t, toff_t) {}
 void BM_LibtiffWriteRead(benchmark::State& state)
 {
     const Fixture& f = large();
-    const bool reading = state.range(0) == 1;
-    const bool throughZlib = state.range(0) == 2;
+    const bool reading = state.range(0) == 1 || state.range(0) == 3;
+    const bool throughZlib = state.range(0) >= 2;
     MemoryFile file;
     std::vector<uint8_t> tile(64 * 64);
     auto write = [&] {
@@ -375,10 +391,10 @@ void BM_LibpngWriteRead(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_NativeSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_NativeLoadData)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NativeLoadData)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadPlane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadThumbnail)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibpngWriteRead)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)

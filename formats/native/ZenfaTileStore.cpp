@@ -178,8 +178,11 @@ void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, 
         context.pendingTileBlocks.push_back(
             {window.Start(), window.Length(), uint64_t(window.GetPos()) + window.Start(), kind});
     }
-    if (whole)
+    if (whole) {
         IndexTilesUpTo(context, UINT32_MAX);
+        // Every record is loaded at most once: the cache never grows past the index.
+        context.tileCache.reserve(context.tileIndex.size());
+    }
 }
 
 void IndexTilesUpTo(ZenfaLoadContext& context, uint32_t number)
@@ -211,7 +214,8 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
                         const ZenfaLoadContext::TileIndexEntry& entry)
 {
     BaseReadWrite& stream = *context.stream;
-    if (!stream.Seek(int64_t(entry.position)))
+    // Records are mostly read in file order: the device is moved only when it is elsewhere.
+    if (stream.GetPos() != int64_t(entry.position) && !stream.Seek(int64_t(entry.position)))
         ThrowReadError();
     const uint16_t n = stream.ReadUInt16();
     const int type = channel.type();
@@ -227,7 +231,10 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
     }
     if (type > 0 || type < -4)
         return; // no coded form: nothing is read
-    DataChannel::TileReadWrite writer(&channel, slot, DataChannel::TileReadWrite::QuickCheck);
+    // The decode writes every element of the tile, or the record fails and the channel with it:
+    // nothing of the slot's old content is kept.
+    DataChannel::TileReadWrite writer(&channel, slot, DataChannel::TileReadWrite::QuickCheck,
+                                      DataChannel::TileReadWrite::OverwriteContent);
     int64_t got = 0;
     switch (type) {
     case -1:

@@ -3,6 +3,8 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/FileFormatError.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QIODevice>
 
 #include <libdeflate.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <typeinfo>
 
 namespace Zenfa::Document::FileFormat::Codecs {
 
@@ -22,6 +25,8 @@ constexpr uint64_t kPiece = uint64_t(1) << 30;
 constexpr size_t kDeflateOut = size_t(64) << 10;
 // Bodies up to this size inflate in one call.
 constexpr uint64_t kWholeOut = uint64_t(16) << 20;
+// Reads of a whole body up to this length do not ask for the device's size.
+constexpr uint64_t kSizedRead = uint64_t(64) << 10;
 
 QString zlibText(const z_stream& zip)
 {
@@ -33,6 +38,29 @@ struct InflateGuard {
     z_stream* zip;
     ~InflateGuard() { inflateEnd(zip); }
 };
+
+// Up to count bytes from start (got of them) of a device that holds its bytes in memory and reads
+// them as they are: a plain byte buffer (not a subclass, whose reads may differ from its bytes),
+// open for reading and not in text mode. Null for every other device, which is read through, and
+// at or past the end.
+const uint8_t* directBytes(QIODevice* device, qint64 start, uint64_t count, size_t& got)
+{
+    if (typeid(*device) != typeid(QBuffer) || !device->isReadable() || device->isTextModeEnabled())
+        return nullptr;
+    const QByteArray& bytes = static_cast<const QBuffer*>(device)->data();
+    if (start < 0 || start >= bytes.size())
+        return nullptr;
+    got = size_t(std::min<uint64_t>(count, uint64_t(bytes.size() - start)));
+    return reinterpret_cast<const uint8_t*>(bytes.constData()) + start;
+}
+
+// A plain file open for reading alone and not in text mode (not a subclass, whose reads may be its
+// own): nothing waits to be written, and a peek reads what a read would.
+bool peeksInPlace(QIODevice* device)
+{
+    return typeid(*device) == typeid(QFile) && device->isReadable() && !device->isWritable() &&
+           !device->isTextModeEnabled();
+}
 
 } // namespace
 
@@ -96,22 +124,46 @@ bool ZenfaZipCodec::inflateWhole(uint8_t* out, uint64_t size, uint64_t& delivere
     if (!device || device->isSequential() || size == 0 || size > kWholeOut)
         return false;
     const qint64 start = device->pos();
-    const qint64 left = device->size() - start;
-    if (start < 0 || left <= 0)
+    if (start < 0)
         return false;
     if (!m_inflater && !(m_inflater = libdeflate_alloc_decompressor()))
         return false;
     // Enough for the largest zlib stream of size bytes; what lies beyond the stream goes back.
-    const uint64_t want = std::min<uint64_t>(compressBound(uLong(size)) + 64, uint64_t(left));
-    m_inflateInput.resize(size_t(want));
-    const qint64 got = device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(want));
+    // Only reads longer than a tile's are cut to the device's size first (a file's size is a
+    // question to the system): a shorter read simply ends at the end.
+    uint64_t want = compressBound(uLong(size)) + 64;
+    if (want > kSizedRead) {
+        const qint64 left = device->size() - start;
+        if (left <= 0)
+            return false;
+        want = std::min<uint64_t>(want, uint64_t(left));
+    }
+    size_t got = 0;
+    const uint8_t* input = directBytes(device, start, want, got);
+    const bool peeks = !input && peeksInPlace(device);
+    if (!input) {
+        m_inflateInput.resize(size_t(want));
+        char* to = reinterpret_cast<char*>(m_inflateInput.data());
+        // A plain file is peeked at: its read-ahead stays for the bodies that follow, where a read
+        // and the seek back over what the body left unused would throw it away at every body.
+        const qint64 n = peeks ? device->peek(to, qint64(want)) : device->read(to, qint64(want));
+        got = n > 0 ? size_t(n) : 0;
+        input = m_inflateInput.data();
+    }
     size_t used = 0, produced = 0;
-    const bool whole =
-        got > 0 && libdeflate_zlib_decompress_ex(m_inflater, m_inflateInput.data(), size_t(got), out,
-                                                 size_t(size), &used, &produced) == LIBDEFLATE_SUCCESS;
+    const bool whole = got > 0 && libdeflate_zlib_decompress_ex(m_inflater, input, got, out, size_t(size),
+                                                                &used, &produced) == LIBDEFLATE_SUCCESS;
+    // The device goes on after the body: a peeked file takes the body's bytes from its read-ahead
+    // (a seek would ask the system), the others seek.
+    bool after = false;
+    if (whole) {
+        after = peeks &&
+                device->read(reinterpret_cast<char*>(m_inflateInput.data()), qint64(used)) == qint64(used);
+        after = after || device->seek(start + qint64(used));
+    }
     // Any other outcome (a damaged or short body, more output than asked) takes the streaming
     // road from the same place, which reports or delivers it as it always has.
-    if (!whole || !device->seek(start + qint64(used))) {
+    if (!after) {
         device->seek(start);
         return false;
     }

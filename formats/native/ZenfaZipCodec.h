@@ -51,7 +51,8 @@ protected:
     // compressed bytes of a call gather before they go to the stream.
     z_stream_s* m_deflater = nullptr;
     std::vector<uint8_t> m_deflated;
-    // Whole bodies of a random-access device inflate in one call; the read-ahead lands here.
+    // Whole bodies of a random-access device inflate in one call; the read-ahead lands here
+    // (a plain byte buffer is read in place).
     libdeflate_decompressor* m_inflater = nullptr;
     std::vector<uint8_t> m_inflateInput;
     std::vector<uint16_t> m_scratch16;

@@ -20,6 +20,7 @@
 #include <zlib.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -420,6 +421,62 @@ TEST_F(FileFormatZenfaTest, CopiedLayerSharesItsTiles)
     ASSERT_TRUE(c0 && c1);
     for (uint32_t t = 0; t < c0->tileCount(); ++t)
         EXPECT_EQ(c0->tileAt(t), c1->tileAt(t)) << t;
+}
+
+// A document of many tiles, detailed, compressible and uniform ones and a copied layer, loads the
+// same from its bytes in memory, from a file and through a device of our own (each reads the
+// tile bodies its own way).
+TEST_F(FileFormatZenfaTest, EveryDeviceLoadsTheSameDocument)
+{
+    class OwnBuffer : public QBuffer {
+    public:
+        using QBuffer::QBuffer;
+    };
+    std::mt19937 rng(11);
+    DocPtr d(new DocumentData());
+    d->SetSize({300, 200});
+    d->SetChannelSet(0x201C);
+    d->SetDataType(-1);
+    for (int alphabet : {0, 3, -1}) {
+        Zenfa::IntrusivePtr<RasterLayer> layer(new RasterLayer());
+        layer->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
+        layer->SetPixelPlane(randomPlane(rng, 0x201C, -1, {300, 200}, alphabet));
+        Layer::ptr_t handle(layer.get());
+        d->InsertLayer(handle, 0, 0, 0);
+    }
+    Layer::ptr_t copy(d->Root()->Children()[0]->Clone());
+    copy->SetId(0);
+    d->InsertLayer(copy, 0, 0, 0);
+    DocumentList list;
+    list.entries.push_back({d, "d"});
+    list.current = 0;
+    PixelPlane image(0x201C, -1, {300, 200}, {});
+    FileFormatZenfa format;
+    const Saved saved = save(format, list, image, 2, false);
+    ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+    ASSERT_GT(saved.bytes.size(), 200000);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile out(dir.filePath("layers.zenfa"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    ASSERT_EQ(out.write(saved.bytes), saved.bytes.size());
+    out.close();
+    QByteArray a = saved.bytes, b = saved.bytes;
+    QBuffer memory(&a);
+    OwnBuffer own(&b);
+    QFile file(out.fileName());
+    for (QIODevice* device : std::initializer_list<QIODevice*>{&memory, &file, &own}) {
+        SCOPED_TRACE(device->metaObject()->className());
+        ASSERT_TRUE(device->open(QIODevice::ReadOnly));
+        DocumentList back;
+        ASSERT_TRUE(format.LoadData(device, back, nullptr)) << format.GetLastError().toStdString();
+        const auto& children = back.entries[0].document->Root()->Children();
+        const auto& stored = d->Root()->Children();
+        ASSERT_EQ(children.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i)
+            expectSamePixels(stored[i]->PixelPlane(), children[i]->PixelPlane());
+    }
 }
 
 TEST_F(FileFormatZenfaTest, FormatEdgeCases)

@@ -3,6 +3,10 @@
 #include "formats/native/ZenfaZipPredCodec.h"
 
 #include "NativeFixtures.h"
+#include "support/SequentialBytes.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -313,6 +317,69 @@ TEST(NativeZipCodec, FailuresAndTheCodecAfterThem)
     EXPECT_GT(got, 0);
     EXPECT_LT(got, 4096);
     EXPECT_TRUE(std::equal(raw.begin(), raw.begin() + got, back.begin()));
+}
+
+// The same bodies, back to back and followed by one more byte, through every kind of device a
+// load meets: a byte buffer (read in place), a subclass of one and a file (read through), a pipe
+// (streamed). Each decodes them alike and leaves the device right after each body; a buffer that
+// is not open for reading is a read error, as on the other roads.
+TEST(NativeZipCodec, EveryDeviceDecodesTheSameBodies)
+{
+    const std::vector<uint8_t> a = randomBytes(4096, 5), b = randomBytes(4096, 6);
+    const std::vector<uint8_t> tiny = {4, 5, 6};
+    MemoryStream m;
+    Native::SelectCodec(*m.stream, 2);
+    m.stream->EncodeUInt8(a.data(), 4096);
+    const int64_t firstEnd = m.stream->GetPos();
+    m.stream->EncodeUInt8(tiny.data(), 3);
+    const int64_t secondEnd = m.stream->GetPos();
+    m.stream->EncodeUInt8(b.data(), 4096);
+    m.stream->WriteUInt8(0xA7);
+    const QByteArray bytes = m.bytes;
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("bodies.bin");
+    {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        ASSERT_EQ(out.write(bytes), bytes.size());
+    }
+    QByteArray plainBytes = bytes, subclassBytes = bytes;
+    QBuffer plain(&plainBytes);
+    FailingBuffer subclass(&subclassBytes);
+    QFile file(path);
+    vftest::SequentialBytes pipe(bytes);
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(subclass.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    for (QIODevice* device : std::initializer_list<QIODevice*>{&plain, &subclass, &file, &pipe}) {
+        SCOPED_TRACE(device->metaObject()->className());
+        BaseReadWrite s(device, BaseReadWrite::LittleEndian);
+        Native::SelectCodec(s, 2);
+        std::vector<uint8_t> back(4096);
+        ASSERT_EQ(s.DecodeUInt8(back.data(), 4096), 4096);
+        EXPECT_EQ(back, a);
+        if (!device->isSequential()) {
+            EXPECT_EQ(s.GetPos(), firstEnd);
+        }
+        ASSERT_EQ(s.DecodeUInt8(back.data(), 3), 3);
+        EXPECT_TRUE(std::equal(tiny.begin(), tiny.end(), back.begin()));
+        if (!device->isSequential()) {
+            EXPECT_EQ(s.GetPos(), secondEnd);
+        }
+        ASSERT_EQ(s.DecodeUInt8(back.data(), 4096), 4096);
+        EXPECT_EQ(back, b);
+        EXPECT_EQ(s.ReadUInt8(), 0xA7);
+    }
+
+    QByteArray unreadable = bytes;
+    QBuffer writeOnly(&unreadable);
+    ASSERT_TRUE(writeOnly.open(QIODevice::WriteOnly));
+    BaseReadWrite s(&writeOnly, BaseReadWrite::LittleEndian);
+    Native::SelectCodec(s, 2);
+    std::vector<uint8_t> back(4096);
+    EXPECT_EQ(errorOf([&] { s.DecodeUInt8(back.data(), 4096); }), "Read error!");
 }
 
 TEST(NativeCodecKinds, SelectAndRecogniseEveryKind)
