@@ -14,8 +14,10 @@
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
+#include <QFont>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -107,24 +109,8 @@ void checkPlane(const PixelPlane& plane, const RectList* changed)
             std::abort();
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-
-// The application, the font database and the text engine's caches are made before the first
-// input, so that an input's run frees all it allocates and libFuzzer has no reason to run it a
-// second time in search of a leak.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+void run(const uint8_t* data, size_t size)
 {
-    application();
-    const uint8_t warm[64] = {};
-    LLVMFuzzerTestOneInput(warm, sizeof warm);
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
-    application();
     Reader r{data, size};
     const TextOnPathLayer::DataHandle content = holder(r);
     std::vector<QPointF> path;
@@ -156,5 +142,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Zenfa::IntrusivePtr<TextOnPathLayer> copy(layer->Clone());
     copy->Transform(*layer, target, ISize(400, 300), &context, 0, nullptr);
     checkPlane(copy->PixelPlane(), nullptr);
+}
+
+} // namespace
+
+// The application and the font database are made before the first input, the database's entries
+// for both families and their fallbacks too: texts of code units from the whole basic plane, laid
+// out in each family, upright and italic. An input's run then leaves nothing behind that a later
+// one would not find already made.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    application();
+    constexpr int kUnits = 47;
+    for (int family = 0; family < 2; ++family)
+        for (int italic = 0; italic < 2; ++italic)
+            for (int first = 0; first < 0x10000; first += kUnits * 64) {
+                std::vector<uint8_t> warm;
+                warm.push_back(uint8_t(kUnits));
+                for (int i = 0; i < kUnits; ++i) {
+                    const int unit = std::min(first + i * 64 + 32, 0xFFFF);
+                    warm.push_back(uint8_t(unit));
+                    warm.push_back(uint8_t(unit >> 8));
+                }
+                warm.push_back(uint8_t(family));
+                warm.push_back(12);  // point size
+                warm.push_back(50);  // weight
+                warm.push_back(uint8_t(italic));
+                warm.resize(warm.size() + 48, 0);
+                run(warm.data(), warm.size());
+                QFont::cleanup();
+            }
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    application();
+    run(data, size);
+    // The toolkit keeps a font engine for every size an input asks for. Dropped once the input's
+    // layers are gone, the input leaves nothing behind, and libFuzzer has no reason to run it a
+    // second time in search of a leak.
+    QFont::cleanup();
     return 0;
 }
