@@ -531,13 +531,15 @@ VF_HS_WIDE inline V8 all(float v)
 {
     return _mm256_set1_ps(v);
 }
+// Every mask here is a comparison's (all ones or all zeros a lane), so one blend by its sign bit
+// is the and, and-not and or of the per-lane choice.
 VF_HS_WIDE inline V8 pick(V8 mask, V8 yes, V8 no)
 {
-    return _mm256_or_ps(_mm256_and_ps(mask, yes), _mm256_andnot_ps(mask, no));
+    return _mm256_blendv_ps(no, yes, mask);
 }
 VF_HS_WIDE inline D4 pick(D4 mask, D4 yes, D4 no)
 {
-    return _mm256_or_pd(_mm256_and_pd(mask, yes), _mm256_andnot_pd(mask, no));
+    return _mm256_blendv_pd(no, yes, mask);
 }
 VF_HS_WIDE inline V8 lt(V8 a, V8 b)
 {

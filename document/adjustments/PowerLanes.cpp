@@ -144,7 +144,7 @@ inline void powersByLibrary(float* a, float* b, int at, int n, float ya, float y
 // Both powers of the first array's floats from one logarithm: a[i] = a[i]^ya, b[i] = a[i]^yb
 // (b may be null). Groups of four floats go kGroups at a time, independent of each other, so
 // that the processor has the other groups' steps to run while one waits on its own.
-constexpr int kGroups = 2;
+constexpr int kGroups = 4;
 VF_POWER_WIDE void powersWide(float* a, float* b, int n, float ya, float yb)
 {
     const double yda = double(ya), ydb = double(yb);
