@@ -696,15 +696,17 @@ VF_HS_WIDE void hueSaturationRunWide(const std::array<float*, 6>& o, const std::
     for (int base = 0; base < count; base += kChunk) {
         const int n = std::min(kChunk, count - base);
         const float *r = s[0] + base, *g = s[1] + base, *b = s[2] + base;
-        // Two groups of eight a step: each is a long chain of its own, and the processor runs one
-        // while the other waits on its own.
+        // Groups of eight kArcGroups at a step: each is a long chain of its own, and the processor
+        // runs the others while one waits on its own.
+        constexpr int kArcGroups = 4;
         int j = 0;
-        for (; j + 16 <= n; j += 16) {
-            const V8 c0 = wide::cosineOf(_mm256_loadu_ps(r + j), _mm256_loadu_ps(g + j), _mm256_loadu_ps(b + j));
-            const V8 c1 =
-                wide::cosineOf(_mm256_loadu_ps(r + j + 8), _mm256_loadu_ps(g + j + 8), _mm256_loadu_ps(b + j + 8));
-            _mm256_store_ps(theta + j, arcCosine ? wide::arcCosine(c0) : c0);
-            _mm256_store_ps(theta + j + 8, arcCosine ? wide::arcCosine(c1) : c1);
+        for (; j + 8 * kArcGroups <= n; j += 8 * kArcGroups) {
+            V8 c[kArcGroups];
+            for (int k = 0; k < kArcGroups; ++k)
+                c[k] = wide::cosineOf(_mm256_loadu_ps(r + j + 8 * k), _mm256_loadu_ps(g + j + 8 * k),
+                                      _mm256_loadu_ps(b + j + 8 * k));
+            for (int k = 0; k < kArcGroups; ++k)
+                _mm256_store_ps(theta + j + 8 * k, arcCosine ? wide::arcCosine(c[k]) : c[k]);
         }
         for (; j < n; j += 8) {
             const V8 c = wide::cosineOf(_mm256_loadu_ps(r + j), _mm256_loadu_ps(g + j), _mm256_loadu_ps(b + j));
