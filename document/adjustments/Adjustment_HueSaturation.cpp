@@ -549,9 +549,11 @@ VF_HS_WIDE inline V8 le(V8 a, V8 b)
 {
     return _mm256_cmp_ps(a, b, _CMP_LE_OQ);
 }
+// v < 0 ? 0 : 1 < v ? 1 : v, NaN and signed zeros too: maxps(a, b) is a > b ? a : b and minps(a, b)
+// is a < b ? a : b.
 VF_HS_WIDE inline V8 clamp01(V8 v)
 {
-    return pick(lt(v, _mm256_setzero_ps()), _mm256_setzero_ps(), pick(lt(all(1.0f), v), all(1.0f), v));
+    return _mm256_min_ps(all(1.0f), _mm256_max_ps(_mm256_setzero_ps(), v));
 }
 VF_HS_WIDE inline D4 lowHalf(V8 a)
 {
@@ -632,8 +634,8 @@ VF_HS_WIDE inline void hsiOf(V8 R, V8 G, V8 B, V8 theta, V8& outH, V8& outS, V8&
     const D4 twoPi = _mm256_set1_pd(kTwoPi);
     const V8 turned = narrowed(_mm256_sub_pd(twoPi, lowHalf(theta)), _mm256_sub_pd(twoPi, highHalf(theta)));
     V8 H = pick(_mm256_cmp_ps(twoD, zero, _CMP_NEQ_UQ), pick(le(B, G), theta, turned), all(-2.0f));
-    const V8 gbMin = pick(lt(B, G), B, G);
-    const V8 m = pick(lt(gbMin, R), gbMin, R);
+    const V8 gbMin = _mm256_min_ps(B, G);
+    const V8 m = _mm256_min_ps(gbMin, R);
     const V8 S = pick(lt(zero, m), _mm256_sub_ps(one, _mm256_div_ps(m, I)), one);
     H = pick(le(zero, H), pick(lt(all(kTwoPiF), H), all(kTwoPiF), H), zero);
     outH = H;
