@@ -8,8 +8,8 @@
 // writes (its tiles are made then): compare repetitions after the first.
 // The colour adjustments (BM_colour) race their nearest OpenCV work (BM_opencvColour): Threshold
 // against cvtColor to gray plus threshold, Posterize's quantisation against LUT (its smoothing
-// pass timed alone), Black and White against cvtColor to HSV, Hue/Saturation float against HLS
-// and back, Vibrance float against HSV and back, Selective Colour (RGB and CMYK, one and nine
+// pass timed alone), Black and White against cvtColor to HSV, Hue/Saturation float against HSV
+// and back, Vibrance float against HLS and back, Selective Colour (RGB and CMYK, one and nine
 // ranges) against cvtColor to HSV, the photo filter (8-bit and float) against Lab and back, colour
 // balance against LUT and both gradient maps against gray plus a 256-entry colour LUT; the two
 // filters also on a 256 x 256 region of the large plane. BM_colourFloor times the C library calls

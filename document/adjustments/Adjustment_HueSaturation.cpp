@@ -531,13 +531,15 @@ VF_HS_WIDE inline V8 all(float v)
 {
     return _mm256_set1_ps(v);
 }
+// Every mask here is a comparison's (all ones or all zeros a lane), so one blend by its sign bit
+// is the and, and-not and or of the per-lane choice.
 VF_HS_WIDE inline V8 pick(V8 mask, V8 yes, V8 no)
 {
-    return _mm256_or_ps(_mm256_and_ps(mask, yes), _mm256_andnot_ps(mask, no));
+    return _mm256_blendv_ps(no, yes, mask);
 }
 VF_HS_WIDE inline D4 pick(D4 mask, D4 yes, D4 no)
 {
-    return _mm256_or_pd(_mm256_and_pd(mask, yes), _mm256_andnot_pd(mask, no));
+    return _mm256_blendv_pd(no, yes, mask);
 }
 VF_HS_WIDE inline V8 lt(V8 a, V8 b)
 {
@@ -547,9 +549,11 @@ VF_HS_WIDE inline V8 le(V8 a, V8 b)
 {
     return _mm256_cmp_ps(a, b, _CMP_LE_OQ);
 }
+// v < 0 ? 0 : 1 < v ? 1 : v, NaN and signed zeros too: maxps(a, b) is a > b ? a : b and minps(a, b)
+// is a < b ? a : b.
 VF_HS_WIDE inline V8 clamp01(V8 v)
 {
-    return pick(lt(v, _mm256_setzero_ps()), _mm256_setzero_ps(), pick(lt(all(1.0f), v), all(1.0f), v));
+    return _mm256_min_ps(all(1.0f), _mm256_max_ps(_mm256_setzero_ps(), v));
 }
 VF_HS_WIDE inline D4 lowHalf(V8 a)
 {
@@ -630,8 +634,8 @@ VF_HS_WIDE inline void hsiOf(V8 R, V8 G, V8 B, V8 theta, V8& outH, V8& outS, V8&
     const D4 twoPi = _mm256_set1_pd(kTwoPi);
     const V8 turned = narrowed(_mm256_sub_pd(twoPi, lowHalf(theta)), _mm256_sub_pd(twoPi, highHalf(theta)));
     V8 H = pick(_mm256_cmp_ps(twoD, zero, _CMP_NEQ_UQ), pick(le(B, G), theta, turned), all(-2.0f));
-    const V8 gbMin = pick(lt(B, G), B, G);
-    const V8 m = pick(lt(gbMin, R), gbMin, R);
+    const V8 gbMin = _mm256_min_ps(B, G);
+    const V8 m = _mm256_min_ps(gbMin, R);
     const V8 S = pick(lt(zero, m), _mm256_sub_ps(one, _mm256_div_ps(m, I)), one);
     H = pick(le(zero, H), pick(lt(all(kTwoPiF), H), all(kTwoPiF), H), zero);
     outH = H;
@@ -694,7 +698,19 @@ VF_HS_WIDE void hueSaturationRunWide(const std::array<float*, 6>& o, const std::
     for (int base = 0; base < count; base += kChunk) {
         const int n = std::min(kChunk, count - base);
         const float *r = s[0] + base, *g = s[1] + base, *b = s[2] + base;
-        for (int j = 0; j < n; j += 8) {
+        // Groups of eight kArcGroups at a step: each is a long chain of its own, and the processor
+        // runs the others while one waits on its own.
+        constexpr int kArcGroups = 4;
+        int j = 0;
+        for (; j + 8 * kArcGroups <= n; j += 8 * kArcGroups) {
+            V8 c[kArcGroups];
+            for (int k = 0; k < kArcGroups; ++k)
+                c[k] = wide::cosineOf(_mm256_loadu_ps(r + j + 8 * k), _mm256_loadu_ps(g + j + 8 * k),
+                                      _mm256_loadu_ps(b + j + 8 * k));
+            for (int k = 0; k < kArcGroups; ++k)
+                _mm256_store_ps(theta + j + 8 * k, arcCosine ? wide::arcCosine(c[k]) : c[k]);
+        }
+        for (; j < n; j += 8) {
             const V8 c = wide::cosineOf(_mm256_loadu_ps(r + j), _mm256_loadu_ps(g + j), _mm256_loadu_ps(b + j));
             _mm256_store_ps(theta + j, arcCosine ? wide::arcCosine(c) : c);
         }

@@ -395,9 +395,11 @@ VF_VIBRANCE_WIDE inline V8 all(float v)
 {
     return _mm256_set1_ps(v);
 }
+// Every mask here is a comparison's (all ones or all zeros a lane), so one blend by its sign bit
+// is the and, and-not and or of the per-lane choice.
 VF_VIBRANCE_WIDE inline V8 pick(V8 mask, V8 yes, V8 no)
 {
-    return _mm256_or_ps(_mm256_and_ps(mask, yes), _mm256_andnot_ps(mask, no));
+    return _mm256_blendv_ps(no, yes, mask);
 }
 VF_VIBRANCE_WIDE inline V8 lt(V8 a, V8 b)
 {
@@ -427,17 +429,19 @@ VF_VIBRANCE_WIDE inline V8 div(V8 a, V8 b)
 {
     return _mm256_div_ps(a, b);
 }
+// maxps(x, y) is x > y ? x : y and minps(x, y) is x < y ? x : y, NaN and signed zeros too.
 VF_VIBRANCE_WIDE inline V8 maxOf(V8 a, V8 b)
 {
-    return pick(lt(a, b), b, a);
+    return _mm256_max_ps(b, a);
 }
 VF_VIBRANCE_WIDE inline V8 minOf(V8 a, V8 b)
 {
-    return pick(lt(b, a), b, a);
+    return _mm256_min_ps(b, a);
 }
+// v < lo ? lo : hi < v ? hi : v, for lo <= hi.
 VF_VIBRANCE_WIDE inline V8 clampOf(V8 v, V8 lo, V8 hi)
 {
-    return pick(lt(v, lo), lo, pick(lt(hi, v), hi, v));
+    return _mm256_max_ps(lo, _mm256_min_ps(hi, v));
 }
 VF_VIBRANCE_WIDE inline V8 absOf(V8 v)
 {
@@ -502,7 +506,7 @@ VF_VIBRANCE_WIDE inline V8 cubicOf(V8 s)
 VF_VIBRANCE_WIDE inline void rgbOf(V8 s3, V8 h, V8 V, V8& outR, V8& outG, V8& outB)
 {
     const V8 zero = _mm256_setzero_ps(), one = all(1.0f);
-    const V8 s4 = pick(lt(one, s3), one, pick(lt(zero, s3), s3, zero));
+    const V8 s4 = _mm256_min_ps(one, _mm256_max_ps(s3, zero));
     const V8 hc = pick(lt(h, all(6.0f)), h, zero);
     const V8 inCircle = _mm256_and_ps(le(zero, hc), lt(hc, all(6.0f)));
     const __m256i i = _mm256_or_si256(_mm256_and_si256(_mm256_castps_si256(inCircle), _mm256_cvttps_epi32(hc)),

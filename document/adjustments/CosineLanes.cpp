@@ -16,52 +16,38 @@ namespace {
 
 #define VF_COSINE_WIDE __attribute__((target("avx2,fma")))
 
-// A coefficient, negated in the lanes whose sign mask is set.
-VF_COSINE_WIDE inline __m256d coefficient(double v, __m256d negate)
-{
-    return _mm256_xor_pd(_mm256_set1_pd(v), negate);
-}
-
-// Four cosines of floats within 120 in magnitude. Below 0.75 (the top twelve bits of the float
-// compared), the even polynomial of x itself, and 1 below 2^-12; else x reduced by the nearest
-// multiple n of pi/2 (n from the truncated product with 2^24 * 2/pi, rounded by adding 2^23 and
-// shifting), the odd polynomial for odd n with the sign of quarter n & 3, the even one negated
-// for n & 2.
+// Four cosines of floats within 120 in magnitude: x reduced by the nearest multiple n of pi/2
+// (n from the truncated product with 2^24 * 2/pi, rounded by adding 2^23 and shifting), the odd
+// polynomial for odd n, the even one for even n, negated where quarter n is 1 or 2 (bit 1 of
+// n + 1). The library's own road below 0.75 (the even polynomial of x itself) and below 2^-12
+// (1) are the same values: there n is 0, so x reduced is x, and the even polynomial of x rounds
+// to 1. Both polynomials are odd or even functions evaluated with roundings symmetric about
+// zero, and so is the narrowing to float, so negating the float result gives the bits of the
+// polynomials with negated coefficients or argument.
 VF_COSINE_WIDE inline __m128 cosineLanes(__m128 y)
 {
     const __m256d x = _mm256_cvtps_pd(y);
-    const __m128i top = _mm_and_si128(_mm_srli_epi32(_mm_castps_si128(y), 20), _mm_set1_epi32(0x7ff));
-    const __m128i near = _mm_cmplt_epi32(top, _mm_set1_epi32(0x3f4));
-    const __m128 tiny = _mm_castsi128_ps(_mm_cmplt_epi32(top, _mm_set1_epi32(0x398)));
     const __m256d r = _mm256_mul_pd(x, _mm256_set1_pd(0x1.45F306DC9C883p+23));
-    const __m128i n32 = _mm_srai_epi32(_mm_add_epi32(_mm256_cvttpd_epi32(r), _mm_set1_epi32(0x800000)), 24);
-    const __m256d reduced = _mm256_fnmadd_pd(_mm256_cvtepi32_pd(n32), _mm256_set1_pd(0x1.921FB54442D18p0), x);
-    const __m256d nearLanes = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(near));
-    const __m256d xa = _mm256_blendv_pd(reduced, x, nearLanes);
-    const __m256i n = _mm256_cvtepi32_epi64(_mm_andnot_si128(near, n32));
-    const __m256i one = _mm256_set1_epi64x(1);
-    // The quarter's sign {1, -1, -1, 1}: negative where bits 0 and 1 of n differ.
-    const __m256d sign =
-        _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_xor_si256(n, _mm256_srli_epi64(n, 1)), one), 63));
-    const __m256d xs = _mm256_xor_pd(xa, sign);
+    const __m128i n = _mm_srai_epi32(_mm_add_epi32(_mm256_cvttpd_epi32(r), _mm_set1_epi32(0x800000)), 24);
+    const __m256d xa = _mm256_fnmadd_pd(_mm256_cvtepi32_pd(n), _mm256_set1_pd(0x1.921FB54442D18p0), x);
+    const __m128i quarter = _mm_and_si128(_mm_add_epi32(n, _mm_set1_epi32(1)), _mm_set1_epi32(2));
+    const __m128 negative = _mm_castsi128_ps(_mm_slli_epi32(quarter, 30));
+    const __m256d isOdd = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_slli_epi32(n, 31)));
     const __m256d x2 = _mm256_mul_pd(xa, xa);
-    const __m256d negate = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(_mm256_srli_epi64(n, 1), one), 63));
     const __m256d x4 = _mm256_mul_pd(x2, x2);
     const __m256d c2 =
-        _mm256_fmadd_pd(x2, coefficient(0x1.99343027bf8c3p-16, negate), coefficient(-0x1.6c087e89a359dp-10, negate));
-    const __m256d c1 = _mm256_fmadd_pd(x2, coefficient(-0x1.ffffffd0c621cp-2, negate), coefficient(1.0, negate));
+        _mm256_fmadd_pd(x2, _mm256_set1_pd(0x1.99343027bf8c3p-16), _mm256_set1_pd(-0x1.6c087e89a359dp-10));
+    const __m256d c1 = _mm256_fmadd_pd(x2, _mm256_set1_pd(-0x1.ffffffd0c621cp-2), _mm256_set1_pd(1.0));
     const __m256d x6 = _mm256_mul_pd(x4, x2);
-    const __m256d c = _mm256_fmadd_pd(x4, coefficient(0x1.55553e1068f19p-5, negate), c1);
+    const __m256d c = _mm256_fmadd_pd(x4, _mm256_set1_pd(0x1.55553e1068f19p-5), c1);
     const __m256d even = _mm256_fmadd_pd(x6, c2, c);
-    const __m256d x3 = _mm256_mul_pd(xs, x2);
+    const __m256d x3 = _mm256_mul_pd(xa, x2);
     const __m256d s1 =
         _mm256_fmadd_pd(x2, _mm256_set1_pd(-0x1.994eb3774cf24p-13), _mm256_set1_pd(0x1.1107605230bc4p-7));
     const __m256d x7 = _mm256_mul_pd(x3, x2);
-    const __m256d s = _mm256_fmadd_pd(x3, _mm256_set1_pd(-0x1.555545995a603p-3), xs);
+    const __m256d s = _mm256_fmadd_pd(x3, _mm256_set1_pd(-0x1.555545995a603p-3), xa);
     const __m256d odd = _mm256_fmadd_pd(x7, s1, s);
-    const __m256d isOdd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(n, one), one));
-    const __m128 result = _mm256_cvtpd_ps(_mm256_blendv_pd(even, odd, isOdd));
-    return _mm_blendv_ps(result, _mm_set1_ps(1.0f), tiny);
+    return _mm_xor_ps(_mm256_cvtpd_ps(_mm256_blendv_pd(even, odd, isOdd)), negative);
 }
 
 VF_COSINE_WIDE void cosinesWide(float* v, int n)

@@ -44,6 +44,22 @@ alignas(32) const std::uint64_t kExp2[32] = {
     0x3feee89f995ad3ad, 0x3feeff76f2fb5e47, 0x3fef199bdd85529c, 0x3fef3720dcef9069,
     0x3fef5818dcfba487, 0x3fef7c97337b9b5f, 0x3fefa4afa2a490da, 0x3fefd0765b6e4540};
 
+// Four entries of a table by four indices: scalar loads, which on many processors cost less than
+// a gather of four.
+template <class I> VF_POWER_WIDE inline __m256d lookUp(const double* table, const I (&at)[4])
+{
+    const __m128d lo = _mm_loadh_pd(_mm_load_sd(table + at[0]), table + at[1]);
+    const __m128d hi = _mm_loadh_pd(_mm_load_sd(table + at[2]), table + at[3]);
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(lo), hi, 1);
+}
+template <class I> VF_POWER_WIDE inline __m256i lookUp(const std::uint64_t* table, const I (&at)[4])
+{
+    auto one = [table](I k) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(table + k)); };
+    const __m128i lo = _mm_unpacklo_epi64(one(at[0]), one(at[1]));
+    const __m128i hi = _mm_unpacklo_epi64(one(at[2]), one(at[3]));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 // The logarithms of four normal floats in (0, 1]: log2 x = k + log2 c + log1p(z/c - 1) / ln 2
 // with the float x = 2^k z, z in [0.7, 1.4).
 VF_POWER_WIDE inline __m256d log2Lanes(__m128 xf)
@@ -55,10 +71,10 @@ VF_POWER_WIDE inline __m256d log2Lanes(__m128 xf)
     const __m128i top = _mm_and_si128(tmp, _mm_set1_epi32(int(0xff800000u)));
     const __m128i iz = _mm_sub_epi32(ix, top);
     const __m128i k = _mm_srai_epi32(top, 23);
-    // Masked gathers with every lane on: the plain ones leave gcc seeing an undefined source.
-    const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-    const __m256d invc = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), kInvC, i, every, 8);
-    const __m256d logc = _mm256_mask_i32gather_pd(_mm256_setzero_pd(), kLogC, i, every, 8);
+    alignas(16) int at[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), i);
+    const __m256d invc = lookUp(kInvC, at);
+    const __m256d logc = lookUp(kLogC, at);
     const __m256d z = _mm256_cvtps_pd(_mm_castsi128_ps(iz));
     const __m256d r = _mm256_fmadd_pd(z, invc, _mm256_set1_pd(-1.0));
     const __m256d y0 = _mm256_add_pd(logc, _mm256_cvtepi32_pd(k));
@@ -83,9 +99,9 @@ VF_POWER_WIDE inline __m128 powerOfLog(__m256d logx, double yexp)
     const __m256i ki = _mm256_castpd_si256(kd);
     kd = _mm256_sub_pd(kd, shift);
     const __m256d rr = _mm256_sub_pd(ylogx, kd);
-    const __m256i t0 =
-        _mm256_mask_i64gather_epi64(_mm256_setzero_si256(), reinterpret_cast<const long long*>(kExp2),
-                                    _mm256_and_si256(ki, _mm256_set1_epi64x(31)), _mm256_set1_epi64x(-1), 8);
+    alignas(32) long long at[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_and_si256(ki, _mm256_set1_epi64x(31)));
+    const __m256i t0 = lookUp(kExp2, at);
     const __m256d s = _mm256_castsi256_pd(_mm256_add_epi64(t0, _mm256_slli_epi64(ki, 47)));
     const __m256d zz =
         _mm256_fmadd_pd(_mm256_set1_pd(0x1.c6af84b912394p-5), rr, _mm256_set1_pd(0x1.ebfce50fac4f3p-3));
@@ -98,34 +114,72 @@ VF_POWER_WIDE inline __m128 powerOfLog(__m256d logx, double yexp)
     return _mm256_cvtpd_ps(e);
 }
 
+// The lanes of four floats that are normal and in (0, 1], or +0 (whose power is +0).
+VF_POWER_WIDE inline bool inDomain(__m128i bits, __m128i& zero)
+{
+    // bits - 2^23 below 0x3f800000 - 2^23 + 1, unsigned (compared with the sign bit flipped).
+    const __m128i flip = _mm_set1_epi32(int(0x80000000u));
+    const __m128i normal = _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(bits, _mm_set1_epi32(0x00800000)), flip),
+                                           _mm_xor_si128(_mm_set1_epi32(0x3f800000 - 0x00800000 + 1), flip));
+    zero = _mm_cmpeq_epi32(bits, _mm_setzero_si128());
+    return _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(normal, zero))) == 15;
+}
+
+// The logarithms of four floats in the domain; a zero lane goes through the steps as 1 and is
+// set to +0 after.
+VF_POWER_WIDE inline __m256d logOfDomain(__m128i bits, __m128i zero)
+{
+    return log2Lanes(_mm_castsi128_ps(_mm_or_si128(bits, _mm_and_si128(zero, _mm_set1_epi32(0x3f800000)))));
+}
+
+inline void powersByLibrary(float* a, float* b, int at, int n, float ya, float yb)
+{
+    for (int l = at; l < at + n; ++l) {
+        if (b)
+            b[l] = std::pow(a[l], yb);
+        a[l] = std::pow(a[l], ya);
+    }
+}
+
 // Both powers of the first array's floats from one logarithm: a[i] = a[i]^ya, b[i] = a[i]^yb
-// (b may be null).
+// (b may be null). Groups of four floats go kGroups at a time, independent of each other, so
+// that the processor has the other groups' steps to run while one waits on its own.
+constexpr int kGroups = 4;
 VF_POWER_WIDE void powersWide(float* a, float* b, int n, float ya, float yb)
 {
     const double yda = double(ya), ydb = double(yb);
-    for (int i = 0; i + 4 <= n; i += 4) {
-        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        // Normal floats in (0, 1]: bits - 2^23 below 0x3f800000 - 2^23 + 1, unsigned (compared
-        // with the sign bit flipped); and +0, whose power is +0.
-        const __m128i flip = _mm_set1_epi32(int(0x80000000u));
-        const __m128i normal =
-            _mm_cmplt_epi32(_mm_xor_si128(_mm_sub_epi32(bits, _mm_set1_epi32(0x00800000)), flip),
-                            _mm_xor_si128(_mm_set1_epi32(0x3f800000 - 0x00800000 + 1), flip));
-        const __m128i zero = _mm_cmpeq_epi32(bits, _mm_setzero_si128());
-        if (_mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(normal, zero))) == 15) {
-            // A zero lane goes through the normal steps as 1 and is set to +0 after.
-            const __m128 x = _mm_castsi128_ps(_mm_or_si128(bits, _mm_and_si128(zero, _mm_set1_epi32(0x3f800000))));
-            const __m256d logx = log2Lanes(x);
-            if (b)
-                _mm_storeu_ps(b + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerOfLog(logx, ydb)));
-            _mm_storeu_ps(a + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerOfLog(logx, yda)));
-        } else {
-            for (int l = i; l < i + 4; ++l) {
-                if (b)
-                    b[l] = std::pow(a[l], yb);
-                a[l] = std::pow(a[l], ya);
-            }
+    int i = 0;
+    for (; i + 4 * kGroups <= n; i += 4 * kGroups) {
+        __m128i bits[kGroups], zero[kGroups];
+        bool lanes = true;
+        for (int g = 0; g < kGroups; ++g) {
+            bits[g] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i + 4 * g));
+            lanes = inDomain(bits[g], zero[g]) && lanes;
         }
+        if (!lanes) {
+            powersByLibrary(a, b, i, 4 * kGroups, ya, yb);
+            continue;
+        }
+        __m256d logs[kGroups];
+        for (int g = 0; g < kGroups; ++g)
+            logs[g] = logOfDomain(bits[g], zero[g]);
+        if (b)
+            for (int g = 0; g < kGroups; ++g)
+                _mm_storeu_ps(b + i + 4 * g, _mm_andnot_ps(_mm_castsi128_ps(zero[g]), powerOfLog(logs[g], ydb)));
+        for (int g = 0; g < kGroups; ++g)
+            _mm_storeu_ps(a + i + 4 * g, _mm_andnot_ps(_mm_castsi128_ps(zero[g]), powerOfLog(logs[g], yda)));
+    }
+    for (; i + 4 <= n; i += 4) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+        __m128i zero;
+        if (!inDomain(bits, zero)) {
+            powersByLibrary(a, b, i, 4, ya, yb);
+            continue;
+        }
+        const __m256d logx = logOfDomain(bits, zero);
+        if (b)
+            _mm_storeu_ps(b + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerOfLog(logx, ydb)));
+        _mm_storeu_ps(a + i, _mm_andnot_ps(_mm_castsi128_ps(zero), powerOfLog(logx, yda)));
     }
 }
 

@@ -432,4 +432,38 @@ TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
         expectPowers(b, yb);
     }
 }
+
+// The powers go several groups of four at a time, the library taking a whole step where any of
+// its floats is outside the lanes' domain: a value the lanes do not take, or +0 (which they set
+// apart), at any place of a step or of the groups after the last whole step leaves every other
+// float its own power.
+TEST(Adjustment_VibranceSaturation, PowersKeepEachFloatsOwnPowerWhereverAnOddValueSits)
+{
+    auto bitsOf = [](float f) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        return u;
+    };
+    const float odd[] = {0.0f, 0x1p-130f, -0.25f, 1.5f, std::numeric_limits<float>::quiet_NaN()};
+    for (int n : {4, 16, 20, 36})
+        for (float special : odd)
+            for (int at = 0; at < n; ++at) {
+                std::vector<float> xs(static_cast<std::size_t>(n));
+                for (int i = 0; i < n; ++i)
+                    xs[std::size_t(i)] = 0.03f + 0.95f * float(i) / float(n);
+                xs[std::size_t(at)] = special;
+                std::vector<float> a = xs, b(xs.size()), c = xs;
+                powersOf(a.data(), b.data(), n, 2.5f, 1.5f);
+                powersOf(c.data(), n, 1.2f);
+                for (std::size_t i = 0; i < xs.size(); ++i)
+                    for (auto [got, y] : {std::pair{a[i], 2.5f}, {b[i], 1.5f}, {c[i], 1.2f}}) {
+                        const float want = std::pow(xs[i], y);
+                        if (std::isnan(want))
+                            ASSERT_TRUE(std::isnan(got)) << "pow(" << xs[i] << ", " << y << ")";
+                        else
+                            ASSERT_EQ(bitsOf(got), bitsOf(want)) << "pow(" << xs[i] << ", " << y << ") with "
+                                                                 << special << " at " << at << " of " << n;
+                    }
+            }
+}
 #endif
