@@ -14,6 +14,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/psd/FileFormatPSD.h"
 #include "formats/psd/PsdFileStruct.h"
+#include "pixels/ColorConversion.h"
 #include "pixels/PixelPlane.h"
 
 #include "fuzz/FuzzReader.h"
@@ -160,6 +161,16 @@ void decodeChannel(uint8_t selector, fuzz::Reader& reader)
 }
 
 } // namespace
+
+// The engine makes its default profiles on first use, once per process; the CMYK one is computed
+// from its printing model. Made here, before the first input, that cost is not charged to
+// whichever input first meets a CMYK or a gray file.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    for (int kind = 1; kind <= 5; ++kind)
+        (void)Zenfa::DataStorage::defaultProfileOfKind(kind);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
