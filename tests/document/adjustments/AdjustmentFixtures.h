@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace adjtest {
@@ -22,6 +23,21 @@ using Zenfa::RectList;
 using Zenfa::DataStorage::ChannelRegions;
 using Zenfa::DataStorage::ChannelSet;
 using Zenfa::DataStorage::PixelPlane;
+
+// The bits of a float, and the float of given bits.
+inline std::uint32_t bitsOf(float f)
+{
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+inline float floatOf(std::uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
 
 // Holds the adjustments to one road while it lives: 0 the widest the processor has, 1 SSE2 (the
 // AVX2 roads held back), 2 the element loops.

@@ -517,16 +517,6 @@ TEST(Adjustment_HueSaturation, ArcCosineLanesAreTheLibrarysBits)
     if (!libraryLanesApply(false))
         GTEST_SKIP() << "the C library's arc cosine is not the one the lanes follow";
     ASSERT_TRUE(arcCosineLanesMatchLibrary());
-    auto bitsOf = [](float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return u;
-    };
-    auto floatOf = [](std::uint32_t u) {
-        float f;
-        std::memcpy(&f, &u, 4);
-        return f;
-    };
     std::vector<float> xs = {0.0f, -0.0f, 1.0f, -1.0f, std::numeric_limits<float>::denorm_min(),
                              -std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::min(),
                              std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN()};
@@ -570,11 +560,6 @@ TEST(Adjustment_HueSaturation, CosinesAreTheLibrarysBits)
     if (!libraryLanesApply(true))
         GTEST_SKIP() << "the C library's cosine is not the one the lanes follow";
     ASSERT_TRUE(cosineLanesMatchLibrary());
-    auto bitsOf = [](float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return u;
-    };
     std::vector<float> xs = {0.0f,
                              -0.0f,
                              100.0f,

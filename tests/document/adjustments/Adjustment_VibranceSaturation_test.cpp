@@ -377,16 +377,6 @@ TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
     if (!libraryLanesApply(true))
         GTEST_SKIP() << "the C library's power is not the one the lanes follow";
     ASSERT_TRUE(powerLanesMatchLibrary());
-    auto bitsOf = [](float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return u;
-    };
-    auto floatOf = [](std::uint32_t u) {
-        float f;
-        std::memcpy(&f, &u, 4);
-        return f;
-    };
     std::vector<float> xs = {0.0f,      -0.0f,      std::numeric_limits<float>::denorm_min(),
                              0x1p-127f, 0x1p-126f,  std::nextafter(0x1p-126f, 1.0f),
                              0x1p-60f,  0x1p-100f,  1.0f,
@@ -439,11 +429,6 @@ TEST(Adjustment_VibranceSaturation, PowersAreTheLibrarysBits)
 // float its own power.
 TEST(Adjustment_VibranceSaturation, PowersKeepEachFloatsOwnPowerWhereverAnOddValueSits)
 {
-    auto bitsOf = [](float f) {
-        std::uint32_t u;
-        std::memcpy(&u, &f, 4);
-        return u;
-    };
     const float odd[] = {0.0f, 0x1p-130f, -0.25f, 1.5f, std::numeric_limits<float>::quiet_NaN()};
     for (int n : {4, 16, 20, 36})
         for (float special : odd)
