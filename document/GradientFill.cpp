@@ -461,6 +461,9 @@ void renderGradientTiles(PixelPlane& plane, const GradientData& gradient, const 
     const IRect whole(0, 0, plane.width(), plane.height());
     const uint32_t across = uint32_t((plane.width() + kTile - 1) / kTile);
     const uint32_t count = across * uint32_t((plane.height() + kTile - 1) / kTile);
+    if (plan.planned && plan.filled.size() == count &&
+        std::all_of(tiles.begin(), tiles.end(), [&](uint32_t t) { return t >= count || plan.filled[t]; }))
+        return;
     auto run = [&](auto filler) {
         using Filler = typename decltype(filler)::type;
         Filler f(plane, gradient, params, nullptr, 0, true);
