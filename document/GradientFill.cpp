@@ -25,6 +25,20 @@ constexpr double kTurn = 6.283185307179586;
 // The seed of every fill's dither generator.
 constexpr std::minstd_rand::result_type kDitherSeed = 1;
 
+// The generator's state after draws draws from the seed: a multiplicative generator's state
+// steps by one product, so a run of draws is one power of the multiplier.
+std::minstd_rand::result_type ditherStateAfter(uint64_t draws)
+{
+    constexpr uint64_t m = std::minstd_rand::modulus;
+    uint64_t result = kDitherSeed % m, factor = std::minstd_rand::multiplier;
+    for (; draws; draws >>= 1) {
+        if (draws & 1)
+            result = result * factor % m;
+        factor = factor * factor % m;
+    }
+    return std::minstd_rand::result_type(result);
+}
+
 template <class T> T opacityEntry(int32_t opacity)
 {
     const double v = double(opacity) * 0.01;
@@ -41,7 +55,8 @@ template <class T> T opacityEntry(int32_t opacity)
 
 template <int P, int M>
 GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& gradient,
-                                     const GradientFillParams& params, const DataChannel* mask, int level)
+                                     const GradientFillParams& params, const DataChannel* mask, int level,
+                                     bool keep)
     : m_mask(mask, DataChannel::NoTile), m_maskChannel(mask), m_stops(gradient.Points),
       m_smooth(gradient.Smooth), m_params(params), m_random(kDitherSeed)
 {
@@ -83,7 +98,8 @@ GradientFiller<P, M>::GradientFiller(PixelPlane& plane, const GradientData& grad
 
     m_clip = IRect(0, 0, plane.width(), plane.height());
     for (int k = 0; k < m_n; ++k) {
-        DataChannel* channel = plane.channelForOverwrite(format.channelId(uint32_t(k)));
+        const uint32_t id = format.channelId(uint32_t(k));
+        DataChannel* channel = keep ? plane.channelForWrite(id) : plane.channelForOverwrite(id);
         m_writers[std::size_t(k)] = DataChannel::TileReadWrite(channel, DataChannel::NoTile);
         if (channel)
             m_clip = m_clip.intersected(channel->rect());
@@ -193,6 +209,59 @@ template <int P, int M> int GradientFiller<P, M>::BindTile(int32_t tx, int32_t t
         m_out[k] = w.template elements<Element>();
     }
     return result;
+}
+
+template <int P, int M> bool GradientFiller<P, M>::PairsByParameter() const
+{
+    for (std::size_t i = 1; i < m_stops.size(); ++i)
+        if (!(m_stops[i - 1].Position <= m_stops[i].Position))
+            return false;
+    return true;
+}
+
+template <int P, int M> uint64_t GradientFiller<P, M>::Draws(const IRect& rect) const
+{
+    if constexpr (!(P == TypeU8 || P == TypeU16)) {
+        (void)rect;
+        return 0;
+    } else {
+        const IRect r = rect.intersected(m_clip);
+        // A pixel draws once per channel when its parameter lies strictly inside (0, 1).
+        if (!m_params.Dither || r.isEmpty() || m_stops.size() < 2 || !(m_length > 0.0 && std::isfinite(m_length)))
+            return 0;
+        const uint64_t n = uint64_t(m_n);
+        auto inside = [](double t) { return t > 0.0 && t < 1.0; };
+        if (m_params.Type == Linear) {
+            // Each step of the linear parameter is a rounded subtraction, product, sum or
+            // subtraction from 1, all monotonic: along a row or a column the parameter never turns
+            // back, so over a rectangle it lies between its values at the four corners (NaN aside).
+            const double c[4] = {parameter(r.left, r.top), parameter(r.right - 1, r.top),
+                                 parameter(r.left, r.bottom - 1), parameter(r.right - 1, r.bottom - 1)};
+            if (!std::isnan(c[0]) && !std::isnan(c[1]) && !std::isnan(c[2]) && !std::isnan(c[3])) {
+                if (inside(c[0]) && inside(c[1]) && inside(c[2]) && inside(c[3]))
+                    return n * uint64_t(r.area());
+                if ((c[0] <= 0.0 && c[1] <= 0.0 && c[2] <= 0.0 && c[3] <= 0.0) ||
+                    (c[0] >= 1.0 && c[1] >= 1.0 && c[2] >= 1.0 && c[3] >= 1.0))
+                    return 0;
+            }
+        }
+        uint64_t count = 0;
+        for (int32_t y = r.top; y < r.bottom; ++y)
+            for (int32_t x = r.left; x < r.right; ++x)
+                count += inside(parameter(x, y)) ? 1 : 0;
+        return count * n;
+    }
+}
+
+template <int P, int M>
+void GradientFiller<P, M>::FillTileOf(const IRect& rect, int32_t tx, int32_t ty, uint64_t drawsBefore)
+{
+    m_rect = rect.intersected(m_clip);
+    const IRect tile = IRect(tx * kTile, ty * kTile, tx * kTile + kTile, ty * kTile + kTile).intersected(m_rect);
+    if (tile.isEmpty())
+        return;
+    m_random.seed(ditherStateAfter(drawsBefore));
+    FillTiles(tile, nullptr);
 }
 
 template <int P, int M> inline double GradientFiller<P, M>::parameter(int32_t x, int32_t y) const
@@ -378,6 +447,65 @@ void renderGradientFill(PixelPlane& plane, const GradientData& gradient, const G
         break;
     case TypeDouble:
         byMask(std::integral_constant<int, TypeDouble>());
+        break;
+    default:
+        break;
+    }
+}
+
+void renderGradientTiles(PixelPlane& plane, const GradientData& gradient, const GradientFillParams& params,
+                         const std::vector<uint32_t>& tiles, GradientTilePlan& plan)
+{
+    if (gradient.Points.empty() || plane.width() <= 0 || plane.height() <= 0)
+        return;
+    const IRect whole(0, 0, plane.width(), plane.height());
+    const uint32_t across = uint32_t((plane.width() + kTile - 1) / kTile);
+    const uint32_t count = across * uint32_t((plane.height() + kTile - 1) / kTile);
+    if (plan.planned && plan.filled.size() == count &&
+        std::all_of(tiles.begin(), tiles.end(), [&](uint32_t t) { return t >= count || plan.filled[t]; }))
+        return;
+    auto run = [&](auto filler) {
+        using Filler = typename decltype(filler)::type;
+        Filler f(plane, gradient, params, nullptr, 0, true);
+        if (!plan.planned || plan.filled.size() != count) {
+            plan = GradientTilePlan();
+            plan.planned = true;
+            plan.filled.assign(count, 0);
+            if (!f.PairsByParameter()) {
+                f.FillRect(whole, nullptr);
+                std::fill(plan.filled.begin(), plan.filled.end(), uint8_t(1));
+                return;
+            }
+            std::vector<uint64_t> before(count);
+            uint64_t total = 0;
+            for (uint32_t t = 0; t < count; ++t) {
+                before[t] = total;
+                const int32_t x = int32_t(t % across) * kTile, y = int32_t(t / across) * kTile;
+                total += f.Draws(IRect(x, y, x + kTile, y + kTile).intersected(whole));
+            }
+            if (total)
+                plan.drawsBefore.swap(before);
+        }
+        for (const uint32_t t : tiles) {
+            if (t >= count || plan.filled[t])
+                continue;
+            f.FillTileOf(whole, int32_t(t % across), int32_t(t / across),
+                         plan.drawsBefore.empty() ? 0 : plan.drawsBefore[t]);
+            plan.filled[t] = 1;
+        }
+    };
+    switch (plane.channelType(0)) {
+    case TypeU8:
+        run(std::common_type<GradientFiller<TypeU8, TypeU8>>());
+        break;
+    case TypeU16:
+        run(std::common_type<GradientFiller<TypeU16, TypeU8>>());
+        break;
+    case TypeFloat:
+        run(std::common_type<GradientFiller<TypeFloat, TypeU8>>());
+        break;
+    case TypeDouble:
+        run(std::common_type<GradientFiller<TypeDouble, TypeU8>>());
         break;
     default:
         break;

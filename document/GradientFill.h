@@ -28,6 +28,26 @@ void renderGradientFill(Zenfa::DataStorage::PixelPlane& plane, const GradientDat
                         const Zenfa::DataStorage::DataChannel* mask, int level,
                         Zenfa::DataStorage::ProgressData* progress);
 
+// A fill of a whole plane (no mask, level 0) made a few tiles at a time, where the plane is read
+// only under a mask that leaves most of it out: each tile gets the bytes the one fill of the whole
+// plane gives it. The dither draws the whole fill makes before each tile are counted when the
+// plan is made, on the first call; a gradient whose stops are out of order is filled whole then,
+// since its pair search depends on the pixel before.
+struct GradientTilePlan {
+    bool planned = false;
+    // Per tile of the plane's grid: whether it is filled, and the draws before it (empty when the
+    // fill draws none).
+    std::vector<uint8_t> filled;
+    std::vector<uint64_t> drawsBefore;
+};
+
+// Fills the listed tiles (numbers in the plane's tile grid; others are skipped) that the plan has
+// not filled yet. A plan belongs to one plane, gradient and geometry: a change of any starts a
+// fresh one.
+void renderGradientTiles(Zenfa::DataStorage::PixelPlane& plane, const GradientData& gradient,
+                         const GradientFillParams& params, const std::vector<uint32_t>& tiles,
+                         GradientTilePlan& plan);
+
 // The fill context of one call, for a plane of element type PlaneType and a mask of type MaskType
 // (-1 also when there is no mask).
 template <int PlaneType, int MaskType> class GradientFiller {
@@ -35,8 +55,11 @@ public:
     using Element = Zenfa::DataStorage::ElementType<PlaneType>;
     using MaskElement = Zenfa::DataStorage::ElementType<MaskType>;
 
+    // With keep, the plane's shared channels are copied before the fill writes them, instead of
+    // replaced by blank ones: a fill of some tiles keeps the others.
     GradientFiller(Zenfa::DataStorage::PixelPlane& plane, const GradientData& gradient,
-                   const GradientFillParams& params, const Zenfa::DataStorage::DataChannel* mask, int level);
+                   const GradientFillParams& params, const Zenfa::DataStorage::DataChannel* mask, int level,
+                   bool keep = false);
     GradientFiller(const GradientFiller&) = delete;
     GradientFiller& operator=(const GradientFiller&) = delete;
     ~GradientFiller();
@@ -49,6 +72,14 @@ public:
     int BindTile(int32_t tx, int32_t ty, Zenfa::DataStorage::ProgressData* progress);
     // Writes the pixel at index (x & 63) + 64 (y & 63) of the bound tile.
     void FillPixel(int index);
+
+    // Whether every pixel's colour follows from its parameter alone: with the stops in order, the
+    // pair search finds one pair for a parameter from wherever it starts.
+    bool PairsByParameter() const;
+    // The dither draws FillTiles makes over rect (clipped to the plane).
+    uint64_t Draws(const IRect& rect) const;
+    // Fills tile (tx, ty) as FillRect(rect) does (no mask), after the draws of the tiles before.
+    void FillTileOf(const IRect& rect, int32_t tx, int32_t ty, uint64_t drawsBefore);
 
     // The colour table: entry (j, k) is channel k of stop j, count x n entries.
     const std::vector<Element>& ColorTable() const { return m_table; }

@@ -609,6 +609,47 @@ DataStorage::ProcessingPtr ShapesLayer::PrepareRenderTargets(const ShapeStyle& s
                                           plane.pixelFormat(kDocumentChannels), planeProfile);
 }
 
+namespace {
+
+// The tiles of a plane of the given size, placed at origin, under the tiles of the alpha inside
+// bounds that hold a value other than zero.
+std::vector<uint32_t> tilesUnderAlpha(const DataChannel& alpha, const IRect& bounds, const IPoint& origin,
+                                      const ISize& size)
+{
+    constexpr int side = DataChannel::TileSide;
+    const IRect area = bounds.intersected(alpha.rect());
+    const uint32_t across = uint32_t((size.width + side - 1) / side);
+    std::vector<uint8_t> under(std::size_t(across) * std::size_t((size.height + side - 1) / side), 0);
+    const IRect planeRect(IPoint(), size);
+    for (int32_t ty = area.top / side; ty * side < area.bottom; ++ty) {
+        for (int32_t tx = area.left / side; tx * side < area.right; ++tx) {
+            const uint32_t tile = uint32_t(ty) * alpha.tilesAcross() + uint32_t(tx);
+            if (alpha.isTileUniform(tile)) {
+                unsigned char value[sizeof(double)] = {};
+                alpha.tileValue(tile, value);
+                if (std::all_of(value, value + alpha.elementSize(), [](unsigned char b) { return b == 0; }))
+                    continue;
+            }
+            const IRect read = IRect(tx * side, ty * side, tx * side + side, ty * side + side)
+                                   .intersected(area)
+                                   .translated(IPoint(-origin.x, -origin.y))
+                                   .intersected(planeRect);
+            if (read.isEmpty())
+                continue;
+            for (int32_t y = read.top / side; y * side < read.bottom; ++y)
+                for (int32_t x = read.left / side; x * side < read.right; ++x)
+                    under[std::size_t(y) * across + std::size_t(x)] = 1;
+        }
+    }
+    std::vector<uint32_t> tiles;
+    for (std::size_t i = 0; i < under.size(); ++i)
+        if (under[i])
+            tiles.push_back(uint32_t(i));
+    return tiles;
+}
+
+} // namespace
+
 void ShapesLayer::RenderFill(const ISize& documentSize, const IPoint& position, const ShapeStyle& style,
                              NameMapTriple& context, DataChannel* strokeAlpha, DataStorage::PixelPlane& plane,
                              DataChannel* planeAlpha)
@@ -627,29 +668,27 @@ void ShapesLayer::RenderFill(const ISize& documentSize, const IPoint& position, 
                              slot.channelType(0) != plane.channelType(0) ||
                              slot.channels(kPlaneChannels) != plane.channels(kPlaneChannels) ||
                              slot.profile().get() != plane.profile().get();
-        bool render = replace;
-        if (replace) {
+        const bool render = replace || !sameGradientStops(fc.Gradients[k].Points, style.Gradient.Points) ||
+                            fc.Gradients[k].Smooth != style.Gradient.Smooth ||
+                            !sameSettings(fc.GradientFills[k], style.GradientFill);
+        if (render) {
             DataStorage::PixelPlane fresh(plane.channels(kPlaneChannels), plane.channelType(0), fillSize,
                                           plane.profile());
             slot.swap(fresh);
-        } else {
-            render = !sameGradientStops(fc.Gradients[k].Points, style.Gradient.Points) ||
-                     fc.Gradients[k].Smooth != style.Gradient.Smooth ||
-                     !sameSettings(fc.GradientFills[k], style.GradientFill);
-        }
-        if (render) {
             fc.Gradients[k] = style.Gradient;
             fc.GradientFills[k] = style.GradientFill;
-            GradientFillParams params;
-            const IRect whole(IPoint(), fillSize);
-            gradientFillGeometry(params, fc.GradientFills[k], whole);
-            RectList region;
-            region.unite(whole);
-            renderGradientFill(slot, fc.Gradients[k], params, region, nullptr, 0, nullptr);
+            fc.GradientTiles[k] = GradientTilePlan();
             g_gradientRenders.fetch_add(1);
         }
 
         const IPoint origin = aligned ? mb.topLeft() : IPoint(-position.x, -position.y);
+        // The gradient is read only where the alpha is not zero: its tiles under the alpha's
+        // tiles that are not all zero are the ones filled.
+        GradientFillParams params;
+        const IRect whole(IPoint(), fillSize);
+        gradientFillGeometry(params, fc.GradientFills[k], whole);
+        renderGradientTiles(slot, fc.Gradients[k], params, tilesUnderAlpha(*planeAlpha, mb, origin, fillSize),
+                            fc.GradientTiles[k]);
         DataStorage::ProcessingTarget target;
         target.region.unite(mb);
         DataStorage::ProcessingSource mask;

@@ -5,6 +5,7 @@
 // in a shared copy-on-write holder; whoever changes the paths or the style detaches the holder,
 // realigns it (AlignToLayer) and renders it (RenderToPlane) itself: nothing renders by itself.
 
+#include "document/GradientFill.h"
 #include "document/Layer.h"
 #include "document/ShapePaths.h"
 #include "frame/Rect.h"
@@ -168,6 +169,8 @@ struct sShapesLayerFillCache : Zenfa::RefCounted<Zenfa::MultiThreadedLocks> {
     GradientData Gradients[2];
     GradientFillSettings GradientFills[2];
     Zenfa::DataStorage::PixelPlane GradientPlanes[2];
+    // The tiles of each gradient plane filled so far: a plane is filled where a mask reads it.
+    GradientTilePlan GradientTiles[2];
     Zenfa::DataStorage::PixelPlane StrokePlane;
     Zenfa::DataStorage::ColorExchange StrokeColor;
 

@@ -391,6 +391,78 @@ TEST(GradientFill, DitherRepeatsAcrossCallsAndThreads)
     EXPECT_EQ(first, b);
 }
 
+TEST(GradientFill, TilesFilledApartMatchTheWholeFill)
+{
+    // Tiles filled a few at a time, in any order and over several calls, hold the bytes of the one
+    // fill of the whole plane: dither draws included, for axes that cross a tile, lie along its
+    // edges, end inside it or give NaN, and for stops out of order (filled whole at once).
+    struct Case {
+        const char* name;
+        uint32_t type;
+        double x0, y0, x1, y1;
+        bool reverse;
+        bool unordered;
+    };
+    const Case cases[] = {
+        {"linear across", Zenfa::Document::Linear, 10, 20, 170, 90, false, false},
+        {"linear reversed, steep", Zenfa::Document::Linear, 150, 0, 140, 200, true, false},
+        {"linear on a tile edge", Zenfa::Document::Linear, 64, 0, 128, 0, false, false},
+        {"linear beyond the plane", Zenfa::Document::Linear, -500, -400, 900, 700, false, false},
+        {"linear, a tiny axis", Zenfa::Document::Linear, 70, 70, 70.0000001, 70, false, false},
+        {"linear, a huge start", Zenfa::Document::Linear, 1e300, 0, -1e300, 1, false, false},
+        {"radial", Zenfa::Document::Radial, 90, 60, 150, 130, false, false},
+        {"angle", Zenfa::Document::Angle, 90, 60, 150, 130, true, false},
+        {"reflected", Zenfa::Document::Reflected, 90, 60, 150, 130, false, false},
+        {"diamond", Zenfa::Document::Diamond, 90, 60, 150, 130, false, false},
+        {"stops out of order", Zenfa::Document::Linear, 10, 20, 170, 90, false, true},
+    };
+    for (const Case& c : cases) {
+        for (int type : {TypeU8, TypeU16, TypeFloat}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", type " << type);
+            GradientData g;
+            g.Smooth = 30;
+            g.Points = {stop(0.0f, 0.1f, 100), stop(0.4f, 0.8f, 40), stop(0.7f, 0.3f, 90, false, true),
+                        stop(1.0f, 0.9f, 10)};
+            if (c.unordered)
+                std::swap(g.Points[1].Position, g.Points[2].Position);
+            GradientFillParams p = axis(c.type, c.x0, c.y0, c.x1, c.y1);
+            p.Reverse = c.reverse;
+            p.Dither = 1;
+            const ISize size(200, 150);
+            PixelPlane whole(kRgba, type, size, PixelPlane::ProfilePtr());
+            renderGradientFill(whole, g, p, regionOf({IRect(IPoint(), size)}), nullptr, 0, nullptr);
+
+            PixelPlane parts(kRgba, type, size, PixelPlane::ProfilePtr());
+            Zenfa::Document::GradientTilePlan plan;
+            // 4 x 3 tiles: a first call with some, a second with others (and one again, and one
+            // outside the grid), a third with the rest.
+            Zenfa::Document::renderGradientTiles(parts, g, p, {9, 2, 5}, plan);
+            Zenfa::Document::renderGradientTiles(parts, g, p, {11, 0, 5, 40, 7}, plan);
+            Zenfa::Document::renderGradientTiles(parts, g, p, {1, 3, 4, 6, 8, 10}, plan);
+            for (uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue, ChannelAlpha})
+                EXPECT_EQ(bytesOf(*parts.channel(id)), bytesOf(*whole.channel(id))) << "channel " << id;
+        }
+    }
+}
+
+TEST(GradientFill, TilesNotListedStayUnfilled)
+{
+    GradientFillParams p = axis(Zenfa::Document::Linear, 0, 0, 200, 0);
+    p.Dither = 1;
+    PixelPlane whole(kRgba, TypeU8, ISize(200, 64), PixelPlane::ProfilePtr());
+    renderGradientFill(whole, twoStops(), p, regionOf({IRect(0, 0, 200, 64)}), nullptr, 0, nullptr);
+    PixelPlane parts(kRgba, TypeU8, ISize(200, 64), PixelPlane::ProfilePtr());
+    Zenfa::Document::GradientTilePlan plan;
+    Zenfa::Document::renderGradientTiles(parts, twoStops(), p, {2}, plan);
+    const DataChannel& red = *parts.channel(ChannelRed);
+    EXPECT_TRUE(red.isTileUniform(0));
+    EXPECT_TRUE(red.isTileUniform(1));
+    EXPECT_TRUE(red.isTileUniform(3));
+    EXPECT_EQ(element(red, 70, 3), 0.0);
+    for (int x : {128, 150, 191})
+        EXPECT_EQ(element(red, x, 40), element(*whole.channel(ChannelRed), x, 40)) << x;
+}
+
 TEST(GradientFill, LevelOneIsLevelZeroAtHalfResolution)
 {
     for (uint32_t type : {0u, 1u, 2u, 3u, 4u}) {

@@ -369,6 +369,44 @@ TEST(ShapesLayer, ADocumentAlignedGradientStaysWithTheDocumentAcrossMoves)
     EXPECT_EQ(Private::shapesGradientRenders(), alignedRenders);
 }
 
+TEST(ShapesLayer, ACachedGradientFilledOverSeveralRendersEqualsOneFilledAtOnce)
+{
+    // The cached document-sized gradient is painted only under the shapes that read it. A layer
+    // moved across the document reads tiles painted in earlier renders and tiles painted now; its
+    // pixels equal those of the same layer rendered once with a fresh context, dither included.
+    ShapeStyle style;
+    style.FillMode = 2;
+    style.AlignWithLayer = 0;
+    style.Gradient.Points.front().Color = rgb(250, 10, 0);
+    style.Gradient.Points.back().Color = rgb(0, 30, 250);
+    ASSERT_TRUE(style.GradientFill.Dither);
+    const DocumentData doc = document(ISize(700, 400), kRgba);
+    NameMapTriple context;
+    ShapesLayer::ptr_t moved =
+        makeLayer({ellipse(50, 40, 45, 35), rectangle(100, 60, 160, 90)}, style, doc, context, IPoint(10, 20));
+    const uint64_t renders = Private::shapesGradientRenders();
+    for (const IPoint step : {IPoint(150, 0), IPoint(0, 170), IPoint(230, 40)})
+        moved->Move(step, doc.Size(), &context, 0);
+    EXPECT_EQ(Private::shapesGradientRenders(), renders) << "one gradient served every render";
+
+    NameMapTriple fresh;
+    ShapesLayer::ptr_t once =
+        makeLayer({ellipse(50, 40, 45, 35), rectangle(100, 60, 160, 90)}, style, doc, fresh, IPoint(390, 230));
+    ASSERT_EQ(once->Position(), moved->Position());
+    ASSERT_EQ(once->PixelPlane().size(), moved->PixelPlane().size());
+    const auto alpha = channelBytes(once->PixelPlane(), ChannelAlpha);
+    ASSERT_EQ(channelBytes(moved->PixelPlane(), ChannelAlpha), alpha);
+    ASSERT_GT(std::count_if(alpha.begin(), alpha.end(), [](uint8_t a) { return a != 0; }), 5000);
+    // A moved plane keeps what its transparent pixels held; the painted ones must agree.
+    for (uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue}) {
+        const auto a = channelBytes(moved->PixelPlane(), id), b = channelBytes(once->PixelPlane(), id);
+        int wrong = 0;
+        for (std::size_t i = 0; i < alpha.size(); ++i)
+            wrong += alpha[i] != 0 && a[i] != b[i];
+        EXPECT_EQ(wrong, 0) << "channel " << id;
+    }
+}
+
 // A context's cached gradient plane serves documents of one element type: after an 8-bit render, a
 // 16-bit document of the same size and channels gets a gradient of its own type, so its layer
 // equals one rendered with a fresh context.
