@@ -39,6 +39,28 @@ std::minstd_rand::result_type ditherStateAfter(uint64_t draws)
     return std::minstd_rand::result_type(result);
 }
 
+// Calls f with the element type as an integral constant: 8-bit, 16-bit, float or double; other
+// types call nothing.
+template <class F> void byElementType(int type, F&& f)
+{
+    switch (type) {
+    case TypeU8:
+        f(std::integral_constant<int, TypeU8>());
+        break;
+    case TypeU16:
+        f(std::integral_constant<int, TypeU16>());
+        break;
+    case TypeFloat:
+        f(std::integral_constant<int, TypeFloat>());
+        break;
+    case TypeDouble:
+        f(std::integral_constant<int, TypeDouble>());
+        break;
+    default:
+        break;
+    }
+}
+
 template <class T> T opacityEntry(int32_t opacity)
 {
     const double v = double(opacity) * 0.01;
@@ -418,39 +440,11 @@ void renderGradientFill(PixelPlane& plane, const GradientData& gradient, const G
     };
     auto byMask = [&](auto planeTag) {
         constexpr int Pt = decltype(planeTag)::value;
-        switch (maskType) {
-        case TypeU8:
-            run(std::common_type<GradientFiller<Pt, TypeU8>>());
-            break;
-        case TypeU16:
-            run(std::common_type<GradientFiller<Pt, TypeU16>>());
-            break;
-        case TypeFloat:
-            run(std::common_type<GradientFiller<Pt, TypeFloat>>());
-            break;
-        case TypeDouble:
-            run(std::common_type<GradientFiller<Pt, TypeDouble>>());
-            break;
-        default:
-            break;
-        }
+        byElementType(maskType, [&](auto maskTag) {
+            run(std::common_type<GradientFiller<Pt, decltype(maskTag)::value>>());
+        });
     };
-    switch (planeType) {
-    case TypeU8:
-        byMask(std::integral_constant<int, TypeU8>());
-        break;
-    case TypeU16:
-        byMask(std::integral_constant<int, TypeU16>());
-        break;
-    case TypeFloat:
-        byMask(std::integral_constant<int, TypeFloat>());
-        break;
-    case TypeDouble:
-        byMask(std::integral_constant<int, TypeDouble>());
-        break;
-    default:
-        break;
-    }
+    byElementType(planeType, byMask);
 }
 
 void renderGradientTiles(PixelPlane& plane, const GradientData& gradient, const GradientFillParams& params,
@@ -494,22 +488,9 @@ void renderGradientTiles(PixelPlane& plane, const GradientData& gradient, const 
             plan.filled[t] = 1;
         }
     };
-    switch (plane.channelType(0)) {
-    case TypeU8:
-        run(std::common_type<GradientFiller<TypeU8, TypeU8>>());
-        break;
-    case TypeU16:
-        run(std::common_type<GradientFiller<TypeU16, TypeU8>>());
-        break;
-    case TypeFloat:
-        run(std::common_type<GradientFiller<TypeFloat, TypeU8>>());
-        break;
-    case TypeDouble:
-        run(std::common_type<GradientFiller<TypeDouble, TypeU8>>());
-        break;
-    default:
-        break;
-    }
+    byElementType(plane.channelType(0), [&](auto planeTag) {
+        run(std::common_type<GradientFiller<decltype(planeTag)::value, TypeU8>>());
+    });
 }
 
 #define VF_GRADIENT_FILLER(P)                                                                                \
