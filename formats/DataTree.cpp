@@ -3,6 +3,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -27,12 +28,41 @@ QVariant DataNode::GetValue(uint32_t index) const
 
 namespace {
 
-template <class Ptr> void replaceOrAppend(std::vector<Ptr>& list, const Ptr& node)
+// Every rename of a node: a count of names taken before it may be stale.
+std::atomic<uint64_t> renameCount{0};
+
+// Lists up to this long are scanned; longer ones count their names.
+constexpr size_t kCountedLength = 32;
+
+template <class Ptr>
+void replaceOrAppend(std::vector<Ptr>& list, ContainerNode::NameCounts& names, const Ptr& node)
 {
     if (!node)
         return;
-    auto same =
-        std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == node->Name(); });
+    const QByteArray& name = node->Name();
+    if (list.size() >= kCountedLength) {
+        const uint64_t renames = renameCount.load(std::memory_order_relaxed);
+        if (!names.built || names.renames != renames) {
+            names.counts.clear();
+            names.counts.reserve(int(std::min<size_t>(list.size() * 2, size_t(INT32_MAX / 2))));
+            for (const Ptr& p : list)
+                ++names.counts[p->Name()];
+            names.renames = renames;
+            names.built = true;
+        }
+        auto count = names.counts.find(name);
+        if (count == names.counts.end()) {
+            // A new name: nothing to replace.
+            names.counts.insert(name, 1);
+            list.push_back(node);
+            return;
+        }
+        // The count stays: one entry of the name leaves, one comes.
+    } else if (names.built) {
+        names.built = false;
+        names.counts.clear();
+    }
+    auto same = std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == name; });
     if (same != list.end())
         list.erase(same);
     list.push_back(node);
@@ -40,14 +70,26 @@ template <class Ptr> void replaceOrAppend(std::vector<Ptr>& list, const Ptr& nod
 
 } // namespace
 
+void DataNode::SetName(const QByteArray& name)
+{
+    m_name = name;
+    renameCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ContainerNode::SetName(const QByteArray& name)
+{
+    m_name = name;
+    renameCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 void ContainerNode::AddContainer(const ContainerNodePtr& child)
 {
-    replaceOrAppend(m_children, child);
+    replaceOrAppend(m_children, m_childNames, child);
 }
 
 void ContainerNode::AddData(const DataNodePtr& data)
 {
-    replaceOrAppend(m_data, data);
+    replaceOrAppend(m_data, m_dataNames, data);
 }
 
 ContainerNodePtr ContainerNode::GetContainer(const QByteArray& name) const

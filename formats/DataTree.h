@@ -26,6 +26,7 @@
 #include "document/MetaData.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -49,7 +50,7 @@ public:
     explicit DataNode(const QByteArray& name) : m_name(name) {}
 
     const QByteArray& Name() const { return m_name; }
-    void SetName(const QByteArray& name) { m_name = name; }
+    void SetName(const QByteArray& name);
 
     // The values become exactly this one.
     void SetValue(const QVariant& value);
@@ -85,9 +86,10 @@ public:
     explicit ContainerNode(const QByteArray& name) : m_name(name) {}
 
     const QByteArray& Name() const { return m_name; }
-    void SetName(const QByteArray& name) { m_name = name; }
+    void SetName(const QByteArray& name);
 
-    // Removes the first child of the same name (compared byte-wise), then appends the new one.
+    // Removes the first child of the same name (compared byte-wise), then appends the new one. A
+    // long list keeps a count of its names, so that adding a new name costs no scan of the list.
     void AddContainer(const ContainerNodePtr& child);
     void AddData(const DataNodePtr& data);
 
@@ -113,11 +115,21 @@ public:
     // No data, no children and no attributes.
     bool IsEmpty() const { return m_data.empty() && m_children.empty() && m_attributes.isEmpty(); }
 
+    // How many entries of a long list carry each name, and the rename count it was taken at (a
+    // node renamed anywhere since makes it be counted again).
+    struct NameCounts {
+        QHash<QByteArray, uint32_t> counts;
+        uint64_t renames = 0;
+        bool built = false;
+    };
+
 private:
     NodeAttributes m_attributes;
     QByteArray m_name;
     std::vector<DataNodePtr> m_data;
     std::vector<ContainerNodePtr> m_children;
+    NameCounts m_dataNames;
+    NameCounts m_childNames;
 };
 
 // A new data node with the name and the one value.
