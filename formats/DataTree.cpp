@@ -1,5 +1,6 @@
 #include "formats/DataTree.h"
 
+#include <QHash>
 #include <QVariantList>
 
 #include <algorithm>
@@ -26,6 +27,13 @@ QVariant DataNode::GetValue(uint32_t index) const
     return index < m_values.size() ? m_values[index] : QVariant();
 }
 
+// The names' counts, and the rename count they were taken at: a node renamed anywhere since
+// makes them be counted again.
+struct ContainerNode::NameCounts {
+    QHash<QByteArray, uint32_t> counts;
+    uint64_t renames = 0;
+};
+
 namespace {
 
 // Every rename of a node: a count of names taken before it may be stale.
@@ -35,32 +43,30 @@ std::atomic<uint64_t> renameCount{0};
 constexpr size_t kCountedLength = 32;
 
 template <class Ptr>
-void replaceOrAppend(std::vector<Ptr>& list, ContainerNode::NameCounts& names, const Ptr& node)
+void replaceOrAppend(std::vector<Ptr>& list, std::unique_ptr<ContainerNode::NameCounts>& names,
+                     const Ptr& node)
 {
     if (!node)
         return;
     const QByteArray& name = node->Name();
     if (list.size() >= kCountedLength) {
         const uint64_t renames = renameCount.load(std::memory_order_relaxed);
-        if (!names.built || names.renames != renames) {
-            names.counts.clear();
-            names.counts.reserve(int(std::min<size_t>(list.size() * 2, size_t(INT32_MAX / 2))));
+        if (!names || names->renames != renames) {
+            if (!names)
+                names = std::make_unique<ContainerNode::NameCounts>();
+            names->counts.clear();
+            names->counts.reserve(int(std::min<size_t>(list.size() * 2, size_t(INT32_MAX / 2))));
             for (const Ptr& p : list)
-                ++names.counts[p->Name()];
-            names.renames = renames;
-            names.built = true;
+                ++names->counts[p->Name()];
+            names->renames = renames;
         }
-        auto count = names.counts.find(name);
-        if (count == names.counts.end()) {
+        if (!names->counts.contains(name)) {
             // A new name: nothing to replace.
-            names.counts.insert(name, 1);
+            names->counts.insert(name, 1);
             list.push_back(node);
             return;
         }
         // The count stays: one entry of the name leaves, one comes.
-    } else if (names.built) {
-        names.built = false;
-        names.counts.clear();
     }
     auto same = std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == name; });
     if (same != list.end())
@@ -69,6 +75,31 @@ void replaceOrAppend(std::vector<Ptr>& list, ContainerNode::NameCounts& names, c
 }
 
 } // namespace
+
+ContainerNode::ContainerNode() = default;
+
+ContainerNode::ContainerNode(const QByteArray& name) : m_name(name) {}
+
+ContainerNode::ContainerNode(const ContainerNode& other)
+    : m_attributes(other.m_attributes), m_name(other.m_name), m_data(other.m_data),
+      m_children(other.m_children)
+{
+}
+
+ContainerNode& ContainerNode::operator=(const ContainerNode& other)
+{
+    if (this != &other) {
+        m_attributes = other.m_attributes;
+        m_name = other.m_name;
+        m_data = other.m_data;
+        m_children = other.m_children;
+        m_dataNames.reset();
+        m_childNames.reset();
+    }
+    return *this;
+}
+
+ContainerNode::~ContainerNode() = default;
 
 void DataNode::SetName(const QByteArray& name)
 {

@@ -26,7 +26,6 @@
 #include "document/MetaData.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -82,8 +81,8 @@ private:
 
 class ContainerNode {
 public:
-    ContainerNode() = default;
-    explicit ContainerNode(const QByteArray& name) : m_name(name) {}
+    ContainerNode();
+    explicit ContainerNode(const QByteArray& name);
 
     const QByteArray& Name() const { return m_name; }
     void SetName(const QByteArray& name);
@@ -115,21 +114,21 @@ public:
     // No data, no children and no attributes.
     bool IsEmpty() const { return m_data.empty() && m_children.empty() && m_attributes.isEmpty(); }
 
-    // How many entries of a long list carry each name, and the rename count it was taken at (a
-    // node renamed anywhere since makes it be counted again).
-    struct NameCounts {
-        QHash<QByteArray, uint32_t> counts;
-        uint64_t renames = 0;
-        bool built = false;
-    };
+    // How many entries of a long list carry each name. Only long lists have one; a copy of the
+    // container counts its own lists again when they grow.
+    struct NameCounts;
+
+    ContainerNode(const ContainerNode& other);
+    ContainerNode& operator=(const ContainerNode& other);
+    ~ContainerNode();
 
 private:
     NodeAttributes m_attributes;
     QByteArray m_name;
     std::vector<DataNodePtr> m_data;
     std::vector<ContainerNodePtr> m_children;
-    NameCounts m_dataNames;
-    NameCounts m_childNames;
+    std::unique_ptr<NameCounts> m_dataNames;
+    std::unique_ptr<NameCounts> m_childNames;
 };
 
 // A new data node with the name and the one value.

@@ -93,6 +93,15 @@ TEST(DataTree, LongListsReplaceTheFirstOfTheSameNameAsShortOnes)
         ASSERT_EQ(root.Data(), data) << "step " << step;
     }
     EXPECT_GT(root.Children().size(), 300u);
+
+    // A copy follows the rule on its own lists, and leaves the original's alone.
+    ContainerNode copy(root);
+    const auto again = container(children.front()->Name().constData());
+    copy.AddContainer(again);
+    add(children, again);
+    EXPECT_EQ(copy.Children(), children);
+    EXPECT_EQ(root.Children().size(), children.size());
+    EXPECT_NE(root.Children().back(), again);
 }
 
 TEST(DataTree, LookupsOfMissingNodesAddNothing)
