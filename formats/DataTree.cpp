@@ -1,8 +1,10 @@
 #include "formats/DataTree.h"
 
+#include <QHash>
 #include <QVariantList>
 
 #include <algorithm>
+#include <atomic>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -25,14 +27,48 @@ QVariant DataNode::GetValue(uint32_t index) const
     return index < m_values.size() ? m_values[index] : QVariant();
 }
 
+// The names' counts, and the rename count they were taken at: a node renamed anywhere since
+// makes them be counted again.
+struct ContainerNode::NameCounts {
+    QHash<QByteArray, uint32_t> counts;
+    uint64_t renames = 0;
+};
+
 namespace {
 
-template <class Ptr> void replaceOrAppend(std::vector<Ptr>& list, const Ptr& node)
+// Every rename of a node: a count of names taken before it may be stale.
+std::atomic<uint64_t> renameCount{0};
+
+// Lists up to this long are scanned; longer ones count their names.
+constexpr size_t kCountedLength = 32;
+
+template <class Ptr>
+void replaceOrAppend(std::vector<Ptr>& list, std::unique_ptr<ContainerNode::NameCounts>& names,
+                     const Ptr& node)
 {
     if (!node)
         return;
-    auto same =
-        std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == node->Name(); });
+    const QByteArray& name = node->Name();
+    if (list.size() >= kCountedLength) {
+        const uint64_t renames = renameCount.load(std::memory_order_relaxed);
+        if (!names || names->renames != renames) {
+            if (!names)
+                names = std::make_unique<ContainerNode::NameCounts>();
+            names->counts.clear();
+            names->counts.reserve(int(std::min<size_t>(list.size() * 2, size_t(INT32_MAX / 2))));
+            for (const Ptr& p : list)
+                ++names->counts[p->Name()];
+            names->renames = renames;
+        }
+        if (!names->counts.contains(name)) {
+            // A new name: nothing to replace.
+            names->counts.insert(name, 1);
+            list.push_back(node);
+            return;
+        }
+        // The count stays: one entry of the name leaves, one comes.
+    }
+    auto same = std::find_if(list.begin(), list.end(), [&](const Ptr& p) { return p->Name() == name; });
     if (same != list.end())
         list.erase(same);
     list.push_back(node);
@@ -40,14 +76,51 @@ template <class Ptr> void replaceOrAppend(std::vector<Ptr>& list, const Ptr& nod
 
 } // namespace
 
+ContainerNode::ContainerNode() = default;
+
+ContainerNode::ContainerNode(const QByteArray& name) : m_name(name) {}
+
+ContainerNode::ContainerNode(const ContainerNode& other)
+    : m_attributes(other.m_attributes), m_name(other.m_name), m_data(other.m_data),
+      m_children(other.m_children)
+{
+}
+
+ContainerNode& ContainerNode::operator=(const ContainerNode& other)
+{
+    if (this != &other) {
+        m_attributes = other.m_attributes;
+        m_name = other.m_name;
+        m_data = other.m_data;
+        m_children = other.m_children;
+        m_dataNames.reset();
+        m_childNames.reset();
+    }
+    return *this;
+}
+
+ContainerNode::~ContainerNode() = default;
+
+void DataNode::SetName(const QByteArray& name)
+{
+    m_name = name;
+    renameCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void ContainerNode::SetName(const QByteArray& name)
+{
+    m_name = name;
+    renameCount.fetch_add(1, std::memory_order_relaxed);
+}
+
 void ContainerNode::AddContainer(const ContainerNodePtr& child)
 {
-    replaceOrAppend(m_children, child);
+    replaceOrAppend(m_children, m_childNames, child);
 }
 
 void ContainerNode::AddData(const DataNodePtr& data)
 {
-    replaceOrAppend(m_data, data);
+    replaceOrAppend(m_data, m_dataNames, data);
 }
 
 ContainerNodePtr ContainerNode::GetContainer(const QByteArray& name) const

@@ -49,7 +49,7 @@ public:
     explicit DataNode(const QByteArray& name) : m_name(name) {}
 
     const QByteArray& Name() const { return m_name; }
-    void SetName(const QByteArray& name) { m_name = name; }
+    void SetName(const QByteArray& name);
 
     // The values become exactly this one.
     void SetValue(const QVariant& value);
@@ -81,13 +81,14 @@ private:
 
 class ContainerNode {
 public:
-    ContainerNode() = default;
-    explicit ContainerNode(const QByteArray& name) : m_name(name) {}
+    ContainerNode();
+    explicit ContainerNode(const QByteArray& name);
 
     const QByteArray& Name() const { return m_name; }
-    void SetName(const QByteArray& name) { m_name = name; }
+    void SetName(const QByteArray& name);
 
-    // Removes the first child of the same name (compared byte-wise), then appends the new one.
+    // Removes the first child of the same name (compared byte-wise), then appends the new one. A
+    // long list keeps a count of its names, so that adding a new name costs no scan of the list.
     void AddContainer(const ContainerNodePtr& child);
     void AddData(const DataNodePtr& data);
 
@@ -113,11 +114,21 @@ public:
     // No data, no children and no attributes.
     bool IsEmpty() const { return m_data.empty() && m_children.empty() && m_attributes.isEmpty(); }
 
+    // How many entries of a long list carry each name. Only long lists have one; a copy of the
+    // container counts its own lists again when they grow.
+    struct NameCounts;
+
+    ContainerNode(const ContainerNode& other);
+    ContainerNode& operator=(const ContainerNode& other);
+    ~ContainerNode();
+
 private:
     NodeAttributes m_attributes;
     QByteArray m_name;
     std::vector<DataNodePtr> m_data;
     std::vector<ContainerNodePtr> m_children;
+    std::unique_ptr<NameCounts> m_dataNames;
+    std::unique_ptr<NameCounts> m_childNames;
 };
 
 // A new data node with the name and the one value.

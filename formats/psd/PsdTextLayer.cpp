@@ -19,6 +19,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -61,9 +62,13 @@ namespace {
 // type layer leaves out.
 template <class Node> const Node* named(const std::vector<std::shared_ptr<Node>>& nodes, const char* name)
 {
-    for (const std::shared_ptr<Node>& n : nodes)
-        if (n->Name() == name)
+    // The length first: most names differ in it, and equal ones need one comparison of bytes.
+    const size_t length = std::strlen(name);
+    for (const std::shared_ptr<Node>& n : nodes) {
+        const QByteArray& own = n->Name();
+        if (size_t(own.size()) == length && std::memcmp(own.constData(), name, length) == 0)
             return n.get();
+    }
     return nullptr;
 }
 

@@ -58,6 +58,52 @@ TEST(DataTree, AddReplacesOnlyTheFirstOfTheSameNameAndAppends)
     EXPECT_EQ(root.GetData("x")->GetInt(0), 3);
 }
 
+// Long lists keep the same rule as short ones: a sequence of adds of new names, repeated names
+// and nodes renamed while in the list, checked after every step against a plain model of the
+// rule (drop the first entry of the name, append).
+TEST(DataTree, LongListsReplaceTheFirstOfTheSameNameAsShortOnes)
+{
+    ContainerNode root;
+    std::vector<ContainerNodePtr> children;
+    std::vector<DataNodePtr> data;
+    const auto add = [](auto& model, const auto& node) {
+        for (auto it = model.begin(); it != model.end(); ++it)
+            if ((*it)->Name() == node->Name()) {
+                model.erase(it);
+                break;
+            }
+        model.push_back(node);
+    };
+    for (int step = 0; step < 400; ++step) {
+        // New names mostly; every seventh step a name seen before, early or late in the list.
+        const int n = step % 7 == 3 ? (step * 13) % (step / 2 + 1) : step;
+        const QByteArray name = "[" + QByteArray::number(n) + "]";
+        const auto child = container(name.constData());
+        root.AddContainer(child);
+        add(children, child);
+        const auto value = MakeDataNode(name, step);
+        root.AddData(value);
+        add(data, value);
+        if (step % 50 == 49) {
+            // Renamed in the list: to a name the list holds further on, and to one it will meet.
+            children[size_t(step) / 3]->SetName(children.back()->Name());
+            data[size_t(step) / 4]->SetName("[" + QByteArray::number(step + 1) + "]");
+        }
+        ASSERT_EQ(root.Children(), children) << "step " << step;
+        ASSERT_EQ(root.Data(), data) << "step " << step;
+    }
+    EXPECT_GT(root.Children().size(), 300u);
+
+    // A copy follows the rule on its own lists, and leaves the original's alone.
+    ContainerNode copy(root);
+    const auto again = container(children.front()->Name().constData());
+    copy.AddContainer(again);
+    add(children, again);
+    EXPECT_EQ(copy.Children(), children);
+    EXPECT_EQ(root.Children().size(), children.size());
+    EXPECT_NE(root.Children().back(), again);
+}
+
 TEST(DataTree, LookupsOfMissingNodesAddNothing)
 {
     ContainerNode root;
