@@ -89,12 +89,21 @@ void copyTile(DataChannel::TileReadWrite& writer, DataChannel::TileReadOnly& rea
                 row[k] = src[columns[k] % kSide];
             continue;
         }
-        for (int k = 0; k < n; ++k) {
+        // Columns in one source tile form a run (the map never decreases): one switch per run.
+        for (int k = 0; k < n;) {
             const int64_t sx = columns[k];
-            if (sx < sc.left || sx >= sc.right)
+            if (sx < sc.left || sx >= sc.right) {
+                ++k;
                 continue;
-            reader.switchTo(tileRow + uint32_t(sx / kSide));
-            row[k] = reader.elements<T>()[inRow + sx % kSide];
+            }
+            const int64_t tileColumn = sx / kSide;
+            reader.switchTo(tileRow + uint32_t(tileColumn));
+            const T* src = reader.elements<T>() + inRow;
+            do {
+                row[k] = src[columns[k] % kSide];
+                ++k;
+            } while (k < n && columns[k] >= sc.left && columns[k] < sc.right &&
+                     columns[k] / kSide == tileColumn);
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "formats/native/ZenfaIds.h"
 #include "formats/native/ZenfaLoadContext.h"
 #include "formats/native/ZenfaReadBounds.h"
+#include "pixels/DataTypes.h"
 
 #include <algorithm>
 #include <cstring>
@@ -181,7 +182,7 @@ void BuildTileIndex(ZenfaLoadContext& context, const BlockDirectory& directory, 
     if (whole) {
         IndexTilesUpTo(context, UINT32_MAX);
         // Every record is loaded at most once: the cache never grows past the index.
-        context.tileCache.reserve(context.tileIndex.size());
+        context.cachedType.reserve(context.tileIndex.size());
     }
 }
 
@@ -258,12 +259,12 @@ void readRecordIntoSlot(ZenfaLoadContext& context, DataChannel& channel, uint32_
 
 void LoadTile(ZenfaLoadContext& context, DataChannel& channel, uint32_t slot, uint32_t number)
 {
-    const auto cached = context.tileCache.find(number);
-    if (cached != context.tileCache.end()) {
+    if (context.isTileCached(number)) {
+        const int type = context.cachedType[number];
         // One number named by channels of different element sizes cannot be one tile.
-        if (cached->second.elementSize() != channel.elementSize())
+        if (Zenfa::DataStorage::elementSize(type) != channel.elementSize())
             ThrowDamagedFile();
-        channel.shareTile(slot, cached->second, 0);
+        channel.shareTile(slot, context.cacheRow(type, number), number % ZenfaLoadContext::CacheRowTiles);
         return;
     }
     if (number >= context.tileIndex.size())
@@ -276,11 +277,11 @@ void LoadTile(ZenfaLoadContext& context, DataChannel& channel, uint32_t slot, ui
         SelectCodec(*context.stream, entry.codecKind);
     }
     readRecordIntoSlot(context, channel, slot, entry);
-    DataChannel& holder =
-        context.tileCache
-            .try_emplace(number, Zenfa::ISize(DataChannel::TileSide, DataChannel::TileSide), channel.type())
-            .first->second;
-    holder.shareTile(0, channel, slot);
+    if (context.cachedType.size() <= number)
+        context.cachedType.resize(context.tileIndex.size());
+    context.cacheRow(channel.type(), number)
+        .shareTile(number % ZenfaLoadContext::CacheRowTiles, channel, slot);
+    context.cachedType[number] = channel.type();
 }
 
 } // namespace Zenfa::Document::FileFormat::Native

@@ -71,7 +71,7 @@ TEST(NativeTileStore, TilesRoundTripThroughEveryLosslessKind)
             Native::LoadTile(f.context, loaded, 0, uint32_t(i));
             EXPECT_EQ(tileBytes(loaded, 0), tileBytes(channels[i], 0)) << i;
         }
-        EXPECT_TRUE(f.context.tileCache.count(4));
+        EXPECT_TRUE(f.context.isTileCached(4));
     }
 }
 
@@ -143,8 +143,9 @@ TEST(NativeTileStore, IndexOnDemandFindsTheSameTiles)
         DataChannel loaded(ISize(64, 64), -1);
         Native::LoadTile(f.context, loaded, 0, number);
         EXPECT_EQ(tileBytes(loaded, 0), tileBytes(channels[number], 0));
-        if (number == 1)
+        if (number == 1) {
             EXPECT_EQ(f.context.tileIndex.size(), 2u);
+        }
     }
     Native::IndexTilesUpTo(f.context, UINT32_MAX);
     ASSERT_EQ(f.context.tileIndex.size(), whole.size());
