@@ -333,13 +333,20 @@ TEST(ShapesLayer, AGradientFillTakesColourFromTheGradientAndAlphaFromCoverageOpa
     }
 }
 
-TEST(ShapesLayer, ADocumentAlignedGradientStaysWithTheDocumentAcrossMoves)
+// A gradient fill aligned with the document, from the first colour to the second.
+ShapeStyle documentGradient(const ColorExchange& first, const ColorExchange& last)
 {
     ShapeStyle style;
     style.FillMode = 2;
     style.AlignWithLayer = 0;
-    style.Gradient.Points.front().Color = rgb(250, 0, 0);
-    style.Gradient.Points.back().Color = rgb(0, 0, 250);
+    style.Gradient.Points.front().Color = first;
+    style.Gradient.Points.back().Color = last;
+    return style;
+}
+
+TEST(ShapesLayer, ADocumentAlignedGradientStaysWithTheDocumentAcrossMoves)
+{
+    ShapeStyle style = documentGradient(rgb(250, 0, 0), rgb(0, 0, 250));
     NameMapTriple context;
     const DocumentData doc = document(ISize(300, 100), kRgba);
     ShapesLayer::ptr_t layer = makeLayer({rectangle(0, 0, 100, 60)}, style, doc, context, IPoint(40, 20));
@@ -374,11 +381,7 @@ TEST(ShapesLayer, ACachedGradientFilledOverSeveralRendersEqualsOneFilledAtOnce)
     // The cached document-sized gradient is painted only under the shapes that read it. A layer
     // moved across the document reads tiles painted in earlier renders and tiles painted now; its
     // pixels equal those of the same layer rendered once with a fresh context, dither included.
-    ShapeStyle style;
-    style.FillMode = 2;
-    style.AlignWithLayer = 0;
-    style.Gradient.Points.front().Color = rgb(250, 10, 0);
-    style.Gradient.Points.back().Color = rgb(0, 30, 250);
+    const ShapeStyle style = documentGradient(rgb(250, 10, 0), rgb(0, 30, 250));
     ASSERT_TRUE(style.GradientFill.Dither);
     const DocumentData doc = document(ISize(700, 400), kRgba);
     NameMapTriple context;
