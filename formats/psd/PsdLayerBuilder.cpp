@@ -311,26 +311,10 @@ bool ReadShapesLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     return true;
 }
 
-namespace {
-
-thread_local PsdBuildRenders* currentRenders = nullptr;
-
-} // namespace
-
-PsdBuildRenders::PsdBuildRenders() : m_outer(currentRenders)
-{
-    currentRenders = this;
-}
-
-PsdBuildRenders::~PsdBuildRenders()
-{
-    currentRenders = m_outer;
-}
-
 void PsdBuildRenders::Add(Kind kind, std::function<void()> render)
 {
-    if (currentRenders)
-        currentRenders->m_queued[kind].push_back(std::move(render));
+    if (PsdBuildRenders* renders = Current())
+        renders->m_queued[kind].push_back(std::move(render));
     else
         render();
 }

@@ -7,6 +7,7 @@
 
 #include "document/DocumentData.h"
 #include "formats/psd/ImageInfoRecord.h"
+#include "formats/psd/PsdThreadScope.h"
 
 #include <QFont>
 #include <QString>
@@ -33,33 +34,22 @@ void BuildLayers(PsdFileStruct& stream, Zenfa::Document::DocumentData& document,
 // The faces that the text layers of one build name, each looked up once: a look-up walks the whole
 // font database, and the layers of a file name the same few faces. The outermost BuildLayers
 // holds one for its thread; ReadTextLayer outside any build looks every name up.
-class PsdFontLookups {
+class PsdFontLookups : public PsdThreadScope<PsdFontLookups> {
 public:
-    PsdFontLookups();
-    ~PsdFontLookups();
-    PsdFontLookups(const PsdFontLookups&) = delete;
-    PsdFontLookups& operator=(const PsdFontLookups&) = delete;
-
     // The face of a PostScript name, through the lookups of the build running on this thread.
     static QFont Find(const QString& name);
 
 private:
     std::map<QString, QFont> m_fonts;
-    PsdFontLookups* m_outer;
 };
 
 // The renders of the text and shapes layers of one build, run once every layer is built: the text
 // layers' one after another, then the shapes layers', so that each kind's painting runs back to back
 // instead of between the reading and building of the layers. The outermost BuildLayers holds one
 // for its thread; outside a build a layer renders as it is made.
-class PsdBuildRenders {
+class PsdBuildRenders : public PsdThreadScope<PsdBuildRenders> {
 public:
     enum Kind { Text = 0, Shapes = 1 };
-
-    PsdBuildRenders();
-    ~PsdBuildRenders();
-    PsdBuildRenders(const PsdBuildRenders&) = delete;
-    PsdBuildRenders& operator=(const PsdBuildRenders&) = delete;
 
     // Queues render with the build running on this thread, or runs it now without one.
     static void Add(Kind kind, std::function<void()> render);
@@ -68,7 +58,6 @@ public:
 
 private:
     std::vector<std::function<void()>> m_queued[2];
-    PsdBuildRenders* m_outer;
 };
 
 // A text layer for a horizontal, unwarped type record whose runs the text document can hold

@@ -28,25 +28,9 @@ namespace Zenfa::Document::FileFormat {
 
 using Zenfa::Document::TextLayer;
 
-namespace {
-
-thread_local PsdFontLookups* currentLookups = nullptr;
-
-} // namespace
-
-PsdFontLookups::PsdFontLookups() : m_outer(currentLookups)
-{
-    currentLookups = this;
-}
-
-PsdFontLookups::~PsdFontLookups()
-{
-    currentLookups = m_outer;
-}
-
 QFont PsdFontLookups::Find(const QString& name)
 {
-    PsdFontLookups* lookups = currentLookups;
+    PsdFontLookups* lookups = Current();
     if (!lookups)
         return FontFromPostScriptName(name);
     auto it = lookups->m_fonts.find(name);
