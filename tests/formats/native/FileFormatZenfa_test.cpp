@@ -87,13 +87,20 @@ Layer::ptr_t raster(std::mt19937& rng, const QString& name, uint32_t channels, i
     return Layer::ptr_t(layer.get());
 }
 
+// A document of the size, channels and element type, with no layer.
+DocPtr blankDocument(ISize size, uint32_t channels, int type)
+{
+    DocPtr d(new DocumentData());
+    d->SetSize(size);
+    d->SetChannelSet(channels);
+    d->SetDataType(type);
+    return d;
+}
+
 // Groups three deep with raster layers at each level, two selections, metadata of every kind.
 DocPtr makeDocument(std::mt19937& rng, uint32_t colour, int type, int alphabet)
 {
-    DocPtr d(new DocumentData());
-    d->SetSize({90, 60});
-    d->SetChannelSet(colour | 0x2000);
-    d->SetDataType(type);
+    DocPtr d = blankDocument({90, 60}, colour | 0x2000, type);
     uint32_t parent = 0;
     for (int depth = 1; depth <= 3; ++depth) {
         Layer::ptr_t group(new LayerGroup());
@@ -389,10 +396,7 @@ TEST_F(FileFormatZenfaTest, DocumentsRoundTrip)
 TEST_F(FileFormatZenfaTest, CopiedLayerSharesItsTiles)
 {
     std::mt19937 rng(5);
-    DocPtr d(new DocumentData());
-    d->SetSize({128, 128});
-    d->SetChannelSet(0x1C);
-    d->SetDataType(-1);
+    DocPtr d = blankDocument({128, 128}, 0x1C, -1);
     Layer::ptr_t a = raster(rng, "a", 0x1C, -1, 0, false);
     d->InsertLayer(a, 0, 0, 0);
     DocumentList one;
@@ -433,10 +437,7 @@ TEST_F(FileFormatZenfaTest, EveryDeviceLoadsTheSameDocument)
         using QBuffer::QBuffer;
     };
     std::mt19937 rng(11);
-    DocPtr d(new DocumentData());
-    d->SetSize({300, 200});
-    d->SetChannelSet(0x201C);
-    d->SetDataType(-1);
+    DocPtr d = blankDocument({300, 200}, 0x201C, -1);
     for (int alphabet : {0, 3, -1}) {
         Zenfa::IntrusivePtr<RasterLayer> layer(new RasterLayer());
         layer->SetCombiner(Zenfa::Document::LayerCombinerHandle(new Zenfa::Document::LayerCombiner()));
@@ -508,10 +509,7 @@ TEST_F(FileFormatZenfaTest, FormatEdgeCases)
     std::mt19937 rng(1);
     DocumentList list;
     for (int i = 0; i < 3; ++i) {
-        DocPtr d(new DocumentData());
-        d->SetSize({40 + i, 30});
-        d->SetChannelSet(0x1C);
-        d->SetDataType(-1);
+        DocPtr d = blankDocument({40 + i, 30}, 0x1C, -1);
         list.entries.push_back({d, QStringLiteral("d%1").arg(i)});
     }
     FileSaveOptionsPtr options = format.CreateSaveOptions(2, -1, {40, 30}, 0x7FFFFFFF, 0, QString());
@@ -695,10 +693,7 @@ TEST_F(FileFormatZenfaTest, FileAssembledFromTheStoredForms)
 // Older position lists of guides become guide texts; a part that is no number is passed over.
 TEST_F(FileFormatZenfaTest, OlderGuidesBecomeGuideTexts)
 {
-    DocPtr d(new DocumentData());
-    d->SetSize({90, 60});
-    d->SetChannelSet(0x1C);
-    d->SetDataType(-1);
+    DocPtr d = blankDocument({90, 60}, 0x1C, -1);
     MetaData::ptr_t metadata(new MetaData());
     metadata->GetSection("ZENFA")->SetValue("GuidelinesHorz", QStringLiteral("10;x;;20.5"));
     metadata->GetSection("ZENFA")->SetValue("GuidelinesVert", QStringLiteral("7"));
