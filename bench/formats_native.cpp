@@ -7,7 +7,9 @@
 // - libtiff writing and reading the same six planes as one multi-directory TIFF, tiled 64 x 64,
 //   planar, Adobe Deflate at zlib's default level (argument 0 writes, 1 reads; libtiff writes
 //   through libdeflate, and argument 2 writes through its zlib road, the bytes the native format
-//   must keep, which argument 3 reads);
+//   must keep, which argument 3 reads); arguments 4 and 5 read those two files as a reader that
+//   returns the planes does: every tile decoded into memory of its own, taken for each read and
+//   freed after its timing, as a loaded document is;
 // - libpng writing and reading the six planes as RGBA PNGs at its default settings.
 // Counters: "Mpx_s" megapixels of all planes per second, "MB" the file's size. Times are process
 // processor time.
@@ -35,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -255,8 +258,9 @@ void memUnmap(thandle_t, tdata_t, toff_t) {}
 void BM_LibtiffWriteRead(benchmark::State& state)
 {
     const Fixture& f = large();
-    const bool reading = state.range(0) == 1 || state.range(0) == 3;
-    const bool throughZlib = state.range(0) >= 2;
+    const bool reading = state.range(0) % 2 == 1 || state.range(0) >= 4;
+    const bool throughZlib = state.range(0) == 2 || state.range(0) == 3 || state.range(0) == 5;
+    const bool keeping = state.range(0) >= 4;
     MemoryFile file;
     std::vector<uint8_t> tile(64 * 64);
     auto write = [&] {
@@ -299,14 +303,19 @@ void BM_LibtiffWriteRead(benchmark::State& state)
         if (!reading) {
             t = vfbench::seconds(write);
         } else {
+            std::vector<std::unique_ptr<uint8_t[]>> kept;
             t = vfbench::seconds([&] {
                 file.pos = 0;
                 TIFF* tif = TIFFClientOpen("bench", "r", &file, memRead, memWrite, memSeek, memClose, memSize,
                                            memMap, memUnmap);
                 do {
                     const ttile_t n = TIFFNumberOfTiles(tif);
+                    uint8_t* into = tile.data();
+                    if (keeping)
+                        into = kept.emplace_back(new uint8_t[size_t(n) * tile.size()]).get();
                     for (ttile_t i = 0; i < n; ++i)
-                        TIFFReadEncodedTile(tif, i, tile.data(), tsize_t(tile.size()));
+                        TIFFReadEncodedTile(tif, i, into + (keeping ? size_t(i) * tile.size() : 0),
+                                            tsize_t(tile.size()));
                 } while (TIFFReadDirectory(tif));
                 TIFFClose(tif);
             });
@@ -394,7 +403,7 @@ BENCHMARK(BM_NativeSave)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_NativeLoadData)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadPlane)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NativeLoadThumbnail)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LibtiffWriteRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Arg(5)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LibpngWriteRead)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 int main(int argc, char** argv)
