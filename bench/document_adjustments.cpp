@@ -172,6 +172,8 @@ void BM_adjustment(benchmark::State& state)
     Planes& p = planes(type);
     const std::unique_ptr<Adjustment> a = make(int(state.range(0)));
     Adjustment::ProcessingCaches caches;
+    // One call before the timed ones, as in the colour cases: the destination's tiles are made then.
+    a->Process(p.source, p.destination, p.regions, 0, nullptr, caches);
     for (auto _ : state) {
         a->Process(p.source, p.destination, p.regions, 0, nullptr, caches);
         benchmark::ClobberMemory();
@@ -393,7 +395,7 @@ void BM_opencv(benchmark::State& state)
     cv::Mat out(in.size(), in.type()), lut(1, 256, CV_8U);
     for (int i = 0; i < 256; ++i)
         lut.at<std::uint8_t>(i) = std::uint8_t(255 - i / 2);
-    for (auto _ : state) {
+    const auto run = [&] {
         if (kind == 0)
             cv::bitwise_not(in, out);
         else if (kind == 1)
@@ -402,6 +404,11 @@ void BM_opencv(benchmark::State& state)
             cv::LUT(in, lut, out);
         else
             in.convertTo(out, CV_16U, 1.3, -2000);
+    };
+    // The output's pages are faulted in before the timing, as ours are.
+    run();
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     static const char* const labels[] = {"cv::bitwise_not 8-bit", "cv::convertScaleAbs 8-bit",
@@ -435,7 +442,7 @@ void BM_opencvColour(benchmark::State& state)
         lut.at<std::uint8_t>(i) = std::uint8_t(i / 32 * 32);
         colourLut.at<cv::Vec3b>(i) = cv::Vec3b(std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i / 2));
     }
-    for (auto _ : state) {
+    const auto run = [&] {
         switch (kind) {
         case 0:
             cv::cvtColor(in, gray, cv::COLOR_BGR2GRAY);
@@ -466,6 +473,11 @@ void BM_opencvColour(benchmark::State& state)
             cv::LUT(mid, colourLut, out);
             break;
         }
+    };
+    // The outputs are made and their pages faulted in before the timing, as ours are.
+    run();
+    for (auto _ : state) {
+        run();
         benchmark::ClobberMemory();
     }
     static const char* const labels[] = {"cv::cvtColor gray + cv::threshold 8-bit", "cv::LUT 8-bit",
