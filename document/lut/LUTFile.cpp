@@ -162,21 +162,30 @@ public:
     // The next line without its end; false at the end of the file.
     bool next(QByteArray& line)
     {
-        line.clear();
-        int taken = 0;
+        // Emptied with its room kept: a file of many short lines asks for no memory per line.
+        if (line.capacity() < m_limit)
+            line.reserve(m_limit);
+        line.resize(0);
+        qint64 taken = 0;
         while (taken < m_limit) {
-            int c = get();
-            if (c < 0)
+            if (!fill())
                 return taken > 0;
-            ++taken;
-            if (c == '\n')
-                return true;
-            if (c == '\r') {
-                if (peek() == '\n')
+            // The run of the line's bytes that the buffer holds, up to the limit.
+            const char* run = m_buffer.data() + m_pos;
+            const qint64 room = std::min<qint64>(m_end - m_pos, m_limit - taken);
+            qint64 n = 0;
+            while (n < room && run[n] != '\n' && run[n] != '\r')
+                ++n;
+            line.append(run, int(n));
+            m_pos += n;
+            taken += n;
+            if (n < room) {
+                // The line's end, counted as the old byte-by-byte read counted it.
+                const char c = m_buffer[std::size_t(m_pos++)];
+                if (c == '\r' && peek() == '\n')
                     get();
                 return true;
             }
-            line.append(char(c));
         }
         return true;
     }

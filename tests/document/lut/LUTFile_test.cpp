@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -388,6 +389,47 @@ TEST_F(LUTFile, EveryLineEndReadsAlike)
         EXPECT_EQ(m.Lut->Cube.values, lfMesh.Lut->Cube.values);
         EXPECT_EQ(read("broken.cube", withEnds(broken, end)).Lut->ErrorText,
                   QStringLiteral("Error parsing file, line: 3"));
+    }
+}
+
+// A file longer than the reader's 64 KB buffer, with a line end on the buffer's last byte: CR LF
+// split over two fills, a lone CR whose next byte comes with the next fill.
+TEST_F(LUTFile, LineEndsAcrossTheReadBufferReadAlike)
+{
+    std::string body = "LUT_3D_SIZE 17\n";
+    for (int k = 0; k < 17 * 17 * 17; ++k)
+        body += std::to_string(k % 17 / 16.0) + " " + std::to_string(k / 17 % 17 / 16.0) + " " +
+                std::to_string(k / 289 / 16.0) + "\n";
+    ASSERT_GT(body.size(), std::size_t(1) << 16);
+    const auto withEnds = [](const std::string& text, const char* end) {
+        std::string out;
+        for (char c : text)
+            out += c == '\n' ? std::string(end) : std::string(1, c);
+        return out;
+    };
+    const Params lf = read("lf.cube", body);
+    ASSERT_TRUE(lf.Lut->ErrorText.isEmpty()) << lf.Lut->ErrorText.toStdString();
+    ASSERT_EQ(lf.Lut->CubeSize(), 17);
+    for (const char* end : {"\r\n", "\r"}) {
+        SCOPED_TRACE(end[1] ? "CR LF" : "CR");
+        const std::string ended = withEnds(body, end);
+        // A leading comment of the length that puts a CR on byte 65535.
+        std::size_t cr = ended.rfind('\r', 65535 - 2 - std::strlen(end));
+        ASSERT_NE(cr, std::string::npos);
+        const std::size_t pad = 65535 - 2 - std::strlen(end) - cr;
+        const std::string comment = "#" + std::string(pad + 1, 'x');
+        const std::string text = comment + end + ended;
+        ASSERT_EQ(text[65535], '\r');
+        const Params p = read("ends.cube", text);
+        ASSERT_TRUE(p.Lut->ErrorText.isEmpty()) << p.Lut->ErrorText.toStdString();
+        EXPECT_EQ(p.Lut->Cube.values, lf.Lut->Cube.values);
+        EXPECT_EQ(read("lf.cube", comment + "\n" + body).Lut->Cube.values, lf.Lut->Cube.values);
+        // A failure past the boundary names the line it names with LF ends.
+        const std::string broken = body + "0 0 x\n";
+        const QString named = read("lf.cube", comment + "\n" + broken).Lut->ErrorText;
+        EXPECT_TRUE(named.startsWith(QStringLiteral("Error parsing file, line: "))) << named.toStdString();
+        EXPECT_EQ(read("ends.cube", comment + end + withEnds(broken, end)).Lut->ErrorText.toStdString(),
+                  named.toStdString());
     }
 }
 
