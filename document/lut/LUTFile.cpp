@@ -518,11 +518,30 @@ int roundUp(float v, float scale)
     return s > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(s);
 }
 
+// head + text + tail, the text cut at a character's start so that the line's UTF-8 takes at most
+// limit bytes: a longer line would come back from the reader as several lines, the rest of it read
+// as data, and the file written would not read.
+QString withinLine(const QString& head, const QString& text, int limit, const QString& tail = QString())
+{
+    const QByteArray bytes = text.toUtf8();
+    const int room = limit - int(head.toUtf8().size()) - int(tail.toUtf8().size());
+    if (bytes.size() <= room)
+        return head + text + tail;
+    int cut = std::max(room, 0);
+    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return head + QString::fromUtf8(bytes.constData(), cut) + tail;
+}
+
+// The reader's line limits, a line's end included.
+constexpr int kCubeLine = 255;
+constexpr int k3dlLine = 4095;
+
 bool buildCube(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStringList& out)
 {
     const QString title = p.Title.simplified();
     if (lut.Format != 2 && !title.isEmpty())
-        out << QStringLiteral("#Title: ") + title;
+        out << withinLine(QStringLiteral("#Title: "), title, kCubeLine);
     for (const QString& comment : p.Comments) {
         QByteArray text = comment.simplified().toUtf8();
         if (text.isEmpty())
@@ -537,10 +556,12 @@ bool buildCube(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStri
         }
         out << QStringLiteral("#") + QString::fromUtf8(text);
     }
-    if (!p.Copyright.isEmpty())
-        out << QStringLiteral("#Copyright: ") + p.Copyright;
-    if (!p.Author.isEmpty())
-        out << QStringLiteral("#Created by: ") + p.Author;
+    // Collapsed as the reader collapses them: a line break inside would end the comment.
+    const QString copyright = p.Copyright.simplified(), author = p.Author.simplified();
+    if (!copyright.isEmpty())
+        out << withinLine(QStringLiteral("#Copyright: "), copyright, kCubeLine);
+    if (!author.isEmpty())
+        out << withinLine(QStringLiteral("#Created by: "), author, kCubeLine);
     const bool curves =
         lut.CurveSize > 0 && (lut.Tables & 1) && lut.CurveR.size() >= std::size_t(lut.CurveSize) &&
         lut.CurveG.size() >= std::size_t(lut.CurveSize) && lut.CurveB.size() >= std::size_t(lut.CurveSize);
@@ -553,7 +574,7 @@ bool buildCube(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStri
     const bool wroteHead = !out.isEmpty();
     if (lut.Format == 2) {
         if (!title.isEmpty())
-            out << QStringLiteral("TITLE \"%1\"").arg(title) << QString();
+            out << withinLine(QStringLiteral("TITLE \""), title, kCubeLine, QStringLiteral("\"")) << QString();
         else if (wroteHead)
             out << QString();
         float min[3], max[3];
@@ -617,7 +638,7 @@ bool build3dl(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStrin
     auto add = [&out](const QString& prefix, const QString& text) {
         const QString t = text.simplified();
         if (!t.isEmpty())
-            out << prefix + t;
+            out << withinLine(prefix, t, k3dlLine);
     };
     add(QStringLiteral("#Title: "), p.Title);
     for (const QString& c : p.Comments)

@@ -320,6 +320,52 @@ TEST_F(LUTFile, LongCommentsWrapAtBlanksAndReadBackAsLines)
     EXPECT_EQ(back.Lut->Tables, 1);
 }
 
+// Title, copyright and author longer than a line the reader takes, with a line break inside, in
+// one-byte and in several-byte characters: every file written reads back. The reader takes comments
+// as Latin-1, so only the one-byte fields read back as the start of what was given.
+TEST_F(LUTFile, LongFieldsAreCutToALineThatReadsBack)
+{
+    QString ascii, wide;
+    while (ascii.size() < 400)
+        ascii += QStringLiteral("field%1 ").arg(ascii.size() % 7);
+    while (wide.size() < 400)
+        wide += QString::fromUtf8("\xc3\xa9t\xc3\xa9 \xe2\x82\xac\xf0\x9f\x8e\xa8 ");
+    for (const QString& text : {ascii, wide})
+        for (const int format : {1, 2, 3})
+            for (const char* suffix : {"cube", "3dl"}) {
+                SCOPED_TRACE(std::to_string(format) + suffix + (text == ascii ? " one-byte" : " several-byte"));
+                Params p;
+                p.Lut = std::make_shared<cLUT_1D3_3D>();
+                p.Lut->Format = format;
+                p.Lut->Resize3D(4);
+                for (std::size_t k = 0; k < 192; ++k)
+                    p.Lut->Cube.values[k] = float(k) / 191.0f;
+                p.Lut->Tables = 2;
+                p.Title = QStringLiteral("Title ") + text;
+                p.Copyright = QStringLiteral("Line\nbreak ") + text;
+                p.Author = text;
+                p.Comments << text.repeated(12);
+                const QString file = path(QStringLiteral("fields.") + QLatin1String(suffix));
+                ASSERT_TRUE(writeLUTFile(p, file));
+                const int limit = suffix[0] == 'c' ? 255 : 4095;
+                for (const QByteArray& l : contents(file).split('\n')) {
+                    EXPECT_LE(l.size(), limit);
+                    EXPECT_EQ(QString::fromUtf8(l).toUtf8(), l) << "whole characters";
+                }
+                Params back;
+                readLUTFile(file, back);
+                ASSERT_TRUE(back.Lut->ErrorText.isEmpty()) << back.Lut->ErrorText.toStdString();
+                EXPECT_EQ(back.Lut->CubeSize(), 4);
+                for (const auto& [read, given] : {std::pair{back.Title, p.Title.simplified()},
+                                                  std::pair{back.Copyright, p.Copyright.simplified()},
+                                                  std::pair{back.Author, p.Author.simplified()}}) {
+                    EXPECT_GT(read.size(), 30);
+                    if (text == ascii)
+                        EXPECT_TRUE(given.startsWith(read)) << read.toStdString();
+                }
+            }
+}
+
 TEST_F(LUTFile, WritingMeshFiles)
 {
     Params p;
