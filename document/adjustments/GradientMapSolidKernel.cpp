@@ -497,7 +497,7 @@ bool buildPlaceTable(const Curve& c, float s, PlaceTable& table)
             e = k == -1 ? firstEntry : lastEntry;
             continue;
         }
-        e = segmentEntry(c, k, s, t);
+        e = refinedEntry(c, k, s, t, 3);
         if (!(e & kUndecided))
             continue;
         fillLeaves(c, k, s, t, leaves, kLeaves);
@@ -839,11 +839,8 @@ VF_MAP_AVX2 void mapRgb8TableBlockWide(std::uint8_t* const* o, const std::uint8_
     const std::uint32_t* const top = table.places.data();
     const std::uint32_t* const fine = table.leaves.data();
     for (int j = 0; j < 16; ++j) {
-        // Without branches: a decided place reads the first leaves and keeps its own entry.
         const std::uint32_t e = top[places[j]];
-        const std::uint32_t undecided = 0u - (e >> 31);
-        const std::uint32_t leaf = fine[std::size_t((e & ~kUndecided) & undecided) * kLeaves + std::size_t(leaves[j])];
-        found[j] = e ^ ((e ^ leaf) & undecided);
+        found[j] = (e & kUndecided) ? fine[std::size_t(e & ~kUndecided) * kLeaves + std::size_t(leaves[j])] : e;
     }
     const __m256i entries[2] = {wordLanes8(found), wordLanes8(found + 8)};
     const __m256i low = _mm256_set1_epi32(0xFF);
