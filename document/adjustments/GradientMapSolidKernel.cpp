@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -317,8 +318,10 @@ constexpr int kPlaces = 32768;
 constexpr int kLeaves = 16;
 static_assert(kLeaves == 16 || kLeaves == 64, "leaves are split in four");
 constexpr std::uint32_t kUndecided = 0x80000000u;
-// More stops would make the table cost more than it saves.
+// More stops, more undecided places or fewer pixels would make the table cost more than it saves.
 constexpr int kMaxTableStops = 64;
+constexpr std::size_t kMaxUndecided = kPlaces / 16;
+constexpr std::int64_t kMinTablePixels = std::int64_t(1) << 21;
 
 struct PlaceTable {
     std::vector<std::uint32_t> places, leaves;
@@ -459,7 +462,8 @@ void fillLeaves(const Curve& c, int k, float s, Bounds t, std::uint32_t* leaves,
 }
 
 // The table of a three-component curve (kPlaces + 1 places: luminances reach 1 and a rounding
-// beyond); false, with the table left empty, for curves of more stops than kMaxTableStops.
+// beyond); false, with the table left empty, for curves of more stops than kMaxTableStops or more
+// undecided places than kMaxUndecided.
 bool buildPlaceTable(const Curve& c, float s, PlaceTable& table)
 {
     table.places.clear();
@@ -486,22 +490,33 @@ bool buildPlaceTable(const Curve& c, float s, PlaceTable& table)
     };
     const std::uint32_t firstEntry = ends(0), lastEntry = ends(c.count - 1);
     constexpr float step = 1.0f / float(kPlaces);
-    std::uint32_t leaves[kLeaves];
+    // The undecided places of a segment and their segments: more than kMaxUndecided (a curve
+    // that changes its bytes very often, or whose bounds are never tight) and the table would
+    // cost more than it saves.
+    std::vector<std::pair<int, int>> undecided;
     for (int j = 0; j <= kPlaces; ++j) {
         std::uint32_t& e = table.places[std::size_t(j)];
         if (e & kUndecided)
             continue;
-        const Bounds t{float(j) * step, float(j + 1) * step};
-        const int k = stopCase(c, t.lo);
+        const int k = stopCase(c, float(j) * step);
         if (k < 0) {
             e = k == -1 ? firstEntry : lastEntry;
             continue;
         }
-        e = refinedEntry(c, k, s, t, 3);
+        e = refinedEntry(c, k, s, {float(j) * step, float(j + 1) * step}, 3);
         if (!(e & kUndecided))
             continue;
-        fillLeaves(c, k, s, t, leaves, kLeaves);
-        e = kUndecided | std::uint32_t(table.leaves.size() / kLeaves);
+        if (undecided.size() == kMaxUndecided) {
+            table.places.clear();
+            table.leaves.clear();
+            return false;
+        }
+        undecided.emplace_back(j, k);
+    }
+    std::uint32_t leaves[kLeaves];
+    for (const auto& [j, k] : undecided) {
+        fillLeaves(c, k, s, {float(j) * step, float(j + 1) * step}, leaves, kLeaves);
+        table.places[std::size_t(j)] = kUndecided | std::uint32_t(table.leaves.size() / kLeaves);
         table.leaves.insert(table.leaves.end(), leaves, leaves + kLeaves);
     }
     return true;
@@ -1009,7 +1024,11 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
         const bool wide = false;
 #endif
         PlaceTable places;
-        const PlaceTable* table = buildPlaceTable(colour, s, places) ? &places : nullptr;
+        const PlaceTable* table =
+            (px.rect.area() >= kMinTablePixels || placeTableForced.load(std::memory_order_relaxed)) &&
+                    buildPlaceTable(colour, s, places)
+                ? &places
+                : nullptr;
         walkRgb8Tiles(
             source, destination, region, px.rect, withAlpha,
             [&](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t first, std::size_t count) {

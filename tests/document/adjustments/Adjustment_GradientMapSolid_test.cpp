@@ -382,8 +382,8 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
             }
 }
 
-// The 8-bit RGB roads look each pixel's colour up by its luminance's place where the curve allows;
-// they must give the pixel loop's bytes for any curve: random stops (one to eight, at 0 and 1, at
+// The 8-bit RGB roads, with and without the table of colours by luminance, must give the pixel
+// loop's bytes for any curve: random stops (one to eight, at 0 and 1, at
 // equal positions, closer than the merge distance, outside 0..1, unsorted), smoothness at zero, at
 // its ends and far beyond, with and without opacity stops, over the extreme pixels and random ones;
 // and a curve of more stops than a table serves.
@@ -446,16 +446,24 @@ TEST(Adjustment_GradientMapSolid, LookedUpColoursAreThePixelLoopsForRandomCurves
         many.push_back(stop(float(j) / 69.0f, colour(), j % 100));
     cases.push_back(gradient(std::move(many), 150.0f, true));
 
+    struct TableRoad {
+        explicit TableRoad(bool on) { placeTableForced.store(on); }
+        ~TableRoad() { placeTableForced.store(false); }
+    };
     for (std::size_t c = 0; c < cases.size(); ++c) {
-        std::vector<Px4> results[3];
-        for (const int r : {2, 0, 1}) {
-            const Road road(r);
-            results[r] = rgba8(cases[c], px);
-        }
-        for (const int r : {0, 1})
-            for (std::size_t i = 0; i < px.size(); ++i)
-                ASSERT_EQ(results[r][i], results[2][i])
-                    << "case " << c << " road " << r << " pixel " << int(px[i][0]) << ", " << int(px[i][1])
-                    << ", " << int(px[i][2]) << ", " << int(px[i][3]);
+        const std::vector<Px4> plain = [&] {
+            const Road road(2);
+            return rgba8(cases[c], px);
+        }();
+        for (const bool table : {true, false})
+            for (const int r : {0, 1}) {
+                const Road road(r);
+                const TableRoad forced(table);
+                const std::vector<Px4> fast = rgba8(cases[c], px);
+                for (std::size_t i = 0; i < px.size(); ++i)
+                    ASSERT_EQ(fast[i], plain[i])
+                        << "case " << c << " road " << r << (table ? " with" : " without") << " the table, pixel "
+                        << int(px[i][0]) << ", " << int(px[i][1]) << ", " << int(px[i][2]) << ", " << int(px[i][3]);
+            }
     }
 }
