@@ -6,10 +6,11 @@
 #include "frame/ProgressData.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
+#include "pixels/DataConvert.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
@@ -240,6 +241,10 @@ struct NoiseTables8 {
     float share[3][256];
     std::uint8_t alphaBytes[256];
     std::vector<std::array<std::uint8_t, 3>> entryBytes;
+    // The bytes of each entry in one word, red lowest, and whether the processor takes the
+    // eight-lane road.
+    std::vector<std::uint32_t> packed;
+    bool wide = false;
     const float* alphaCurve = nullptr;
     bool transparency = false;
 
@@ -257,6 +262,10 @@ struct NoiseTables8 {
         for (std::size_t i = 0; i < entryBytes.size(); ++i)
             for (std::size_t c = 0; c < 3; ++c)
                 entryBytes[i][c] = noiseSample<std::uint8_t>(table[i * 3 + c]);
+        wide = processorHasAvx2() && !narrowAdjustmentRowsForced.load(std::memory_order_relaxed);
+        if (wide)
+            for (const auto& b : entryBytes)
+                packed.push_back(std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16);
     }
 
     int entry(std::uint8_t r, std::uint8_t g, std::uint8_t b, float dither) const
@@ -289,11 +298,73 @@ void mapNoiseRgb8(const NoiseTables8& k, std::uint8_t* e, std::size_t pixels, bo
     }
 }
 
+#define VF_NOISE_AVX2 __attribute__((target("avx2")))
+
+// entry()'s share of channel c for the eight bytes at p: the same quotient and product.
+VF_NOISE_AVX2 inline __m256 noiseShares8(const std::uint8_t* p, float weight)
+{
+    const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    return _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(b)), _mm256_set1_ps(255.0f)),
+                         _mm256_set1_ps(weight));
+}
+
+// The bytes at shift of sixteen words, eight in a and eight in b, in order.
+VF_NOISE_AVX2 inline __m128i noiseBytes16(__m256i a, __m256i b, int shift)
+{
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    a = _mm256_and_si256(_mm256_srl_epi32(a, count), low);
+    b = _mm256_and_si256(_mm256_srl_epi32(b, count), low);
+    const __m128i lo = _mm_packs_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+    const __m128i hi = _mm_packs_epi32(_mm256_castsi256_si128(b), _mm256_extracti128_si256(b, 1));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Eight words put together from the registers: a vector load of the stores that wrote them one
+// by one would wait for them.
+VF_NOISE_AVX2 inline __m256i noiseWords8(const std::uint32_t* f)
+{
+    return _mm256_setr_epi32(int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]), int(f[6]),
+                             int(f[7]));
+}
+
+// Sixteen undithered 8-bit pixels at i: entry()'s quotients, products, sums and rounding eight
+// lanes at a time (its sum is never negative: half up), the entries' bytes by loads. Reads the
+// block's inputs before it writes, so it may be in place.
+VF_NOISE_AVX2 void mapNoiseRgb8Block(const NoiseTables8& k, const std::uint32_t* packed, std::uint8_t* const* o,
+                                     const std::uint8_t* const* s, std::size_t i)
+{
+    alignas(32) std::int32_t idx[16];
+    for (std::size_t q = 0; q < 2; ++q) {
+        const std::size_t at = i + 8 * q;
+        const __m256 l = _mm256_add_ps(_mm256_add_ps(noiseShares8(s[0] + at, 0.299f), noiseShares8(s[1] + at, 0.587f)),
+                                       noiseShares8(s[2] + at, 0.114f));
+        const __m256 x = _mm256_mul_ps(_mm256_add_ps(l, _mm256_setzero_ps()), _mm256_set1_ps(1023.0f));
+        const __m256i r = _mm256_cvttps_epi32(_mm256_add_ps(x, _mm256_set1_ps(0.5f)));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(idx + 8 * q),
+                           _mm256_min_epi32(_mm256_max_epi32(r, _mm256_setzero_si256()),
+                                            _mm256_set1_epi32(kEntries - 1)));
+    }
+    std::uint32_t e[16];
+    for (int j = 0; j < 16; ++j)
+        e[j] = packed[idx[j]];
+    if (s[3])
+        for (int j = 0; j < 16; ++j)
+            o[3][i + std::size_t(j)] = k.alpha(s[3][i + std::size_t(j)], idx[j]);
+    const __m256i a = noiseWords8(e), b = noiseWords8(e + 8);
+    for (int c = 0; c < 3; ++c)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), noiseBytes16(a, b, 8 * c));
+}
+
 // One run of undithered 8-bit pixels in the planes' own tiles (alpha null when they have none).
 void mapNoiseRgb8Run(const NoiseTables8& k, std::uint8_t* const* o, const std::uint8_t* const* s,
                      std::size_t first, std::size_t count)
 {
     const std::size_t end = first + count;
+    if (k.wide) {
+        for (; first + 16 <= end; first += 16)
+            mapNoiseRgb8Block(k, k.packed.data(), o, s, first);
+    }
     if (s[3]) {
         for (std::size_t i = first; i < end; ++i) {
             const int idx = k.entry(s[0][i], s[1][i], s[2][i], 0.0f);

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <immintrin.h>
@@ -303,6 +304,224 @@ Curve merged(int n, const std::vector<float>& values, const std::vector<float>& 
     return c;
 }
 
+// The 8-bit RGB map as a table keyed by the luminance's place: entry j holds the three bytes that
+// every luminance in [j, j + 1] / kPlaces maps to, or kUndecided when they may differ there (a
+// stop, a byte's edge, a quotient without a bound inside). An undecided place's low bits name its
+// block of kLeaves finer places in leaves, decided or not alike; block 0, all undecided, serves
+// the places holding a stop. The pixels of undecided ones take the curve themselves. The bounds
+// follow the curve's own operations in their order: a correctly rounded operation is monotone in
+// each operand, so its results over a box of operands lie between its results at the box's
+// corners, and so do the clamps and the final sample's. The places' and leaves' edges are
+// multiples of 2^-19 below 2, exact in a float, and t x kPlaces, t x kPlaces x kLeaves are exact:
+// a luminance finds the place and the leaf whose range holds it.
+constexpr int kPlaces = 32768;
+constexpr int kLeaves = 16;
+static_assert(kLeaves == 16 || kLeaves == 64, "leaves are split in four");
+constexpr std::uint32_t kUndecided = 0x80000000u;
+// More stops, more undecided places or fewer pixels would make the table cost more than it saves.
+constexpr int kMaxTableStops = 64;
+constexpr std::size_t kMaxUndecided = kPlaces / 16;
+constexpr std::int64_t kMinTablePixels = std::int64_t(1) << 21;
+
+struct PlaceTable {
+    std::vector<std::uint32_t> places, leaves;
+
+    // The bytes of luminance t from its place's entry e, or kUndecided.
+    std::uint32_t find(std::uint32_t e, float t) const
+    {
+        if (!(e & kUndecided))
+            return e;
+        const std::uint32_t at = e & ~kUndecided;
+        const int leaf = int(t * float(kPlaces * kLeaves)) & (kLeaves - 1);
+        return leaves[std::size_t(at) * kLeaves + std::size_t(leaf)];
+    }
+    std::uint32_t find(float t) const
+    {
+        return find(places[std::size_t(std::min(int(t * float(kPlaces)), kPlaces))], t);
+    }
+};
+
+struct Bounds {
+    float lo, hi;
+};
+
+class BoundsMath {
+public:
+    bool ok = true;
+
+    Bounds k(float c) { return checked({c, c}); }
+    Bounds add(Bounds a, Bounds b) { return checked({a.lo + b.lo, a.hi + b.hi}); }
+    Bounds sub(Bounds a, Bounds b) { return checked({a.lo - b.hi, a.hi - b.lo}); }
+    Bounds mul(Bounds a, Bounds b) { return corners(a.lo * b.lo, a.lo * b.hi, a.hi * b.lo, a.hi * b.hi); }
+    Bounds div(Bounds a, Bounds b)
+    {
+        if (!(b.lo > 0.0f || b.hi < 0.0f)) {
+            ok = false;
+            return a;
+        }
+        return corners(a.lo / b.lo, a.lo / b.hi, a.hi / b.lo, a.hi / b.hi);
+    }
+    Bounds clamp(Bounds a)
+    {
+        return {std::clamp(a.lo, 0.0f, 1.0f), std::clamp(a.hi, 0.0f, 1.0f)};
+    }
+    static Bounds join(Bounds a, Bounds b) { return {std::min(a.lo, b.lo), std::max(a.hi, b.hi)}; }
+
+private:
+    Bounds checked(Bounds b)
+    {
+        if (!(std::isfinite(b.lo) && std::isfinite(b.hi)))
+            ok = false;
+        return b;
+    }
+    Bounds corners(float a, float b, float c, float d)
+    {
+        return checked({std::min(std::min(a, b), std::min(c, d)), std::max(std::max(a, b), std::max(c, d))});
+    }
+};
+
+// EvaluateStops' segment search: -1 for the first stop's value, -2 for the last's, else the
+// segment's upper stop.
+int stopCase(const Curve& c, float t)
+{
+    const float* p = c.positions.data();
+    if (c.count == 1 || t <= p[0])
+        return -1;
+    if (t >= p[c.count - 1])
+        return -2;
+    for (int j = 1; j <= c.count - 2; ++j)
+        if (t <= p[j])
+            return j;
+    return c.count - 1;
+}
+
+// The entry of places t within the segment below stop k, as EvaluateStops computes it.
+std::uint32_t segmentEntry(const Curve& c, int k, float s, Bounds t)
+{
+    BoundsMath b;
+    const float* p = c.positions.data();
+    const float* v = c.values.data();
+    const int i = k - 1, n = c.n;
+    const float span = p[k] - p[i];
+    const Bounds f = std::fabs(span) > 0.001f ? b.div(b.sub(t, b.k(p[i])), b.k(span)) : b.k(1.0f);
+    const float m = c.midpoints[std::size_t(i)];
+    const auto before = [&] { return b.clamp(b.mul(b.div(f, b.k(m)), b.k(0.5f))); };
+    const auto after = [&] {
+        return b.clamp(b.add(b.mul(b.div(b.sub(f, b.k(m)), b.k(1.0f - m)), b.k(0.5f)), b.k(0.5f)));
+    };
+    const Bounds u = m >= f.hi ? before() : m < f.lo ? after() : BoundsMath::join(before(), after());
+    const Bounds S = b.sub(b.mul(b.mul(b.k(3.0f), u), u), b.mul(b.mul(b.mul(b.k(2.0f), u), u), u));
+    const Bounds linear = b.mul(b.k(1.0f - s), u);
+    const Bounds w = i % 2 == 0 ? b.add(linear, b.mul(b.k(s), S))
+                                : b.add(linear, b.mul(b.k(s), b.sub(b.mul(b.k(2.0f), u), S)));
+    const Bounds keep = b.sub(b.k(1.0f), w);
+    std::uint32_t entry = 0;
+    for (int ch = 0; ch < n; ++ch) {
+        const Bounds x = b.add(b.mul(b.k(v[i * n + ch]), keep), b.mul(b.k(v[k * n + ch]), w));
+        const std::uint8_t lo = solidSample<std::uint8_t>(x.lo), hi = solidSample<std::uint8_t>(x.hi);
+        if (lo != hi)
+            return kUndecided;
+        entry |= std::uint32_t(lo) << (8 * ch);
+    }
+    return b.ok ? entry : kUndecided;
+}
+
+// segmentEntry, an undecided range split in four and decided when its parts all give one entry
+// (the bounds of a narrower range are nearer the results themselves), depth times.
+std::uint32_t refinedEntry(const Curve& c, int k, float s, Bounds t, int depth)
+{
+    const std::uint32_t entry = segmentEntry(c, k, s, t);
+    if (!(entry & kUndecided) || depth == 0)
+        return entry;
+    const float quarter = (t.hi - t.lo) * 0.25f;
+    std::uint32_t first = 0;
+    for (int q = 0; q < 4; ++q) {
+        const Bounds part{t.lo + float(q) * quarter, q == 3 ? t.hi : t.lo + float(q + 1) * quarter};
+        const std::uint32_t e = refinedEntry(c, k, s, part, depth - 1);
+        if ((e & kUndecided) || (q > 0 && e != first))
+            return kUndecided;
+        first = e;
+    }
+    return first;
+}
+
+// The count leaves of range t, an undecided range split in four down to single leaves, and those
+// refined.
+void fillLeaves(const Curve& c, int k, float s, Bounds t, std::uint32_t* leaves, int count)
+{
+    const std::uint32_t entry = count == 1 ? refinedEntry(c, k, s, t, 3) : segmentEntry(c, k, s, t);
+    if (!(entry & kUndecided) || count == 1) {
+        std::fill(leaves, leaves + count, entry);
+        return;
+    }
+    const float quarter = (t.hi - t.lo) * 0.25f;
+    for (int q = 0; q < 4; ++q) {
+        const Bounds part{t.lo + float(q) * quarter, q == 3 ? t.hi : t.lo + float(q + 1) * quarter};
+        fillLeaves(c, k, s, part, leaves + q * (count / 4), count / 4);
+    }
+}
+
+// The table of a three-component curve (kPlaces + 1 places: luminances reach 1 and a rounding
+// beyond); false, with the table left empty, for curves of more stops than kMaxTableStops or more
+// undecided places than kMaxUndecided.
+bool buildPlaceTable(const Curve& c, float s, PlaceTable& table)
+{
+    table.places.clear();
+    table.leaves.clear();
+    if (c.n != 3 || c.count < 1 || c.count > kMaxTableStops)
+        return false;
+    table.places.assign(std::size_t(kPlaces) + 1, 0);
+    table.leaves.assign(std::size_t(kLeaves), kUndecided);
+    // A place whose range holds a stop's position may see more than one segment.
+    for (int j = 0; j < c.count; ++j) {
+        const float p = c.positions[std::size_t(j)];
+        if (!(p >= 0.0f && p < 2.0f))
+            continue;
+        const int at = int(p * float(kPlaces));
+        for (const int q : {at - 1, at})
+            if (q >= 0 && q <= kPlaces)
+                table.places[std::size_t(q)] = kUndecided;
+    }
+    const auto ends = [&c](int first) {
+        std::uint32_t entry = 0;
+        for (int ch = 0; ch < 3; ++ch)
+            entry |= std::uint32_t(solidSample<std::uint8_t>(c.values[std::size_t(first * 3 + ch)])) << (8 * ch);
+        return entry;
+    };
+    const std::uint32_t firstEntry = ends(0), lastEntry = ends(c.count - 1);
+    constexpr float step = 1.0f / float(kPlaces);
+    // The undecided places of a segment and their segments: more than kMaxUndecided (a curve
+    // that changes its bytes very often, or whose bounds are never tight) and the table would
+    // cost more than it saves.
+    std::vector<std::pair<int, int>> undecided;
+    for (int j = 0; j <= kPlaces; ++j) {
+        std::uint32_t& e = table.places[std::size_t(j)];
+        if (e & kUndecided)
+            continue;
+        const int k = stopCase(c, float(j) * step);
+        if (k < 0) {
+            e = k == -1 ? firstEntry : lastEntry;
+            continue;
+        }
+        e = refinedEntry(c, k, s, {float(j) * step, float(j + 1) * step}, 3);
+        if (!(e & kUndecided))
+            continue;
+        if (undecided.size() == kMaxUndecided) {
+            table.places.clear();
+            table.leaves.clear();
+            return false;
+        }
+        undecided.emplace_back(j, k);
+    }
+    std::uint32_t leaves[kLeaves];
+    for (const auto& [j, k] : undecided) {
+        fillLeaves(c, k, s, {float(j) * step, float(j + 1) * step}, leaves, kLeaves);
+        table.places[std::size_t(j)] = kUndecided | std::uint32_t(table.leaves.size() / kLeaves);
+        table.leaves.insert(table.leaves.end(), leaves, leaves + kLeaves);
+    }
+    return true;
+}
+
 #if defined(__SSE2__)
 inline __m128 selectLanes(__m128 mask, __m128 a, __m128 b)
 {
@@ -573,28 +792,133 @@ VF_MAP_AVX2 void mapRgb8BlocksWide(std::uint8_t* const* o, const std::uint8_t* c
     for (std::size_t b = 0; b < blocks; ++b)
         mapRgb8BlockWide(o, s, first + b * 16, colour, opacity, useAlpha, smoothing);
 }
+
+// Eight words put together from the registers: a vector load of the stores that wrote them one
+// by one would wait for them.
+VF_MAP_AVX2 inline __m256i wordLanes8(const std::uint32_t* f)
+{
+    return _mm256_setr_epi32(int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]), int(f[6]),
+                             int(f[7]));
+}
+
+// The colours of one pixel through the curve itself.
+inline void curvePixel(std::uint8_t* const* o, std::size_t at, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                       const Curve& colour, float smoothing)
+{
+    const float t = Luminance(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f);
+    float out[4];
+    colour.evaluate(t, smoothing, out);
+    for (int c = 0; c < 3; ++c)
+        o[c][at] = solidSample<std::uint8_t>(out[c]);
+}
+
+// mapRgb8BlockWide with the colours from the place table: the same quotients, luminance and
+// alpha, the entries by gathers, and the lanes of undecided entries through the curve one by one.
+VF_MAP_AVX2 void mapRgb8TableBlockWide(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t i,
+                                       const PlaceTable& table, const Curve& colour, const Curve& opacity,
+                                       bool useAlpha, float smoothing)
+{
+    const __m256 scale = _mm256_set1_ps(255.0f);
+    const bool withAlpha = s[3] != nullptr;
+    __m128i bytes[4];
+    __m256 in[4][2];
+    for (int c = 0; c < (withAlpha ? 4 : 3); ++c) {
+        bytes[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s[c] + i));
+        in[c][0] = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes[c])), scale);
+        in[c][1] = _mm256_div_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_srli_si128(bytes[c], 8))), scale);
+    }
+    __m256i alphas[2];
+    alignas(32) std::int32_t places[16], leaves[16];
+    for (int q = 0; q < 2; ++q) {
+        const __m256 t = _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(in[0][q], _mm256_set1_ps(0.299f)),
+                                                     _mm256_mul_ps(in[1][q], _mm256_set1_ps(0.587f))),
+                                       _mm256_mul_ps(in[2][q], _mm256_set1_ps(0.114f)));
+        const __m256i at = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(float(kPlaces)))),
+                                            _mm256_set1_epi32(kPlaces));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(places + 8 * q), at);
+        const __m256i leaf = _mm256_cvttps_epi32(_mm256_mul_ps(t, _mm256_set1_ps(float(kPlaces * kLeaves))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(leaves + 8 * q),
+                           _mm256_and_si256(leaf, _mm256_set1_epi32(kLeaves - 1)));
+        if (withAlpha) {
+            __m256 alpha = in[3][q];
+            if (useAlpha) {
+                __m256 a;
+                evaluateLanes8(opacity, t, smoothing, &a);
+                alpha = _mm256_mul_ps(alpha, a);
+            }
+            alphas[q] = solidLanes8x8(alpha);
+        }
+    }
+    // By loads, not gathers: a gather of eight costs several times eight loads on some processors.
+    alignas(32) std::uint32_t found[16];
+    const std::uint32_t* const top = table.places.data();
+    const std::uint32_t* const fine = table.leaves.data();
+    for (int j = 0; j < 16; ++j) {
+        const std::uint32_t e = top[places[j]];
+        found[j] = (e & kUndecided) ? fine[std::size_t(e & ~kUndecided) * kLeaves + std::size_t(leaves[j])] : e;
+    }
+    const __m256i entries[2] = {wordLanes8(found), wordLanes8(found + 8)};
+    const __m256i low = _mm256_set1_epi32(0xFF);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o[0] + i),
+                     packBytes16(_mm256_and_si256(entries[0], low), _mm256_and_si256(entries[1], low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o[1] + i),
+                     packBytes16(_mm256_and_si256(_mm256_srli_epi32(entries[0], 8), low),
+                                 _mm256_and_si256(_mm256_srli_epi32(entries[1], 8), low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o[2] + i),
+                     packBytes16(_mm256_and_si256(_mm256_srli_epi32(entries[0], 16), low),
+                                 _mm256_and_si256(_mm256_srli_epi32(entries[1], 16), low)));
+    if (withAlpha)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o[3] + i), packBytes16(alphas[0], alphas[1]));
+    unsigned undecided = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(entries[0]))) |
+                         unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(entries[1]))) << 8;
+    if (undecided == 0)
+        return;
+    // The inputs as read: in place, the stores above replaced them.
+    alignas(16) std::uint8_t rgb[3][16];
+    for (int c = 0; c < 3; ++c)
+        _mm_store_si128(reinterpret_cast<__m128i*>(rgb[c]), bytes[c]);
+    for (; undecided != 0; undecided &= undecided - 1) {
+        const int j = __builtin_ctz(undecided);
+        curvePixel(o, i + std::size_t(j), rgb[0][j], rgb[1][j], rgb[2][j], colour, smoothing);
+    }
+}
 #endif
 
 // One run of 8-bit pixels in the planes' own tiles (alpha null when the planes have none): the
-// pixel loop's values, sixteen at a time where the processor allows.
+// pixel loop's values, the colours from the place table when there is one (else through the
+// curve), sixteen at a time where the processor allows.
 void mapRgb8Run(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_t first, std::size_t count,
-                const Curve& colour, const Curve& opacity, bool useAlpha, float smoothing, bool wide)
+                const PlaceTable* table, const Curve& colour, const Curve& opacity, bool useAlpha,
+                float smoothing, bool wide)
 {
     std::size_t i = first;
     const std::size_t end = first + count;
 #if defined(__SSE2__)
     if (wide) {
         const std::size_t blocks = count / 16;
-        mapRgb8BlocksWide(o, s, i, blocks, colour, opacity, useAlpha, smoothing);
+        for (std::size_t b = 0; b < blocks && table; ++b)
+            mapRgb8TableBlockWide(o, s, i + b * 16, *table, colour, opacity, useAlpha, smoothing);
+        if (!table)
+            mapRgb8BlocksWide(o, s, i, blocks, colour, opacity, useAlpha, smoothing);
         i += blocks * 16;
     }
-    for (; i + 16 <= end; i += 16)
+    for (; !table && i + 16 <= end; i += 16)
         mapRgb8Block(o, s, i, colour, opacity, useAlpha, smoothing);
 #endif
     for (; i < end; ++i) {
         const float t = Luminance(float(s[0][i]) / 255.0f, float(s[1][i]) / 255.0f, float(s[2][i]) / 255.0f);
-        float out[4];
-        colour.evaluate(t, smoothing, out);
+        const std::uint32_t entry =
+            table ? table->find(t) : kUndecided;
+        std::uint8_t bytes[3];
+        if (entry & kUndecided) {
+            float out[4];
+            colour.evaluate(t, smoothing, out);
+            for (int c = 0; c < 3; ++c)
+                bytes[c] = solidSample<std::uint8_t>(out[c]);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                bytes[c] = std::uint8_t(entry >> (8 * c));
+        }
         if (s[3]) {
             float alpha = float(s[3][i]) / 255.0f;
             if (useAlpha) {
@@ -605,7 +929,7 @@ void mapRgb8Run(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_
             o[3][i] = solidSample<std::uint8_t>(alpha);
         }
         for (int c = 0; c < 3; ++c)
-            o[c][i] = solidSample<std::uint8_t>(out[c]);
+            o[c][i] = bytes[c];
     }
 }
 
@@ -699,10 +1023,16 @@ void applySolid(const PixelPlane& source, PixelPlane& destination, const RectLis
 #else
         const bool wide = false;
 #endif
+        PlaceTable places;
+        const PlaceTable* table =
+            (px.rect.area() >= kMinTablePixels || placeTableForced.load(std::memory_order_relaxed)) &&
+                    buildPlaceTable(colour, s, places)
+                ? &places
+                : nullptr;
         walkRgb8Tiles(
             source, destination, region, px.rect, withAlpha,
             [&](std::uint8_t* const* o, const std::uint8_t* const* in, std::size_t first, std::size_t count) {
-                mapRgb8Run(o, in, first, count, colour, opacity, useAlpha, s, wide);
+                mapRgb8Run(o, in, first, count, table, colour, opacity, useAlpha, s, wide);
             });
         return;
     }

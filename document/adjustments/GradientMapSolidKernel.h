@@ -48,6 +48,11 @@ struct GradientMapSolidParams {
 
 namespace Filters::nsGradientMap {
 
+// Test-only switch: while set, the solid map's 8-bit RGB roads look colours up by luminance in a
+// table built for the call on planes of any size, not only on large ones, so that small planes
+// compare the table with the other roads. Never set by the product.
+inline std::atomic<bool> placeTableForced{false};
+
 // Half away from zero, then the truncating conversion.
 int RoundToInt(float v);
 // (0.299 r + 0.587 g) + 0.114 b.

@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 
 using namespace Zenfa;
 using namespace Zenfa::Document;
@@ -378,4 +380,90 @@ TEST(Adjustment_GradientMapSolid, FourPixelsAtATimeGiveThePixelValuesFor8BitRgb)
                                            << (inPlace ? " in place" : " into another plane");
                 }
             }
+}
+
+// The 8-bit RGB roads, with and without the table of colours by luminance, must give the pixel
+// loop's bytes for any curve: random stops (one to eight, at 0 and 1, at
+// equal positions, closer than the merge distance, outside 0..1, unsorted), smoothness at zero, at
+// its ends and far beyond, with and without opacity stops, over the extreme pixels and random ones;
+// and a curve of more stops than a table serves.
+TEST(Adjustment_GradientMapSolid, LookedUpColoursAreThePixelLoopsForRandomCurves)
+{
+    using Road = adjtest::AdjustmentRoad;
+    std::mt19937 rng(20261231);
+    const auto byte = [&rng] { return std::uint8_t(rng() & 255); };
+    std::vector<Px4> px;
+    for (const int v : {0, 1, 2, 127, 128, 253, 254, 255}) {
+        const std::uint8_t b = std::uint8_t(v);
+        px.push_back({b, b, b, 255});
+        px.push_back({b, 0, 0, b});
+        px.push_back({0, b, 0, 255});
+        px.push_back({0, 0, b, 0});
+        px.push_back({255, 255, b, 128});
+    }
+    while (px.size() < 12000)
+        px.push_back({byte(), byte(), byte(), byte()});
+    const auto uniform = [&rng](float lo, float hi) {
+        return lo + (hi - lo) * float(rng() % 1000001) / 1000000.0f;
+    };
+    const auto colour = [&byte] { return QColor(byte(), byte(), byte()); };
+    std::vector<GM> cases;
+    const float smoothness[] = {0.0f, 100.0f, 200.0f, 1000.0f, -60.0f};
+    for (int c = 0; c < 30; ++c) {
+        const int count = 1 + int(rng() % 8);
+        std::vector<GradientPoint> points;
+        for (int j = 0; j < count; ++j) {
+            float position = uniform(0.0f, 1.0f);
+            switch (rng() % 8) {
+            case 0:
+                position = 0.0f;
+                break;
+            case 1:
+                position = 1.0f;
+                break;
+            case 2:
+                position = points.empty() ? 0.5f : points.back().Position;
+                break;
+            case 3:
+                position = points.empty() ? 0.25f : points.back().Position + 0.0005f;
+                break;
+            case 4:
+                position = uniform(-0.3f, 1.3f);
+                break;
+            default:
+                break;
+            }
+            points.push_back(stop(position, colour(), int(rng() % 101), rng() % 3 != 0));
+        }
+        if (c % 2 == 0)
+            std::sort(points.begin(), points.end(),
+                      [](const GradientPoint& a, const GradientPoint& b) { return a.Position < b.Position; });
+        const float s = c < 5 ? smoothness[c] : uniform(0.0f, 200.0f);
+        cases.push_back(gradient(std::move(points), s, c % 3 == 0));
+    }
+    std::vector<GradientPoint> many;
+    for (int j = 0; j < 70; ++j)
+        many.push_back(stop(float(j) / 69.0f, colour(), j % 100));
+    cases.push_back(gradient(std::move(many), 150.0f, true));
+
+    struct TableRoad {
+        explicit TableRoad(bool on) { placeTableForced.store(on); }
+        ~TableRoad() { placeTableForced.store(false); }
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const std::vector<Px4> plain = [&] {
+            const Road road(2);
+            return rgba8(cases[c], px);
+        }();
+        for (const bool table : {true, false})
+            for (const int r : {0, 1}) {
+                const Road road(r);
+                const TableRoad forced(table);
+                const std::vector<Px4> fast = rgba8(cases[c], px);
+                for (std::size_t i = 0; i < px.size(); ++i)
+                    ASSERT_EQ(fast[i], plain[i])
+                        << "case " << c << " road " << r << (table ? " with" : " without") << " the table, pixel "
+                        << int(px[i][0]) << ", " << int(px[i][1]) << ", " << int(px[i][2]) << ", " << int(px[i][3]);
+            }
+    }
 }
