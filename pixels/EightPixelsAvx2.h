@@ -1,9 +1,10 @@
 #pragma once
-// Pieces of eight-pixel AVX2 steps shared by the transform roads of the pixel and document
-// layers. Each carries the AVX2 target only (no FMA: a fused product and sum would round once
+// Pieces of eight-pixel AVX2 steps shared by the pixel and document layers' roads (the
+// transforms, the gradient maps). Each carries the AVX2 target only (no FMA: a fused product and sum would round once
 // where the pixel-by-pixel roads round twice), so include this only where the callers carry that
 // target too.
 
+#include <cstdint>
 #include <immintrin.h>
 #include <type_traits>
 
@@ -40,6 +41,14 @@ affineCentres8(double m11, double m12, double m21, double m22, double m31, doubl
 // integers v - 0.5 below 0 and v + 0.5 otherwise, then the truncating conversion, the element
 // keeping the low bits (an out-of-range or NaN sum converts to 0x80000000, whose low bits are
 // the 0 the pixel roads store), which the mask keeps the packs from saturating.
+// Eight words put together from the registers: a vector load of the stores that just wrote them
+// one by one would wait for them.
+__attribute__((target("avx2"))) inline __m256i wordsFromRegisters8(const std::uint32_t* f)
+{
+    return _mm256_setr_epi32(int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]), int(f[6]),
+                             int(f[7]));
+}
+
 template <class T> __attribute__((target("avx2"))) inline void storeRounded8(T* dst, __m256 v)
 {
     if constexpr (std::is_same<T, float>::value) {

@@ -7,6 +7,7 @@
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataConvert.h"
+#include "pixels/EightPixelsAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 
@@ -320,14 +321,6 @@ VF_NOISE_AVX2 inline __m128i noiseBytes16(__m256i a, __m256i b, int shift)
     return _mm_packus_epi16(lo, hi);
 }
 
-// Eight words put together from the registers: a vector load of the stores that wrote them one
-// by one would wait for them.
-VF_NOISE_AVX2 inline __m256i noiseWords8(const std::uint32_t* f)
-{
-    return _mm256_setr_epi32(int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]), int(f[6]),
-                             int(f[7]));
-}
-
 // Sixteen undithered 8-bit pixels at i: entry()'s quotients, products, sums and rounding eight
 // lanes at a time (its sum is never negative: half up), the entries' bytes by loads. Reads the
 // block's inputs before it writes, so it may be in place.
@@ -351,7 +344,7 @@ VF_NOISE_AVX2 void mapNoiseRgb8Block(const NoiseTables8& k, const std::uint32_t*
     if (s[3])
         for (int j = 0; j < 16; ++j)
             o[3][i + std::size_t(j)] = k.alpha(s[3][i + std::size_t(j)], idx[j]);
-    const __m256i a = noiseWords8(e), b = noiseWords8(e + 8);
+    const __m256i a = DataStorage::wordsFromRegisters8(e), b = DataStorage::wordsFromRegisters8(e + 8);
     for (int c = 0; c < 3; ++c)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(o[c] + i), noiseBytes16(a, b, 8 * c));
 }

@@ -6,6 +6,7 @@
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataConvert.h"
+#include "pixels/EightPixelsAvx2.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/PixelPlane_data.h"
@@ -793,14 +794,6 @@ VF_MAP_AVX2 void mapRgb8BlocksWide(std::uint8_t* const* o, const std::uint8_t* c
         mapRgb8BlockWide(o, s, first + b * 16, colour, opacity, useAlpha, smoothing);
 }
 
-// Eight words put together from the registers: a vector load of the stores that wrote them one
-// by one would wait for them.
-VF_MAP_AVX2 inline __m256i wordLanes8(const std::uint32_t* f)
-{
-    return _mm256_setr_epi32(int(f[0]), int(f[1]), int(f[2]), int(f[3]), int(f[4]), int(f[5]), int(f[6]),
-                             int(f[7]));
-}
-
 // The colours of one pixel through the curve itself.
 inline void curvePixel(std::uint8_t* const* o, std::size_t at, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                        const Curve& colour, float smoothing)
@@ -857,7 +850,7 @@ VF_MAP_AVX2 void mapRgb8TableBlockWide(std::uint8_t* const* o, const std::uint8_
         const std::uint32_t e = top[places[j]];
         found[j] = (e & kUndecided) ? fine[std::size_t(e & ~kUndecided) * kLeaves + std::size_t(leaves[j])] : e;
     }
-    const __m256i entries[2] = {wordLanes8(found), wordLanes8(found + 8)};
+    const __m256i entries[2] = {DataStorage::wordsFromRegisters8(found), DataStorage::wordsFromRegisters8(found + 8)};
     const __m256i low = _mm256_set1_epi32(0xFF);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(o[0] + i),
                      packBytes16(_mm256_and_si256(entries[0], low), _mm256_and_si256(entries[1], low)));
@@ -896,9 +889,10 @@ void mapRgb8Run(std::uint8_t* const* o, const std::uint8_t* const* s, std::size_
 #if defined(__SSE2__)
     if (wide) {
         const std::size_t blocks = count / 16;
-        for (std::size_t b = 0; b < blocks && table; ++b)
-            mapRgb8TableBlockWide(o, s, i + b * 16, *table, colour, opacity, useAlpha, smoothing);
-        if (!table)
+        if (table)
+            for (std::size_t b = 0; b < blocks; ++b)
+                mapRgb8TableBlockWide(o, s, i + b * 16, *table, colour, opacity, useAlpha, smoothing);
+        else
             mapRgb8BlocksWide(o, s, i, blocks, colour, opacity, useAlpha, smoothing);
         i += blocks * 16;
     }
