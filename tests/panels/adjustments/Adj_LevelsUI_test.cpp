@@ -740,6 +740,65 @@ TEST_F(LevelsPanelTest, AutoWithoutHistogramsChangesNothing)
     EXPECT_TRUE(p.ui->WorkingMap().empty());
 }
 
+// The monochromatic correction of an RGB document puts the three colour channels together from
+// their points: without histograms it would fill the map with records of no measured value.
+TEST_F(LevelsPanelTest, MonochromaticAutoAndOptionsWithoutHistogramsChangeNothing)
+{
+    SettingsGroupRW settings = app->settings(QStringLiteral("Filters/Parameters/Levels/Auto"));
+    settings.setValue(QStringLiteral("Algorithm"), 1);
+    Scene scene(RgbSet);
+    Panel p(scene);
+    p.ui->SetHistogramSource(PixelPlane());
+    ASSERT_TRUE(p.ui->Histograms().Empty());
+    QSignalSpy updates(p.ui, &Adj_LevelsUI::DefferedUpdate);
+
+    p.child<QPushButton>("btnAuto")->click();
+    ASSERT_EQ(p.ui->AutoParams().Algorithm, 1);
+    EXPECT_TRUE(p.ui->WorkingMap().empty()) << vftest::levelsText(p.ui->WorkingMap());
+    EXPECT_EQ(p.preset(), QStringLiteral("Default"));
+    EXPECT_EQ(updates.count(), 0);
+
+    // The dialog's preview, accepted, keeps what it previewed: nothing.
+    bool shown = false;
+    whenDialogShows([&](ACCOptionsDlg& d) {
+        shown = true;
+        d.findChild<QRadioButton*>("rbMonochromatic")->click();
+        d.OnParamChanged_Private();
+        d.accept();
+    });
+    p.child<QPushButton>("btnAutoOptions")->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(p.ui->WorkingMap().empty()) << vftest::levelsText(p.ui->WorkingMap());
+    EXPECT_EQ(p.preset(), QStringLiteral("Default"));
+    EXPECT_TRUE(scene.edited().empty());
+    settings.remove(QString());
+}
+
+// Opened while only the alpha channel is worked on, the panel has no channel to edit; when the
+// colour channels come back under it, a pick must not write records for the channel never chosen.
+TEST_F(LevelsPanelTest, PicksWithoutAChannelChangeNothing)
+{
+    Scene scene(RgbSet);
+    Zenfa::DataView::ImageWindow window;
+    scene.ws.SetImageWindow(&window);
+    Zenfa::Document::Detail::cSceneGraph& graph = scene.ws.RenderGraph();
+    graph.SetWorkingLayer(const_cast<Layer*>(scene.ws.Document()->FindLayer(1).get()), false, false);
+    ASSERT_TRUE(graph.ChangeWorkingChannels(kAlphaBit));
+    Panel p(scene);
+    p.window = &window;
+    EXPECT_EQ(p.channels()->count(), 0);
+    ASSERT_EQ(p.ui->CurrentChannel(), 32);
+    ASSERT_TRUE(graph.ChangeWorkingChannels(RgbSet | kAlphaBit));
+    ASSERT_EQ(scene.ws.WorkingChannels() & ColorChannelsSet, RgbSet);
+    for (const char* button : {"btnBlackPoint", "btnGrayPoint", "btnWhitePoint"}) {
+        SCOPED_TRACE(button);
+        p.pick(button, colour(ColorExchange::KindRGB, {0.3f, 0.5f, 0.7f}));
+        EXPECT_TRUE(p.ui->WorkingMap().empty()) << vftest::levelsText(p.ui->WorkingMap());
+        EXPECT_EQ(p.preset(), QStringLiteral("Default"));
+    }
+    scene.ws.SetImageWindow(nullptr);
+}
+
 TEST_F(LevelsPanelTest, OneUndoStepWithANormalisedMap)
 {
     Scene scene(RgbSet);
