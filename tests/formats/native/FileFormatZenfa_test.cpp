@@ -10,6 +10,7 @@
 #include "document/LayerGroup.h"
 #include "document/RasterLayer.h"
 #include "document/Selection.h"
+#include "document/effects/ColorOverlay.h"
 #include "formats/FileFormatManager.h"
 #include "formats/FormatSwitches.h"
 #include "formats/native/FileSaveOptionsZenfa.h"
@@ -24,8 +25,11 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
+#include <string>
 
 using namespace Zenfa::Document::FileFormat;
 using nativetest::save;
@@ -240,37 +244,121 @@ QByteArray profileBytes(const Zenfa::CMM::cProfile::ptr_t& profile)
     return bytes;
 }
 
-// Walks a saved file's top directory with nothing of the reader: entries of an id and a 4-byte
-// size (8 bytes when the id's top bit is set), their CRC-32, and the length of both; the blocks
-// must fill the record exactly.
+// A reader of a saved file's records with nothing of the product's: every container record (a
+// block whose id has bit 23 set, the JPEG thumbnail's aside) ends in a directory of {u32 id, u32
+// size} entries (bit 31 of the id: a u64 size), their CRC-32 and their byte count plus 4. Its
+// sub-blocks lie back to back before the directory, after header fields that only the record's
+// reader knows: what the blocks and the directory leave of the record. The walk checks every
+// directory's checksum and bounds, at every depth, and the headers it knows: the file body's
+// 2 bytes, a plane record's channel set with one channel record per channel, and the effects
+// list's none.
+struct RecordWalk {
+    std::vector<uint32_t> top;
+    // Every block met, at any depth, counted by id.
+    std::map<uint32_t, int> blocks;
+    int deepest = 0;
+    std::string fault;
+
+    static uint32_t u32(const char* p)
+    {
+        const auto* b = reinterpret_cast<const uint8_t*>(p);
+        return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    }
+    static bool isContainer(uint32_t id) { return (id & 0x800000u) != 0 && id != 0x800003u; }
+
+    bool fail(const std::string& where, const std::string& why)
+    {
+        fault = where + ": " + why;
+        return false;
+    }
+
+    // expectedHeader < 0: any header length.
+    bool record(const char* data, uint64_t size, uint32_t id, int depth, const std::string& where,
+                int64_t expectedHeader, std::vector<uint32_t>* ids = nullptr)
+    {
+        deepest = std::max(deepest, depth);
+        if (depth > 80)
+            return fail(where, "nested deeper than any document");
+        if (size < 8)
+            return fail(where, "shorter than an empty directory");
+        const uint32_t length = u32(data + size - 4);
+        if (length < 4 || uint64_t(length) + 4 > size)
+            return fail(where, "directory length " + std::to_string(length));
+        const uint32_t entryBytes = length - 4;
+        const char* entries = data + size - 4 - length;
+        const uint32_t expected =
+            entryBytes == 0 ? 0 : uint32_t(crc32(0, reinterpret_cast<const Bytef*>(entries), entryBytes));
+        if (u32(entries + entryBytes) != expected)
+            return fail(where, "directory CRC");
+        std::vector<std::pair<uint32_t, uint64_t>> list;
+        uint64_t sum = 0;
+        for (uint32_t at = 0; at < entryBytes;) {
+            if (entryBytes - at < 8)
+                return fail(where, "an entry cut short");
+            const uint32_t word = u32(entries + at);
+            const bool wide = (word & 0x80000000u) != 0;
+            if (wide && entryBytes - at < 12)
+                return fail(where, "a wide entry cut short");
+            const uint64_t blockSize =
+                wide ? uint64_t(u32(entries + at + 4)) | uint64_t(u32(entries + at + 8)) << 32
+                     : u32(entries + at + 4);
+            at += wide ? 12 : 8;
+            if ((word & 0x7F000000u) != 0)
+                return fail(where, "bits 24-30 of an id set");
+            if (wide && (blockSize >> 32) == 0)
+                return fail(where, "the wide form for a size below 4 GiB");
+            if (blockSize == 0)
+                return fail(where, "an empty block listed");
+            sum += blockSize;
+            if (sum > size)
+                return fail(where, "blocks larger than the record");
+            list.push_back({word & 0xFFFFFFu, blockSize});
+        }
+        if (sum + length + 4 > size)
+            return fail(where, "blocks reach into the directory");
+        const uint64_t header = size - length - 4 - sum;
+        if (expectedHeader >= 0 && header != uint64_t(expectedHeader))
+            return fail(where, "a header of " + std::to_string(header) + " bytes");
+        const bool plane = id == 0x800001u || id == 0x800002u || id == 0x800013u;
+        if (plane) {
+            if (header != 4)
+                return fail(where, "a plane record's header of " + std::to_string(header) + " bytes");
+            if (size_t(__builtin_popcount(u32(data))) != list.size())
+                return fail(where, "a channel record per channel");
+        }
+        const char* block = data + header;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto [child, childSize] = list[i];
+            if (ids)
+                ids->push_back(child);
+            ++blocks[child];
+            if (plane && child != 25u && child != 2u)
+                return fail(where, "a plane record holding block " + std::to_string(child));
+            const std::string inner = where + "/" + std::to_string(child) + "#" + std::to_string(i);
+            if (isContainer(child) &&
+                !record(block, childSize, child, depth + 1, inner, child == 0x800010u ? 0 : -1))
+                return false;
+            block += childSize;
+        }
+        return true;
+    }
+};
+
+// A whole file walked from its magic down; the top directory's ids in order.
+::testing::AssertionResult walkFile(const QByteArray& file, RecordWalk& walk)
+{
+    if (file.size() < 18 || file.left(8) != QByteArray("Zenfa\r\n\0", 8))
+        return ::testing::AssertionFailure() << "no native file";
+    if (!walk.record(file.constData() + 8, uint64_t(file.size()) - 8, 0, 0, "file", 2, &walk.top))
+        return ::testing::AssertionFailure() << walk.fault;
+    return ::testing::AssertionSuccess();
+}
+
 bool walkDirectory(const QByteArray& record, uint64_t headerBytes, std::vector<uint32_t>* ids)
 {
-    if (record.size() < 8)
-        return false;
-    uint32_t length, crc;
-    memcpy(&length, record.constData() + record.size() - 4, 4);
-    if (length < 4 || uint64_t(length) + 4 > uint64_t(record.size()))
-        return false;
-    const uint32_t entryBytes = length - 4;
-    const char* entries = record.constData() + record.size() - 4 - length;
-    memcpy(&crc, entries + entryBytes, 4);
-    if (entryBytes > 0 && crc32(0, reinterpret_cast<const Bytef*>(entries), entryBytes) != crc)
-        return false;
-    uint64_t sum = headerBytes;
-    for (uint32_t at = 0; at < entryBytes;) {
-        uint32_t id;
-        memcpy(&id, entries + at, 4);
-        uint64_t size = 0;
-        const int width = (id & 0x80000000u) ? 8 : 4;
-        if (at + 4 + width > entryBytes)
-            return false;
-        memcpy(&size, entries + at + 4, size_t(width));
-        at += 4 + width;
-        if (ids)
-            ids->push_back(id & 0xFFFFFF);
-        sum += size;
-    }
-    return sum + length + 4 == uint64_t(record.size());
+    RecordWalk walk;
+    return walk.record(record.constData(), uint64_t(record.size()), 0, 0, "record", int64_t(headerBytes),
+                       ids);
 }
 
 TEST_F(FileFormatZenfaTest, DocumentsRoundTrip)
@@ -688,6 +776,82 @@ TEST_F(FileFormatZenfaTest, FileAssembledFromTheStoredForms)
     EXPECT_EQ(pixels[size_t(64 * 100 + 1)], uint8_t(tile[1]));
     EXPECT_EQ(pixels[size_t(65 * 100 + 64)], 200);
     EXPECT_EQ(pixels[size_t(1 * 100 + 70)], uint8_t(tile[64 + 6]));
+}
+
+// Two layered documents of every record the tree writes (groups three deep, raster layers with
+// masks, an effects list, selections, metadata) walk as nested records whose directories all
+// check out, each record where its parent says.
+TEST_F(FileFormatZenfaTest, SavedFilesWalkAsNestedRecords)
+{
+    std::mt19937 rng(21);
+    DocumentList list;
+    for (const char* name : {"first", "second"}) {
+        DocPtr d = makeDocument(rng, 0x1C, -1, 3);
+        Zenfa::IntrusivePtr<Zenfa::Document::ColorOverlay> overlay(new Zenfa::Document::ColorOverlay());
+        overlay->ParamsForEdit().OverlayColor = Zenfa::DataStorage::ColorExchange(QColor(10, 20, 200));
+        const_cast<Layer&>(*d->Root()->Children()[0])
+            .InsertEffect(Zenfa::Document::Scriptable::ptr_t(overlay.get()), -1);
+        list.entries.push_back({d, name});
+    }
+    list.current = 1;
+    list.metadata = MetaData::ptr_t(new MetaData());
+    list.metadata->GetSection("ZENFA")->SetValue("List", 1);
+    const PixelPlane merged = nativetest::mergedImageOf(list.entries[1].document);
+    FileFormatZenfa format;
+    const Saved s = save(format, list, merged, 2, true);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+
+    RecordWalk walk;
+    ASSERT_TRUE(walkFile(s.bytes, walk));
+    EXPECT_EQ(walk.blocks[0x80000D], 2);
+    // Per document the root and three groups, four raster layers (two with masks), two
+    // selections and the top layer's effects list.
+    EXPECT_EQ(walk.blocks[0x800006], 8);
+    EXPECT_EQ(walk.blocks[0x800007], 8);
+    EXPECT_EQ(walk.blocks[26], 4);
+    EXPECT_EQ(walk.blocks[0x80000E], 4);
+    EXPECT_EQ(walk.blocks[0x800010], 2);
+    EXPECT_GT(walk.blocks[0x800005], 0) << "metadata containers";
+    EXPECT_GT(walk.blocks[30], 0) << "tile data";
+    // File, document, root, three groups, the deepest raster layer and its plane.
+    EXPECT_GE(walk.deepest, 7);
+}
+
+// The flattened image a layered file gives through the registry is what its layers render to.
+TEST_F(FileFormatZenfaTest, LayeredFileLoadsAsItsMergedImage)
+{
+    std::mt19937 rng(23);
+    DocPtr d = makeDocument(rng, 0x1C, -2, 4);
+    DocumentList list;
+    list.entries.push_back({d, "layers"});
+    list.current = 0;
+    const PixelPlane merged = nativetest::mergedImageOf(d);
+    ASSERT_GT(merged.width(), 0);
+    FileFormatZenfa format;
+    const Saved s = save(format, list, merged, 2, false);
+    ASSERT_TRUE(s.ok) << s.error.toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("layers.zenfa");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(s.bytes), s.bytes.size());
+    file.close();
+
+    FormatSwitches switches;
+    switches.raster = true;
+    switches.native = true;
+    FileFormatManager manager(switches, nullptr);
+    PixelPlane loaded;
+    ASSERT_TRUE(manager.LoadImage(path, &loaded));
+    QBuffer device(const_cast<QByteArray*>(&s.bytes));
+    device.open(QIODevice::ReadOnly);
+    DocumentList back;
+    ASSERT_TRUE(format.LoadData(&device, back, nullptr)) << format.GetLastError().toStdString();
+    ASSERT_EQ(back.entries.size(), 1u);
+    const PixelPlane rendered = nativetest::mergedImageOf(back.entries[0].document);
+    expectSamePixels(rendered, loaded);
+    expectSamePixels(merged, loaded);
 }
 
 // Older position lists of guides become guide texts; a part that is no number is passed over.

@@ -31,6 +31,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <zlib.h>
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -122,18 +124,32 @@ template <class F> QString errorOf(F&& f)
     return QStringLiteral("(none)");
 }
 
-// A container record: its header fields, the sub-blocks (id, bytes) and their directory.
-inline QByteArray recordBytes(const QByteArray& header, const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
+// A container record put together from its stored form alone, with nothing of the writer: its
+// header fields, the sub-blocks (id, bytes) back to back, then the directory: per block a u32 id
+// and a u32 size (a byte array stays below the 4 GiB of the wide form), zlib's CRC-32 of those
+// entries (0 for none) and their byte count plus the CRC's 4; all little-endian.
+inline QByteArray recordBytes(const QByteArray& header,
+                              const std::vector<std::pair<uint32_t, QByteArray>>& blocks)
 {
-    MemoryStream m;
-    m.stream->WriteData(header.constData(), header.size());
-    std::vector<ff::BlockDirectoryItem> items;
+    const auto put = [](QByteArray& out, uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((v >> (8 * i)) & 0xFF);
+    };
+    QByteArray out = header;
+    QByteArray entries;
     for (const auto& b : blocks) {
-        m.stream->WriteData(b.second.constData(), b.second.size());
-        items.push_back({b.first, uint64_t(b.second.size())});
+        out += b.second;
+        put(entries, b.first, 4);
+        put(entries, uint64_t(b.second.size()), 4);
     }
-    ff::Native::WriteBlockDirectory(*m.stream, items);
-    return m.bytes;
+    const uint32_t crc =
+        entries.isEmpty()
+            ? 0
+            : uint32_t(crc32(0, reinterpret_cast<const Bytef*>(entries.constData()), uInt(entries.size())));
+    out += entries;
+    put(out, crc, 4);
+    put(out, uint64_t(entries.size()) + 4, 4);
+    return out;
 }
 
 // A smooth picture with edges and a little noise, in 0..1: gradients, a disc and a stripe
