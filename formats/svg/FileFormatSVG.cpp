@@ -131,6 +131,11 @@ void FileFormatSVG::ReadFile(SvgFileStruct& file)
     file.CollectBounds(rootNode.get(), bounds);
     file.SizeCanvas(rootNode.get(), bounds);
     BuildLayerRecords(file, *file.rootRecord, rootNode);
+    // The root is no layer of its own: a hidden root hides each of its layers.
+    if (rootNode && rootNode->hidden)
+        for (const SVGLayerPtr& record : file.rootRecord->children)
+            if (record)
+                record->visible = false;
     file.CanvasToPixels();
 }
 

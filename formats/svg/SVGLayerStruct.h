@@ -29,7 +29,7 @@ struct SVGLayerStruct {
     // left, top, right, bottom
     int32_t bounds[4] = {0, 0, 0, 0};
     double opacity = 1.0;
-    // Export only: a hidden layer is written with display="none".
+    // A hidden layer is written with display="none", and such an element read as one.
     bool visible = true;
     Zenfa::DAffineTransform transform;
     double pathLength = 0.0;

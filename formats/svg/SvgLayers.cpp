@@ -36,7 +36,7 @@ uint32_t insert(DocumentData& document, Layer::ptr_t layer, const SVGLayerStruct
                 IPoint maskOffset, double opacity, uint32_t parentId)
 {
     layer->SetName(record.name);
-    layer->SetFlags(1);
+    layer->SetFlags(record.visible ? Layer::Visible : 0);
     layer->SetExtraFlags(0);
     layer->SetPosition(position);
     layer->SetMaskOffset(maskOffset);
@@ -64,6 +64,7 @@ void BuildLayerRecords(SvgFileStruct& file, SVGLayerStruct& parent,
     for (const std::shared_ptr<SvgNodeData>& child : element->children) {
         if (!child || child->tagName.isEmpty())
             continue;
+        const size_t first = parent.children.size();
         if (child->tagName == "text") {
             for (SVGLayerPtr& record : BuildTextRecords(file, child))
                 parent.children.push_back(std::move(record));
@@ -75,6 +76,10 @@ void BuildLayerRecords(SvgFileStruct& file, SVGLayerStruct& parent,
             if (outline)
                 parent.children.push_back(std::move(outline));
         }
+        // Every layer the element made, its gradient outline and each of a text's blocks.
+        if (child->hidden)
+            for (size_t i = first; i < parent.children.size(); ++i)
+                parent.children[i]->visible = false;
     }
 }
 

@@ -173,7 +173,8 @@ bool IsPaintAttribute(const QByteArray& name)
 
 SvgNodeData::SvgNodeData(const SvgNodeData& other)
     : tagName(other.tagName), id(other.id), transform(other.transform), content(other.content),
-      attributes(other.attributes), properties(other.properties), styleProperties(other.styleProperties)
+      hidden(other.hidden), attributes(other.attributes), properties(other.properties),
+      styleProperties(other.styleProperties)
 {
     std::copy(other.box, other.box + 4, box);
     for (const SvgNodePtr& child : other.children)

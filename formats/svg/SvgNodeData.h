@@ -61,6 +61,8 @@ public:
     Zenfa::DAffineTransform transform;
     QVariant content;
     SvgNodeData* pathLink = nullptr;
+    // display="none" (or its style form) on an element that becomes a layer: a hidden layer.
+    bool hidden = false;
     std::vector<SvgNodePtr> children;
     std::map<QByteArray, QVariant> attributes;
     std::map<QByteArray, QVariant> styleAttributes;

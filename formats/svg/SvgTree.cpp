@@ -40,6 +40,21 @@ struct DepthGuard {
     int& depth;
 };
 
+// Elements that display takes away: the containers and graphics elements, each of which becomes a
+// layer, and the text sub-elements. Display has no effect on the others (gradients and their
+// stops, clip paths, markers), which paint wherever they are referenced.
+bool isLayerElement(const QByteArray& tag)
+{
+    static const char* const tags[] = {"svg",     "g",    "switch",   "use",     "path",  "rect", "circle",
+                                       "ellipse", "line", "polyline", "polygon", "image", "text"};
+    return std::any_of(std::begin(tags), std::end(tags), [&](const char* t) { return tag == t; });
+}
+
+bool isTextPart(const QByteArray& tag)
+{
+    return tag == "tspan" || tag == "textPath" || tag == "tref" || tag == "altGlyph";
+}
+
 void include(double& minimum, double& maximum, double v)
 {
     minimum = std::isnan(minimum) ? v : std::min(minimum, v);
@@ -86,6 +101,15 @@ SvgNodePtr SvgFileStruct::BuildNode(const XmlDataPtr& element, std::vector<Style
         if (!u)
             return {};
         u->id = id;
+        if (element->HasAttribute("display") && ReadValueBytes(element->GetAttribute("display")) == "none")
+            u->hidden = true;
+        if (element->HasAttribute("style")) {
+            std::vector<StyleDeclaration> own;
+            SplitDeclarations(own, bytesOf("style"));
+            for (const StyleDeclaration& d : own)
+                if (d.name.trimmed() == "display" && d.value.trimmed() == "none")
+                    u->hidden = true;
+        }
         for (int i = 0; i < element->GetAttributeCount(); ++i) {
             const QByteArray name = element->GetAttributeName(i);
             static const char* const skipped[] = {"id",    "x",         "y",          "class",
@@ -131,14 +155,21 @@ SvgNodePtr SvgFileStruct::BuildNode(const XmlDataPtr& element, std::vector<Style
             continue;
         const QVariant value = element->GetAttribute(name);
         if (name == "display" && ReadValueBytes(value) == "none")
-            return {};
+            n->hidden = true;
         ApplyAttribute(n.get(), name, value);
     }
     ApplyStyleRules(n.get(), local, declarations);
     // Inkscape hides layers by style, not by attribute.
     const auto display = n->styleAttributes.find(QByteArrayLiteral("display"));
     if (display != n->styleAttributes.end() && ReadValueBytes(display->second).trimmed() == "none")
+        n->hidden = true;
+    // A hidden element that is a layer here stays, as a hidden layer, so that a hidden layer
+    // saved comes back; a hidden part of a text draws nothing and cannot be hidden apart from its
+    // text. Display does not apply to the other elements.
+    if (n->hidden && isTextPart(tag))
         return {};
+    if (!isLayerElement(tag))
+        n->hidden = false;
 
     const int count = element->GetChildCount();
     for (int i = 0; i < count; ++i) {
@@ -226,7 +257,8 @@ void SvgFileStruct::ReadDefs(const XmlDataPtr& defs, std::vector<StyleRule>& rul
 
 void SvgFileStruct::CollectBounds(const SvgNodeData* node, double bounds[4])
 {
-    if (!node)
+    // Hidden content draws nothing: it does not size the canvas.
+    if (!node || node->hidden)
         return;
     const double unset = std::nan("");
     double minX = unset, minY = unset, maxX = unset, maxY = unset;

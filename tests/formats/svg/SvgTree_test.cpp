@@ -68,6 +68,8 @@ TEST(SvgTree, UseElementsBecomeCopies)
     // "10px" is no plain number.
     EXPECT_EQ(origin(e[2]), DPoint(1, 2));
     EXPECT_EQ(e[4]->id, QByteArray("u"));
+    EXPECT_TRUE(e[4]->hidden);
+    EXPECT_FALSE(e[0]->hidden);
     ASSERT_EQ(w.file.definitions.count("a"), 1u);
     EXPECT_EQ(w.file.definitions["a"]->parent, nullptr);
 }
@@ -92,11 +94,15 @@ TEST(SvgTree, ElementsDisplayAndCharacterData)
              "<metadata><rect/></metadata><defs><rect id='x'/></defs><defs><rect id='y'/></defs>"
              "<use xlink:href='#y'/>");
     const auto e = w.elements();
-    ASSERT_EQ(tags(e), "g rect");
-    EXPECT_EQ(tags(e[0]->children), "#text rect #text #text");
-    EXPECT_EQ(w.file.ReadValueBytes(e[0]->children[2]->content), QByteArray("b"));
-    EXPECT_EQ(w.file.ReadValueBytes(e[0]->children[3]->content), QByteArray("c"));
-    EXPECT_EQ(e[0]->attributes["display"], QVariant(QByteArray(" none")));
+    // The hidden group stays, marked, to become a hidden layer; " none" is no keyword.
+    ASSERT_EQ(tags(e), "g g rect");
+    EXPECT_TRUE(e[0]->hidden);
+    EXPECT_EQ(tags(e[0]->children), "rect");
+    EXPECT_FALSE(e[1]->hidden);
+    EXPECT_EQ(tags(e[1]->children), "#text rect #text #text");
+    EXPECT_EQ(w.file.ReadValueBytes(e[1]->children[2]->content), QByteArray("b"));
+    EXPECT_EQ(w.file.ReadValueBytes(e[1]->children[3]->content), QByteArray("c"));
+    EXPECT_EQ(e[1]->attributes["display"], QVariant(QByteArray(" none")));
     // Only the first defs files definitions; "y" still resolves through its XML element.
     EXPECT_EQ(w.file.definitions.count("x"), 1u);
     EXPECT_EQ(w.file.definitions.count("y"), 0u);
