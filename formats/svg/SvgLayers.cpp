@@ -36,7 +36,7 @@ uint32_t insert(DocumentData& document, Layer::ptr_t layer, const SVGLayerStruct
                 IPoint maskOffset, double opacity, uint32_t parentId)
 {
     layer->SetName(record.name);
-    layer->SetFlags(record.visible ? Layer::Visible : 0);
+    layer->SetFlags(record.visible ? std::uint32_t(Layer::Visible) : 0u);
     layer->SetExtraFlags(0);
     layer->SetPosition(position);
     layer->SetMaskOffset(maskOffset);
