@@ -148,6 +148,27 @@ void rate(benchmark::State& state)
         benchmark::Counter(double(kCount) * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// The first runs in the process take memory it has never held: 145 MB of fresh tiles for the
+// plane's copies, and the kernel's rows, which the allocator maps afresh until it keeps blocks of
+// their size. What a first touch of such memory costs depends on the machine, not on the kernel:
+// on a virtual machine whose host takes back the guest's free memory (free page reporting, in
+// blocks of a huge page) the first run took 200 to 830 ms in runs of the program minutes apart,
+// the later ones 150 to 240, and when the first run passes the library's half second it is the
+// only one measured. Two untimed runs before the first measurement leave the pool and the
+// allocator holding that memory, as the timed runs then find it, and as OpenCV's runs find their
+// output matrix after their first.
+void warmUp(const PixelPlane& mosaic, const QByteArray& pattern)
+{
+    static bool warm = false;
+    if (warm)
+        return;
+    warm = true;
+    for (int i = 0; i < 2; ++i) {
+        PixelPlane plane(mosaic);
+        DeMosaicBayer(plane, pattern, nullptr);
+    }
+}
+
 void demosaicBayerOn(benchmark::State& state, const PixelPlane& mosaic, BayerLoops loops,
                      const QByteArray& pattern)
 {
@@ -156,6 +177,7 @@ void demosaicBayerOn(benchmark::State& state, const PixelPlane& mosaic, BayerLoo
     // every iteration gives the same values, so the last plane's checksum stands for all, and
     // taking it after the loop keeps it out of the timing and out of profiles.
     std::optional<PixelPlane> plane;
+    warmUp(mosaic, pattern);
     const long faults = minorFaults();
     for (auto _ : state) {
         plane.emplace(mosaic);
