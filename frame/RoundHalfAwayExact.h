@@ -11,37 +11,25 @@
 //   gives lo. Every input, infinities included, has a defined result; within lo..hi it is
 //   std::lround's.
 
+#include "frame/RoundHalfAway.h"
+
 #include <cmath>
 #include <limits>
 
 namespace Zenfa {
-
-namespace Detail {
-
-template <class Int, class Real> Int roundHalfAwayExactTo(Real v, Int lo, Int hi)
-{
-    const Real r = std::round(v);
-    if (!(r > Real(lo)))
-        return lo;
-    if (!(r < Real(hi)))
-        return hi;
-    return Int(r);
-}
-
-} // namespace Detail
 
 // One overload per precision, so that an integer argument is refused rather than rounded as one.
 template <class Int = int>
 Int roundHalfAwayExact(double v, Int lo = std::numeric_limits<Int>::min(),
                        Int hi = std::numeric_limits<Int>::max())
 {
-    return Detail::roundHalfAwayExactTo(v, lo, hi);
+    return Detail::limitedTo(std::round(v), lo, hi);
 }
 template <class Int = int>
 Int roundHalfAwayExact(float v, Int lo = std::numeric_limits<Int>::min(),
                        Int hi = std::numeric_limits<Int>::max())
 {
-    return Detail::roundHalfAwayExactTo(v, lo, hi);
+    return Detail::limitedTo(std::round(v), lo, hi);
 }
 
 } // namespace Zenfa
