@@ -38,6 +38,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleFactory>
