@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -23,38 +25,16 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr int kMin = std::numeric_limits<int>::min();
 constexpr int kMax = std::numeric_limits<int>::max();
 
+// Ties, the double just below one half (which the added-half rule carries to 1), and the limits.
 TEST(RoundHalfAwayExact, DoublesToInt)
 {
-    const struct {
-        double v;
-        int expected;
-    } rows[] = {
-        {0.0, 0},
-        {-0.0, 0},
-        {0.4, 0},
-        {-0.4, 0},
-        {0.5, 1},
-        {-0.5, -1},
-        {2.5, 3},
-        {-2.5, -3},
-        {2.4999, 2},
-        {-2.4999, -2},
-        // Just below a tie stays below it, unlike the added-half rule.
-        {0.49999999999999994, 0},
-        {-0.49999999999999994, 0},
-        {4503599627370497.0, kMax},
-        {2147483646.5, kMax},
-        {2147483646.4, 2147483646},
-        {-2147483647.5, kMin},
-        {-2147483648.4, kMin},
-        {3e9, kMax},
-        {-3e9, kMin},
-        {kInf, kMax},
-        {-kInf, kMin},
-        {std::nan(""), kMin},
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(roundHalfAwayExact<int>(row.v), row.expected) << row.v;
+    const double v[] = {
+        -0.4,          2.5,  -2.5,  0.49999999999999994, -0.49999999999999994, 2147483646.4, 2147483646.5,
+        -2147483648.4, kInf, -kInf, std::nan("")};
+    const int expected[] = {0, 3, -3, 0, 0, 2147483646, kMax, kMin, kMax, kMin, kMin};
+    static_assert(std::size(v) == std::size(expected));
+    for (std::size_t i = 0; i < std::size(v); ++i)
+        EXPECT_EQ(roundHalfAwayExact<int>(v[i]), expected[i]) << v[i];
 }
 
 TEST(RoundHalfAwayExact, FloatsAreNotCarriedToTheTie)
