@@ -11,9 +11,9 @@ namespace Zenfa::Document::Detail {
 
 namespace {
 
-constexpr ChannelSet kAlphaBit = DataStorage::channelBit(13);
-constexpr ChannelSet kMaskBit = DataStorage::channelBit(14);
-constexpr ChannelSet kExtraBit = DataStorage::channelBit(16);
+constexpr ChannelSet kAlphaBit = DataStorage::channelBit(DataStorage::ChannelAlpha);
+constexpr ChannelSet kMaskBit = DataStorage::channelBit(DataStorage::ChannelMask);
+constexpr ChannelSet kExtraBit = DataStorage::channelBit(DataStorage::ChannelExtra);
 
 bool onTileGrid(const IPoint& p)
 {

@@ -23,9 +23,9 @@ using DataStorage::DataChannel;
 using DataStorage::ProcessingSource;
 using DataStorage::ProcessingTarget;
 
-constexpr ChannelSet kAlphaBit = channelBit(13);
-constexpr ChannelSet kMaskBit = channelBit(14);
-constexpr ChannelSet kExtraBit = channelBit(16);
+constexpr ChannelSet kAlphaBit = channelBit(DataStorage::ChannelAlpha);
+constexpr ChannelSet kMaskBit = channelBit(DataStorage::ChannelMask);
+constexpr ChannelSet kExtraBit = channelBit(DataStorage::ChannelExtra);
 
 // No area in any class, whatever the bits say.
 bool noArea(const ChannelRegions& r)

@@ -7,6 +7,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
@@ -85,9 +86,8 @@ bool finiteRect(const DRect& r)
 // Half away from zero, kept inside the 32-bit range; the caller checks finiteness.
 int32_t roundCoordinate(double v)
 {
-    const double r = std::round(v);
-    return int32_t(std::clamp(r, double(std::numeric_limits<int32_t>::min() / 2),
-                              double(std::numeric_limits<int32_t>::max() / 2)));
+    return roundHalfAwayExact<int32_t>(v, std::numeric_limits<int32_t>::min() / 2,
+                                       std::numeric_limits<int32_t>::max() / 2);
 }
 
 IRect roundRect(const DRect& r)

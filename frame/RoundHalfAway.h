@@ -27,14 +27,19 @@ template <class Real> constexpr Real halfAwaySum(Real v)
     return v >= Real(0) ? v + Real(0.5) : v - Real(0.5);
 }
 
+// A whole value r limited to lo..hi: at or beyond an end gives that end, NaN gives lo.
+template <class Int, class Real> constexpr Int limitedTo(Real r, Int lo, Int hi)
+{
+    if (!(r > Real(lo)))
+        return lo;
+    if (!(r < Real(hi)))
+        return hi;
+    return Int(r);
+}
+
 template <class Int, class Real> constexpr Int roundHalfAwayTo(Real v, Int lo, Int hi)
 {
-    const Real sum = halfAwaySum(v);
-    if (!(sum > Real(lo)))
-        return lo;
-    if (!(sum < Real(hi)))
-        return hi;
-    return Int(sum);
+    return limitedTo(halfAwaySum(v), lo, hi);
 }
 
 } // namespace Detail

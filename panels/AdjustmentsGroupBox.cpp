@@ -10,7 +10,7 @@
 
 namespace Zenfa::Document {
 
-QWidget* makeAdjustmentsGroupBox(QWidget* panel, int typeId, const char* slot)
+QAbstractButton* frameAdjustmentsGroupBox(QWidget* panel, int typeId, bool withDefaults)
 {
     auto* box = new QGroupBox;
     const AdjustmentTableRow* row = adjustmentTableRow(typeId);
@@ -20,12 +20,12 @@ QWidget* makeAdjustmentsGroupBox(QWidget* panel, int typeId, const char* slot)
         box->setLayout(own);
     else
         box->setLayout(new QVBoxLayout);
-    if (slot) {
-        auto* button = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"));
+    QPushButton* button = nullptr;
+    if (withDefaults) {
+        button = new QPushButton(QCoreApplication::translate("Brushes", "Defaults"));
         box->layout()->setSpacing(4);
         box->layout()->addWidget(button);
         box->layout()->setAlignment(button, Qt::AlignLeft);
-        QObject::connect(button, SIGNAL(clicked(bool)), panel, slot);
     }
     auto* outer = new QVBoxLayout;
     outer->addWidget(box);
@@ -34,7 +34,7 @@ QWidget* makeAdjustmentsGroupBox(QWidget* panel, int typeId, const char* slot)
         outer->setContentsMargins(0, 4, 1, 4);
     else
         outer->setContentsMargins(4, 4, 4, 4);
-    return panel;
+    return button;
 }
 
 } // namespace Zenfa::Document

@@ -376,9 +376,10 @@ void Adjustment_BlackAndWhite::Process(const PixelPlane& source, PixelPlane& des
     const int type = destination.channelType(0);
     if (type != TypeU8 && type != TypeU16 && type != TypeFloat)
         return;
-    if (&source != &destination && (region.set() & channelBit(13)) && source.hasChannel(13) &&
-        destination.hasChannel(13))
-        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (&source != &destination && (region.set() & channelBit(ChannelAlpha)) &&
+        source.hasChannel(ChannelAlpha) && destination.hasChannel(ChannelAlpha))
+        copyRects(*destination.channelForWrite(ChannelAlpha), *source.channel(ChannelAlpha),
+                  region.region(ChannelAlpha), IPoint());
     if (!(region.set() & ColorChannelsSet))
         return;
     const RectList list = region.UnitedRectList();

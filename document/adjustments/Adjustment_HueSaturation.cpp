@@ -800,8 +800,10 @@ void Adjustment_HueSaturation::Process(const PixelPlane& source, PixelPlane& des
         table->Build();
     }
     const bool inPlace = &source == &destination;
-    if (!inPlace && (region.set() & channelBit(13)) && source.hasChannel(13) && destination.hasChannel(13))
-        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (!inPlace && (region.set() & channelBit(ChannelAlpha)) && source.hasChannel(ChannelAlpha) &&
+        destination.hasChannel(ChannelAlpha))
+        copyRects(*destination.channelForWrite(ChannelAlpha), *source.channel(ChannelAlpha),
+                  region.region(ChannelAlpha), IPoint());
     for (std::uint32_t id : {2u, 3u, 4u})
         if (!source.hasChannel(id) || !destination.hasChannel(id) || source.channel(id)->type() != TypeFloat ||
             destination.channel(id)->type() != TypeFloat || source.channel(id)->size() != source.size() ||

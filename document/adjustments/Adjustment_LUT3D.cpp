@@ -49,7 +49,7 @@ void Adjustment_LUT3D::ProcessingFormat(ChannelSet& channels, int&,
 {
     if ((channels & ColorChannelsSet) != RgbSet)
         profile = builtInRgbProfile();
-    channels = (channels & channelBit(13)) ? RgbAlphaSet : RgbSet;
+    channels = (channels & channelBit(ChannelAlpha)) ? RgbAlphaSet : RgbSet;
 }
 
 void Adjustment_LUT3D::Process(const PixelPlane& source, PixelPlane& destination,
@@ -64,9 +64,10 @@ void Adjustment_LUT3D::Process(const PixelPlane& source, PixelPlane& destination
     }
     if (!(region.set() & ColorChannelsSet))
         return;
-    if (&source != &destination && (region.set() & channelBit(13)) && source.hasChannel(13) &&
-        destination.hasChannel(13))
-        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (&source != &destination && (region.set() & channelBit(ChannelAlpha)) &&
+        source.hasChannel(ChannelAlpha) && destination.hasChannel(ChannelAlpha))
+        copyRects(*destination.channelForWrite(ChannelAlpha), *source.channel(ChannelAlpha),
+                  region.region(ChannelAlpha), IPoint());
     runLUT3D(destination.channelType(0), region.UnitedRectList(), progress, source, destination,
              params.Lut.get());
 }

@@ -64,7 +64,7 @@ void Adjustment_Posterize::ProcessingFormat(ChannelSet& channels, int&, Zenfa::C
     if (std::bitset<32>(channels).count() == 1)
         return;
     if ((channels & ColorChannelsSet) != RgbSet)
-        channels = modelChannelSetTable[(channels & channelBit(13)) ? 1 : 0][2];
+        channels = modelChannelSetTable[(channels & channelBit(ChannelAlpha)) ? 1 : 0][2];
     profile = builtInRgbProfile();
 }
 
@@ -152,8 +152,10 @@ void Adjustment_Posterize::Process(const PixelPlane& source, PixelPlane& destina
     if (!op)
         return;
     const bool inPlace = &source == &destination;
-    if (!inPlace && (region.set() & channelBit(13)) && source.hasChannel(13) && destination.hasChannel(13))
-        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (!inPlace && (region.set() & channelBit(ChannelAlpha)) && source.hasChannel(ChannelAlpha) &&
+        destination.hasChannel(ChannelAlpha))
+        copyRects(*destination.channelForWrite(ChannelAlpha), *source.channel(ChannelAlpha),
+                  region.region(ChannelAlpha), IPoint());
     const RectList united = region.UnitedRectList();
     std::int64_t total = 0;
     for (const IRect& r : united)

@@ -105,7 +105,7 @@ void Adjustment_SelectiveColor::ProcessingFormat(ChannelSet& channels, int&,
 {
     const ChannelSet colour = channels & ColorChannelsSet;
     if (colour == LabSet) {
-        channels = modelChannelSetTable[(channels & channelBit(13)) ? 1 : 0][2];
+        channels = modelChannelSetTable[(channels & channelBit(ChannelAlpha)) ? 1 : 0][2];
         profile = builtInRgbProfile();
     } else {
         channels = colour;

@@ -67,7 +67,7 @@ bool Adjustment_Threshold::IsEqual(const Adjustment& other) const
 void Adjustment_Threshold::ProcessingFormat(ChannelSet& channels, int&, Zenfa::CMM::cProfile::ptr_t& profile) const
 {
     if ((channels & ColorChannelsSet) == CmykSet) {
-        channels = modelChannelSetTable[(channels & channelBit(13)) ? 1 : 0][2];
+        channels = modelChannelSetTable[(channels & channelBit(ChannelAlpha)) ? 1 : 0][2];
         profile = builtInRgbProfile();
     } else if (std::bitset<32>(channels).count() == 1) {
         profile = Zenfa::CMM::cProfile::ptr_t();
@@ -261,9 +261,11 @@ void Adjustment_Threshold::Process(const PixelPlane& source, PixelPlane& destina
     const ChannelSet set = region.set();
     const bool stays = !(set & ColorChannelsSet) && std::bitset<32>(set).count() == 1;
     const ChannelSet kept = stays ? set : set & ColorChannelsSet;
-    if (!stays && std::bitset<32>(kept).count() != 1 && &source != &destination && (set & channelBit(13)) &&
-        source.hasChannel(13) && destination.hasChannel(13))
-        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (!stays && std::bitset<32>(kept).count() != 1 && &source != &destination &&
+        (set & channelBit(ChannelAlpha)) && source.hasChannel(ChannelAlpha) &&
+        destination.hasChannel(ChannelAlpha))
+        copyRects(*destination.channelForWrite(ChannelAlpha), *source.channel(ChannelAlpha),
+                  region.region(ChannelAlpha), IPoint());
     const RectList united = region.UnitedRectList();
     if (united.isEmpty())
         return;

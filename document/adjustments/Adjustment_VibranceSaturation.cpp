@@ -65,7 +65,7 @@ void Adjustment_VibranceSaturation::ProcessingFormat(ChannelSet& channels, int& 
 {
     elementType = TypeFloat;
     if ((channels & ColorChannelsSet) != RgbSet)
-        channels = modelChannelSetTable[(channels & channelBit(13)) ? 1 : 0][2];
+        channels = modelChannelSetTable[(channels & channelBit(ChannelAlpha)) ? 1 : 0][2];
     profile = builtInRgbProfile();
 }
 
@@ -625,8 +625,10 @@ void Adjustment_VibranceSaturation::Process(const PixelPlane& source, PixelPlane
 {
     ProgressStage stage(progress);
     const bool inPlace = &source == &destination;
-    if (!inPlace && (region.set() & channelBit(13)) && source.hasChannel(13) && destination.hasChannel(13))
-        copyRects(*destination.channelForWrite(13), *source.channel(13), region.region(13), IPoint());
+    if (!inPlace && (region.set() & channelBit(ChannelAlpha)) && source.hasChannel(ChannelAlpha) &&
+        destination.hasChannel(ChannelAlpha))
+        copyRects(*destination.channelForWrite(ChannelAlpha), *source.channel(ChannelAlpha),
+                  region.region(ChannelAlpha), IPoint());
     const RectList united = region.UnitedRectList();
     if (destination.channelType(0) != TypeFloat)
         return;

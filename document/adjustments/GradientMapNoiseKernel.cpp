@@ -4,6 +4,7 @@
 #include "document/adjustments/PerlinNoiseGen.h"
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataConvert.h"
@@ -229,12 +230,6 @@ bool convertTable(std::vector<float>& table, std::uint32_t model, int kind)
     return true;
 }
 
-// RoundToInt written out: half away from zero, then the processor's truncating conversion.
-inline int roundHalfAway(float v)
-{
-    return _mm_cvtt_ss2si(_mm_set_ss(v >= 0.0f ? v + 0.5f : v - 0.5f));
-}
-
 // The tables of an 8-bit RGB map, built once per call: each channel's share of the luminance (the
 // pixel loop's quotient and product, summed there in its order), every entry's colour bytes, and
 // every alpha's byte without transparency.
@@ -272,7 +267,7 @@ struct NoiseTables8 {
     int entry(std::uint8_t r, std::uint8_t g, std::uint8_t b, float dither) const
     {
         const float l = (share[0][r] + share[1][g]) + share[2][b];
-        return std::clamp(roundHalfAway((l + dither) * 1023.0f), 0, kEntries - 1);
+        return roundHalfAway((l + dither) * 1023.0f, 0, kEntries - 1);
     }
 
     std::uint8_t alpha(std::uint8_t a, int idx) const

@@ -26,7 +26,7 @@ namespace Zenfa::Document {
 
 namespace {
 
-constexpr DataStorage::ChannelSet kAlphaBit = DataStorage::channelBit(13);
+constexpr DataStorage::ChannelSet kAlphaBit = DataStorage::channelBit(DataStorage::ChannelAlpha);
 constexpr DataStorage::ChannelSet kColourChannels = 0x1FFE;
 
 RectList listOf(const IRect& r)

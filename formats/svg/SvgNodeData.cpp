@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/svg/SvgColors.h"
 #include "formats/svg/SvgFileStruct.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QColor>
 #include <QFont>
@@ -35,11 +36,6 @@ SVG::Length length(uint32_t unit, double value)
 QVariant lengthValue(uint32_t unit, double value)
 {
     return QVariant::fromValue(length(unit, value));
-}
-
-int roundHalfAway(double q)
-{
-    return int(q < 0 ? q - 0.5 : q + 0.5);
 }
 
 } // namespace
@@ -319,7 +315,7 @@ int SvgNodeData::FontWeight() const
     const qlonglong n = text.toLongLong(&ok, 10);
     if (!ok)
         return w;
-    return std::clamp(roundHalfAway(double(std::clamp<qlonglong>(n, -100000, 100000)) / 100.0), 1, 9) * 100;
+    return roundHalfAway(double(std::clamp<qlonglong>(n, -100000, 100000)) / 100.0, 1, 9) * 100;
 }
 
 int SvgNodeData::FontStyle() const

@@ -25,7 +25,7 @@ PixelFormat TiffWrittenLayout(const PixelPlane& plane, bool alpha, int type)
     for (uint32_t id = 1; id <= 12; ++id)
         if (present & Zenfa::DataStorage::channelBit(id))
             layout.append(id, type);
-    if (alpha && (present & Zenfa::DataStorage::channelBit(13)))
+    if (alpha && (present & Zenfa::DataStorage::channelBit(Zenfa::DataStorage::ChannelAlpha)))
         layout.append(13, type);
     return layout;
 }

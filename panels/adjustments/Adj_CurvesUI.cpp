@@ -163,11 +163,10 @@ void Adj_CurvesUI::InitUI(bool withDefaults)
     retranslate();
 
     if (withDefaults)
-        makeAdjustmentsGroupBox(this, Adjustment_Curves::kTypeId, SLOT(OnRestoreDefaults()));
+        makeAdjustmentsGroupBox(this, Adjustment_Curves::kTypeId, &Adj_CurvesUI::OnRestoreDefaults);
     if (m_edit.bar)
-        m_edit.bar->Init(Presets_Adj_CurvesUI::instance(), this, SLOT(Preset_Activated(QString)),
-                         SLOT(Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t&)),
-                         SLOT(Preset_Validate(bool, const Zenfa::Document::Presets::Preset*, bool&)));
+        m_edit.bar->Init(Presets_Adj_CurvesUI::instance(), this, &Adj_CurvesUI::Preset_Activated,
+                         &Adj_CurvesUI::Preset_GetParams, &Adj_CurvesUI::Preset_Validate);
 
     // The channel list: the composite first on exactly RGB or CMYK documents.
     const bool composite = exactly(DataStorage::RgbSet) || exactly(DataStorage::CmykSet);

@@ -127,7 +127,7 @@ void Adj_LUT3D_UI::start(WorkSpace* pWS)
 {
     m_edit.BeginEdit(pWS);
     buildForm();
-    makeAdjustmentsGroupBox(this, Adjustment_LUT3D::kTypeId, nullptr);
+    makeAdjustmentsGroupBox(this, Adjustment_LUT3D::kTypeId);
     bnImport->setEnabled(true);
     bnExport->setEnabled(false);
     bnDelete->setEnabled(false);

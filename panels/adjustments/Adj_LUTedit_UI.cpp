@@ -4,6 +4,7 @@
 #include "config/ProductInfo.h"
 #include "document/lut/LUTLibrary.h"
 #include "frame/Locations.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "frame/SignalsBlocker.h"
 #include "panels/adjustments/CurvesPanelModel.h"
 #include "pixels/DataTypes.h"
@@ -49,10 +50,6 @@ namespace {
 
 const QString kLastPath = QStringLiteral("Filters/LastLUTsPath");
 constexpr float kEpsilon = 1e-6f;
-long roundHalfAway(double v)
-{
-    return std::lround(v);
-}
 
 // The slider position of a curve table size: four stretches, 2..1024 over the first half.
 int curveSliderOf(int v)
@@ -66,7 +63,7 @@ int curveSliderOf(int v)
         f = 1.5 + double(v - 2048) / 2048.0 * 0.25;
     else
         f = 1.75 + double(v - 4096) / 12288.0 * 0.25;
-    return int(roundHalfAway(1000.0 * f));
+    return roundHalfAwayExact(1000.0 * f);
 }
 
 int curveSizeOf(int p)
@@ -81,12 +78,12 @@ int curveSizeOf(int p)
         v = (f - 1.5) * 8192.0 + 2048.0;
     else
         v = (f - 1.75) * 49152.0 + 4096.0;
-    return int(roundHalfAway(v));
+    return roundHalfAwayExact(v);
 }
 
 int gridSliderOf(int n)
 {
-    return int(roundHalfAway(100.0 * std::log2(double(std::max(n, 1)))));
+    return roundHalfAwayExact(100.0 * std::log2(double(std::max(n, 1))));
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name)
@@ -226,7 +223,7 @@ Adj_LUTedit_UI::Adj_LUTedit_UI(int mode, QWidget* parent)
     connect(sboxGridSize, QOverload<int>::of(&QSpinBox::valueChanged), this,
             [this](int n) { setGridControls(n, true, true); });
     connect(sldrGridSize, &QSlider::valueChanged, this, [this](int p) {
-        const int n = int(roundHalfAway(std::pow(2.0, double(p) / 100.0)));
+        const int n = roundHalfAwayExact(std::pow(2.0, double(p) / 100.0));
         if (sboxGridSize->value() != n) {
             const Zenfa::SignalsBlocker b(sboxGridSize);
             sboxGridSize->setValue(n);

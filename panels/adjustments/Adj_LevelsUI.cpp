@@ -231,8 +231,7 @@ void Adj_LevelsUI::InitUI(bool withDefaults)
     layout->addLayout(buttons);
     retranslate();
 
-    m_edit.Frame(*this, Adjustment_Levels::kTypeId, withDefaults,
-                 SLOT(Preset_Validate(bool, const Zenfa::Document::Presets::Preset*, bool&)));
+    m_edit.Frame(*this, Adjustment_Levels::kTypeId, withDefaults, &Adj_LevelsUI::Preset_Validate);
 
     const ChannelSet masked = MaskedSet();
     if (masked == RgbSet || masked == CmykSet)

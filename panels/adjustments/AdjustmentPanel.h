@@ -13,6 +13,7 @@
 #include "panels/adjustments/PresetsUI.h"
 #include "workspace/WorkSpace.h"
 
+#include <cstddef>
 #include <functional>
 
 namespace Zenfa::Document {
@@ -54,14 +55,15 @@ public:
         panel.ParamsToUI();
     }
 
-    // The group box with its "Defaults" button around the form, and the bar on the kind's store.
-    template <class P> void Frame(P& panel, int typeId, bool withDefaults, const char* validateSlot = nullptr)
+    // The group box with its "Defaults" button around the form, and the bar on the kind's store;
+    // validate is the panel's slot that vets a preset (&P::Preset_Validate), if it has one.
+    template <class P, class Validate = std::nullptr_t>
+    void Frame(P& panel, int typeId, bool withDefaults, Validate validate = nullptr)
     {
         if (withDefaults)
-            makeAdjustmentsGroupBox(&panel, typeId, SLOT(OnRestoreDefaults()));
+            makeAdjustmentsGroupBox(&panel, typeId, &P::OnRestoreDefaults);
         if (bar)
-            bar->Init(Store::instance(), &panel, SLOT(Preset_Activated(QString)),
-                      SLOT(Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t&)), validateSlot);
+            bar->Init(Store::instance(), &panel, &P::Preset_Activated, &P::Preset_GetParams, validate);
     }
 
     template <class P> void Defaults(P& panel)

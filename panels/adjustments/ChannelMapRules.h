@@ -53,13 +53,13 @@ void SaveAutoParams(const ACCParams& params, const QString& path);
 // it is open. Not accepted: the map gets its copy from before back and restored() runs. Accepted
 // with "Save as defaults": the dialog's values become params and are saved under path; accepted
 // without: params stay and the previewed map stays.
-template <class Map>
-void RunAutoOptions(QWidget* panel, ACCParams& params, Map& working, const QString& path,
+template <class Panel, class Map>
+void RunAutoOptions(Panel* panel, ACCParams& params, Map& working, const QString& path,
                     const std::function<void()>& restored)
 {
     const Map backup = working;
     ACCOptionsDlg dialog(params, panel, true);
-    QObject::connect(&dialog, SIGNAL(parametersChanged()), panel, SLOT(OnGetAutoLevelsParams()));
+    QObject::connect(&dialog, &ACCOptionsDlg::parametersChanged, panel, &Panel::OnGetAutoLevelsParams);
     if (dialog.exec() != QDialog::Accepted) {
         working = backup;
         restored();

@@ -96,18 +96,11 @@ PresetsUI::~PresetsUI()
         g_changeGuard = nullptr;
 }
 
-void PresetsUI::Init(Presets* store, QObject* receiver, const char* activateSlot, const char* paramsSlot,
-                     const char* validateSlot)
+void PresetsUI::InitControls(Presets* store)
 {
     m_store = store;
     if (m_store)
         connect(m_store, &Presets::changed, this, &PresetsUI::OnPresets_changed);
-    connect(this, SIGNAL(activatedPreset(QString)), receiver, activateSlot, Qt::DirectConnection);
-    connect(this, SIGNAL(getParams(Zenfa::Document::Presets::Preset::ptr_t&)), receiver, paramsSlot,
-            Qt::DirectConnection);
-    if (validateSlot)
-        connect(this, SIGNAL(validate(bool, const Zenfa::Document::Presets::Preset*, bool&)), receiver,
-                validateSlot, Qt::DirectConnection);
     m_import->setEnabled(true);
     m_export->setEnabled(false);
     m_action->setEnabled(false);

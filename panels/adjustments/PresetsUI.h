@@ -9,6 +9,9 @@
 
 #include <QWidget>
 
+#include <cstddef>
+#include <type_traits>
+
 class QComboBox;
 class QLabel;
 class QToolButton;
@@ -23,10 +26,40 @@ public:
     explicit PresetsUI(QWidget* parent = nullptr);
     ~PresetsUI() override;
 
-    // Wires the bar to its store and its panel; the slots are toolkit slot signatures
-    // (SLOT(...)); validateSlot may be null.
-    void Init(Presets* store, QObject* receiver, const char* activateSlot, const char* paramsSlot,
-              const char* validateSlot);
+    // Wires the bar to its store and its panel: activatedPreset, getParams and validate reach
+    // the receiver's slots activate, params and validate (members of R, such as
+    // &R::Preset_Activated) at once, on the bar's thread; without validate nothing answers it.
+    // Once R's own destructor has run the slots are no longer called, as the toolkit guards a
+    // connection by signature: the bar, a child, can still report while the panel is taken down
+    // (its name editor commits when the toolkit takes the focus from it).
+    template <class R, class Activate, class Params, class Validate = std::nullptr_t>
+    void Init(Presets* store, R* receiver, Activate activate, Params params, Validate validate = nullptr)
+    {
+        const auto alive = [receiver] { return qobject_cast<R*>(receiver) != nullptr; };
+        connect(
+            this, &PresetsUI::activatedPreset, receiver,
+            [=](const QString& key) {
+                if (alive())
+                    (receiver->*activate)(key);
+            },
+            Qt::DirectConnection);
+        connect(
+            this, &PresetsUI::getParams, receiver,
+            [=](Presets::Preset::ptr_t& handle) {
+                if (alive())
+                    (receiver->*params)(handle);
+            },
+            Qt::DirectConnection);
+        if constexpr (!std::is_same_v<Validate, std::nullptr_t>)
+            connect(
+                this, &PresetsUI::validate, receiver,
+                [=](bool listing, const Presets::Preset* preset, bool& ok) {
+                    if (alive())
+                        (receiver->*validate)(listing, preset, ok);
+                },
+                Qt::DirectConnection);
+        InitControls(store);
+    }
 
     int State() const { return m_state; }
     QComboBox* Combo() const { return m_combo; }
@@ -54,6 +87,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // Init's steps after the panel's connections.
+    void InitControls(Presets* store);
     void FillList();
     // Index 0 for "" and "Default", the last for "Custom" and unknown names.
     void SelectName(const QString& name);

@@ -30,10 +30,10 @@ const EffectForm& form()
         f.colourOpacitySpacing = 6;
         // The overlay's changes are drawn through the invalidation alone.
         f.applyAfterEdit = false;
-        f.rows = {
-            blendModeRow(QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Blend Mode")),
-            colourRow("overlayColor", QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Color"), 0, QSize(48, 23)),
-            opacityRow(QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Opacity"))};
+        f.rows = {blendModeRow<ColorOverlayUI>(QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Blend Mode")),
+                  colourRow<ColorOverlayUI>("overlayColor", QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Color"),
+                                            0, QSize(48, 23)),
+                  opacityRow<ColorOverlayUI>(QT_TRANSLATE_NOOP("ColorOverlayUIClass", "Opacity"))};
         return f;
     }();
     return table;
@@ -44,7 +44,7 @@ const EffectForm& form()
 ColorOverlayUI::ColorOverlayUI(Layer* layer, int index, QWidget* parent)
     : EffectPanel(EffectLocation{layer, index}, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&ColorOverlayUI::OnDefaultPressed));
 }
 
 ColorOverlayUI::~ColorOverlayUI() = default;

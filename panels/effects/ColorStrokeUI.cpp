@@ -28,20 +28,21 @@ const EffectForm& form()
                      QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Color Stroke"),
                      0,
                      QSize(250, 232)};
-        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Blend Mode")),
-                  colourRow("satinColor", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Color"), 0, QSize(48, 23)),
-                  opacityRow(QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Opacity")),
+        f.rows = {blendModeRow<ColorStrokeUI>(QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Blend Mode")),
+                  colourRow<ColorStrokeUI>("satinColor", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Color"), 0,
+                                           QSize(48, 23)),
+                  opacityRow<ColorStrokeUI>(QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Opacity")),
                   numberRow("slSize", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Size"), 1, 200, Size,
-                            "OnSizeChanged(int)"),
+                            rowSlot(&ColorStrokeUI::OnSizeChanged)),
                   numberRow("slSmooth", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Smooth"), 0, 50, Smooth,
-                            "OnSmoothChanged(int)"),
+                            rowSlot(&ColorStrokeUI::OnSmoothChanged)),
                   numberRow("slBorder", QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Border"), 1, 99, Border,
-                            "OnBorderChanged(int)"),
-                  choiceRow(QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Position"), Position,
-                            {QT_TRANSLATE_NOOP("StrokeEffect", "Inner"),
-                             QT_TRANSLATE_NOOP("StrokeEffect", "Center"),
-                             QT_TRANSLATE_NOOP("StrokeEffect", "Outer")},
-                            "StrokeEffect")};
+                            rowSlot(&ColorStrokeUI::OnBorderChanged)),
+                  choiceRow<ColorStrokeUI>(QT_TRANSLATE_NOOP("ColorStrokeUIClass", "Position"), Position,
+                                           {QT_TRANSLATE_NOOP("StrokeEffect", "Inner"),
+                                            QT_TRANSLATE_NOOP("StrokeEffect", "Center"),
+                                            QT_TRANSLATE_NOOP("StrokeEffect", "Outer")},
+                                           "StrokeEffect")};
         return f;
     }();
     return table;
@@ -52,7 +53,7 @@ const EffectForm& form()
 ColorStrokeUI::ColorStrokeUI(const EffectLocation& location, QWidget* parent)
     : EffectPanel(location, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&ColorStrokeUI::OnDefaultPressed));
 }
 
 ColorStrokeUI::~ColorStrokeUI() = default;

@@ -28,16 +28,17 @@ const EffectForm& form()
                      QT_TRANSLATE_NOOP("DropShadowUIClass", "Drop Shadow"),
                      220,
                      QSize(248, 255)};
-        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("DropShadowUIClass", "Blend Mode")),
-                  colourRow("shadowColor", QT_TRANSLATE_NOOP("DropShadowUIClass", "Color"), 0, QSize(48, 22)),
-                  opacityRow(QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity")),
+        f.rows = {blendModeRow<DropShadowUI>(QT_TRANSLATE_NOOP("DropShadowUIClass", "Blend Mode")),
+                  colourRow<DropShadowUI>("shadowColor", QT_TRANSLATE_NOOP("DropShadowUIClass", "Color"), 0,
+                                          QSize(48, 22)),
+                  opacityRow<DropShadowUI>(QT_TRANSLATE_NOOP("DropShadowUIClass", "Opacity")),
                   numberRow("slDistance", QT_TRANSLATE_NOOP("DropShadowUIClass", "Distance"), 0, 300,
-                            Distance, "OnDistanceChanged(int)"),
-                  angleRow(QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"), Angle),
+                            Distance, rowSlot(&DropShadowUI::OnDistanceChanged)),
+                  angleRow<DropShadowUI>(QT_TRANSLATE_NOOP("DropShadowUIClass", "Angle"), Angle),
                   numberRow("slSpread", QT_TRANSLATE_NOOP("DropShadowUIClass", "Spread"), 0, 100, Spread,
-                            "OnSpreadChanged(int)"),
+                            rowSlot(&DropShadowUI::OnSpreadChanged)),
                   numberRow("slSize", QT_TRANSLATE_NOOP("DropShadowUIClass", "Size"), 0, 300, Size,
-                            "OnSizeChanged(int)")};
+                            rowSlot(&DropShadowUI::OnSizeChanged))};
         return f;
     }();
     return table;
@@ -48,7 +49,7 @@ const EffectForm& form()
 DropShadowUI::DropShadowUI(const EffectLocation& location, QWidget* parent)
     : EffectPanel(location, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&DropShadowUI::OnDefaultPressed));
 }
 
 DropShadowUI::~DropShadowUI() = default;

@@ -61,11 +61,6 @@ template <class W> W* make(QWidget* parent, const char* name)
     return w;
 }
 
-QString method(char code, const char* signature)
-{
-    return QString(QLatin1Char(code)) + QString::fromLatin1(signature);
-}
-
 } // namespace
 
 struct EffectPanel::Form {
@@ -104,9 +99,20 @@ EffectPanel::EffectPanel(const EffectLocation& location, const EffectAccess& eff
 {
 }
 
-EffectPanel::~EffectPanel() = default;
+EffectPanel::~EffectPanel()
+{
+    // The rows reach the derived class's slots, which must not run once its part is gone: a
+    // spin box still reports an edit it commits when the toolkit takes the focus from it.
+    for (QWidget* c : controls)
+        if (c)
+            c->disconnect(this);
+    if (ui)
+        for (ColorWidget* s : ui->swatches)
+            if (s)
+                s->disconnect(this);
+}
 
-void EffectPanel::build(const EffectForm& form)
+void EffectPanel::build(const EffectForm& form, void (EffectPanel::*defaults)())
 {
     Form& f = *ui;
     f.table = &form;
@@ -304,34 +310,34 @@ void EffectPanel::build(const EffectForm& form)
     if (Zenfa::Style::isModernStyle())
         f.line->setFrameShadow(QFrame::Plain);
 
-    // Connections by signature, to the slots of the panel's own class.
+    // The rows' signals, to the slots of the panel's own class.
     for (std::size_t i = 0; i < form.rows.size(); ++i) {
         const EffectRow& row = form.rows[i];
-        const char* signal = nullptr;
         switch (row.kind) {
         case EffectRow::BlendMode:
         case EffectRow::Choice:
-            signal = "currentIndexChanged(int)";
+            connect(static_cast<QComboBox*>(controls[i]), qOverload<int>(&QComboBox::currentIndexChanged),
+                    this, row.slot);
             break;
         case EffectRow::Colour:
-            signal = "colorChanged(Zenfa::DataStorage::ColorExchange)";
+            connect(static_cast<ColorWidget*>(controls[i]), &ColorWidget::colorChanged, this, row.colourSlot);
             break;
         case EffectRow::Opacity:
         case EffectRow::Number:
+            connect(static_cast<Param*>(controls[i]), &Param::valueChanged, this, row.slot);
+            break;
         case EffectRow::Angle:
-            signal = "valueChanged(int)";
+            connect(static_cast<ZenfaAngleParam*>(controls[i]), &ZenfaAngleParam::valueChanged, this,
+                    row.slot);
             break;
         case EffectRow::Check:
-            signal = "stateChanged(int)";
+            connect(static_cast<QCheckBox*>(controls[i]), &QCheckBox::stateChanged, this, row.slot);
             break;
         }
-        connect(controls[i], method('2', signal).toLatin1().constData(), this,
-                method('1', row.slot).toLatin1().constData());
         if (row.colour >= 0)
-            connect(f.swatches[i], SIGNAL(colorChanged(Zenfa::DataStorage::ColorExchange)), this,
-                    method('1', row.swatchSlot).toLatin1().constData());
+            connect(f.swatches[i], &ColorWidget::colorChanged, this, row.swatchSlot);
     }
-    connect(f.btnDefault, SIGNAL(pressed()), this, SLOT(OnDefaultPressed()));
+    connect(f.btnDefault, &QPushButton::pressed, this, defaults);
 }
 
 void EffectPanel::ParamsToUI(const LayerEffect* effect)

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 class QComboBox;
@@ -31,10 +32,22 @@ class QWidget;
 
 namespace Zenfa::Document {
 
+class EffectPanel;
 class WorkSpace;
+
+// A slot of the panel class P taken as one of the shared body, so that the tables of rows, which
+// the body connects, can hold it; it is only ever called on a P.
+template <class P, class... A> auto rowSlot(void (P::*slot)(A...)) -> void (EffectPanel::*)(A...)
+{
+    static_assert(std::is_base_of_v<EffectPanel, P>, "a slot of an effect panel");
+    return static_cast<void (EffectPanel::*)(A...)>(slot);
+}
 
 // One control of a panel, top to bottom.
 struct EffectRow {
+    using Slot = void (EffectPanel::*)(int);
+    using ColourSlot = void (EffectPanel::*)(DataStorage::ColorExchange);
+
     enum Kind {
         BlendMode, // the combiner's mode, combo "cbBlendMode" after the label "label"
         Colour,    // record colour `field`, a swatch after the label "label_Color"
@@ -47,7 +60,8 @@ struct EffectRow {
     Kind kind;
     const char* name;
     const char* text = nullptr; // source text in the form's context
-    const char* slot = nullptr; // the panel's slot its change signal reaches
+    Slot slot = nullptr;        // the panel's slot its change signal reaches
+    ColourSlot colourSlot = nullptr; // the same for colour rows
     int minimum = 0, maximum = 0;
     int field = 0;
     // Colour rows: the swatch's minimum size. Number rows with a swatch inside (colour >= 0): the
@@ -55,7 +69,7 @@ struct EffectRow {
     QSize swatch{48, 22};
     int colour = -1;
     const char* swatchName = nullptr;
-    const char* swatchSlot = nullptr;
+    ColourSlot swatchSlot = nullptr;
     bool hidden = false;
     bool framed = true; // angle rows: drawn with their frame
     // Choice rows: the item texts (data 0, 1, ...) in their translation context.
@@ -63,37 +77,37 @@ struct EffectRow {
     const char* itemContext = nullptr;
 };
 
-// The rows every panel has, and the kinds of the others.
-inline EffectRow blendModeRow(const char* text)
+// The rows every panel has, and the kinds of the others. The rows of the kinds every panel has
+// reach the slots of panel class P that every panel names alike.
+template <class P> EffectRow blendModeRow(const char* text)
 {
     EffectRow r{EffectRow::BlendMode, "cbBlendMode"};
     r.text = text;
-    r.slot = "OnBlendModeChanged(int)";
+    r.slot = rowSlot(&P::OnBlendModeChanged);
     return r;
 }
 
-inline EffectRow colourRow(const char* name, const char* text, int colour, QSize minimum,
-                           const char* slot = "OnColorChanged(Zenfa::DataStorage::ColorExchange)")
+template <class P> EffectRow colourRow(const char* name, const char* text, int colour, QSize minimum)
 {
     EffectRow r{EffectRow::Colour, name};
     r.text = text;
     r.field = colour;
     r.swatch = minimum;
-    r.slot = slot;
+    r.colourSlot = rowSlot(&P::OnColorChanged);
     return r;
 }
 
-inline EffectRow opacityRow(const char* text)
+template <class P> EffectRow opacityRow(const char* text)
 {
     EffectRow r{EffectRow::Opacity, "slOpacity"};
     r.text = text;
     r.maximum = 100;
-    r.slot = "OnOpacityChanged(int)";
+    r.slot = rowSlot(&P::OnOpacityChanged);
     return r;
 }
 
 inline EffectRow numberRow(const char* name, const char* text, int minimum, int maximum, int field,
-                           const char* slot)
+                           EffectRow::Slot slot)
 {
     EffectRow r{EffectRow::Number, name};
     r.text = text;
@@ -104,7 +118,7 @@ inline EffectRow numberRow(const char* name, const char* text, int minimum, int 
     return r;
 }
 
-inline EffectRow angleRow(const char* text, int field, bool framed = true)
+template <class P> EffectRow angleRow(const char* text, int field, bool framed = true)
 {
     EffectRow r{EffectRow::Angle, "slAngle"};
     r.text = text;
@@ -112,18 +126,19 @@ inline EffectRow angleRow(const char* text, int field, bool framed = true)
     r.maximum = 180;
     r.field = field;
     r.framed = framed;
-    r.slot = "OnAngleChanged(int)";
+    r.slot = rowSlot(&P::OnAngleChanged);
     return r;
 }
 
-inline EffectRow choiceRow(const char* text, int field, std::vector<const char*> items, const char* context)
+template <class P>
+EffectRow choiceRow(const char* text, int field, std::vector<const char*> items, const char* context)
 {
     EffectRow r{EffectRow::Choice, "cbPosition"};
     r.text = text;
     r.field = field;
     r.items = std::move(items);
     r.itemContext = context;
-    r.slot = "OnPositionChanged(int)";
+    r.slot = rowSlot(&P::OnPositionChanged);
     return r;
 }
 
@@ -226,9 +241,9 @@ public:
 
 protected:
     EffectPanel(const EffectLocation& location, const EffectAccess& access, QWidget* parent);
-    // Builds the form, fills and connects the controls to the derived class's slots (by their
-    // signatures, so it runs once the derived class is constructed).
-    void build(const EffectForm& form);
+    // Builds the form, fills and connects the controls to the derived class's slots, the
+    // "Default" button to defaults (so it runs once the derived class is constructed).
+    void build(const EffectForm& form, void (EffectPanel::*defaults)());
 
     // The edits the slots forward to; each does nothing unless start's transaction is open.
     void editMode(int index);

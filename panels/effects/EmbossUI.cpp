@@ -22,8 +22,8 @@ EffectAccess accessWith(const R& defaults)
     return effectAccess<Emboss>(&BaseEmboss::ParamsForEdit, [defaults](R& r) { r = defaults; });
 }
 
-EffectRow opacityWithColour(const char* name, const char* text, int field, const char* slot,
-                            const char* swatch, int colour, const char* swatchSlot)
+EffectRow opacityWithColour(const char* name, const char* text, int field, EffectRow::Slot slot,
+                            const char* swatch, int colour, EffectRow::ColourSlot swatchSlot)
 {
     EffectRow r = numberRow(name, text, 0, 100, field, slot);
     r.swatchName = swatch;
@@ -39,31 +39,31 @@ const EffectForm& form()
         EffectForm f{
             "EmbossUIClass", "EmbossUI", "groupBox", QT_TRANSLATE_NOOP("EmbossUIClass", "Emboss"), 220,
             QSize(250, 330)};
-        EffectRow position = choiceRow(QT_TRANSLATE_NOOP("EmbossUIClass", "Position"), Position,
-                                       {QT_TRANSLATE_NOOP("EmbossEffect", "Bevel"),
-                                        QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss"),
-                                        QT_TRANSLATE_NOOP("EmbossEffect", "Scarf")},
-                                       "EmbossEffect");
+        EffectRow position = choiceRow<EmbossUI>(QT_TRANSLATE_NOOP("EmbossUIClass", "Position"), Position,
+                                                 {QT_TRANSLATE_NOOP("EmbossEffect", "Bevel"),
+                                                  QT_TRANSLATE_NOOP("EmbossEffect", "BaseEmboss"),
+                                                  QT_TRANSLATE_NOOP("EmbossEffect", "Scarf")},
+                                                 "EmbossEffect");
         position.hidden = true;
-        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("EmbossUIClass", "Blend Mode")),
+        f.rows = {blendModeRow<EmbossUI>(QT_TRANSLATE_NOOP("EmbossUIClass", "Blend Mode")),
                   opacityWithColour("slShadowOpacity", QT_TRANSLATE_NOOP("EmbossUIClass", "Shadow Opacity"),
-                                    ShadowOpacity, "OnShOpacityChanged(int)", "shadowColor", ShadowColor,
-                                    "OnShColorChanged(Zenfa::DataStorage::ColorExchange)"),
+                                    ShadowOpacity, rowSlot(&EmbossUI::OnShOpacityChanged), "shadowColor",
+                                    ShadowColor, rowSlot(&EmbossUI::OnShColorChanged)),
                   opacityWithColour("slHighlightOpacity",
                                     QT_TRANSLATE_NOOP("EmbossUIClass", "Highlight Opacity"), HighlightOpacity,
-                                    "OnHlOpacityChanged(int)", "highlightColor", HighlightColor,
-                                    "OnHlColorChanged(Zenfa::DataStorage::ColorExchange)"),
+                                    rowSlot(&EmbossUI::OnHlOpacityChanged), "highlightColor", HighlightColor,
+                                    rowSlot(&EmbossUI::OnHlColorChanged)),
                   numberRow("slSmooth", QT_TRANSLATE_NOOP("EmbossUIClass", "Smooth"), 0, 50, Smooth,
-                            "OnSmoothChanged(int)"),
+                            rowSlot(&EmbossUI::OnSmoothChanged)),
                   numberRow("slSize", QT_TRANSLATE_NOOP("EmbossUIClass", "Size"), 1, 200, Size,
-                            "OnSizeChanged(int)"),
-                  angleRow(QT_TRANSLATE_NOOP("EmbossUIClass", "Angle"), Angle),
+                            rowSlot(&EmbossUI::OnSizeChanged)),
+                  angleRow<EmbossUI>(QT_TRANSLATE_NOOP("EmbossUIClass", "Angle"), Angle),
                   numberRow("slAltitude", QT_TRANSLATE_NOOP("EmbossUIClass", "Altitude"), 0, 90, Altitude,
-                            "OnAltitudeChanged(int)"),
+                            rowSlot(&EmbossUI::OnAltitudeChanged)),
                   numberRow("slDepth", QT_TRANSLATE_NOOP("EmbossUIClass", "Depth"), 1, 150, Depth,
-                            "OnDepthChanged(int)"),
+                            rowSlot(&EmbossUI::OnDepthChanged)),
                   numberRow("slBorder", QT_TRANSLATE_NOOP("EmbossUIClass", "Border"), 1, 99, Border,
-                            "OnBorderChanged(int)"),
+                            rowSlot(&EmbossUI::OnBorderChanged)),
                   position};
         return f;
     }();
@@ -75,7 +75,7 @@ const EffectForm& form()
 EmbossUI::EmbossUI(const EffectLocation& location, const BaseEmboss::sParams& defaults, QWidget* parent)
     : EffectPanel(location, accessWith(defaults), parent)
 {
-    build(form());
+    build(form(), rowSlot(&EmbossUI::OnDefaultPressed));
 }
 
 EmbossUI::~EmbossUI() = default;

@@ -29,15 +29,16 @@ const EffectForm& form()
                      220,
                      QSize(305, 239)};
         EffectRow range = numberRow("slRange", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Range"), 0, 100, Range,
-                                    "OnRangeChanged(int)");
+                                    rowSlot(&InnerGlowUI::OnRangeChanged));
         range.hidden = true;
-        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("InnerGlowUIClass", "Blend Mode")),
-                  colourRow("glowColor", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Color"), 0, QSize(48, 22)),
-                  opacityRow(QT_TRANSLATE_NOOP("InnerGlowUIClass", "Opacity")),
+        f.rows = {blendModeRow<InnerGlowUI>(QT_TRANSLATE_NOOP("InnerGlowUIClass", "Blend Mode")),
+                  colourRow<InnerGlowUI>("glowColor", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Color"), 0,
+                                         QSize(48, 22)),
+                  opacityRow<InnerGlowUI>(QT_TRANSLATE_NOOP("InnerGlowUIClass", "Opacity")),
                   numberRow("slChoke", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Choke"), 0, 100, Choke,
-                            "OnChokeChanged(int)"),
+                            rowSlot(&InnerGlowUI::OnChokeChanged)),
                   numberRow("slSize", QT_TRANSLATE_NOOP("InnerGlowUIClass", "Size"), 0, 300, Size,
-                            "OnSizeChanged(int)"),
+                            rowSlot(&InnerGlowUI::OnSizeChanged)),
                   range};
         return f;
     }();
@@ -49,7 +50,7 @@ const EffectForm& form()
 InnerGlowUI::InnerGlowUI(const EffectLocation& location, QWidget* parent)
     : EffectPanel(location, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&InnerGlowUI::OnDefaultPressed));
 }
 
 InnerGlowUI::~InnerGlowUI() = default;

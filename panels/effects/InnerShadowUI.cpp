@@ -29,17 +29,17 @@ const EffectForm& form()
                      220,
                      QSize(248, 255)};
         f.gridTop = true;
-        f.rows = {
-            blendModeRow(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Blend Mode")),
-            colourRow("shadowColor", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Color"), 0, QSize(48, 22)),
-            opacityRow(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity")),
-            numberRow("slDistance", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"), 0, 300, Distance,
-                      "OnDistanceChanged(int)"),
-            angleRow(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"), Angle),
-            numberRow("slChoke", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"), 0, 100, Choke,
-                      "OnChokeChanged(int)"),
-            numberRow("slSize", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size"), 0, 300, Size,
-                      "OnSizeChanged(int)")};
+        f.rows = {blendModeRow<InnerShadowUI>(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Blend Mode")),
+                  colourRow<InnerShadowUI>("shadowColor", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Color"), 0,
+                                           QSize(48, 22)),
+                  opacityRow<InnerShadowUI>(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Opacity")),
+                  numberRow("slDistance", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Distance"), 0, 300,
+                            Distance, rowSlot(&InnerShadowUI::OnDistanceChanged)),
+                  angleRow<InnerShadowUI>(QT_TRANSLATE_NOOP("InnerShadowUIClass", "Angle"), Angle),
+                  numberRow("slChoke", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Choke"), 0, 100, Choke,
+                            rowSlot(&InnerShadowUI::OnChokeChanged)),
+                  numberRow("slSize", QT_TRANSLATE_NOOP("InnerShadowUIClass", "Size"), 0, 300, Size,
+                            rowSlot(&InnerShadowUI::OnSizeChanged))};
         return f;
     }();
     return table;
@@ -50,7 +50,7 @@ const EffectForm& form()
 InnerShadowUI::InnerShadowUI(const EffectLocation& location, QWidget* parent)
     : EffectPanel(location, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&InnerShadowUI::OnDefaultPressed));
 }
 
 InnerShadowUI::~InnerShadowUI() = default;

@@ -31,15 +31,16 @@ const EffectForm& form()
                      QSize(220, 0)};
         f.spacer = EffectForm::SpacerBelowGroup;
         EffectRow range = numberRow("slRange", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Range"), 0, 100, Range,
-                                    "OnRangeChanged(int)");
+                                    rowSlot(&OuterGlowUI::OnRangeChanged));
         range.hidden = true;
-        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("OuterGlowUIClass", "Blend Mode")),
-                  colourRow("glowColor", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Color"), 0, QSize(48, 22)),
-                  opacityRow(QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity")),
+        f.rows = {blendModeRow<OuterGlowUI>(QT_TRANSLATE_NOOP("OuterGlowUIClass", "Blend Mode")),
+                  colourRow<OuterGlowUI>("glowColor", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Color"), 0,
+                                         QSize(48, 22)),
+                  opacityRow<OuterGlowUI>(QT_TRANSLATE_NOOP("OuterGlowUIClass", "Opacity")),
                   numberRow("slSpread", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Spread"), 0, 100, Spread,
-                            "OnSpreadChanged(int)"),
+                            rowSlot(&OuterGlowUI::OnSpreadChanged)),
                   numberRow("slSize", QT_TRANSLATE_NOOP("OuterGlowUIClass", "Size"), 0, 300, Size,
-                            "OnSizeChanged(int)"),
+                            rowSlot(&OuterGlowUI::OnSizeChanged)),
                   range};
         return f;
     }();
@@ -51,7 +52,7 @@ const EffectForm& form()
 OuterGlowUI::OuterGlowUI(const EffectLocation& location, QWidget* parent)
     : EffectPanel(location, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&OuterGlowUI::OnDefaultPressed));
 }
 
 OuterGlowUI::~OuterGlowUI() = default;

@@ -33,16 +33,17 @@ const EffectForm& form()
         f.gapAfterColour = true;
         EffectRow invert{EffectRow::Check, "checkBoxInvert"};
         invert.text = QT_TRANSLATE_NOOP("SatinUIClass", "Invert");
-        invert.slot = "OnInvertChanged(int)";
-        f.rows = {blendModeRow(QT_TRANSLATE_NOOP("SatinUIClass", "Blend Mode")),
-                  colourRow("satinColor", QT_TRANSLATE_NOOP("SatinUIClass", "Color"), 0, QSize(48, 22)),
-                  opacityRow(QT_TRANSLATE_NOOP("SatinUIClass", "Opacity")),
-                  numberRow("slDistance", QT_TRANSLATE_NOOP("SatinUIClass", "Distance"), 0, 300, Distance,
-                            "OnDistanceChanged(int)"),
-                  angleRow(QT_TRANSLATE_NOOP("SatinUIClass", "Angle"), Angle, false),
-                  numberRow("slSize", QT_TRANSLATE_NOOP("SatinUIClass", "Size"), 0, 300, Size,
-                            "OnSizeChanged(int)"),
-                  invert};
+        invert.slot = rowSlot(&SatinUI::OnInvertChanged);
+        f.rows = {
+            blendModeRow<SatinUI>(QT_TRANSLATE_NOOP("SatinUIClass", "Blend Mode")),
+            colourRow<SatinUI>("satinColor", QT_TRANSLATE_NOOP("SatinUIClass", "Color"), 0, QSize(48, 22)),
+            opacityRow<SatinUI>(QT_TRANSLATE_NOOP("SatinUIClass", "Opacity")),
+            numberRow("slDistance", QT_TRANSLATE_NOOP("SatinUIClass", "Distance"), 0, 300, Distance,
+                      rowSlot(&SatinUI::OnDistanceChanged)),
+            angleRow<SatinUI>(QT_TRANSLATE_NOOP("SatinUIClass", "Angle"), Angle, false),
+            numberRow("slSize", QT_TRANSLATE_NOOP("SatinUIClass", "Size"), 0, 300, Size,
+                      rowSlot(&SatinUI::OnSizeChanged)),
+            invert};
         return f;
     }();
     return table;
@@ -53,7 +54,7 @@ const EffectForm& form()
 SatinUI::SatinUI(const EffectLocation& location, QWidget* parent)
     : EffectPanel(location, recordAccess(), parent)
 {
-    build(form());
+    build(form(), rowSlot(&SatinUI::OnDefaultPressed));
 }
 
 SatinUI::~SatinUI() = default;

@@ -1,5 +1,6 @@
 #include "product/tools/SmartBrushFootprints.h"
 
+#include "frame/RoundHalfAway.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 #include "product/tools/cByColorPotting.h"
@@ -23,11 +24,6 @@ constexpr int kGrowthLimit = 20000;
 inline int truncate(float v)
 {
     return static_cast<int>(v);
-}
-
-inline int roundHalfAway(float v)
-{
-    return static_cast<int>(v < 0.0f ? v - 0.5f : v + 0.5f);
 }
 
 void addTo(IRect& r, const IRect& by)

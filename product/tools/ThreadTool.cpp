@@ -3,6 +3,7 @@
 #include "application/ZenfaApplication.h"
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "frame/ThreadAnnotations.h"
 #include "product/tools/TwinPropertyUI.h"
 #include "view/ImageWindow.h"
@@ -29,11 +30,6 @@ namespace Zenfa {
 namespace {
 
 constexpr double kFullCircle = 6.283185307179586;
-
-int roundHalfAway(double v)
-{
-    return static_cast<int>(std::lround(v));
-}
 
 } // namespace
 
@@ -310,7 +306,7 @@ void ThreadTool::UpdateOutline()
     if (!v)
         return;
     const double zoom = v->GetZoom();
-    const int d = roundHalfAway(penSize * zoom);
+    const int d = roundHalfAwayExact(penSize * zoom);
     const int t = 2 * crossArm + 3;
     bool cross = true;
     bool inner = false;
@@ -321,7 +317,7 @@ void ThreadTool::UpdateOutline()
         if (!hardnessShown) {
             cross = d > 32 || crossArm != 4;
         } else {
-            innerDiameter = std::min(d - 4, roundHalfAway(brushHard / 100.0 * penSize * zoom));
+            innerDiameter = std::min(d - 4, roundHalfAwayExact(brushHard / 100.0 * penSize * zoom));
             if (innerDiameter > t) {
                 inner = true;
                 cross = innerDiameter > 32 || crossArm != 4;

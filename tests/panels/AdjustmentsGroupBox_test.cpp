@@ -52,7 +52,7 @@ TEST_F(AdjustmentsGroupBoxTest, FramesThePanelWithTitleAndDefaults)
 {
     QApplication::setStyle(Style::createStyle(QStringLiteral("ZenfaStyle")));
     Panel panel;
-    EXPECT_EQ(makeAdjustmentsGroupBox(&panel, 9, SLOT(OnRestoreDefaults())), &panel);
+    EXPECT_EQ(makeAdjustmentsGroupBox(&panel, 9, &Panel::OnRestoreDefaults), &panel);
     auto* outer = qobject_cast<QVBoxLayout*>(panel.layout());
     ASSERT_NE(outer, nullptr);
     ASSERT_EQ(outer->count(), 1);
@@ -76,7 +76,7 @@ TEST_F(AdjustmentsGroupBoxTest, WithoutASlotThereIsNoButtonAndTheSpacingStays)
     QApplication::setStyle(Style::createStyle(QStringLiteral("ModernStyle")));
     ASSERT_TRUE(Style::isModernStyle());
     Panel panel;
-    makeAdjustmentsGroupBox(&panel, 14, nullptr);
+    EXPECT_EQ(makeAdjustmentsGroupBox(&panel, 14), &panel);
     auto* box = panel.findChild<QGroupBox*>();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->title(), QStringLiteral("3D LUT"));

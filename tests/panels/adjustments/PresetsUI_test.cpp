@@ -51,6 +51,31 @@ public slots:
     }
 };
 
+// A panel whose base class reports through the bar while it is taken down, after the panel's own
+// part is gone (as the bar's name editor can when the toolkit takes the focus from it).
+class BarHolder : public QWidget {
+    Q_OBJECT
+public:
+    PresetsUI* bar = new PresetsUI(this);
+    ~BarHolder() override
+    {
+        bar->OnCbPresets_activated(0);
+        Presets::Preset::ptr_t handle;
+        emit bar->getParams(handle);
+    }
+};
+
+class BarPanel : public BarHolder {
+    Q_OBJECT
+public:
+    explicit BarPanel(int* calls) : calls(calls) {}
+    int* calls;
+
+public slots:
+    void Preset_Activated(const QString&) { ++*calls; }
+    void Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t&) { ++*calls; }
+};
+
 namespace {
 
 // The items as the list shows them, "-" for a separator.
@@ -94,10 +119,11 @@ protected:
 
     void init(PresetsUI& bar, Store& store, bool validate = false)
     {
-        bar.Init(&store, &receiver, SLOT(Preset_Activated(QString)),
-                 SLOT(Preset_GetParams(Zenfa::Document::Presets::Preset::ptr_t&)),
-                 validate ? SLOT(Preset_Validate(bool, const Zenfa::Document::Presets::Preset*, bool&))
-                          : nullptr);
+        if (validate)
+            bar.Init(&store, &receiver, &Receiver::Preset_Activated, &Receiver::Preset_GetParams,
+                     &Receiver::Preset_Validate);
+        else
+            bar.Init(&store, &receiver, &Receiver::Preset_Activated, &Receiver::Preset_GetParams);
     }
     // Starts a save from "Custom": the bar's name editor holds the proposed name.
     QLineEdit* beginSave(PresetsUI& bar)
@@ -350,6 +376,20 @@ TEST_F(PresetsUITest, LooksLikeItsGoldensInItsStates)
                 vftest::goldenName("Fusion", 1, QStringLiteral("PresetsUI-state%1").arg(state))),
             8));
     }
+}
+
+TEST_F(PresetsUITest, APanelIsNoLongerCalledOnceItsOwnPartIsGone)
+{
+    Store store;
+    int calls = 0;
+    auto* panel = new BarPanel(&calls);
+    panel->bar->Init(&store, panel, &BarPanel::Preset_Activated, &BarPanel::Preset_GetParams);
+    panel->bar->OnCbPresets_activated(0);
+    Presets::Preset::ptr_t handle;
+    emit panel->bar->getParams(handle);
+    EXPECT_EQ(calls, 2);
+    delete panel;
+    EXPECT_EQ(calls, 2);
 }
 
 } // namespace

@@ -38,6 +38,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyleFactory>
@@ -868,6 +869,31 @@ TEST_F(EffectPanelsTest, AcceptFalseDropsTheLiveEdit)
     accept(panel.get(), false);
     EXPECT_EQ(scene.steps(), 0u);
     EXPECT_EQ(scene.level(0), before);
+}
+
+// The toolkit takes a panel down after its own classes' destructors have run (its layout first,
+// then its controls); a control that still reports then, as a spin box committing its typed
+// text when the focus leaves it, reaches no slot and edits nothing.
+TEST_F(EffectPanelsTest, ControlsReportingWhileThePanelIsTakenDownEditNothing)
+{
+    Scene scene({new InnerShadow});
+    std::unique_ptr<BaseAutomationUI> panel = panelOf(scene);
+    start(panel.get(), &scene.ws);
+    Param* distance = child<Param>(*panel, "slDistance");
+    ColorWidget* colour = child<ColorWidget>(*panel, "shadowColor");
+    ASSERT_TRUE(distance && colour && panel->layout());
+    int reports = 0;
+    QObject::connect(panel->layout(), &QObject::destroyed, [&] {
+        distance->SetValue(55);
+        colour->setColor(ColorExchange(QColor(0, 0, 255)));
+        ++reports;
+    });
+    panel.reset();
+    EXPECT_EQ(reports, 1);
+    EXPECT_EQ(scene.working(), scene.layer());
+    EXPECT_EQ(as<InnerShadow>(scene.effect()).Params().Distance, 10);
+    if (scene.ws.InTransaction())
+        scene.ws.CancelTransaction();
 }
 
 // ---- The render worker and the edits --------------------------------------------------------
