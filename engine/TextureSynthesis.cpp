@@ -3,16 +3,20 @@
 #include "engine/FFT2D.h"
 #include "engine/GraphCutStitch.h"
 #include "frame/JobsPool.h"
+#include "frame/JobsPoolProfile.h"
 #include "frame/ProgressData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,7 +151,7 @@ private:
     void readPatch(Lane& lane, int xo, int yo) const;
     void coarseSearch(Lane& lane, bool left, bool top, int& bestX, int& bestY) const;
     void refine(const Lane& lane, bool left, bool top, int& bestX, int& bestY) const;
-    std::ptrdiff_t layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j) const;
+    std::ptrdiff_t layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j, float* times) const;
     bool layGrid(PatchStitcher& stitcher, int rows, int cols);
 
     Zenfa::DataStorage::ProgressData* m_progress;
@@ -353,6 +357,8 @@ bool Synthesis::run()
     N = std::int64_t(Nx) * Ny;
 
     // 1. Widen the sample.
+    std::optional<Zenfa::JobsPoolProfile::Stage> profiled;
+    profiled.emplace("synthesis: pyramid, energy, spectra");
     std::vector<float> sampleCopy(std::size_t(W) * H * 4);
     widen(m_texture, W, H, sampleCopy);
     if (!report(1))
@@ -411,19 +417,24 @@ bool Synthesis::run()
         return false;
 
     // 5. Lay the grid.
+    profiled.reset();
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int rows = (H2 - 1 - Kh) / Sy;
     const int cols = (W2 - 1 - Kw) / Sx;
     if (rows < 0 || cols < 0)
         return true;
+    profiled.emplace("synthesis: grid");
     const bool laid = layGrid(stitcher, rows, cols);
+    profiled.emplace("synthesis: release");
     stitcher.releaseTarget();
     return laid;
 }
 
 // Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.
-std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j) const
+// With times (the profile's), the seconds of the choice and of the stitch go there.
+std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j, float* times) const
 {
+    const std::int64_t began = times ? Zenfa::JobsPoolProfile::now() : 0;
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int xo = j * Sx, yo = i * Sy;
     int bx = 0, by = 0;
@@ -435,7 +446,14 @@ std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, i
     for (int r = 0; r < Mh; ++r)
         std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
                     &lane.block[std::size_t(r) * Mw * 4]);
-    return stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
+    const std::int64_t chosen = times ? Zenfa::JobsPoolProfile::now() : 0;
+    const std::ptrdiff_t delta =
+        stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
+    if (times) {
+        times[0] = float(double(chosen - began) * 1e-9);
+        times[1] = float(double(Zenfa::JobsPoolProfile::now() - chosen) * 1e-9);
+    }
+    return delta;
 }
 
 // Patches are laid as in a row-by-row scan, but a patch touches only the output inside its own
@@ -467,6 +485,8 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
     std::int64_t reported = 0;
     bool stop = false, cancelled = false;
     std::ptrdiff_t seamDelta = 0;
+    // The profile's record of every patch: the seconds of its choice and of its stitch.
+    std::vector<float> patchTimes(Zenfa::JobsPoolProfile::enabled() ? std::size_t(total) * 2 : 0);
 
     const auto ready = [&](int i, int j) {
         const int need = std::min(perRow, j + reachX + 1);
@@ -516,14 +536,18 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             std::unique_lock<std::mutex> held(lock);
             for (;;) {
                 int i = -1;
-                changed.wait(held, [&] { return stop || firstOpen > rows || (i = pick()) >= 0; });
+                {
+                    const Zenfa::JobsPoolProfile::Wait waiting;
+                    changed.wait(held, [&] { return stop || firstOpen > rows || (i = pick()) >= 0; });
+                }
                 if (stop || i < 0)
                     return;
                 const int j = done[std::size_t(i)];
                 busy[std::size_t(i)] = 1;
                 nextRow = std::max(nextRow, i + 1);
                 held.unlock();
-                const std::ptrdiff_t delta = layPatch(own, stitcher, i, j);
+                float* times = patchTimes.empty() ? nullptr : &patchTimes[(std::size_t(i) * perRow + j) * 2];
+                const std::ptrdiff_t delta = layPatch(own, stitcher, i, j, times);
                 held.lock();
                 busy[std::size_t(i)] = 0;
                 seamDelta += delta;
@@ -554,6 +578,18 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             },
             1, threads);
     stitcher.addActiveSeams(seamDelta);
+    if (!patchTimes.empty()) {
+        // One line the benchmark reads back to find the grid's longest chain of dependent patches.
+        std::string line = "jobs profile: patches " + std::to_string(rows + 1) + " x " +
+                           std::to_string(perRow) + ", reach " + std::to_string(reachX) + " " +
+                           std::to_string(reachY) + ", ms:";
+        char number[32];
+        for (std::size_t k = 0; k < patchTimes.size(); k += 2) {
+            std::snprintf(number, sizeof number, " %.3f/%.3f", patchTimes[k] * 1e3, patchTimes[k + 1] * 1e3);
+            line += number;
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     return !cancelled;
 }
 
