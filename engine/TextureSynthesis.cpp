@@ -309,39 +309,52 @@ void Synthesis::refine(const Lane& lane, bool left, bool top, int& bestX, int& b
         const int kx = Kw / f, ky = Kh / f, mx = Mw / f, my = Mh / f;
         const float* sample = &m_samplePyramid[std::size_t(m_sampleOffsets[std::size_t(L)]) * W * 4];
         const float* patch = &patchPyramid[std::size_t(m_patchOffsets[std::size_t(L)]) * Mw * 4];
-        auto rectangle = [&](int sx, int sy, int r0, int r1, int c0, int c1) {
-            double sum = 0.0;
+        // The nine candidates around the coarser choice, in the order they are compared.
+        constexpr int kCandidates = 9;
+        int sxs[kCandidates], sys[kCandidates];
+        const int cx = 2 * bestX, cy = 2 * bestY;
+        for (int dx = -1, k = 0; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy, ++k) {
+                sxs[k] = clampCandidate(cx + dx, W / f - mx - 1);
+                sys[k] = clampCandidate(cy + dy, H / f - my - 1);
+            }
+        // Each candidate's sum over a rectangle runs in the same order as one candidate's alone;
+        // the nine sums advance side by side, so that their additions overlap instead of each
+        // waiting for the one before it.
+        double cost[kCandidates] = {};
+        auto rectangles = [&](int r0, int r1, int c0, int c1) {
+            double sum[kCandidates] = {};
+            const int n = (c1 - c0) * 4;
             for (int r = r0; r < r1; ++r) {
-                const float* s = sample + (std::size_t(sy + r) * W + std::size_t(sx + c0)) * 4;
                 const float* p = patch + (std::size_t(r) * Mw + std::size_t(c0)) * 4;
-                for (int i = 0; i < (c1 - c0) * 4; ++i) {
-                    const float d = s[i] - p[i];
-                    sum += double(d * d);
+                const float* s[kCandidates];
+                for (int k = 0; k < kCandidates; ++k)
+                    s[k] = sample + (std::size_t(sys[k] + r) * W + std::size_t(sxs[k] + c0)) * 4;
+                for (int i = 0; i < n; ++i) {
+                    const float pi = p[i];
+                    for (int k = 0; k < kCandidates; ++k) {
+                        const float d = s[k][i] - pi;
+                        sum[k] += double(d * d);
+                    }
                 }
             }
-            return sum;
+            for (int k = 0; k < kCandidates; ++k)
+                cost[k] += sum[k];
         };
-        const int cx = 2 * bestX, cy = 2 * bestY;
+        if (left && my > ky)
+            rectangles(ky, my, 0, kx);
+        if (ky >= 1 && (top || left))
+            rectangles(0, ky, 0, kx);
+        if (top && ky >= 1)
+            rectangles(0, ky, kx, mx);
         double best = 1e100;
         int nextX = 0, nextY = 0;
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int sx = clampCandidate(cx + dx, W / f - mx - 1);
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int sy = clampCandidate(cy + dy, H / f - my - 1);
-                double cost = 0.0;
-                if (left && my > ky)
-                    cost += rectangle(sx, sy, ky, my, 0, kx);
-                if (ky >= 1 && (top || left))
-                    cost += rectangle(sx, sy, 0, ky, 0, kx);
-                if (top && ky >= 1)
-                    cost += rectangle(sx, sy, 0, ky, kx, mx);
-                if (cost < best) {
-                    best = cost;
-                    nextX = sx;
-                    nextY = sy;
-                }
+        for (int k = 0; k < kCandidates; ++k)
+            if (cost[k] < best) {
+                best = cost[k];
+                nextX = sxs[k];
+                nextY = sys[k];
             }
-        }
         bestX = nextX;
         bestY = nextY;
     }
