@@ -20,14 +20,14 @@
 // (perf record -k CLOCK_MONOTONIC) into the two transfers.
 // The worker defaults to ../bin/vestiform beside this program's folder (the build tree's layout).
 //
-//     bench_filter_run --scaling [--cores LIST] [--counts N,N,...] [--repeat N] [--profile]
+//     bench_filter_run --scaling [--cores LIST] [--counts N,N,...] [--scene 12|24] [--repeat N] [--profile]
 // --scaling times the texture run on 1, 2, 4, 6, 8 and 12 workers (or the --counts given), on this
 // scene and on a 24-megapixel one (6000 x 4000): each count's runs have the job pool's worker count
 // set (ZENFA_JOBS_WORKERS) and the host and the worker bound to the first N processors of LIST
 // ("0-3,8,10-11"; default: the processors this program may run on), so that the processors should
-// be otherwise idle. --profile has each worker write the job pool's profile of its stages
-// (ZENFA_JOBS_PROFILE, frame/JobsPool.h), printed for each count's best run: it costs little, but
-// the quiet table is taken without it.
+// be otherwise idle; --scene 12 or 24 runs only that scene. --profile has each worker write the job pool's
+// profile of its stages (ZENFA_JOBS_PROFILE, frame/JobsPool.h), printed for each count's best run: it costs
+// little, but the quiet table is taken without it.
 //
 // "window" is the same texture run through the product window: vestiform-session (beside the
 // worker) plays a timing script on the X display (scripts/bench.sh runs under xvfb-run): wait for
@@ -581,7 +581,8 @@ double scheduledGrid(const PatchGrid& g, int n)
 // scene. Counts above the list's length are left out. With profile, every run's worker writes the
 // job pool's profile (see frame/JobsPool.h), and the best run's lines follow each table.
 int scalingTables(const std::string& worker, const std::string& home, const TestHost::RunParameters& texture,
-                  const std::vector<int>& cores, const std::vector<int>& counts, int repeat, bool profile)
+                  const std::vector<int>& cores, const std::vector<int>& counts, int repeat, bool profile,
+                  int onlyScene)
 {
     cpu_set_t saved;
     CPU_ZERO(&saved);
@@ -591,6 +592,8 @@ int scalingTables(const std::string& worker, const std::string& home, const Test
         int width, height;
     };
     for (const Scene scene : {Scene{4000, 3000}, Scene{6000, 4000}}) {
+        if (onlyScene && onlyScene != int(std::lround(scene.width * double(scene.height) * 1e-6)))
+            continue;
         kWidth = scene.width;
         kHeight = scene.height;
         std::printf("\ntexture run without the dialog, %dx%d RGB (%.0f megapixels), best start call of %d, "
@@ -694,6 +697,20 @@ int scalingTables(const std::string& worker, const std::string& home, const Test
     return failures;
 }
 
+// The program's exit status; the run's folder goes unless a run failed, when its worker lines stay
+// for a look.
+int finish(const std::string& home, int failures)
+{
+    if (failures) {
+        std::printf("the last run's worker output: %s/worker.err\n", home.c_str());
+        return 1;
+    }
+    const std::string clean = "rm -rf '" + home + "'";
+    if (std::system(clean.c_str()) != 0)
+        std::fprintf(stderr, "cannot remove %s\n", home.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -702,6 +719,7 @@ int main(int argc, char** argv)
     int repeat = 3;
     std::string only;
     bool scaling = false, profile = false;
+    int onlyScene = 0;
     std::vector<int> cores = ownCores();
     std::vector<int> counts = {1, 2, 4, 6, 8, 12};
     for (int i = 1; i < argc; ++i) {
@@ -718,6 +736,12 @@ int main(int argc, char** argv)
             scaling = true;
         } else if (a == "--profile") {
             profile = true;
+        } else if (a == "--scene" && i + 1 < argc) {
+            onlyScene = std::atoi(argv[++i]);
+            if (onlyScene != 12 && onlyScene != 24) {
+                std::fprintf(stderr, "%s: --scene takes 12 or 24 (megapixels)\n", argv[0]);
+                return 2;
+            }
         } else if (a == "--cores" && i + 1 < argc) {
             cores.clear();
             if (!parseCores(argv[++i], cores)) {
@@ -742,7 +766,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows] [--cold]\n"
-                         "       %s --scaling [--cores LIST] [--counts N,N,...] [--repeat N] [--profile]\n",
+                         "       %s --scaling [--cores LIST] [--counts N,N,...] [--scene 12|24] [--repeat N] "
+                         "[--profile]\n",
                          argv[0], argv[0]);
             return 2;
         }
@@ -775,15 +800,7 @@ int main(int argc, char** argv)
     TestHost::RunParameters texture;
     texture.texturePath = "zipframe://Fabrics/Linen.png";
     if (scaling) {
-        const int failures = scalingTables(worker, home, texture, cores, counts, repeat, profile);
-        if (failures) {
-            std::printf("the last run's worker output: %s/worker.err\n", home.c_str());
-            return 1;
-        }
-        const std::string clean = "rm -rf '" + home + "'";
-        if (std::system(clean.c_str()) != 0)
-            std::fprintf(stderr, "cannot remove %s\n", home.c_str());
-        return 0;
+        return finish(home, scalingTables(worker, home, texture, cores, counts, repeat, profile, onlyScene));
     }
 
     TestHost::RunParameters colour;
@@ -846,13 +863,5 @@ int main(int argc, char** argv)
                     windowBest.load / textureBest.load, windowBest.writeBack / textureBest.writeBack);
     if (windowBest.ok && !timingPoints(windowRuns, windowBest, textureRuns, textureBest))
         ++failures;
-    // A failed run's worker lines stay for a look.
-    if (failures) {
-        std::printf("the last run's worker output: %s/worker.err\n", home.c_str());
-        return 1;
-    }
-    const std::string clean = "rm -rf '" + home + "'";
-    if (std::system(clean.c_str()) != 0)
-        std::fprintf(stderr, "cannot remove %s\n", home.c_str());
-    return 0;
+    return finish(home, failures);
 }
