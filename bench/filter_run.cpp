@@ -20,6 +20,15 @@
 // (perf record -k CLOCK_MONOTONIC) into the two transfers.
 // The worker defaults to ../bin/vestiform beside this program's folder (the build tree's layout).
 //
+//     bench_filter_run --scaling [--cores LIST] [--counts N,N,...] [--scene 12|24] [--repeat N] [--profile]
+// --scaling times the texture run on 1, 2, 4, 6, 8 and 12 workers (or the --counts given), on this
+// scene and on a 24-megapixel one (6000 x 4000): each count's runs have the job pool's worker count
+// set (ZENFA_JOBS_WORKERS) and the host and the worker bound to the first N processors of LIST
+// ("0-3,8,10-11"; default: the processors this program may run on), so that the processors should
+// be otherwise idle; --scene 12 or 24 runs only that scene. --profile has each worker write the job pool's
+// profile of its stages (ZENFA_JOBS_PROFILE, frame/JobsPool.h), printed for each count's best run: it costs
+// little, but the quiet table is taken without it.
+//
 // "window" is the same texture run through the product window: vestiform-session (beside the
 // worker) plays a timing script on the X display (scripts/bench.sh runs under xvfb-run): wait for
 // the load, pick Fabrics/Linen.png in the library, scale 100, Run, Apply. Its load and write-back
@@ -53,6 +62,8 @@
 #include "tools/testhost/RunParameters.h"
 #include "tools/testhost/Session.h"
 
+#include "bench/BenchWorkers.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -69,7 +80,8 @@
 
 namespace {
 
-constexpr int kWidth = 4000, kHeight = 3000;
+// The scene's size: 4000 x 3000, or 6000 x 4000 for the scaling table's larger scene.
+int kWidth = 4000, kHeight = 3000;
 bool g_windows = false;
 bool g_cold = false;
 
@@ -149,7 +161,20 @@ struct Figures {
     std::map<std::string, double> events;
     // FNV-1a of the document's bytes after the run: speed work leaves it unchanged.
     std::uint64_t checksum = 0;
+    // The worker's job pool profile lines (ZENFA_JOBS_PROFILE), without their prefix.
+    std::vector<std::string> profile;
 };
+
+std::vector<std::string> readProfile(const std::string& path)
+{
+    std::vector<std::string> lines;
+    std::ifstream in(path);
+    const std::string prefix = "jobs profile: ";
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            lines.push_back(line.substr(prefix.size()));
+    return lines;
+}
 
 std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
 {
@@ -194,7 +219,8 @@ const char kTimingScript[] = "timeout 600\n"
 
 // A script given: the start call takes the dialog road and the worker plays it in the window.
 Figures runOnce(const std::string& worker, const std::string& home, std::int16_t imageMode,
-                const TestHost::RunParameters& parameters, const std::string& script = std::string())
+                const TestHost::RunParameters& parameters, const std::string& script = std::string(),
+                const std::vector<std::string>& extraEnv = {})
 {
     TestHost::DocumentOptions options;
     options.imageMode = imageMode;
@@ -224,6 +250,7 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         // log passes only when a rule names it.
         o.workerEnv.push_back("ZENFA_LOG_RULES=default=warning");
     }
+    o.workerEnv.insert(o.workerEnv.end(), extraEnv.begin(), extraEnv.end());
     // The worker's toolkit lines and message boxes go to a file, not over the figures; the file
     // is new for each run, so that the stamps read back are this run's.
     o.workerStderr = home + "/worker.err";
@@ -257,6 +284,7 @@ Figures runOnce(const std::string& worker, const std::string& home, std::int16_t
         f.checksum = fnv1a(document->result());
         if (!script.empty())
             f.events = readStamps(o.workerStderr, sent);
+        f.profile = readProfile(o.workerStderr);
         if (g_windows) {
             auto ns = [](std::chrono::steady_clock::time_point p) {
                 return static_cast<long long>(
@@ -333,11 +361,10 @@ bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
             road.toLoadBegin, added, added < 0.5 ? "met" : "MISSED");
     }
     auto imageShown = [](const Figures& f, const char* which) {
-        std::printf(
-            "  image shown, %s: start to load begin %.3f, transfer %.3f, load end to loaded (mask, "
-            "document) %.3f, loaded to shown %.3f; start to shown %.3f\n",
-            which, f.toLoadBegin, f.load, at(f, "loaded") - f.toLoadEnd, span(f, "loaded", "shown"),
-            at(f, "shown"));
+        std::printf("  image shown, %s: start to load begin %.3f, transfer %.3f, load end to loaded (mask, "
+                    "document) %.3f, loaded to shown %.3f; start to shown %.3f\n",
+                    which, f.toLoadBegin, f.load, at(f, "loaded") - f.toLoadEnd, span(f, "loaded", "shown"),
+                    at(f, "shown"));
     };
     // The load's stretch, from the host load's own markers (a session built before them lacks them).
     auto loadStages = [](const Figures& f) {
@@ -394,6 +421,296 @@ bool timingPoints(const std::vector<Figures>& windowRuns, const Figures& w,
     return true;
 }
 
+// A list of processors such as "0-3,8,10-11", in its order; false when malformed.
+bool parseCores(const std::string& text, std::vector<int>& cores)
+{
+    std::istringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        const std::size_t dash = item.find('-');
+        char* end = nullptr;
+        const long first = std::strtol(item.c_str(), &end, 10);
+        if (end == item.c_str() || (dash == std::string::npos ? *end != '\0' : *end != '-'))
+            return false;
+        long last = first;
+        if (dash != std::string::npos) {
+            const char* from = item.c_str() + dash + 1;
+            last = std::strtol(from, &end, 10);
+            if (end == from || *end != '\0')
+                return false;
+        }
+        if (first < 0 || last < first || last >= CPU_SETSIZE)
+            return false;
+        for (long c = first; c <= last; ++c)
+            cores.push_back(int(c));
+    }
+    return !cores.empty();
+}
+
+std::vector<int> ownCores()
+{
+    std::vector<int> cores;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &set))
+                cores.push_back(c);
+    return cores;
+}
+
+std::string coreText(const std::vector<int>& cores, std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i ? "," : "") + std::to_string(cores[i]);
+    return text;
+}
+
+// The synthesis grid as one run's profile records it: its patches' seconds (choice and stitch) in
+// scan order, and how far a patch reaches into the rows above and the columns beside it.
+struct PatchGrid {
+    int rows = 0, cols = 0, reachX = 0, reachY = 0;
+    std::vector<double> seconds, choice; // a patch's whole time, and the part its choice took
+};
+
+bool readPatchGrid(const std::vector<std::string>& profile, PatchGrid& grid)
+{
+    for (const std::string& line : profile) {
+        if (std::sscanf(line.c_str(), "patches %d x %d, reach %d %d", &grid.rows, &grid.cols, &grid.reachX,
+                        &grid.reachY) != 4)
+            continue;
+        const std::size_t at = line.find("ms:");
+        if (at == std::string::npos)
+            return false;
+        std::istringstream in(line.substr(at + 3));
+        grid.seconds.clear();
+        grid.choice.clear();
+        double choice = 0, stitch = 0;
+        char slash = 0;
+        while (in >> choice >> slash >> stitch) {
+            grid.seconds.push_back((choice + stitch) * 1e-3);
+            grid.choice.push_back(choice * 1e-3);
+        }
+        return grid.rows > 0 && grid.cols > 0 && grid.seconds.size() == std::size_t(grid.rows) * grid.cols;
+    }
+    return false;
+}
+
+// The patches (i, j) waits for: (i, j - 1), and in each row above that it reaches the patch
+// reachX columns on (the last of its row when fewer are left).
+template <typename Visit> void predecessors(const PatchGrid& g, int i, int j, const Visit& visit)
+{
+    if (j > 0)
+        visit(i, j - 1);
+    for (int r = std::max(0, i - g.reachY); r < i; ++r)
+        visit(r, std::min(j + g.reachX, g.cols - 1));
+}
+
+// The longest chain of patches that wait for each other: no worker count lays the grid faster.
+// choiceOnChain receives the part of it that the patches' choices take.
+double longestChain(const PatchGrid& g, double& choiceOnChain)
+{
+    const std::size_t count = g.seconds.size();
+    std::vector<double> finish(count, 0.0), choice(count, 0.0);
+    std::size_t last = 0;
+    for (int i = 0; i < g.rows; ++i)
+        for (int j = 0; j < g.cols; ++j) {
+            const std::size_t k = std::size_t(i) * g.cols + j;
+            double start = 0, startChoice = 0;
+            predecessors(g, i, j, [&](int a, int b) {
+                const std::size_t p = std::size_t(a) * g.cols + b;
+                if (finish[p] > start) {
+                    start = finish[p];
+                    startChoice = choice[p];
+                }
+            });
+            finish[k] = start + g.seconds[k];
+            choice[k] = startChoice + g.choice[k];
+            if (finish[k] > finish[last])
+                last = k;
+        }
+    choiceOnChain = choice[last];
+    return finish[last];
+}
+
+// The grid laid by n threads that take the ready patch of the earliest diagonal, as the synthesis
+// does, each patch taking the seconds recorded: the grid's time without the machine's noise.
+double scheduledGrid(const PatchGrid& g, int n)
+{
+    std::vector<int> done(std::size_t(g.rows), 0);
+    std::vector<char> busy(std::size_t(g.rows), 0);
+    std::vector<std::pair<double, int>> running; // finish time, row
+    const long long weight = n <= 1 ? g.cols : g.reachX + 1;
+    double now = 0;
+    std::size_t laid = 0;
+    const auto ready = [&](int i) {
+        const int j = done[std::size_t(i)];
+        if (busy[std::size_t(i)] || j >= g.cols)
+            return false;
+        bool ok = true;
+        predecessors(g, i, j, [&](int a, int b) { ok = ok && (a == i || done[std::size_t(a)] > b); });
+        return ok;
+    };
+    while (laid < g.seconds.size()) {
+        while (int(running.size()) < n) {
+            int best = -1;
+            for (int i = 0; i < g.rows; ++i)
+                if (ready(i) &&
+                    (best < 0 || weight * i + done[std::size_t(i)] < weight * best + done[std::size_t(best)]))
+                    best = i;
+            if (best < 0)
+                break;
+            busy[std::size_t(best)] = 1;
+            running.emplace_back(now + g.seconds[std::size_t(best) * g.cols + done[std::size_t(best)]], best);
+        }
+        const auto first = std::min_element(running.begin(), running.end());
+        now = first->first;
+        const int row = first->second;
+        running.erase(first);
+        busy[std::size_t(row)] = 0;
+        ++done[std::size_t(row)];
+        ++laid;
+    }
+    return now;
+}
+
+// The texture run on every worker count, each run of count N with the job pool's N workers
+// (ZENFA_JOBS_WORKERS) and the host and the worker bound to the first N processors of the list:
+// the best start call of repeat runs, its speed-up over one worker and that speed-up per worker,
+// and the result's FNV-1a, which must not depend on the count. Then the same on a 24-megapixel
+// scene. Counts above the list's length are left out. With profile, every run's worker writes the
+// job pool's profile (see frame/JobsPool.h), and the best run's lines follow each table.
+int scalingTables(const std::string& worker, const std::string& home, const TestHost::RunParameters& texture,
+                  const std::vector<int>& cores, const std::vector<int>& counts, int repeat, bool profile,
+                  int onlyScene)
+{
+    cpu_set_t saved;
+    CPU_ZERO(&saved);
+    sched_getaffinity(0, sizeof saved, &saved);
+    int failures = 0;
+    struct Scene {
+        int width, height;
+    };
+    for (const Scene scene : {Scene{4000, 3000}, Scene{6000, 4000}}) {
+        if (onlyScene && onlyScene != int(std::lround(scene.width * double(scene.height) * 1e-6)))
+            continue;
+        kWidth = scene.width;
+        kHeight = scene.height;
+        std::printf("\ntexture run without the dialog, %dx%d RGB (%.0f megapixels), best start call of %d, "
+                    "processors %s\n",
+                    kWidth, kHeight, kWidth * double(kHeight) * 1e-6, repeat,
+                    coreText(cores, cores.size()).c_str());
+        std::printf("%8s %8s %8s %9s %11s  %-16s  %s\n", "workers", "start s", "proc s", "speed-up",
+                    "per worker", "result FNV-1a", "processors");
+        std::map<int, Figures> best;
+        for (const int n : counts) {
+            if (std::size_t(n) > cores.size()) {
+                std::printf("%8d   left out: only %zu processors in the list\n", n, cores.size());
+                continue;
+            }
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            for (int i = 0; i < n; ++i)
+                CPU_SET(cores[std::size_t(i)], &set);
+            vfbench::bindAllThreads(set);
+            std::vector<std::string> env = {"ZENFA_JOBS_WORKERS=" + std::to_string(n)};
+            if (profile)
+                env.push_back("ZENFA_JOBS_PROFILE=1");
+            Figures chosen;
+            for (int r = 0; r < repeat; ++r) {
+                const Figures f = runOnce(worker, home, 3, texture, std::string(), env);
+                if (!f.ok) {
+                    ++failures;
+                    chosen = Figures();
+                    break;
+                }
+                if (!chosen.ok || f.start < chosen.start)
+                    chosen = f;
+            }
+            vfbench::bindAllThreads(saved);
+            if (!chosen.ok) {
+                std::printf("%8d   failed\n", n);
+                continue;
+            }
+            best[n] = chosen;
+            const auto one = best.find(1);
+            const double speedUp = one == best.end() ? std::nan("") : one->second.start / chosen.start;
+            std::printf("%8d %8.3f %8.3f %9.2f %11.2f  %016llx  %s\n", n, chosen.start, chosen.processing,
+                        speedUp, speedUp / n, static_cast<unsigned long long>(chosen.checksum),
+                        coreText(cores, std::size_t(n)).c_str());
+        }
+        if (best.empty())
+            continue;
+        bool same = true;
+        for (const auto& b : best)
+            same = same && b.second.checksum == best.begin()->second.checksum;
+        std::printf("result the same on every count: %s\n", same ? "yes" : "NO");
+        if (!same)
+            ++failures;
+        const auto one = best.find(1), six = best.find(6), eight = best.find(8), twelve = best.find(12);
+        if (one != best.end()) {
+            std::string low;
+            for (const auto& b : best)
+                if (one->second.start / b.second.start < 0.85 * b.first)
+                    low += " " + std::to_string(b.first);
+            std::printf("every count at least 0.85 x its workers: %s%s\n", low.empty() ? "met" : "MISSED on",
+                        low.c_str());
+            if (twelve != best.end()) {
+                const double s12 = one->second.start / twelve->second.start;
+                std::printf("12 workers at least 10 x one: %.2f, %s\n", s12, s12 >= 10.0 ? "met" : "MISSED");
+            }
+        }
+        if (six != best.end() && eight != best.end())
+            std::printf("8 workers faster than 6: %.3f s against %.3f s, %s\n", eight->second.start,
+                        six->second.start, eight->second.start < six->second.start ? "met" : "MISSED");
+        PatchGrid grid;
+        if (profile && readPatchGrid(best.begin()->second.profile, grid)) {
+            double work = 0, choices = 0, chainChoices = 0;
+            for (std::size_t k = 0; k < grid.seconds.size(); ++k) {
+                work += grid.seconds[k];
+                choices += grid.choice[k];
+            }
+            const double chain = longestChain(grid, chainChoices);
+            std::printf(
+                "synthesis grid of %d x %d patches (reach %d, %d), from the run on %d workers: work %.3f s "
+                "(choices %.3f, stitches %.3f), longest chain of waiting patches %.3f s (choices %.3f, "
+                "stitches %.3f): at most %.2f workers busy on average\n",
+                grid.rows, grid.cols, grid.reachX, grid.reachY, best.begin()->first, work, choices,
+                work - choices, chain, chainChoices, chain - chainChoices, work / chain);
+            std::printf(
+                "  the grid scheduled as the synthesis takes its patches, with these patch times, speed-up "
+                "over one worker:");
+            for (const int n : {2, 4, 6, 8, 12, 16})
+                std::printf(" %d: %.2f x", n, work / scheduledGrid(grid, n));
+            std::printf("\n");
+        }
+        if (profile)
+            for (const auto& b : best) {
+                std::printf("profile of the best run on %d workers (work and waiting per thread: the "
+                            "caller, then the pool's workers)\n",
+                            b.first);
+                for (const std::string& line : b.second.profile)
+                    if (line.compare(0, 8, "patches ") != 0)
+                        std::printf("  %s\n", line.c_str());
+            }
+    }
+    return failures;
+}
+
+// The program's exit status; the run's folder goes unless a run failed, when its worker lines stay
+// for a look.
+int finish(const std::string& home, int failures)
+{
+    if (failures) {
+        std::printf("the last run's worker output: %s/worker.err\n", home.c_str());
+        return 1;
+    }
+    const std::string clean = "rm -rf '" + home + "'";
+    if (std::system(clean.c_str()) != 0)
+        std::fprintf(stderr, "cannot remove %s\n", home.c_str());
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -401,6 +718,10 @@ int main(int argc, char** argv)
     std::string worker = defaultWorker();
     int repeat = 3;
     std::string only;
+    bool scaling = false, profile = false;
+    int onlyScene = 0;
+    std::vector<int> cores = ownCores();
+    std::vector<int> counts = {1, 2, 4, 6, 8, 12};
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--worker" && i + 1 < argc) {
@@ -411,13 +732,43 @@ int main(int argc, char** argv)
             g_windows = true;
         } else if (a == "--cold") {
             g_cold = true;
+        } else if (a == "--scaling") {
+            scaling = true;
+        } else if (a == "--profile") {
+            profile = true;
+        } else if (a == "--scene" && i + 1 < argc) {
+            onlyScene = std::atoi(argv[++i]);
+            if (onlyScene != 12 && onlyScene != 24) {
+                std::fprintf(stderr, "%s: --scene takes 12 or 24 (megapixels)\n", argv[0]);
+                return 2;
+            }
+        } else if (a == "--cores" && i + 1 < argc) {
+            cores.clear();
+            if (!parseCores(argv[++i], cores)) {
+                std::fprintf(stderr, "%s: --cores takes a list such as 0-3,8,10-11\n", argv[0]);
+                return 2;
+            }
+        } else if (a == "--counts" && i + 1 < argc) {
+            counts.clear();
+            std::istringstream list(argv[++i]);
+            for (std::string item; std::getline(list, item, ',');) {
+                const int n = std::atoi(item.c_str());
+                if (n < 1 || n > 16) {
+                    std::fprintf(stderr, "%s: --counts takes worker counts from 1 to 16\n", argv[0]);
+                    return 2;
+                }
+                counts.push_back(n);
+            }
         } else if (a == "--repeat" && i + 1 < argc) {
             repeat = std::max(1, std::min(100, std::atoi(argv[++i])));
         } else if (a.rfind("--benchmark", 0) == 0) {
             // The benchmark script passes Google Benchmark's options to every program.
         } else {
-            std::fprintf(stderr, "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows] [--cold]\n",
-                         argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--worker PATH] [--repeat N] [--only RUN] [--windows] [--cold]\n"
+                         "       %s --scaling [--cores LIST] [--counts N,N,...] [--scene 12|24] [--repeat N] "
+                         "[--profile]\n",
+                         argv[0], argv[0]);
             return 2;
         }
     }
@@ -446,11 +797,15 @@ int main(int argc, char** argv)
     }
     const std::string session = worker.substr(0, worker.rfind('/') + 1) + "vestiform-session";
 
+    TestHost::RunParameters texture;
+    texture.texturePath = "zipframe://Fabrics/Linen.png";
+    if (scaling) {
+        return finish(home, scalingTables(worker, home, texture, cores, counts, repeat, profile, onlyScene));
+    }
+
     TestHost::RunParameters colour;
     colour.monoColour = true;
     colour.monoColourName = "#c06020";
-    TestHost::RunParameters texture;
-    texture.texturePath = "zipframe://Fabrics/Linen.png";
     struct Case {
         const char* name;
         std::int16_t imageMode;
@@ -508,13 +863,5 @@ int main(int argc, char** argv)
                     windowBest.load / textureBest.load, windowBest.writeBack / textureBest.writeBack);
     if (windowBest.ok && !timingPoints(windowRuns, windowBest, textureRuns, textureBest))
         ++failures;
-    // A failed run's worker lines stay for a look.
-    if (failures) {
-        std::printf("the last run's worker output: %s/worker.err\n", home.c_str());
-        return 1;
-    }
-    const std::string clean = "rm -rf '" + home + "'";
-    if (std::system(clean.c_str()) != 0)
-        std::fprintf(stderr, "cannot remove %s\n", home.c_str());
-    return 0;
+    return finish(home, failures);
 }

@@ -3,16 +3,20 @@
 #include "engine/FFT2D.h"
 #include "engine/GraphCutStitch.h"
 #include "frame/JobsPool.h"
+#include "frame/JobsPoolProfile.h"
 #include "frame/ProgressData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace {
@@ -147,7 +151,7 @@ private:
     void readPatch(Lane& lane, int xo, int yo) const;
     void coarseSearch(Lane& lane, bool left, bool top, int& bestX, int& bestY) const;
     void refine(const Lane& lane, bool left, bool top, int& bestX, int& bestY) const;
-    std::ptrdiff_t layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j) const;
+    std::ptrdiff_t layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j, float* times) const;
     bool layGrid(PatchStitcher& stitcher, int rows, int cols);
 
     Zenfa::DataStorage::ProgressData* m_progress;
@@ -305,39 +309,52 @@ void Synthesis::refine(const Lane& lane, bool left, bool top, int& bestX, int& b
         const int kx = Kw / f, ky = Kh / f, mx = Mw / f, my = Mh / f;
         const float* sample = &m_samplePyramid[std::size_t(m_sampleOffsets[std::size_t(L)]) * W * 4];
         const float* patch = &patchPyramid[std::size_t(m_patchOffsets[std::size_t(L)]) * Mw * 4];
-        auto rectangle = [&](int sx, int sy, int r0, int r1, int c0, int c1) {
-            double sum = 0.0;
+        // The nine candidates around the coarser choice, in the order they are compared.
+        constexpr int kCandidates = 9;
+        int sxs[kCandidates], sys[kCandidates];
+        const int cx = 2 * bestX, cy = 2 * bestY;
+        for (int dx = -1, k = 0; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy, ++k) {
+                sxs[k] = clampCandidate(cx + dx, W / f - mx - 1);
+                sys[k] = clampCandidate(cy + dy, H / f - my - 1);
+            }
+        // Each candidate's sum over a rectangle runs in the same order as one candidate's alone;
+        // the nine sums advance side by side, so that their additions overlap instead of each
+        // waiting for the one before it.
+        double cost[kCandidates] = {};
+        auto rectangles = [&](int r0, int r1, int c0, int c1) {
+            double sum[kCandidates] = {};
+            const int n = (c1 - c0) * 4;
             for (int r = r0; r < r1; ++r) {
-                const float* s = sample + (std::size_t(sy + r) * W + std::size_t(sx + c0)) * 4;
                 const float* p = patch + (std::size_t(r) * Mw + std::size_t(c0)) * 4;
-                for (int i = 0; i < (c1 - c0) * 4; ++i) {
-                    const float d = s[i] - p[i];
-                    sum += double(d * d);
+                const float* s[kCandidates];
+                for (int k = 0; k < kCandidates; ++k)
+                    s[k] = sample + (std::size_t(sys[k] + r) * W + std::size_t(sxs[k] + c0)) * 4;
+                for (int i = 0; i < n; ++i) {
+                    const float pi = p[i];
+                    for (int k = 0; k < kCandidates; ++k) {
+                        const float d = s[k][i] - pi;
+                        sum[k] += double(d * d);
+                    }
                 }
             }
-            return sum;
+            for (int k = 0; k < kCandidates; ++k)
+                cost[k] += sum[k];
         };
-        const int cx = 2 * bestX, cy = 2 * bestY;
+        if (left && my > ky)
+            rectangles(ky, my, 0, kx);
+        if (ky >= 1 && (top || left))
+            rectangles(0, ky, 0, kx);
+        if (top && ky >= 1)
+            rectangles(0, ky, kx, mx);
         double best = 1e100;
         int nextX = 0, nextY = 0;
-        for (int dx = -1; dx <= 1; ++dx) {
-            const int sx = clampCandidate(cx + dx, W / f - mx - 1);
-            for (int dy = -1; dy <= 1; ++dy) {
-                const int sy = clampCandidate(cy + dy, H / f - my - 1);
-                double cost = 0.0;
-                if (left && my > ky)
-                    cost += rectangle(sx, sy, ky, my, 0, kx);
-                if (ky >= 1 && (top || left))
-                    cost += rectangle(sx, sy, 0, ky, 0, kx);
-                if (top && ky >= 1)
-                    cost += rectangle(sx, sy, 0, ky, kx, mx);
-                if (cost < best) {
-                    best = cost;
-                    nextX = sx;
-                    nextY = sy;
-                }
+        for (int k = 0; k < kCandidates; ++k)
+            if (cost[k] < best) {
+                best = cost[k];
+                nextX = sxs[k];
+                nextY = sys[k];
             }
-        }
         bestX = nextX;
         bestY = nextY;
     }
@@ -353,6 +370,8 @@ bool Synthesis::run()
     N = std::int64_t(Nx) * Ny;
 
     // 1. Widen the sample.
+    std::optional<Zenfa::JobsPoolProfile::Stage> profiled;
+    profiled.emplace("synthesis: pyramid, energy, spectra");
     std::vector<float> sampleCopy(std::size_t(W) * H * 4);
     widen(m_texture, W, H, sampleCopy);
     if (!report(1))
@@ -411,19 +430,24 @@ bool Synthesis::run()
         return false;
 
     // 5. Lay the grid.
+    profiled.reset();
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int rows = (H2 - 1 - Kh) / Sy;
     const int cols = (W2 - 1 - Kw) / Sx;
     if (rows < 0 || cols < 0)
         return true;
+    profiled.emplace("synthesis: grid");
     const bool laid = layGrid(stitcher, rows, cols);
+    profiled.emplace("synthesis: release");
     stitcher.releaseTarget();
     return laid;
 }
 
 // Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.
-std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j) const
+// With times (the profile's), the seconds of the choice and of the stitch go there.
+std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j, float* times) const
 {
+    const std::int64_t began = times ? Zenfa::JobsPoolProfile::now() : 0;
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int xo = j * Sx, yo = i * Sy;
     int bx = 0, by = 0;
@@ -435,7 +459,14 @@ std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, i
     for (int r = 0; r < Mh; ++r)
         std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
                     &lane.block[std::size_t(r) * Mw * 4]);
-    return stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
+    const std::int64_t chosen = times ? Zenfa::JobsPoolProfile::now() : 0;
+    const std::ptrdiff_t delta =
+        stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
+    if (times) {
+        times[0] = float(double(chosen - began) * 1e-9);
+        times[1] = float(double(Zenfa::JobsPoolProfile::now() - chosen) * 1e-9);
+    }
+    return delta;
 }
 
 // Patches are laid as in a row-by-row scan, but a patch touches only the output inside its own
@@ -467,6 +498,8 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
     std::int64_t reported = 0;
     bool stop = false, cancelled = false;
     std::ptrdiff_t seamDelta = 0;
+    // The profile's record of every patch: the seconds of its choice and of its stitch.
+    std::vector<float> patchTimes(Zenfa::JobsPoolProfile::enabled() ? std::size_t(total) * 2 : 0);
 
     const auto ready = [&](int i, int j) {
         const int need = std::min(perRow, j + reachX + 1);
@@ -516,14 +549,18 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             std::unique_lock<std::mutex> held(lock);
             for (;;) {
                 int i = -1;
-                changed.wait(held, [&] { return stop || firstOpen > rows || (i = pick()) >= 0; });
+                {
+                    const Zenfa::JobsPoolProfile::Wait waiting;
+                    changed.wait(held, [&] { return stop || firstOpen > rows || (i = pick()) >= 0; });
+                }
                 if (stop || i < 0)
                     return;
                 const int j = done[std::size_t(i)];
                 busy[std::size_t(i)] = 1;
                 nextRow = std::max(nextRow, i + 1);
                 held.unlock();
-                const std::ptrdiff_t delta = layPatch(own, stitcher, i, j);
+                float* times = patchTimes.empty() ? nullptr : &patchTimes[(std::size_t(i) * perRow + j) * 2];
+                const std::ptrdiff_t delta = layPatch(own, stitcher, i, j, times);
                 held.lock();
                 busy[std::size_t(i)] = 0;
                 seamDelta += delta;
@@ -554,6 +591,18 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
             },
             1, threads);
     stitcher.addActiveSeams(seamDelta);
+    if (!patchTimes.empty()) {
+        // One line the benchmark reads back to find the grid's longest chain of dependent patches.
+        std::string line = "jobs profile: patches " + std::to_string(rows + 1) + " x " +
+                           std::to_string(perRow) + ", reach " + std::to_string(reachX) + " " +
+                           std::to_string(reachY) + ", ms:";
+        char number[32];
+        for (std::size_t k = 0; k < patchTimes.size(); k += 2) {
+            std::snprintf(number, sizeof number, " %.3f/%.3f", patchTimes[k] * 1e3, patchTimes[k + 1] * 1e3);
+            line += number;
+        }
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
     return !cancelled;
 }
 

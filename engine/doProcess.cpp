@@ -7,6 +7,7 @@
 #include "engine/TextureSynthesis.h"
 #include "frame/HugePages.h"
 #include "frame/JobsPool.h"
+#include "frame/JobsPoolProfile.h"
 #include "frame/RoundHalfAway.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
@@ -26,6 +27,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
@@ -677,6 +679,8 @@ bool doProcess::executeSteps()
     const WorkBuffer<std::uint8_t> output(bufferSize(W, H, 3));
     const unsigned stride = rowStride(W, 3);
 
+    std::optional<Zenfa::JobsPoolProfile::Stage> profiled;
+    profiled.emplace("read and shade");
     if (mask.type() == TypeU8) {
         getData(mask, workRect, maskBuffer.get(), rowStride(W, 1));
     } else {
@@ -708,6 +712,7 @@ bool doProcess::executeSteps()
         if (!checkpoint())
             return false;
     } else {
+        profiled.emplace("texture box");
         const PixelPlane sample = bgrTexture(texture, bgrFormat, bgraFormat);
         // The synthesis needs a zero-filled box, which a work buffer is.
         const WorkBuffer<std::uint8_t> box(bufferSize(plan.bw, plan.bh, 4));
@@ -721,12 +726,14 @@ bool doProcess::executeSteps()
         // Without the relief every pixel's coordinates are its own (x, y): the look-up takes them
         // from its loop instead of a plane of two floats a pixel written only to be read back.
         // With it, the plane is written whole by the relief coordinates before they return true.
+        profiled.emplace("relief coordinates");
         const bool relief = reliefIsOn(params.ru, params.Sv_x, params.Sv_y);
         const WorkBuffer<float> uv(relief ? bufferSize(W, H, 2) : 0);
         if (!computeReliefCoordinates(W, H, maskBuffer.get(), shade.get(), params.ru, params.Sv_x,
                                       params.Sv_y, uv.get(), &progress))
             return false;
 
+        profiled.emplace("look-up");
         const Rotation turn(params.TRotate);
         const double cx = W / 2.0, cy = H / 2.0;
         const float offsetX = float((plan.bw - W) / 2), offsetY = float((plan.bh - H) / 2);
@@ -769,6 +776,7 @@ bool doProcess::executeSteps()
             return false;
     }
 
+    profiled.emplace("tone");
     readBgr(target, pixels.get(), stride);
     if (!applyShading(H, W, 3, maskBuffer.get(), shade.get(), pixels.get(), output.get(), &progress,
                       params.kIn, params.colorPow))
@@ -776,6 +784,7 @@ bool doProcess::executeSteps()
 
     // The owner's plane changes only once the whole output is in place; channels beyond the
     // colour ones (alpha, masks) keep the target's values.
+    profiled.emplace("write into the result");
     PixelPlane written(target);
     if (fromBgr)
         setDataConverted(written, workRect, output.get(), stride, *fromBgr);
@@ -976,6 +985,8 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
                 addMade();
             }
     };
+    std::optional<Zenfa::JobsPoolProfile::Stage> profiled;
+    profiled.emplace("tone: sums");
     if (count > 0)
         Zenfa::JobsPool::runClaimed(bands, 1, 1, terms);
     // Every piece has ended: the bands left are added here.
@@ -1014,6 +1025,7 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
                 out[c] = roundToByte(float(tg[c]) * (1.0f - a) + float(fresh[c]) * a);
         }
     };
+    profiled.emplace("tone: pass");
     if (count > 0)
         forEachBand(height, tone);
     return checkpoint();

@@ -1,5 +1,7 @@
 #include "frame/JobsPool.h"
 
+#include "frame/JobsPoolProfile.h"
+
 #include <pthread.h>
 
 #include <algorithm>
@@ -67,7 +69,7 @@ private:
     // at once when the ring is empty.
     void runOne(bool block);
     void finishJob(std::uint32_t group, std::exception_ptr error);
-    void workerMain();
+    void workerMain(std::uint32_t index);
     void shutdown();
 
     std::mutex m_mutex;
@@ -89,7 +91,7 @@ Pool::Pool(std::uint32_t workers)
     workers = std::min(workers, kMaxWorkers);
     try {
         for (std::uint32_t i = 0; i < workers; ++i) {
-            m_workers[i] = std::thread(&Pool::workerMain, this);
+            m_workers[i] = std::thread(&Pool::workerMain, this, i);
             ++m_threadCount;
             // Named by the creator, so that the names are in place when the first job returns.
             char name[32]; // the text itself stays within the 15 characters a thread name may have
@@ -133,8 +135,9 @@ void Pool::shutdown()
     }
 }
 
-void Pool::workerMain()
+void Pool::workerMain(std::uint32_t index)
 {
+    JobsPoolProfile::workerStarted(index);
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -225,6 +228,9 @@ void Pool::runOne(bool block)
     m_slotFree.notify_one();
     lock.unlock();
 
+    // A worker's outermost pieces are its busy time; pieces it runs inside them are part of it.
+    const bool timed = t_jobDepth == 0 && JobsPoolProfile::timesPieces();
+    const std::int64_t began = timed ? JobsPoolProfile::now() : 0;
     std::exception_ptr error;
     try {
         const JobScope scope;
@@ -232,6 +238,8 @@ void Pool::runOne(bool block)
     } catch (...) {
         error = std::current_exception();
     }
+    if (timed)
+        JobsPoolProfile::addBusy(JobsPoolProfile::now() - began);
     // The job's copy of the range function goes before the group is reported done, so that
     // nothing of the caller's outlives its parallelFor call.
     job = nullptr;
@@ -273,6 +281,7 @@ void Pool::wait(std::uint32_t group)
             runOne(false);
             lock.lock();
         } else {
+            const JobsPoolProfile::Wait waiting;
             m_groupDone.wait(lock, [&] { return g.unfinished == 0 || m_stop || m_queued > 0; });
         }
     }
