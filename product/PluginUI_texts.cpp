@@ -30,10 +30,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -102,6 +105,18 @@ QString depthText(int elementType)
     }
 }
 
+// Glyphs that stand in for ones the pane's font lacks (the CJK ones, from a fallback font with a
+// taller line) would make their lines taller than the font's own, and the pane with them, at the
+// cost of the parameters above it: every line of a hint keeps the pitch of the pane's font.
+void keepFontLinePitch(QTextDocument& document, const QFont& font)
+{
+    QTextBlockFormat pitch;
+    pitch.setLineHeight(QFontMetricsF(font).height(), QTextBlockFormat::FixedHeight);
+    QTextCursor cursor(&document);
+    cursor.select(QTextCursor::Document);
+    cursor.mergeBlockFormat(pitch);
+}
+
 } // namespace
 
 QString PluginUI::productTitleText()
@@ -148,8 +163,7 @@ void PluginUI::setLang(const QString& language)
     QString start = QCoreApplication::translate("PluginUI", "startTEXT");
     // The panes are dark: the maker's hint colour becomes white, as for every status tip.
     start.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
-    PLtextInfo->setHtml(start);
-    PLtextInfo_2->setHtml(start);
+    showHint(start);
     fitHintsToStartText();
 
     boxNavigator->setText(QCoreApplication::translate("Zenfa::DataView::Navigator", "Navigator"));
@@ -210,6 +224,14 @@ void PluginUI::setLang(const QString& language)
     Zenfa::HotkeysUI::retranslate();
 }
 
+void PluginUI::showHint(const QString& html)
+{
+    for (QTextEdit* pane : {PLtextInfo, PLtextInfo_2}) {
+        pane->setHtml(html);
+        keepFontLinePitch(*pane->document(), pane->font());
+    }
+}
+
 void PluginUI::fitHintsToStartText()
 {
     // With the hints elsewhere or nowhere the pane's place keeps its former least height.
@@ -220,11 +242,12 @@ void PluginUI::fitHintsToStartText()
     }
     const QString start = QCoreApplication::translate("PluginUI", "startTEXT");
     // The title, the blank line under it and three lines of text: the first five lines of the
-    // text laid out without wrapping, as each line break starts a new one.
+    // text laid out without wrapping, as each line break starts a new one, at the pane's pitch.
     QTextDocument document;
     document.setDefaultFont(PLtextInfo->font());
     document.setDocumentMargin(PLtextInfo->document()->documentMargin());
     document.setHtml(start);
+    keepFontLinePitch(document, PLtextInfo->font());
     document.setTextWidth(-1);
     document.adjustSize();
     constexpr int kLines = 5;
@@ -232,8 +255,9 @@ void PluginUI::fitHintsToStartText()
     qreal height = 0;
     for (QTextBlock block = document.begin(); block.isValid() && counted < kLines; block = block.next()) {
         const QTextLayout* layout = block.layout();
+        const qreal pitch = block.blockFormat().lineHeight();
         for (int i = 0; layout && i < layout->lineCount() && counted < kLines; ++i, ++counted)
-            height += layout->lineAt(i).height();
+            height += pitch;
     }
     const int frame = 2 * PLtextInfo->frameWidth();
     frameHints->setMinimumHeight(
@@ -261,6 +285,9 @@ void PluginUI::showOption()
             topRollup->SetButtonVisible(!after.locked);
         if (after.style != before.style || after.scale != before.scale) {
             applyStylePalette();
+            // The hint shown keeps the pitch of the panes' font as it is now.
+            for (QTextEdit* pane : {PLtextInfo, PLtextInfo_2})
+                keepFontLinePitch(*pane->document(), pane->font());
             fitHintsToStartText();
             QWidget* panel = boxToolParams->content();
             if (!boxToolParams->text().isEmpty() && panel) {

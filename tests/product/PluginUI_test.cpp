@@ -1120,4 +1120,29 @@ TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
     EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1.png"), 48));
 }
 
+// In Japanese the hint pane's glyphs come from a fallback font with a taller line; at the
+// first-start size the pane stays as tall as in the other languages and the parameters above it
+// show whole.
+TEST_F(PluginUITest, InJapaneseTheWindowLooksAsTheGolden)
+{
+    QFont::insertSubstitution(QStringLiteral("Lucida Grande"), QStringLiteral("DejaVu Sans"));
+    env.setUserSetting(QStringLiteral("LangNo"), QStringLiteral("jp"));
+    startApp();
+    ASSERT_EQ(app->currentLanguage(), QStringLiteral("jp"));
+    ASSERT_TRUE(useGoldenFont(12));
+    const GoldenCjkFont cjk;
+    ASSERT_TRUE(cjk.loaded());
+    build();
+    window->resize(650, 500);
+    QImage grab = grabPage(*window);
+    vftest::processEventsUntil(5000, [&] {
+        const QImage next = grabPage(*window);
+        const bool settled = next == grab;
+        grab = next;
+        return settled;
+    });
+    EXPECT_EQ(window->frameHints->mapTo(window, QPoint(0, 0)).y(), 416);
+    EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1-jp.png"), 48));
+}
+
 } // namespace
