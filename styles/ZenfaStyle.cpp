@@ -35,6 +35,7 @@
 #include <QVariant>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <exception>
 
 namespace Zenfa::Style {
@@ -286,17 +287,36 @@ namespace {
 
 // Widens the sections of a header whose owner sized them narrower than their titles (the
 // toolkit's file dialog sizes its columns for English texts), as the header is shown; sections
-// the user may not resize, and wide enough ones, keep their sizes.
+// the user may not resize, and wide enough ones, keep their sizes. What the widening would push
+// past the header's end (the dialog's last column) comes back from the sections, first to last,
+// that are wider than their titles need (the dialog's name column is sized for 26 letters).
 void widenNarrowSections(QHeaderView* header)
 {
     if (header->orientation() != Qt::Horizontal || !header->model())
         return;
+    const auto resizable = [header](int i) {
+        return !header->isSectionHidden(i) && header->sectionResizeMode(i) == QHeaderView::Interactive;
+    };
+    int widened = 0;
     for (int i = 0; i < header->count(); ++i) {
-        if (header->isSectionHidden(i) || header->sectionResizeMode(i) != QHeaderView::Interactive)
+        if (!resizable(i))
             continue;
         const int hint = header->sectionSizeHint(i);
-        if (hint > header->sectionSize(i))
+        if (hint > header->sectionSize(i)) {
+            widened += hint - header->sectionSize(i);
             header->resizeSection(i, hint);
+        }
+    }
+    int excess = std::min(widened, header->length() - header->width());
+    for (int visual = 0; visual < header->count() && excess > 0; ++visual) {
+        const int i = header->logicalIndex(visual);
+        if (!resizable(i))
+            continue;
+        const int room = std::min(excess, header->sectionSize(i) - header->sectionSizeHint(i));
+        if (room > 0) {
+            header->resizeSection(i, header->sectionSize(i) - room);
+            excess -= room;
+        }
     }
 }
 
