@@ -340,8 +340,6 @@ def untranslated_texts(root=ROOT):
     translates."""
     found = []
     for path, text in _sources(root):
-        if not path.endswith(".cpp"):
-            continue
         text = _without_comments(text)
         shown, translating = list(_SHOWN), list(_TRANSLATING)
         changed = True
