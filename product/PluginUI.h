@@ -222,8 +222,10 @@ private:
     // Gives the hint pane beside the parameters room for the start text's title and the three
     // lines under it, at the pitch of the pane's font that every hint's lines keep.
     void fitHintsToStartText();
-    // Shows html in both hint panes, each line at the pitch of the pane's own font.
+    // Shows html in both hint panes, each line at the pitch of the pane's own font, which a pane
+    // keeps when its font changes.
     void showHint(const QString& html);
+    void keepHintPitch(QTextEdit* pane);
     void setupTopBar();
     void setupSeparators();
     void setupTopBarIcons();

@@ -1117,6 +1117,7 @@ TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
     });
     // Text may differ by a few levels where the glyphs are antialiased, hence the tolerance; a
     // mismatch keeps the grab in the failure folder.
+    EXPECT_EQ(window->frameHints->mapTo(window.get(), QPoint(0, 0)).y(), 417) << "the hint pane's top";
     EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1.png"), 48));
 }
 
@@ -1141,7 +1142,7 @@ TEST_F(PluginUITest, InJapaneseTheWindowLooksAsTheGolden)
         grab = next;
         return settled;
     });
-    EXPECT_EQ(window->frameHints->mapTo(window, QPoint(0, 0)).y(), 416);
+    EXPECT_EQ(window->frameHints->mapTo(window.get(), QPoint(0, 0)).y(), 417) << "as in English";
     EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1-jp.png"), 48));
 }
 
