@@ -4,6 +4,7 @@
 #include "platform/Alert.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QThread>
 
 #include <cerrno>
@@ -45,7 +46,7 @@ void show_rpc_error(const char* utf8Text)
 
 void showRpcErrorAlert(const char* utf8Text)
 {
-    const QString rpcError = QStringLiteral("RPC Error");
+    const QString rpcError = QCoreApplication::translate("SlaveProcess", "RPC Error");
     const QString text = QString::fromUtf8(utf8Text ? utf8Text : "");
     QCoreApplication* existing = QCoreApplication::instance();
 
@@ -70,5 +71,5 @@ void showRpcErrorAlert(const char* utf8Text)
     if (!existing && onMainThread() && Zenfa::Platform::alertsInteractive())
         temporary = std::make_unique<QApplication>(argc, argv);
     Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Warning, rpcError, rpcError,
-                               {QStringLiteral("Ok")}, 0, text);
+                               {QCoreApplication::translate("SlaveProcess", "Ok")}, 0, text);
 }

@@ -1,6 +1,7 @@
 #include "platform/Alert.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -62,13 +63,20 @@ int showAlert(AlertIcon icon, const QString& title, const QString& text, const Q
     if (!informativeText.isEmpty())
         box.setInformativeText(informativeText);
     QList<QPushButton*> pushButtons;
-    for (const QString& b : buttons)
+    const QStringList shown =
+        buttons.isEmpty() ? QStringList{QCoreApplication::translate("Alert", "OK")} : buttons;
+    for (const QString& b : shown)
         pushButtons << box.addButton(b, QMessageBox::AcceptRole);
     if (defaultButton >= 0 && defaultButton < pushButtons.size())
         box.setDefaultButton(pushButtons[defaultButton]);
     box.exec();
     const int pressed = pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
     return pressed < 0 ? (defaultButton < 0 ? 0 : defaultButton) : pressed;
+}
+
+QStringList yesNoButtons()
+{
+    return {QCoreApplication::translate("Alert", "Yes"), QCoreApplication::translate("Alert", "No")};
 }
 
 }  // namespace Zenfa::Platform

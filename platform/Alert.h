@@ -20,9 +20,13 @@ void useOffscreenPlatformWithoutDisplay();
 
 // Shows a modal box with the given buttons and returns the index of the pressed one; returns
 // defaultButton (or 0 when it is negative) without showing anything when not interactive.
-// A toolkit application object must exist when the box is interactive.
-int showAlert(AlertIcon icon, const QString& title, const QString& text,
-              const QStringList& buttons = {QStringLiteral("OK")}, int defaultButton = -1,
-              const QString& informativeText = QString());
+// Without buttons the box has one, "OK" in the interface language, as a box that nothing could
+// close would hang the program. A toolkit application object must exist when the box is
+// interactive.
+int showAlert(AlertIcon icon, const QString& title, const QString& text, const QStringList& buttons = {},
+              int defaultButton = -1, const QString& informativeText = QString());
+
+// "Yes" and "No" in the interface language, the buttons of a box that asks.
+QStringList yesNoButtons();
 
 }  // namespace Zenfa::Platform

@@ -220,8 +220,12 @@ private:
     // separator, anything else neither.
     void placeHints(const QString& setting);
     // Gives the hint pane beside the parameters room for the start text's title and the three
-    // lines under it, measured in the pane's font (and the glyphs that stand in for it).
+    // lines under it, at the pitch of the pane's font that every hint's lines keep.
     void fitHintsToStartText();
+    // Shows html in both hint panes, each line at the pitch of the pane's own font, which a pane
+    // keeps when its font changes.
+    void showHint(const QString& html);
+    void keepHintPitch(QTextEdit* pane);
     void setupTopBar();
     void setupSeparators();
     void setupTopBarIcons();

@@ -128,10 +128,10 @@ void PluginUI::my_btnStrokeLoad_clicked()
     DataChannel loaded;
     switch (readSelectionFile(path, loaded)) {
     case SelectionFileStatus::ReadError:
-        critical(QStringLiteral("Read error of file:\n %1").arg(path));
+        critical(QCoreApplication::translate("PluginUI", "Read error of file:\n %1").arg(path));
         return;
     case SelectionFileStatus::NotGray:
-        critical(QStringLiteral("The file is not a gray image:\n %1").arg(path));
+        critical(QCoreApplication::translate("PluginUI", "The file is not a gray image:\n %1").arg(path));
         return;
     case SelectionFileStatus::Ok:
         break;
@@ -168,11 +168,11 @@ void PluginUI::my_btnStrokeSave_clicked()
 
     DataChannel mask;
     if (!dataUtils.copySelectionMask(mask)) {
-        information(QStringLiteral("No selection for save."));
+        information(QCoreApplication::translate("PluginUI", "No selection for save."));
         return;
     }
     if (mask.type() != Zenfa::DataStorage::TypeU8) {
-        information(QStringLiteral("Invalid type of map data."));
+        information(QCoreApplication::translate("PluginUI", "Invalid type of map data."));
         return;
     }
 
@@ -181,5 +181,5 @@ void PluginUI::my_btnStrokeSave_clicked()
         return;
     rememberPath(path);
     if (!writeSelectionFile(path, mask))
-        critical(QStringLiteral("Write error of file:\n %1").arg(path));
+        critical(QCoreApplication::translate("PluginUI", "Write error of file:\n %1").arg(path));
 }

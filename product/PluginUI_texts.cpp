@@ -26,14 +26,18 @@
 #include "widgets/colorButton.h"
 #include "workspace/EvalProgressBar.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -41,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -102,6 +107,44 @@ QString depthText(int elementType)
     }
 }
 
+// Glyphs that stand in for ones the pane's font lacks (the CJK ones, from a fallback font with a
+// taller line) would make their lines taller than the font's own, and the pane with them, at the
+// cost of the parameters above it: a block with a line taller than the pitch the text layout
+// gives the pane's own font (its line spacing, rounded up) keeps that pitch. Blocks in the font's
+// own glyphs keep their natural layout.
+void keepFontLinePitch(QTextDocument& document, const QFont& font)
+{
+    const qreal pitch = std::ceil(QFontMetricsF(font).lineSpacing());
+    // Measured in a copy laid out without wrapping, at the natural pitch: a pane not shown yet
+    // has no layout.
+    const std::unique_ptr<QTextDocument> copy(document.clone());
+    copy->setDefaultFont(font);
+    copy->setTextWidth(-1);
+    QTextBlockFormat natural;
+    natural.setLineHeight(0, QTextBlockFormat::SingleHeight);
+    QTextCursor all(copy.get());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(natural);
+    QTextBlock measured = copy->begin();
+    for (QTextBlock block = document.begin(); block.isValid() && measured.isValid();
+         block = block.next(), measured = measured.next()) {
+        copy->documentLayout()->blockBoundingRect(measured);
+        bool taller = false;
+        const QTextLayout* lines = measured.layout();
+        for (int i = 0; lines && i < lines->lineCount() && !taller; ++i) {
+            const QTextLine line = lines->lineAt(i);
+            taller = std::ceil(line.ascent() + line.descent() + line.leading()) > pitch;
+        }
+        QTextBlockFormat format = block.blockFormat();
+        if (taller)
+            format.setLineHeight(pitch, QTextBlockFormat::FixedHeight);
+        else
+            format.setLineHeight(0, QTextBlockFormat::SingleHeight);
+        if (format != block.blockFormat())
+            QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 QString PluginUI::productTitleText()
@@ -148,8 +191,7 @@ void PluginUI::setLang(const QString& language)
     QString start = QCoreApplication::translate("PluginUI", "startTEXT");
     // The panes are dark: the maker's hint colour becomes white, as for every status tip.
     start.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
-    PLtextInfo->setHtml(start);
-    PLtextInfo_2->setHtml(start);
+    showHint(start);
     fitHintsToStartText();
 
     boxNavigator->setText(QCoreApplication::translate("Zenfa::DataView::Navigator", "Navigator"));
@@ -210,6 +252,19 @@ void PluginUI::setLang(const QString& language)
     Zenfa::HotkeysUI::retranslate();
 }
 
+void PluginUI::showHint(const QString& html)
+{
+    for (QTextEdit* pane : {PLtextInfo, PLtextInfo_2}) {
+        pane->setHtml(html);
+        keepHintPitch(pane);
+    }
+}
+
+void PluginUI::keepHintPitch(QTextEdit* pane)
+{
+    keepFontLinePitch(*pane->document(), pane->font());
+}
+
 void PluginUI::fitHintsToStartText()
 {
     // With the hints elsewhere or nowhere the pane's place keeps its former least height.
@@ -220,7 +275,8 @@ void PluginUI::fitHintsToStartText()
     }
     const QString start = QCoreApplication::translate("PluginUI", "startTEXT");
     // The title, the blank line under it and three lines of text: the first five lines of the
-    // text laid out without wrapping, as each line break starts a new one.
+    // text laid out without wrapping, as each line break starts a new one, each given the font's
+    // whole height (its ascent and descent), which holds a line at the font's pitch.
     QTextDocument document;
     document.setDefaultFont(PLtextInfo->font());
     document.setDocumentMargin(PLtextInfo->document()->documentMargin());
@@ -228,12 +284,13 @@ void PluginUI::fitHintsToStartText()
     document.setTextWidth(-1);
     document.adjustSize();
     constexpr int kLines = 5;
+    const qreal line = QFontMetricsF(PLtextInfo->font()).height();
     int counted = 0;
     qreal height = 0;
     for (QTextBlock block = document.begin(); block.isValid() && counted < kLines; block = block.next()) {
         const QTextLayout* layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount() && counted < kLines; ++i, ++counted)
-            height += layout->lineAt(i).height();
+            height += line;
     }
     const int frame = 2 * PLtextInfo->frameWidth();
     frameHints->setMinimumHeight(

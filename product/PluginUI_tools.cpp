@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTextEdit>
 #include <QToolButton>
 
 #include <algorithm>
@@ -305,6 +306,8 @@ void PluginUI::endPickMode()
 
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::FontChange && (watched == PLtextInfo || watched == PLtextInfo_2))
+        keepHintPitch(static_cast<QTextEdit*>(watched));
     if (activePicker && watched != activePicker && !watched->isWindowType()) {
         bool ends = false;
         bool consume = false;

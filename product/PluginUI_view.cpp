@@ -164,8 +164,7 @@ bool PluginUI::event(QEvent* e)
     QString tip = static_cast<QStatusTipEvent*>(e)->tip();
     if (!tip.isEmpty()) {
         tip.replace(QStringLiteral("<FONT COLOR=\"#18115A\">"), QStringLiteral("<FONT COLOR=\"white\">"));
-        PLtextInfo->setHtml(tip);
-        PLtextInfo_2->setHtml(tip);
+        showHint(tip);
     }
     return true;
 }

@@ -284,6 +284,89 @@ def source_problems(root=ROOT, ts_dir=TS_DIR):
     return problems
 
 
+# Calls whose text a user reads: boxes, tool tips, status tips and status lines.
+_SHOWN = ("showAlert", "critical", "warning", "information", "question", "about", "setToolTip",
+          "setStatusTip", "setWhatsThis", "showMessage", "setInformativeText", "setDetailedText")
+_TRANSLATING = ("tr", "translate", "QT_TRANSLATE_NOOP", "QT_TR_NOOP", "QT_TRANSLATE_NOOP3")
+_DEFINITION = re.compile(r"\b(\w+)\s*\(([^()]*)\)\s*(?:const\s*)?\{")
+_WORDS = re.compile(r"[A-Za-z]{2,}")
+
+
+def _without_comments(text):
+    """The source with its comments blanked, string literals and line numbers kept."""
+    def blank(m):
+        return m.group(0) if m.group(0).startswith('"') else re.sub(r"[^\n]", " ", m.group(0))
+    return re.sub(r'"(?:[^"\\\n]|\\.)*"|//[^\n]*|/\*.*?\*/', blank, text, flags=re.S)
+
+
+def _closing(text, start, open_="(", close=")"):
+    """The index just past what closes the bracket opened before start (literals skipped)."""
+    depth, i = 1, start
+    while i < len(text) and depth:
+        c = text[i]
+        if c == '"':
+            i += 1
+            while i < len(text) and text[i] != '"':
+                i += 2 if text[i] == "\\" else 1
+        elif c == open_:
+            depth += 1
+        elif c == close:
+            depth -= 1
+        i += 1
+    return i
+
+
+def _calls(text, names):
+    """(name, start of the call, its argument text) of every call of one of names."""
+    for m in re.finditer(r"\b(%s)\s*\(" % "|".join(map(re.escape, names)), text):
+        end = _closing(text, m.end())
+        yield m.group(1), m.start(), text[m.end():end - 1]
+
+
+def _translated_parts_removed(arguments, translating):
+    pattern = re.compile(r"\b(?:%s)\s*\(" % "|".join(map(re.escape, translating)))
+    while True:
+        m = pattern.search(arguments)
+        if not m:
+            return arguments
+        arguments = arguments[:m.start()] + arguments[_closing(arguments, m.end()):]
+
+
+def untranslated_texts(root=ROOT):
+    """(file, line, call, text) of every string literal with a word in it that reaches a user
+    through a box, a tool tip, a status tip or a status line without a translation call, so that
+    no catalogue could hold it. A function of the same file that hands a text parameter of its own
+    to such a call shows its texts too; one that hands a const char* parameter to translate()
+    translates."""
+    found = []
+    for path, text in _sources(root):
+        text = _without_comments(text)
+        shown, translating = list(_SHOWN), list(_TRANSLATING)
+        changed = True
+        while changed:
+            changed = False
+            for m in _DEFINITION.finditer(text):
+                name, parameters = m.group(1), m.group(2)
+                if name in shown or name in translating or name in ("if", "for", "while", "switch"):
+                    continue
+                body = text[m.end():_closing(text, m.end(), "{", "}") - 1]
+                texts = re.findall(r"\bQString\s*&?\s*(\w+)\s*(?:,|$|=)", parameters)
+                chars = re.findall(r"\bconst\s+char\s*\*\s*(\w+)\s*(?:,|$|=)", parameters)
+                uses = lambda names, args: any(re.search(r"\b%s\b" % n, args) for n in names)
+                if texts and any(uses(texts, a) for _, _, a in _calls(body, shown)):
+                    shown.append(name)
+                    changed = True
+                elif chars and any(uses(chars, a) for _, _, a in _calls(body, ["translate"])):
+                    translating.append(name)
+                    changed = True
+        for call, start, arguments in _calls(text, shown):
+            rest = _translated_parts_removed(arguments, translating)
+            for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', rest):
+                if _WORDS.search(literal):
+                    found.append((path, text.count("\n", 0, start) + 1, call, _literal('"%s"' % literal)))
+    return found
+
+
 PLACEHOLDER = re.compile(r"%(?:n|L?\d{1,2})")
 TAG = re.compile(r"<\s*(/?)\s*([A-Za-z][A-Za-z0-9]*)[^>]*>")
 

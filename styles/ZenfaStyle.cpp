@@ -35,6 +35,7 @@
 #include <QVariant>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <exception>
 
 namespace Zenfa::Style {
@@ -284,6 +285,38 @@ void ZenfaStyle::unpolishBars(QWidget* widget)
 
 namespace {
 
+// How much of a header's widening may still come back from its roomy sections.
+const char* const kWidenedBy = "zenfaWidenedBy";
+
+bool resizableSection(const QHeaderView* header, int i)
+{
+    return !header->isSectionHidden(i) && header->sectionResizeMode(i) == QHeaderView::Interactive;
+}
+
+// What the widening pushed past the header's end (the dialog's last column) comes back from the
+// sections, first to last, that are wider than their titles need (the dialog's name column is
+// sized for 26 letters). The header's width settles after it is shown, and narrows when a
+// scroll bar comes, so this runs again as it narrows, until the widening has come back whole.
+void giveBackPastTheEnd(QHeaderView* header)
+{
+    const int widened = header->property(kWidenedBy).toInt();
+    const int excess = std::min(widened, header->length() - header->width());
+    if (excess <= 0)
+        return;
+    int given = 0;
+    for (int visual = 0; visual < header->count() && given < excess; ++visual) {
+        const int i = header->logicalIndex(visual);
+        if (!resizableSection(header, i))
+            continue;
+        const int room = std::min(excess - given, header->sectionSize(i) - header->sectionSizeHint(i));
+        if (room > 0) {
+            header->resizeSection(i, header->sectionSize(i) - room);
+            given += room;
+        }
+    }
+    header->setProperty(kWidenedBy, widened - given);
+}
+
 // Widens the sections of a header whose owner sized them narrower than their titles (the
 // toolkit's file dialog sizes its columns for English texts), as the header is shown; sections
 // the user may not resize, and wide enough ones, keep their sizes.
@@ -291,13 +324,18 @@ void widenNarrowSections(QHeaderView* header)
 {
     if (header->orientation() != Qt::Horizontal || !header->model())
         return;
+    int widened = 0;
     for (int i = 0; i < header->count(); ++i) {
-        if (header->isSectionHidden(i) || header->sectionResizeMode(i) != QHeaderView::Interactive)
+        if (!resizableSection(header, i))
             continue;
         const int hint = header->sectionSizeHint(i);
-        if (hint > header->sectionSize(i))
+        if (hint > header->sectionSize(i)) {
+            widened += hint - header->sectionSize(i);
             header->resizeSection(i, hint);
+        }
     }
+    header->setProperty(kWidenedBy, widened);
+    giveBackPastTheEnd(header);
 }
 
 } // namespace
@@ -331,6 +369,10 @@ bool ZenfaStyle::eventFilter(QObject* watched, QEvent* event)
                 animationTimer = startTimer(animationPeriodMs, Qt::CoarseTimer);
             }
         }
+        break;
+    case QEvent::Resize:
+        if (auto* header = qobject_cast<QHeaderView*>(watched); header && header->isVisible())
+            giveBackPastTheEnd(header);
         break;
     case QEvent::Hide:
     case QEvent::Destroy:

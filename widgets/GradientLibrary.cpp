@@ -109,7 +109,7 @@ GradientLibrary::FileDialogHook GradientLibrary::openFileHook =
 GradientLibrary::QuestionHook GradientLibrary::questionHook = [](QWidget*, const QString& title,
                                                                  const QString& text) {
     return Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Warning, title, text,
-                                      {QStringLiteral("Yes"), QStringLiteral("No")}, 1) == 0;
+                                      Zenfa::Platform::yesNoButtons(), 1) == 0;
 };
 
 GradientLibrary::GradientLibrary(QWidget* parent)

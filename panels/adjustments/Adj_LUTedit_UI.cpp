@@ -937,7 +937,7 @@ void Adj_LUTedit_UI::on_btnSave_clicked()
     if (m_mode == 0) {
         if (LUTDialogs::alert(Platform::AlertIcon::Warning, productName(),
                               QCoreApplication::translate("Adj_LUTedit_UIClass", "Overwrite preset?"),
-                              {QStringLiteral("Yes"), QStringLiteral("No")}, 1) != 0)
+                              Platform::yesNoButtons(), 1) != 0)
             return;
     } else {
         name = CheckedName();

@@ -390,11 +390,10 @@ void PresetsUI::OnCustomEditingFinished()
         const QString question =
             QCoreApplication::translate("DocumentFilters", "Preset name \"%1\" already exist, override ?")
                 .arg(name);
-        const bool yes =
-            overrideQuestionHook
-                ? overrideQuestionHook(question)
-                : Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Warning, title, question,
-                                             {QStringLiteral("Yes"), QStringLiteral("No")}, 1) == 0;
+        const bool yes = overrideQuestionHook
+                             ? overrideQuestionHook(question)
+                             : Zenfa::Platform::showAlert(Zenfa::Platform::AlertIcon::Warning, title,
+                                                          question, Zenfa::Platform::yesNoButtons(), 1) == 0;
         if (!yes) {
             m_combo->setFocus();
             return;

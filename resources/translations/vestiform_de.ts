@@ -223,6 +223,32 @@
         <translation>Auswahl</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Lesefehler in der Datei:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>Die Datei ist kein Graustufenbild:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>Keine Auswahl zum Speichern.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Ungültiger Typ der Maskendaten.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Schreibfehler in der Datei:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Erste Schritte&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Markieren Sie den zu ändernden Bereich mit den Auswahlwerkzeugen links.&lt;br&gt; 2. Wählen Sie eine Textur aus der Bibliothek oder eine einfache Farbe.&lt;br&gt; 3. Stellen Sie Skalierung, Winkel, Licht und Ton ein.&lt;br&gt; 4. Drücken Sie Ausführen, um das Ergebnis zu sehen, und Anwenden, um es ins Bild zu übernehmen.&lt;br&gt;&lt;br&gt; Halten Sie die Maus über ein Bedienelement, um zu lesen, was es tut.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Fehler beim Zurückschreiben der Bilddaten in das Hostprogramm</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>RPC-Fehler</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -223,6 +223,32 @@
         <translation>Selection</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Read error of file:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>The file is not a gray image:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>No selection for save.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Invalid type of map data.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Write error of file:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Getting started&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Mark the area to change with the selection tools on the left.&lt;br&gt; 2. Choose a texture from the library, or a plain colour.&lt;br&gt; 3. Set the scale, the angle, the light and the tone.&lt;br&gt; 4. Press Run to see the result, and Apply to take it into the image.&lt;br&gt;&lt;br&gt; Rest the mouse on any control to read what it does.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Error saving image data back to host application</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>RPC Error</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Ok</translation>
     </message>
 </context>
 <context>

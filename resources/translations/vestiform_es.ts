@@ -223,6 +223,32 @@
         <translation>Selección</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Error de lectura del archivo:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>El archivo no es una imagen en escala de grises:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>No hay ninguna selección para guardar.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Tipo de datos de máscara no válido.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Error de escritura del archivo:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Primeros pasos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Marque el área que desea cambiar con las herramientas de selección de la izquierda.&lt;br&gt; 2. Elija una textura de la biblioteca o un color liso.&lt;br&gt; 3. Ajuste la escala, el ángulo, la luz y el tono.&lt;br&gt; 4. Pulse Ejecutar para ver el resultado y Aplicar para llevarlo a la imagen.&lt;br&gt;&lt;br&gt; Deje el ratón sobre cualquier control para leer lo que hace.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Error al devolver los datos de imagen a la aplicación anfitriona</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>Error de RPC</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
     </message>
 </context>
 <context>

@@ -223,6 +223,32 @@
         <translation>Sélection</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Erreur de lecture du fichier :
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>Le fichier n&apos;est pas une image en niveaux de gris :
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>Aucune sélection à enregistrer.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Type de données de masque non valide.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Erreur d&apos;écriture du fichier :
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Premiers pas&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Marquez la zone à modifier avec les outils de sélection à gauche.&lt;br&gt; 2. Choisissez une texture dans la bibliothèque, ou une couleur unie.&lt;br&gt; 3. Réglez l&apos;échelle, l&apos;angle, la lumière et le ton.&lt;br&gt; 4. Appuyez sur Exécuter pour voir le résultat, et sur Appliquer pour le reporter dans l&apos;image.&lt;br&gt;&lt;br&gt; Placez la souris sur une commande pour lire ce qu&apos;elle fait.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Erreur à l&apos;écriture des données d&apos;image dans l&apos;application hôte</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>Erreur RPC</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -223,6 +223,32 @@
         <translation>Selezione</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Errore di lettura del file:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>Il file non è un&apos;immagine in scala di grigi:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>Nessuna selezione da salvare.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Tipo di dati della maschera non valido.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Errore di scrittura del file:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Per iniziare&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Marcate l&apos;area da modificare con gli strumenti di selezione a sinistra.&lt;br&gt; 2. Scegliete una texture dalla libreria, o un colore pieno.&lt;br&gt; 3. Impostate scala, angolo, luce e tono.&lt;br&gt; 4. Premete Esegui per vedere il risultato, e Applica per portarlo nell&apos;immagine.&lt;br&gt;&lt;br&gt; Tenete il mouse su un controllo per leggere che cosa fa.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Errore nella restituzione dei dati dell&apos;immagine all&apos;applicazione ospite</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>Errore RPC</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

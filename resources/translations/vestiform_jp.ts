@@ -223,6 +223,32 @@
         <translation>選択範囲</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>ファイルの読み込みエラー:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>ファイルはグレースケール画像ではありません:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>保存する選択範囲がありません。</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>マスクデータの種類が無効です。</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>ファイルの書き込みエラー:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;はじめに&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. 左の選択ツールで変更する範囲を指定します。&lt;br&gt; 2. ライブラリからテクスチャ、または単色を選びます。&lt;br&gt; 3. 比率、角度、光、トーンを設定します。&lt;br&gt; 4. 実行を押して結果を確認し、適用を押して画像に反映します。&lt;br&gt;&lt;br&gt; コントロールにマウスを置くと、その機能の説明が表示されます。</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>ホストアプリケーションに画像データを書き戻すときにエラーが発生しました</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>RPC エラー</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

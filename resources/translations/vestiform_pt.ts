@@ -223,6 +223,32 @@
         <translation>Seleção</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Erro de leitura do arquivo:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>O arquivo não é uma imagem em tons de cinza:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>Nenhuma seleção para salvar.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Tipo de dados de máscara inválido.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Erro de gravação do arquivo:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Primeiros passos&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Marque a área a alterar com as ferramentas de seleção à esquerda.&lt;br&gt; 2. Escolha uma textura da biblioteca ou uma cor sólida.&lt;br&gt; 3. Ajuste a escala, o ângulo, a luz e o tom.&lt;br&gt; 4. Pressione Executar para ver o resultado e Aplicar para levá-lo à imagem.&lt;br&gt;&lt;br&gt; Deixe o mouse sobre qualquer controle para ler o que ele faz.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Erro ao devolver os dados da imagem ao aplicativo hospedeiro</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>Erro de RPC</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

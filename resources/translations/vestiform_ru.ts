@@ -223,6 +223,32 @@
         <translation>Выделение</translation>
     </message>
     <message>
+        <source>Read error of file:
+ %1</source>
+        <translation>Ошибка чтения файла:
+ %1</translation>
+    </message>
+    <message>
+        <source>The file is not a gray image:
+ %1</source>
+        <translation>Файл не является изображением в оттенках серого:
+ %1</translation>
+    </message>
+    <message>
+        <source>No selection for save.</source>
+        <translation>Нет выделения для сохранения.</translation>
+    </message>
+    <message>
+        <source>Invalid type of map data.</source>
+        <translation>Недопустимый тип данных маски.</translation>
+    </message>
+    <message>
+        <source>Write error of file:
+ %1</source>
+        <translation>Ошибка записи файла:
+ %1</translation>
+    </message>
+    <message>
         <source>startTEXT</source>
         <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;С чего начать&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Отметьте изменяемую область инструментами выделения слева.&lt;br&gt; 2. Выберите текстуру из библиотеки или сплошной цвет.&lt;br&gt; 3. Настройте масштаб, угол, свет и тон.&lt;br&gt; 4. Нажмите Выполнить, чтобы увидеть результат, и Применить, чтобы перенести его в изображение.&lt;br&gt;&lt;br&gt; Наведите мышь на любой элемент, чтобы прочитать, что он делает.</translation>
     </message>
@@ -426,6 +452,17 @@
     <message>
         <source>Error saving image data back to host application</source>
         <translation>Ошибка передачи изображения в основную программу</translation>
+    </message>
+</context>
+<context>
+    <name>SlaveProcess</name>
+    <message>
+        <source>RPC Error</source>
+        <translation>Ошибка RPC</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
     </message>
 </context>
 <context>

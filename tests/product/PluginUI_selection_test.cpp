@@ -236,3 +236,42 @@ TEST_F(PluginUISelectionTest, EveryBoxOfTheTwoCommands)
 }
 
 } // namespace
+
+// The commands' boxes speak the interface language: a catalogue holds each text, and the path
+// still follows the line break.
+TEST_F(PluginUISelectionTest, TheBoxesSpeakTheInterfaceLanguage)
+{
+    openDocument(16, 16, QStringLiteral("doc.png"));
+    QImage colour(4, 4, QImage::Format_RGB32);
+    colour.fill(qRgb(1, 2, 3));
+    ASSERT_TRUE(colour.save(path("colour.vesti"), "PNG"));
+
+    const struct {
+        const char* language;
+        QString notGray;
+        QString readError;
+        QString noSelection;
+    } cases[] = {
+        {"de", QStringLiteral("Die Datei ist kein Graustufenbild:\n "),
+         QStringLiteral("Lesefehler in der Datei:\n "), QStringLiteral("Keine Auswahl zum Speichern.")},
+        {"pt", QStringLiteral("O arquivo não é uma imagem em tons de cinza:\n "),
+         QStringLiteral("Erro de leitura do arquivo:\n "), QStringLiteral("Nenhuma seleção para salvar.")},
+        {"jp", QStringLiteral("ファイルはグレースケール画像ではありません:\n "),
+         QStringLiteral("ファイルの読み込みエラー:\n "), QStringLiteral("保存する選択範囲がありません。")},
+    };
+    struct English {
+        ZenfaApplication& app;
+        ~English() { app.switchLanguage(QStringLiteral("en")); }
+    } restore{*app};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        app->switchLanguage(QString::fromLatin1(c.language));
+        ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(c.language));
+        answer = path("colour.vesti");
+        EXPECT_EQ(clickExpectingBox(window->btnStrokeLoad).text, c.notGray + answer);
+        answer = path("missing.vesti");
+        EXPECT_EQ(clickExpectingBox(window->btnStrokeLoad).text, c.readError + answer);
+        answer = path("never.vesti");
+        EXPECT_EQ(clickExpectingBox(window->btnStrokeSave).text, c.noSelection);
+    }
+}

@@ -1099,25 +1099,49 @@ TEST(MissingArchive, TheWindowOpensAfterOneErrorBox)
     EXPECT_NE(r.out.find("[  PASSED  ] 1 test"), std::string::npos) << r.out;
 }
 
+// The built window at the first-start size against its golden, with the hint pane's top where
+// every language has it.
+void expectFirstStartGolden(PluginUI& window, const char* golden)
+{
+    window.resize(650, 500);
+    // The window's layout settles over several rounds of posted events; on a loaded machine one
+    // round can leave the tool column part way, so the picture is taken once two grabs agree.
+    QImage grab = grabPage(window);
+    vftest::processEventsUntil(5000, [&] {
+        const QImage next = grabPage(window);
+        const bool settled = next == grab;
+        grab = next;
+        return settled;
+    });
+    EXPECT_EQ(window.frameHints->mapTo(&window, QPoint(0, 0)).y(), 417) << "the hint pane's top";
+    // Text may differ by a few levels where the glyphs are antialiased, hence the tolerance; a
+    // mismatch keeps the grab in the failure folder.
+    EXPECT_TRUE(matchesGolden(grab, goldenPath("product", golden), 48));
+}
+
 TEST_F(PluginUITest, WithoutADocumentTheWindowLooksAsTheGolden)
 {
     // The tabs ask for "Lucida Grande", which the golden pictures draw in the golden font too.
     QFont::insertSubstitution(QStringLiteral("Lucida Grande"), QStringLiteral("DejaVu Sans"));
     build();
     ASSERT_TRUE(useGoldenFont(12));
-    window->resize(650, 500);
-    // The window's layout settles over several rounds of posted events; on a loaded machine one
-    // round can leave the tool column part way, so the picture is taken once two grabs agree.
-    QImage grab = grabPage(*window);
-    vftest::processEventsUntil(5000, [&] {
-        const QImage next = grabPage(*window);
-        const bool settled = next == grab;
-        grab = next;
-        return settled;
-    });
-    // Text may differ by a few levels where the glyphs are antialiased, hence the tolerance; a
-    // mismatch keeps the grab in the failure folder.
-    EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "PluginUI-ModernGray-1.png"), 48));
+    expectFirstStartGolden(*window, "PluginUI-ModernGray-1.png");
+}
+
+// In Japanese the hint pane's glyphs come from a fallback font with a taller line; at the
+// first-start size the pane stays as tall as in the other languages and the parameters above it
+// show whole.
+TEST_F(PluginUITest, InJapaneseTheWindowLooksAsTheGolden)
+{
+    QFont::insertSubstitution(QStringLiteral("Lucida Grande"), QStringLiteral("DejaVu Sans"));
+    env.setUserSetting(QStringLiteral("LangNo"), QStringLiteral("jp"));
+    startApp();
+    ASSERT_EQ(app->currentLanguage(), QStringLiteral("jp"));
+    ASSERT_TRUE(useGoldenFont(12));
+    const GoldenCjkFont cjk;
+    ASSERT_TRUE(cjk.loaded());
+    build();
+    expectFirstStartGolden(*window, "PluginUI-ModernGray-1-jp.png");
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -57,6 +58,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -613,6 +615,48 @@ TEST_P(TextsFit, TheHintPaneShowsTheStartTitleAndThreeLines)
     }
     EXPECT_EQ(lines, 5);
     EXPECT_LE(bottom, pane->viewport()->height()) << "the pane is " << pane->viewport()->height() << " tall";
+}
+
+// The names of the visible controls of the parameter panel (its tabs and the shown page) that the
+// scroll area's viewport does not show whole.
+QStringList cutControls(PluginUI& w)
+{
+    QStringList cut;
+    QWidget* viewport = w.scrollArea->viewport();
+    std::vector<QWidget*> controls{w.btnTextureSelect, w.btnColorSelect, w.stackedTextureColor};
+    for (QWidget* child : w.stackedTextureColor->currentWidget()->findChildren<QWidget*>())
+        controls.push_back(child);
+    for (QWidget* control : controls) {
+        if (!control->isVisibleTo(&w))
+            continue;
+        const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+        if (!viewport->rect().contains(shown))
+            cut << QStringLiteral("%1 at %2,%3 %4x%5 in a viewport %6 tall")
+                       .arg(control->objectName())
+                       .arg(shown.x())
+                       .arg(shown.y())
+                       .arg(shown.width())
+                       .arg(shown.height())
+                       .arg(viewport->height());
+    }
+    return cut;
+}
+
+// At the first-start size the hint pane leaves the parameter panel's every control whole, on
+// the texture page and on the plain-colour page, whatever the language's glyphs.
+TEST_P(TextsFit, EveryControlOfTheParameterPanelIsWhole)
+{
+    build();
+    app->switchLanguage(QString::fromLatin1(GetParam()));
+    PluginUI& w = *window;
+    w.resize(650, 500);
+    w.show();
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return w.scrollArea->viewport()->height() > 0; }));
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page";
+    w.stackedTextureColor->setCurrentIndex(1);
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,

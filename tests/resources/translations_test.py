@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The translation catalogues hold exactly the texts the sources translate (and the sources mark
-for lupdate every text they translate through a helper or a table), every language
+for lupdate every text they translate through a helper or a table), no box, tip or status line
+shows a literal that no catalogue could hold, every language
 translates each of them, and each translation keeps the placeholders, markup, accelerators and
 surrounding blanks of the English text it translates; lrelease compiles each catalogue without a
 word of complaint."""
@@ -66,6 +67,41 @@ class SourceTextsTest(unittest.TestCase):
         library = sorted(lang for kind, lang in files if kind == "library")
         self.assertEqual(product, sorted("en de fr es ru it pt jp".split()))
         self.assertEqual(library, sorted("en de fr es ru it pt jp cn".split()))
+
+
+class ShownTextsTest(unittest.TestCase):
+    def test_every_box_tip_and_status_text_can_be_translated(self):
+        self.assertEqual(T.untranslated_texts(), [])
+
+    def test_a_shown_literal_outside_a_translation_call_is_caught(self):
+        # Directly, through a wrapper of the file that shows its parameter, and in a button list;
+        # translated texts, texts through a helper that translates, and words-free formats pass.
+        with tempfile.TemporaryDirectory() as tmp:
+            os.mkdir(os.path.join(tmp, "product"))
+            with open(os.path.join(tmp, "product", "Shown.cpp"), "w", encoding="utf-8") as f:
+                f.write('#include <QCoreApplication>\n'
+                        'namespace {\n'
+                        'void failed(const QString& text)\n'
+                        '{\n'
+                        '    Zenfa::Platform::showAlert(AlertIcon::Critical, title(), text);\n'
+                        '}\n'
+                        'QString said(const char* key) { return QCoreApplication::translate("Shown", key); }\n'
+                        '}\n'
+                        'void Shown::run(const QString& path)\n'
+                        '{\n'
+                        '    // setToolTip(QStringLiteral("In a comment"));\n'
+                        '    failed(QStringLiteral("Read error of file:\\n %1").arg(path));\n'
+                        '    failed(QCoreApplication::translate("Shown", "Translated %1").arg(path));\n'
+                        '    button->setToolTip(said("Through a helper"));\n'
+                        '    button->setStatusTip(QStringLiteral("%1: %2").arg(said("Name"), path));\n'
+                        '    statusBar()->showMessage(\n'
+                        '        QString::fromLatin1("Saved"));\n'
+                        '    showAlert(AlertIcon::Warning, title(), said("Sure?"), {QStringLiteral("Yes")}, 0);\n'
+                        '}\n')
+            found = T.untranslated_texts(root=tmp)
+        self.assertEqual(found, [("product/Shown.cpp", 12, "failed", "Read error of file:\n %1"),
+                                 ("product/Shown.cpp", 16, "showMessage", "Saved"),
+                                 ("product/Shown.cpp", 18, "showAlert", "Yes")])
 
 
 class TranslationTest(unittest.TestCase):

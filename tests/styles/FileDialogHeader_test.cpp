@@ -49,12 +49,15 @@ protected:
 
     // The program's kind of file dialog (the toolkit's own widgets) on an empty folder, in the
     // detail view, shown and laid out.
-    QFileDialog* openDialog()
+    // A dialog of the size its own layout asks for, as the toolkit's static dialogs open when no
+    // earlier size is stored, with ownSize.
+    QFileDialog* openDialog(bool ownSize = false)
     {
         dialog = std::make_unique<QFileDialog>(nullptr, QStringLiteral("Open"), folder.path());
         dialog->setOption(QFileDialog::DontUseNativeDialog);
         dialog->setViewMode(QFileDialog::Detail);
-        dialog->resize(900, 400);
+        if (!ownSize)
+            dialog->resize(900, 400);
         dialog->show();
         auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
         EXPECT_NE(tree, nullptr);
@@ -87,6 +90,22 @@ QImage headerPicture(QHeaderView* header)
     return header->grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
+// The titles of the header's shown sections narrower than their text with the header's margins.
+std::string cutTitles(QHeaderView* h)
+{
+    std::string cut;
+    const QFontMetrics metrics(h->font());
+    for (int i = 0; i < h->count(); ++i) {
+        const QString title = h->model()->headerData(i, Qt::Horizontal).toString();
+        const int needs =
+            metrics.horizontalAdvance(title) + 2 * h->style()->pixelMetric(QStyle::PM_HeaderMargin);
+        if (!h->isSectionHidden(i) && h->sectionSize(i) < needs)
+            cut += title.toStdString() + " " + std::to_string(h->sectionSize(i)) + " < " +
+                   std::to_string(needs) + "\n";
+    }
+    return cut;
+}
+
 class HeaderInEveryStyle : public FileDialogTest, public ::testing::WithParamInterface<const char*> {};
 
 // Every column title of the German dialog fits its section and the header is as tall as its text.
@@ -113,6 +132,27 @@ TEST_P(HeaderInEveryStyle, ShowsTheGermanColumnTitlesWhole)
                                                                     QStringLiteral("filedialog-header-de"))),
                               textTolerance));
 }
+
+class HeaderInEveryLanguage : public FileDialogTest, public ::testing::WithParamInterface<const char*> {};
+
+// At the size the dialog opens with, the last column, which fills what the others leave, shows
+// its title whole too ("Data de modificação" is wider than the date it was sized for).
+TEST_P(HeaderInEveryLanguage, ShowsEveryColumnTitleWholeAtTheDialogsOwnSize)
+{
+    start(GetParam(), "ModernGray");
+    openDialog(true);
+    QHeaderView* h = header();
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return h->width() > 0 && h->length() > 0; }));
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(cutTitles(h), "") << "header " << h->width() << " wide";
+    EXPECT_LE(h->length(), h->viewport()->width()) << "the columns fit the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, HeaderInEveryLanguage,
+                         ::testing::Values("en", "de", "fr", "es", "ru", "it", "pt", "jp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Styles, HeaderInEveryStyle,
                          ::testing::Values("ModernGray", "ModernStyle", "ZenfaStyle", "MidStyle",
