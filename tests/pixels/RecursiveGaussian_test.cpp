@@ -93,6 +93,21 @@ std::vector<uint8_t> blur(const std::vector<uint8_t>& in, int w, int h, float si
     return out;
 }
 
+// Calls run(road) with each road forced in turn: 0 the widest vectors the processor has, 1 AVX, 2
+// SSE2, 3 one line at a time.
+template <class Run> void onEachRoad(const Run& run)
+{
+    for (int road = 0; road < 4; ++road) {
+        forceAvxBlur(road == 1);
+        forceSse2Blur(road == 2);
+        Simd::forceScalarRows(road == 3);
+        run(road);
+    }
+    forceAvxBlur(false);
+    forceSse2Blur(false);
+    Simd::forceScalarRows(false);
+}
+
 class StepRecorder : public ProgressData {
 public:
     void step() override
@@ -370,19 +385,12 @@ TEST(RecursiveGaussian, WidestRoadMatchesTheOtherRoads)
         const auto t = texture(c.w, c.h, 17);
         for (int y = 0; y < c.h; ++y)
             std::copy_n(&t[size_t(y) * c.w], c.w, &in[size_t(y) * stride]);
-        // Roads: 0 the widest, 1 AVX, 2 SSE2, 3 one line at a time.
         std::vector<uint8_t> roads[4];
-        for (int road = 0; road < 4; ++road) {
-            forceAvxBlur(road == 1);
-            forceSse2Blur(road == 2);
-            Simd::forceScalarRows(road == 3);
+        onEachRoad([&](int road) {
             roads[road] = in;
             separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma,
                                   true, nullptr, nullptr);
-        }
-        forceAvxBlur(false);
-        forceSse2Blur(false);
-        Simd::forceScalarRows(false);
+        });
         for (int road = 0; road < 3; ++road)
             EXPECT_EQ(roads[road], roads[3]) << "road " << road;
     }
@@ -406,17 +414,8 @@ TEST(RecursiveGaussian, TinyPlanesGiveTheSameBytesOnEveryRoad)
                 b = uint8_t(rng());
             for (float sigma : sigmas) {
                 SCOPED_TRACE(::testing::Message() << w << "x" << h << " " << sigma);
-                // Roads: 0 the widest, 1 AVX, 2 SSE2, 3 one line at a time.
                 std::vector<uint8_t> roads[4];
-                for (int road = 0; road < 4; ++road) {
-                    forceAvxBlur(road == 1);
-                    forceSse2Blur(road == 2);
-                    Simd::forceScalarRows(road == 3);
-                    roads[road] = blur(in, w, h, sigma);
-                }
-                forceAvxBlur(false);
-                forceSse2Blur(false);
-                Simd::forceScalarRows(false);
+                onEachRoad([&](int road) { roads[road] = blur(in, w, h, sigma); });
                 for (int road = 0; road < 3; ++road)
                     EXPECT_EQ(roads[road], roads[3]) << "road " << road;
             }
