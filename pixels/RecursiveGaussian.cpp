@@ -111,11 +111,14 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
 // same arithmetic. Each line sees exactly the operations of lineFilter: no contraction
 // (FloatOrder.h, which also keeps AVX-512's fused multiply-add out), and AVX brings none.
 
-// Sixteen-byte alignment whatever a function is compiled for: without AVX the compiler would give a
-// 32-byte vector no more than that, with AVX 32 bytes, and the buffers serve both roads alike.
-typedef double Doubles4 __attribute__((vector_size(32), aligned(16)));
-// Eight lanes for AVX-512, used only by its own road; aligned as the buffers are allocated.
-typedef double Doubles8 __attribute__((vector_size(64), aligned(16)));
+// A register's lanes aligned to their whole size, stated so that it holds whatever a function is
+// compiled for (without AVX the compiler would give a 32-byte vector only 16). No smaller alignment
+// will do: clang takes a reference to a vector (the conversions' parameters below) to be aligned to
+// the vector's size whatever its typedef says, and loads through it with an instruction that
+// faults on a state off that boundary, as the stack places a state of a less aligned type.
+typedef double Doubles4 __attribute__((vector_size(32), aligned(32)));
+// Eight lanes for AVX-512, used only by its own road.
+typedef double Doubles8 __attribute__((vector_size(64), aligned(64)));
 typedef float Floats8u __attribute__((vector_size(32), aligned(4), may_alias));
 typedef float Floats4 __attribute__((vector_size(16)));
 typedef std::int32_t Ints4 __attribute__((vector_size(16)));
@@ -137,6 +140,7 @@ template <> struct DoublesOf<8> {
 template <int L, int V = 4> struct Lanes {
     using D = typename DoublesOf<V>::type;
     static_assert(L % V == 0, "lines come in whole registers");
+    static_assert(alignof(D) == sizeof(D), "a state is aligned as the code that reaches it assumes");
     D v[L / V];
 };
 

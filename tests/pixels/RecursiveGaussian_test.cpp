@@ -93,6 +93,21 @@ std::vector<uint8_t> blur(const std::vector<uint8_t>& in, int w, int h, float si
     return out;
 }
 
+// Calls run(road) with each road forced in turn: 0 the widest vectors the processor has, 1 AVX, 2
+// SSE2, 3 one line at a time.
+template <class Run> void onEachRoad(const Run& run)
+{
+    for (int road = 0; road < 4; ++road) {
+        forceAvxBlur(road == 1);
+        forceSse2Blur(road == 2);
+        Simd::forceScalarRows(road == 3);
+        run(road);
+    }
+    forceAvxBlur(false);
+    forceSse2Blur(false);
+    Simd::forceScalarRows(false);
+}
+
 class StepRecorder : public ProgressData {
 public:
     void step() override
@@ -370,20 +385,39 @@ TEST(RecursiveGaussian, WidestRoadMatchesTheOtherRoads)
         const auto t = texture(c.w, c.h, 17);
         for (int y = 0; y < c.h; ++y)
             std::copy_n(&t[size_t(y) * c.w], c.w, &in[size_t(y) * stride]);
-        // Roads: 0 the widest, 1 AVX, 2 SSE2, 3 one line at a time.
         std::vector<uint8_t> roads[4];
-        for (int road = 0; road < 4; ++road) {
-            forceAvxBlur(road == 1);
-            forceSse2Blur(road == 2);
-            Simd::forceScalarRows(road == 3);
+        onEachRoad([&](int road) {
             roads[road] = in;
             separableGaussianBlur(c.w, c.h, roads[road].data(), stride, roads[road].data(), stride, c.sigma,
                                   true, nullptr, nullptr);
-        }
-        forceAvxBlur(false);
-        forceSse2Blur(false);
-        Simd::forceScalarRows(false);
+        });
         for (int road = 0; road < 3; ++road)
             EXPECT_EQ(roads[road], roads[3]) << "road " << road;
     }
+}
+
+// Planes of one to eight pixels a side, each in buffers of its own size so that the sanitizer
+// sees any access past them: below four a side the direct convolution, from there blocks of lines
+// far wider than the plane on every road. Sigmas: below 0.5 (direct); extensions of two samples and
+// of none (sigmas beyond 32 bits, NaN), where the backward sweep stores results straight from the
+// states it starts with; extensions shorter than a line, as long, longer, beyond one backward
+// stretch and the longest; both parameter formulas.
+TEST(RecursiveGaussian, TinyPlanesGiveTheSameBytesOnEveryRoad)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float sigmas[] = {0.3f, 0.5f, 0.8f, 1.0f, 2.0f, 2.5f, 4.0f, 20.0f, 1e7f, 1e30f, nan};
+    std::mt19937 rng(29);
+    for (int h = 1; h <= 8; ++h)
+        for (int w = 1; w <= 8; ++w) {
+            std::vector<uint8_t> in(size_t(w) * h);
+            for (uint8_t& b : in)
+                b = uint8_t(rng());
+            for (float sigma : sigmas) {
+                SCOPED_TRACE(::testing::Message() << w << "x" << h << " " << sigma);
+                std::vector<uint8_t> roads[4];
+                onEachRoad([&](int road) { roads[road] = blur(in, w, h, sigma); });
+                for (int road = 0; road < 3; ++road)
+                    EXPECT_EQ(roads[road], roads[3]) << "road " << road;
+            }
+        }
 }
