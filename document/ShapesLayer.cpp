@@ -868,9 +868,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
                     const QImage view(from, part.width(), part.height(), bytesPerLine, image.format());
                     copyAlphaFromImage(channel, view, part, 3, 4);
                 }
-                const uint8_t zero[16] = {};
                 for (const IRect& r : rest)
-                    channel.fillRect(r.intersected(channel.rect()), zero);
+                    channel.fillRect(r.intersected(channel.rect()), nullptr);
             };
             copyAlpha(*planeAlpha, reached, reachedBits);
             if (strokeAlpha) {

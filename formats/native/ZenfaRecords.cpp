@@ -176,7 +176,7 @@ int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles, DataCh
         uint8_t value[256] = {};
         ReadElementValue(stream, type, value);
         end = stream.GetPos();
-        channel.fillRect(channel.rect(), value);
+        channel.fillRect(channel.rect(), value, sizeof value);
         StepProgress(steps);
     } else {
         // The numbers are read in one pass before any tile moves the device: a number that is
