@@ -13,6 +13,7 @@
 #include "formats/native/ZenfaValues.h"
 #include "frame/ProgressData.h"
 #include "imagebridge/ImageBridge.h"
+#include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
 #include <QImage>
@@ -294,6 +295,9 @@ void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Docume
             ReadChannel(block, tiles, *mask, nullptr);
         else
             ReadChannelV1(block, tiles, *mask, nullptr);
+        // A selection is an 8-bit mask.
+        if (mask->type() != Zenfa::DataStorage::TypeU8)
+            ThrowDamagedFile();
     }
     out.SetName(name);
     out.SetStored(flags & 1);
