@@ -57,11 +57,12 @@ constexpr int64_t kMarginLimit = int64_t(1) << 27;
 // for planes and chunk walks beyond any memory.
 constexpr int64_t kTargetSideLimit = int64_t(1) << 18;
 constexpr int64_t kTargetAreaLimit = int64_t(1) << 28;
-// Below that, a target of more pixels than 4096 x 4096 is rendered only within 16 times the
+// Below that, a target of more pixels than 1024 x 1024 is rendered only within 16 times the
 // document's area (four times its width and height): a set scale or a transform of a few bytes
 // would otherwise have a small shape painted, converted and searched pixel by pixel over hundreds
-// of times the canvas it is shown on.
-constexpr int64_t kFreeTargetArea = int64_t(1) << 24;
+// of times the canvas it is shown on (a thin strip of a few million pixels over a one-pixel
+// document costs seconds per render).
+constexpr int64_t kFreeTargetArea = int64_t(1) << 20;
 constexpr int64_t kDocumentAreaFactor = 16;
 // The widest outline drawn, the panel's largest width: a wider PenWidth (only a file can hold
 // one) is drawn and measured for the margin as 1000, so that one field cannot ask for a plane
@@ -868,9 +869,8 @@ void ShapesLayer::RenderToPlane(sDataHolder& data, const ISize& documentSize, co
                     const QImage view(from, part.width(), part.height(), bytesPerLine, image.format());
                     copyAlphaFromImage(channel, view, part, 3, 4);
                 }
-                const uint8_t zero[16] = {};
                 for (const IRect& r : rest)
-                    channel.fillRect(r.intersected(channel.rect()), zero);
+                    channel.fillRect(r.intersected(channel.rect()), nullptr);
             };
             copyAlpha(*planeAlpha, reached, reachedBits);
             if (strokeAlpha) {

@@ -2195,6 +2195,242 @@ def curve_model(root):
         put(root, "curve_model", name, data)
 
 
+# ---- the document's metadata tree: operations of (op, path, long flag, key, value) bytes ----
+
+def document_metadata(root):
+    alphabet = "aAbB/ \tc"
+    find, get, remove, set_key, remove_key, read_key = range(6)
+
+    def op(code, path, key=(0, 0), value=0, long_path=False):
+        return (bytes([code, len(path)]) + bytes(alphabet.index(c) for c in path) +
+                bytes([255 if long_path else 0, key[0], key[1], value]))
+
+    seeds = {
+        "sections-and-keys": [op(get, "a/b"), op(set_key, "a/b", (0, 0), 5), op(set_key, "A/B", (1, 1), 7),
+                              op(read_key, "a/b", (0, 0)), op(read_key, "a/B", (1, 1)), op(find, "a"),
+                              op(find, "a/c"), op(remove_key, "a/b", (0, 0)), op(read_key, "a/b", (0, 0))],
+        "remove-a-subtree": [op(get, "a/b/c"), op(get, "a/c"), op(set_key, "a/b/c", (0, 2), 9),
+                             op(set_key, "a/c", (1, 0), 3), op(remove, "A"), op(find, "a/b/c"),
+                             op(read_key, "a/c", (1, 0)), op(remove, "a"), op(get, "a")],
+        "blanks-and-slashes": [op(get, " a / b "), op(set_key, "/a/ b/", (0, 1), 4), op(find, "a/ b"),
+                               op(find, "a//b"), op(get, "\tc\t"), op(read_key, "c", (1, 1)),
+                               op(remove, " / "), op(set_key, "", (0, 0), 1)],
+        "long-path": [op(get, "a", long_path=True), op(find, "a", long_path=True), op(get, "bB"),
+                      op(set_key, "Bb", (0, 0), 200), op(read_key, "bb", (0, 0))],
+    }
+    for name, ops in seeds.items():
+        put(root, "document_metadata", name, b"".join(ops))
+
+
+# ---- resampling: a 3 x 3 matrix of doubles, a shape byte (matrix form, mode, element type),
+# then the sizes, rectangles and pattern of the channels or planes ----
+
+def matrix(m, form, mode=0, kind=0):
+    """form 0 takes the matrix as it is, 1 as an affine one, 2 the target's own small perspective;
+    mode the resampling (0 nearest, 1 bilinear, 2 bicubic) where the target has modes, kind the
+    element type (0 8-bit, 1 16-bit, 2 float)."""
+    return struct.pack("<9d", *m) + bytes([form | mode << 4 | kind << 6])
+
+
+IDENTITY = (1, 0, 0, 0, 1, 0, 0, 0, 1)
+SCALED = (1.6, 0, 0, 0, 0.75, 0, -4, 3, 1)
+TURNED = (0.866, 0.5, 0, -0.5, 0.866, 0, 20, -8, 1)
+PERSPECTIVE = (1, 0.05, 0.002, 0.03, 1, 0.001, 2, 2, 1)
+
+
+def rect16(left, top, right, bottom):
+    return struct.pack("<4h", left, top, right, bottom)
+
+
+def document_transformed_channel(root):
+    def seed(m, form, mode, kind, flags, source, target, rect, clip=(0, 0, 0, 0), pattern=12345):
+        return (matrix(m, form, mode, kind) + bytes([flags, source[0] - 1, source[1] - 1, target[0] - 1,
+                                                     target[1] - 1]) +
+                rect16(*rect) + rect16(*clip) + struct.pack("<I", pattern))
+
+    put(root, "document_transformed_channel", "identity-nearest-u8",
+        seed(IDENTITY, 1, 0, 0, 0, (40, 30), (40, 30), (0, 0, 40, 30)))
+    put(root, "document_transformed_channel", "scaled-bilinear-u16",
+        seed(SCALED, 1, 1, 1, 0, (70, 50), (100, 60), (2, 2, 90, 50)))
+    put(root, "document_transformed_channel", "turned-bicubic-float",
+        seed(TURNED, 1, 2, 2, 0, (64, 64), (80, 80), (0, 0, 80, 80)))
+    put(root, "document_transformed_channel", "perspective-bilinear-float-large",
+        seed(PERSPECTIVE, 0, 1, 2, 2, (90, 70), (120, 100), (5, 5, 110, 95)))
+    put(root, "document_transformed_channel", "near-perspective-uniform-clipped",
+        seed(IDENTITY, 2, 2, 0, 1 | 4, (130, 70), (70, 130), (0, 0, 70, 130), (10, 10, 100, 60)))
+
+
+def pixels_transform(root):
+    def seed(m, form, kind, flags, source, target, rect, grey=90, zeros=40):
+        return (matrix(m, form, 0, kind) + bytes([flags, source[0] - 1, source[1] - 1, target[0] - 1,
+                                                  target[1] - 1]) +
+                rect16(*rect) + bytes([grey, zeros]))
+
+    put(root, "pixels_transform", "identity-u8", seed(IDENTITY, 1, 0, 0, (40, 30), (40, 30), (0, 0, 40, 30)))
+    put(root, "pixels_transform", "scaled-u16-alpha",
+        seed(SCALED, 1, 1, 1 | 2, (70, 50), (100, 60), (0, 0, 100, 60)))
+    put(root, "pixels_transform", "turned-float-alpha-background",
+        seed(TURNED, 1, 2, 1 | 2 | 8, (64, 64), (90, 90), (3, 3, 88, 80)))
+    put(root, "pixels_transform", "perspective-u8-uniform",
+        seed(PERSPECTIVE, 0, 0, 4 | 2, (100, 70), (130, 100), (0, 0, 130, 100)))
+    put(root, "pixels_transform", "near-perspective-float-alpha",
+        seed(IDENTITY, 2, 2, 1, (80, 80), (80, 80), (10, 0, 70, 80), zeros=120))
+
+
+# ---- float planes: size, type flag, 256 bytes of element values, then the steering bytes ----
+
+def pixels_float_planes(root):
+    def seed(w, h, flags, values, steering):
+        pool = struct.pack("<64f", *[values[i % len(values)] for i in range(64)])
+        return bytes([w - 1, h - 1, flags]) + pool + bytes(steering)
+
+    smooth = [i / 63.0 for i in range(64)]
+    wild = [0.25, float("nan"), float("inf"), -float("inf"), 3.4e38, -1e-40, 1.0, 0.0, -0.5, 2.0]
+    # 40 resample sizes for the histograms, then the factors and channels, the destination size
+    # and the two rectangles' offsets.
+    steering = [200, 17, 255, 3] * 10
+    put(root, "pixels_float_planes", "smooth-float",
+        seed(20, 15, 0, smooth, steering + [1, 1, 3, 39, 29, 0, 0, 0, 0, 0, 0, 0, 0]))
+    put(root, "pixels_float_planes", "wild-double-tiles",
+        seed(70, 66, 1, wild, steering + [2, 3, 3, 129, 20, 1, 2, 0xFE, 0xFF, 0, 0, 0, 0]))
+    put(root, "pixels_float_planes", "smooth-float-reduced",
+        seed(100, 90, 0, smooth + wild[:2], steering + [4, 2, 0, 30, 40, 0, 0, 0, 0, 2, 2, 0xF0, 0xF0]))
+
+
+# ---- region labelling and seed fill: size, value, options, a two-bit picture over four values ----
+
+def pixels_regions(root):
+    def seed(w, h, value, mode, flags, connectivity, alphabet, picture, uniform_tiles=0, threshold=128,
+             fill_mode=0, runs=((5, 5, 255),), start=(1, 1)):
+        packed = bytearray()
+        for i in range(0, w * h, 4):
+            b = 0
+            for j in range(4):
+                if i + j < w * h:
+                    b |= picture(( i + j) % w, (i + j) // w) << (2 * j)
+            packed.append(b)
+        out = bytes([w - 1, h - 1]) + struct.pack("<H", value) + bytes([mode, flags, connectivity])
+        out += bytes(alphabet) + bytes(packed) + struct.pack("<I", uniform_tiles)
+        out += bytes([threshold, fill_mode, len(runs) - 1])
+        for x, y, limit in runs:
+            out += struct.pack("<hh", x, y) + bytes([limit])
+        return out + bytes(start)
+
+    def blobs(x, y):
+        if (x - 10) ** 2 + (y - 8) ** 2 < 30 or (20 <= x < 34 and 3 <= y < 6):
+            return 1
+        if x == y or x + y == 30:
+            return 2
+        return 0
+
+    def stripes(x, y):
+        return 1 if (x // 9 + y // 13) % 2 else (3 if x % 31 == 0 else 0)
+
+    put(root, "pixels_regions", "blobs-four-connected",
+        seed(40, 24, 255, 0, 0, 0, (0, 255, 128, 7), blobs, start=(10, 8)))
+    put(root, "pixels_regions", "blobs-eight-connected-limited",
+        seed(40, 24, 128, 0, 3, 1, (0, 255, 128, 7), blobs, threshold=100, fill_mode=1,
+             runs=((10, 8, 150), (30, 4, 100), (-1, 50, 255)), start=(0, 0)))
+    put(root, "pixels_regions", "stripes-across-tiles-not-equal",
+        seed(150, 100, 0, 1, 5, 2, (0, 200, 0, 90), stripes, uniform_tiles=0b101, threshold=50,
+             runs=((70, 70, 255), (140, 10, 120)), start=(0, 50)))
+
+
+# ---- the Gaussian blurs: size, sigmas, element type, the channel's elements, then the steering ----
+
+def pixels_blur(root):
+    def seed(w, h, sx, sy, kind, element, fmt, uniform=0, tiles=0, rect=(0, 0, 0, 0), clamp=0, alpha=1,
+             channels=0x2C00, clip=(0, 0, 0, 0), weighted=0, small=(12, 9, 1, 3)):
+        out = bytes([w - 1, h - 1]) + struct.pack("<ff", sx, sy) + bytes([kind])
+        out += b"".join(struct.pack(fmt, element(i % w, i // w)) for i in range(w * h))
+        out += struct.pack(fmt, uniform) + struct.pack("<I", tiles) + rect16(*rect) + bytes([clamp, alpha])
+        out += struct.pack("<I", channels) + rect16(*clip) + bytes([weighted])
+        bw, bh, enable, radius = small
+        out += bytes([bw - 1, bh - 1]) + bytes((x * 37 + y * 11) & 0xFF for y in range(bh) for x in range(bw))
+        return out + bytes([enable]) + struct.pack("<h", radius)
+
+    def edge(x, y):
+        return 200 if x > 8 else 20
+
+    def disc(x, y):
+        return 50000 if (x - 35) ** 2 + (y - 33) ** 2 < 400 else 1000
+
+    def ramp(x, y):
+        return (x + y) / 60.0
+
+    put(root, "pixels_blur", "edge-u8", seed(20, 12, 1.5, 2.5, 0, edge, "<B", rect=(0, 0, 20, 12)))
+    put(root, "pixels_blur", "disc-u16-uniform-tiles",
+        seed(70, 66, 4.0, 4.0, 1, disc, "<H", uniform=30000, tiles=0b10, rect=(0, 0, 70, 66), clamp=1,
+             clip=(0, 0, 70, 66)))
+    put(root, "pixels_blur", "ramp-float-weighted",
+        seed(30, 30, 0.5, 8.0, 2, ramp, "<f", rect=(3, 3, 27, 27), channels=0x2C00, clip=(0, 0, 30, 30),
+             weighted=1, small=(20, 16, 0, 6)))
+
+
+# ---- tone curves and lookup tables: two curves, then a table, its stages and what is evaluated ----
+
+def colour_lut(root):
+    def parametric(kind, params, count=256):
+        return bytes([1 | kind << 1]) + struct.pack("<H", count) + struct.pack("<10f", *(params + [0] * 10)[:10])
+
+    def sampled(samples):
+        return bytes([0]) + struct.pack("<H", len(samples)) + struct.pack("<%dH" % len(samples), *samples)
+
+    def seed(a, b, grid, inputs, outputs, tetrahedral, stages, table=None):
+        out = a + b + struct.pack("<H", 256) + struct.pack("<8H", 0, 1000, 16000, 32768, 40000, 50000, 65000, 65535)
+        out += bytes([grid, inputs, outputs, tetrahedral])
+        entries = outputs * grid ** inputs
+        out += struct.pack("<%dH" % entries, *(table or [(i * 2654435761) & 0xFFFF for i in range(entries)]))
+        out += bytes([i & 1 for i in range(16)]) + bytes([stages])
+        out += struct.pack("<9i", 65536, 0, 0, 0, 65536, 0, 0, 0, 65536) + struct.pack("<3i", 0, 100, -100)
+        for k in range(16):
+            out += struct.pack("<16H", *[(k * 4099 + c * 997) & 0xFFFF for c in range(16)])
+        out += struct.pack("<I", 3) + struct.pack("<4H", 1000, 2000, 3000, 0) + struct.pack("<16H", *range(0, 64000, 4000))
+        out += bytes([1, 3]) + struct.pack("<4H", 30000, 20000, 10000, 0) + struct.pack("<4H", 32768, 32768, 32768, 0)
+        d50 = [(0.9642, 1.0, 0.8249), (0.4361, 0.2225, 0.0139), (0.3851, 0.7169, 0.0971),
+               (0.9505, 1.0, 1.089), (0.4124, 0.2126, 0.0193), (0.3576, 0.7152, 0.1192)]
+        out += b"".join(struct.pack("<3f", *v) for v in d50)
+        bradford = [1.0478, 0.0229, -0.0501, 0.0295, 0.9905, -0.0171, -0.0092, 0.015, 0.7521]
+        out += struct.pack("<9f", *bradford) + struct.pack("<9f", 1, 0, 0, 0, 1, 0, 0, 0, 1)
+        return out + bytes([1 | 4 | 16])
+
+    gamma = parametric(0, [2.2])
+    srgb = parametric(3, [2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045])
+    linear = sampled([0, 65535])
+    s_curve = sampled([int(65535 * (3 * t * t - 2 * t * t * t)) for t in [i / 32 for i in range(33)]])
+    put(root, "colour_lut", "gamma-and-samples-rgb-grid", seed(gamma, s_curve, 3, 3, 3, 0, 0x02 | 0x10))
+    put(root, "colour_lut", "srgb-cmyk-tetrahedral", seed(srgb, linear, 3, 4, 3, 1, 0x04 | 0x08 | 0x20))
+    put(root, "colour_lut", "lab-matrix-stages", seed(s_curve, gamma, 5, 3, 3, 1, 0x80 | 0x40 | 0x02))
+
+
+# ---- a hostile master: the operation, the stream size, then the master's replies (code, size word,
+# block number, byte count and bytes) ----
+
+def rpc_receive(root):
+    data_stream, init, clear_to_send = 16, 3, 17
+
+    def reply(code, payload=b"", size=None, block=0):
+        return struct.pack("<4I", code, len(payload) if size is None else size, block, len(payload)) + payload
+
+    def stream(total, piece):
+        blocks, n = [], 0
+        while total > 0:
+            part = min(piece, total)
+            blocks.append(reply(data_stream, bytes((n * 31 + i) & 0xFF for i in range(part)), block=n))
+            total -= part
+            n += 1
+        return b"".join(blocks)
+
+    operation = lambda which, size: bytes([which]) + struct.pack("<I", size)
+    put(root, "rpc_receive", "data-stream-one-block", operation(2, 300) + stream(300, 300))
+    put(root, "rpc_receive", "data-stream-three-blocks", operation(2, 2500) + stream(2500, 1000))
+    put(root, "rpc_receive", "abort-test-then-data-stream",
+        operation(3, 100) + reply(data_stream, b"\0" * 4) + stream(100, 100))
+    put(root, "rpc_receive", "send-data-stream-cleared",
+        operation(4, 5000) + reply(clear_to_send) * 4)
+    put(root, "rpc_receive", "init-record", operation(0, 0) + reply(init, struct.pack("<2I", 8, 0)))
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -2204,7 +2440,8 @@ def main():
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor, psd_engine_data,
                  raw_seeds, raw_readers, selection_file, news_feed, shapes_layer, text_on_path,
                  document_effects, adjustments, svg_load, presets_file, colour_presets_file, svg_path, lut_seeds, colour_stroke_seeds, svg_layers, levels_presets_file,
-                 curve_model, presets_file_curves):
+                 curve_model, presets_file_curves, document_metadata, document_transformed_channel,
+                 pixels_transform, pixels_float_planes, pixels_regions, pixels_blur, colour_lut, rpc_receive):
         make(root)
     for make in (hdr_seeds, odi_seeds):
         make(root)

@@ -353,7 +353,7 @@ void Driver::fillOutside(const RectList& clipped, bool wasClipped)
     RectList outside = m_target.region;
     subtractRegion(outside, clipped);
     for (const IRect& r : outside)
-        m_dst->fillRect(r, value);
+        m_dst->fillRect(r, value, sizeof value);
 }
 
 // The number of tiles from (tx, ty) on, along the tile row, whose squares lie whole in r and in

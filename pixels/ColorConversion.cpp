@@ -267,7 +267,8 @@ void convertRect(PixelPlane& destination, const PixelPlane& source, const cProce
                             if (id == 0)
                                 continue;
                             if (DataChannel* channel = destination.channelForWrite(id))
-                                channel->fillRect(d, out + outFormat.offset(k));
+                                channel->fillRect(d, out + outFormat.offset(k),
+                                                  elementSize(outFormat.type(k)));
                         }
                         continue;
                     }

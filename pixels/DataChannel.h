@@ -10,7 +10,9 @@
 
 #include <QMetaType>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Zenfa::DataStorage {
@@ -141,8 +143,19 @@ public:
     void unpinRunForWriting(PinnedRun& run) noexcept;
 
     // Sets the rectangle, clipped to the channel, to the value (null: the all-zero element).
-    // Whole tiles take the shared tile of the value.
-    void fillRect(const IRect& rect, const void* value);
+    // Whole tiles take the shared tile of the value. The value holds valueSize bytes, of which
+    // the first element size are taken; a shorter value throws std::invalid_argument, so that a
+    // channel of a wider type than the caller expects is never filled from beyond the value.
+    void fillRect(const IRect& rect, const void* value, size_t valueSize);
+    // The value as an object of its own type.
+    template <class T> void fillRect(const IRect& rect, const T* value)
+    {
+        static_assert(!std::is_void<T>::value, "an untyped value needs its size");
+        fillRect(rect, value, sizeof(T));
+    }
+    // An array would give the size of its first element: pass its address or its size.
+    template <class T, size_t N> void fillRect(const IRect& rect, const T (&value)[N]) = delete;
+    void fillRect(const IRect& rect, std::nullptr_t) { fillRect(rect, nullptr, 0); }
     // fillRect with the full scale of the type; a user type throws std::logic_error.
     void fillRectMax(const IRect& rect);
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace Zenfa::DataStorage {
 
@@ -140,14 +141,17 @@ void copyPieces(DataChannel& dst, const DataChannel& src, const IRect& srcRect, 
 
 } // namespace
 
-void DataChannel::fillRect(const IRect& rect, const void* value)
+void DataChannel::fillRect(const IRect& rect, const void* value, size_t valueSize)
 {
+    const uint32_t size = m_elementSize;
+    if (value && valueSize < size)
+        throw std::invalid_argument("DataChannel::fillRect: a value of " + std::to_string(valueSize) +
+                                    " bytes for elements of " + std::to_string(size));
     if (rect.isEmpty())
         return;
     const IRect r = rect.intersected(this->rect());
     if (r.isEmpty())
         return;
-    const uint32_t size = m_elementSize;
     uint8_t v[256] = {};
     if (value)
         std::memcpy(v, value, size);

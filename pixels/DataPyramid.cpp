@@ -1122,7 +1122,7 @@ void DataPyramid::fill(const RectList& region, const void* pixel, const PixelFor
                     convertMemory(value, bytes, ch->type(), layout.type(k), 1);
                 v = value;
             }
-            ch->fillRect(clamped, v);
+            ch->fillRect(clamped, v, sizeof value);
         }
     }
 }

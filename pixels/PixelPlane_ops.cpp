@@ -125,7 +125,7 @@ void fillEntries(PixelPlane& plane, const void* pixel, const PixelFormat& format
         uint8_t value[256];
         if (!entryValue(pixel, format, format.index(id), ch->type(), value))
             continue;
-        rectsOf(id, [&](const IRect& r) { ch->fillRect(r, value); });
+        rectsOf(id, [&](const IRect& r) { ch->fillRect(r, value, sizeof value); });
     }
 }
 

@@ -449,7 +449,7 @@ void whitenTransparent(PixelPlane& plane, ProgressData* progress)
         return;
     for (uint32_t k = 0; k < format.count(); ++k)
         plane.channelForWrite(format.channelId(k))
-            ->fillRect(wholeRect(plane), white.data() + format.offset(k));
+            ->fillRect(wholeRect(plane), white.data() + format.offset(k), white.size() - format.offset(k));
 }
 
 } // namespace Zenfa

@@ -109,7 +109,7 @@ void WorkSpace::SelectAll()
     BeginTransaction(QStringLiteral("Select All"), QString(), 0x05);
     Selection::ptr_t selection;
     if (DataChannel* mask = SelectionForEdit(selection, true, false))
-        mask->fillRect(IRect(0, 0, mask->width(), mask->height()), "\xFF");
+        mask->fillRectMax(IRect(0, 0, mask->width(), mask->height()));
     CommitTransaction();
 }
 
@@ -151,7 +151,7 @@ void WorkSpace::InverseSelect()
         DataStorage::applyProcessing(*op, target, DataStorage::ProcessingSource{oldMask.get(), oldOffset});
     } else {
         // A selection without a mask selects nothing: its inverse selects everything.
-        mask->fillRect(whole, "\xFF");
+        mask->fillRectMax(whole);
     }
     InvalidateWholeSelection(id, true);
     ApplyChanges(0x200);

@@ -13,6 +13,7 @@
 #include "formats/native/ZenfaShapesLayers.h"
 #include "formats/native/ZenfaValues.h"
 #include "imagebridge/ImageBridge.h"
+#include "pixels/DataTypes.h"
 
 #include <QImage>
 
@@ -40,6 +41,12 @@ void SeekStart(BaseReadWrite& window)
         ThrowDamagedFile();
 }
 
+bool IsLayerColourType(int type)
+{
+    return type == Zenfa::DataStorage::TypeU8 || type == Zenfa::DataStorage::TypeU16 ||
+           type == Zenfa::DataStorage::TypeFloat;
+}
+
 DataChannel::shared_ptr_t ReadMask(BaseReadWrite& window, uint64_t base, const BlockDirectory& directory,
                                    ZenfaLoadContext& tiles, ProgressData* progress)
 {
@@ -53,6 +60,8 @@ DataChannel::shared_ptr_t ReadMask(BaseReadWrite& window, uint64_t base, const B
         ReadChannel(block, tiles, *mask, progress);
     else
         ReadChannelV1(block, tiles, *mask, progress);
+    if (mask->type() != Zenfa::DataStorage::TypeU8)
+        ThrowDamagedFile();
     return mask;
 }
 

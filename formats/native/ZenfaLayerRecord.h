@@ -26,7 +26,11 @@ void ApplyLayerHeader(Zenfa::Document::Layer& layer, const ZenfaLayerStruct& hea
 BlockFileStruct EntryWindow(BaseReadWrite& window, uint64_t base, const BlockDirectoryEntry& entry);
 // Back to the record's start after its directory was read; "Damaged file!" when it cannot.
 void SeekStart(BaseReadWrite& window);
-// The mask of a layer record (current form first); null without one.
+// Whether a layer may hold colour channels of the element type: the types documents are made in
+// (8-bit, 16-bit, float), which the vector layers draw their planes in and layer blending takes.
+bool IsLayerColourType(int type);
+// The mask of a layer record (current form first); null without one. A mask is one 8-bit channel:
+// any other element type is "Damaged file!".
 Zenfa::DataStorage::DataChannel::shared_ptr_t ReadMask(BaseReadWrite& window, uint64_t base,
                                                        const BlockDirectory& directory,
                                                        ZenfaLoadContext& tiles,

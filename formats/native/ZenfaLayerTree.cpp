@@ -247,6 +247,8 @@ void ReadRasterLayer(BaseReadWrite& window, ZenfaLoadContext& tiles, DocumentDat
             progress->setNextWeight(1.0 - maskShare);
         RasterLayer::PlaneHandle plane(new PixelPlane());
         ReadPlane(block, tiles, *plane, progress);
+        if (!IsLayerColourType(plane->channelType(0)))
+            ThrowDamagedFile();
         raster->SetPixelPlane(plane);
         const PixelPlane& pixels = raster->PixelPlane();
         if (pixels.width() > 0 && pixels.height() > 0 && pixels.channelType(0) != 0) {
@@ -280,6 +282,9 @@ void ReadLayerDocument(BaseReadWrite& window, ZenfaLoadContext& tiles, std::vect
     const int8_t type = int8_t(window.ReadUInt8());
     const uint32_t activeSelection = window.ReadUInt32();
     CheckImageSize(width, height);
+    // The layers that draw their own pixels (shapes, text, texture) make them in this type.
+    if (!IsLayerColourType(type))
+        ThrowDamagedFile();
     Zenfa::IntrusivePtr<DocumentData> document(new DocumentData());
     document->SetChannelSet(channels);
     document->SetDataType(type);

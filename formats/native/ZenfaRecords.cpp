@@ -13,6 +13,7 @@
 #include "formats/native/ZenfaValues.h"
 #include "frame/ProgressData.h"
 #include "imagebridge/ImageBridge.h"
+#include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
 #include <QImage>
@@ -176,7 +177,7 @@ int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles, DataCh
         uint8_t value[256] = {};
         ReadElementValue(stream, type, value);
         end = stream.GetPos();
-        channel.fillRect(channel.rect(), value);
+        channel.fillRect(channel.rect(), value, sizeof value);
         StepProgress(steps);
     } else {
         // The numbers are read in one pass before any tile moves the device: a number that is
@@ -294,6 +295,9 @@ void ReadSelection(BaseReadWrite& window, ZenfaLoadContext& tiles, Zenfa::Docume
             ReadChannel(block, tiles, *mask, nullptr);
         else
             ReadChannelV1(block, tiles, *mask, nullptr);
+        // A selection is an 8-bit mask.
+        if (mask->type() != Zenfa::DataStorage::TypeU8)
+            ThrowDamagedFile();
     }
     out.SetName(name);
     out.SetStored(flags & 1);

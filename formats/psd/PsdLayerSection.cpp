@@ -207,6 +207,10 @@ int64_t PsdFileStruct::ReadLayerInfo()
         ReadUInt8();
         const uint32_t extra = ReadUInt32();
         const int64_t extraStart = GetPos();
+        // The lengths inside the extra data are held to it: extra data that runs past the file
+        // would let a mask, a range list or a block claim gigabytes that no byte backs.
+        if (int64_t(extra) > GetSize() - extraStart)
+            ThrowReadError();
         const int64_t extraEnd = extraStart + int64_t(extra);
         const auto left = [&] { return std::max<int64_t>(extraEnd - GetPos(), 0); };
 

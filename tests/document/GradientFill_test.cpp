@@ -136,7 +136,7 @@ void fillChannel(DataChannel& ch, double value)
         std::memcpy(v, &value, 8);
         break;
     }
-    ch.fillRect(ch.rect(), v);
+    ch.fillRect(ch.rect(), v, sizeof v);
 }
 
 // ---- Worked values ------------------------------------------------------------------------------

@@ -785,23 +785,26 @@ TEST(ShapesLayer, DamagedContentRendersSafely)
     }
 }
 
-// Past 4096 x 4096 pixels a target is rendered while it stays within 16 times the document's area.
+// Past 1024 x 1024 pixels a target is rendered while it stays within 16 times the document's area.
 TEST(ShapesLayer, ALargeTargetRendersWithinSixteenDocumentAreas)
 {
     struct Case {
         int documentSide;
+        int scale;
         bool rendered;
     };
     // A 100 x 100 square scaled 42 times asks for 4200 x 4200 = 17,640,000 pixels: within
-    // 16 x 1100^2 = 19,360,000, beyond both 16 x 1000^2 and 4096^2 = 16,777,216.
-    for (const Case c : {Case{1100, true}, Case{1000, false}}) {
-        SCOPED_TRACE(c.documentSide);
+    // 16 x 1100^2 = 19,360,000, beyond 16 x 1000^2. Over a document of 100 x 100 (16 times:
+    // 160,000) 1000 x 1000 is within 1024 x 1024 = 1,048,576, and 1100 x 1100 beyond.
+    for (const Case c :
+         {Case{1100, 42, true}, Case{1000, 42, false}, Case{100, 10, true}, Case{100, 11, false}}) {
+        SCOPED_TRACE(testing::Message() << c.documentSide << " " << c.scale);
         const DocumentData doc = document(ISize(c.documentSide, c.documentSide), kRgba);
         NameMapTriple context;
         ShapesLayer::ptr_t layer = makeLayer({rectangle(0, 0, 100, 100)}, solidStyle(false), doc, context);
         const ISize before = layer->PixelPlane().size();
         ShapesLayer::sDataHolder& data = *layer->DataForEdit();
-        data.ShapeSet->Scale = DPoint(42, 42);
+        data.ShapeSet->Scale = DPoint(c.scale, c.scale);
         RectList changed;
         ShapesLayer::RenderToPlane(data, doc.Size(), layer->Position(), context, &changed);
         if (!c.rendered) {
@@ -809,9 +812,10 @@ TEST(ShapesLayer, ALargeTargetRendersWithinSixteenDocumentAreas)
             EXPECT_EQ(data.Plane.size(), before);
             continue;
         }
-        ASSERT_GE(data.Plane.width(), 4200);
-        ASSERT_GE(data.Plane.height(), 4200);
+        const int side = 100 * c.scale;
+        ASSERT_GE(data.Plane.width(), side);
+        ASSERT_GE(data.Plane.height(), side);
         EXPECT_EQ(maskBounds(*data.Plane.channel(ChannelAlpha), data.Plane.channel(ChannelAlpha)->rect()),
-                  IRect(0, 0, 4200, 4200));
+                  IRect(0, 0, side, side));
     }
 }

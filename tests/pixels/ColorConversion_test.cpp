@@ -62,7 +62,7 @@ PixelPlane makeSource(ChannelSet colours, int type, ISize size, uint32_t seed)
         vftest::randomize(rng, *ch);
         uint8_t value[8];
         vftest::randomElement(rng, type, value);
-        ch->fillRect(IRect(0, 0, 64, 64), value);
+        ch->fillRect(IRect(0, 0, 64, 64), value, sizeof value);
     }
     return plane;
 }

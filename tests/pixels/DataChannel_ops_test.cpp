@@ -12,6 +12,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <vector>
 
 using namespace Zenfa;
 using namespace Zenfa::DataStorage;
@@ -85,7 +86,7 @@ TEST_P(ChannelOps, RandomOperationsMatchAFlatArray)
         vftest::randomElement(rng, type, value, 4);
         switch (op(rng)) {
         case 0:
-            ch.fillRect(rect, value);
+            ch.fillRect(rect, value, sizeof value);
             o.fill(rect, value);
             break;
         case 1:
@@ -186,7 +187,7 @@ TEST(ChannelOpsConvert, CopiesBetweenTypesConvertEachElement)
             randomContent(rng, dst, dO);
             uint8_t v[8];
             vftest::randomElement(rng, from, v);
-            src.fillRect(IRect(0, 64, 128, 128), v); // uniform source tiles convert one value
+            src.fillRect(IRect(0, 64, 128, 128), v, sizeof v); // uniform source tiles convert one value
             so.fill(IRect(0, 64, 128, 128), v);
             for (int i = 0; i < 12; ++i) {
                 const IRect r = vftest::randomRect(rng, 170, 130, 20);
@@ -270,6 +271,43 @@ TEST(ChannelOpsSharing, FillRectMaxFillsTheFullScale)
         EXPECT_STREQ(e.what(), "fillRectMax() for user channel type called");
     }
     EXPECT_TRUE(user.isUniform(nullptr));
+}
+
+// A fill takes an element's bytes from the value only when the value holds them: each value lives
+// in a heap block of its own size, so that a read past it is the sanitizer's report.
+TEST(ChannelOpsFill, TakesNoByteBeyondTheValue)
+{
+    for (const int type : {int(TypeU16), int(TypeDouble), 3, 81, 255}) {
+        SCOPED_TRACE(type);
+        const uint32_t size = elementSize(type);
+        DataChannel ch(ISize(130, 70), type);
+        const std::vector<uint8_t> shorter(size - 1, 0xAB);
+        EXPECT_THROW(ch.fillRect(ch.rect(), shorter.data(), shorter.size()), std::invalid_argument);
+        EXPECT_THROW(ch.fillRect(IRect(), shorter.data(), shorter.size()), std::invalid_argument);
+        const std::vector<uint8_t> zero(size);
+        std::vector<uint8_t> out(size, 1);
+        EXPECT_TRUE(ch.isUniform(out.data()));
+        EXPECT_EQ(out, zero);
+
+        std::vector<uint8_t> longer(size + 7);
+        for (size_t i = 0; i < longer.size(); ++i)
+            longer[i] = uint8_t(0x31 + i);
+        ch.fillRect(IRect(10, 5, 130, 70), longer.data(), longer.size());
+        EXPECT_TRUE(ch.isRectUniform(IRect(10, 5, 130, 70), out.data()));
+        EXPECT_EQ(std::vector<uint8_t>(longer.begin(), longer.begin() + size), out);
+        ch.fillRect(IRect(0, 0, 64, 64), nullptr);
+        EXPECT_TRUE(ch.isRectUniform(IRect(0, 0, 64, 64), out.data()));
+        EXPECT_EQ(out, zero);
+    }
+    // A typed value names its own size: one byte cannot fill 16-bit elements.
+    DataChannel u16(ISize(8, 8), TypeU16);
+    const uint8_t one = 1;
+    EXPECT_THROW(u16.fillRect(u16.rect(), &one), std::invalid_argument);
+    const uint16_t full = 0xFFFF;
+    u16.fillRect(u16.rect(), &full);
+    uint16_t v = 0;
+    EXPECT_TRUE(u16.isUniform(&v));
+    EXPECT_EQ(v, 0xFFFF);
 }
 
 TEST(ChannelOpsSharing, AlignedCopiesShareWholeTiles)
@@ -410,7 +448,7 @@ TEST(ChannelOpsBulk, PartialTileWritesKeepTheRestOnReusedTileMemory)
                 const float f = 0.7f;
                 std::memcpy(seven, &f, 4);
             }
-            ch.fillRect(ch.rect(), seven);
+            ch.fillRect(ch.rect(), seven, sizeof seven);
             o.fill(ch.rect(), seven);
             const DataChannel before(ch);
             const std::vector<uint8_t> old = o.bytes;

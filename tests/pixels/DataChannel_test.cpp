@@ -474,7 +474,7 @@ TEST(DataChannel, ConvertingCopyBetweenUserAndStandardTypesGivesZero)
 {
     DataChannel user(ISize(70, 10), 3);
     const uint8_t v[3] = {1, 2, 3};
-    user.fillRect(IRect(0, 0, 70, 10), v);
+    user.fillRect(IRect(0, 0, 70, 10), v, sizeof v);
     user.fillRect(IRect(0, 0, 1, 1), nullptr);
     DataChannel other(user, TypeU8); // the converter logs its critical message per tile
     uint8_t out = 1;
@@ -854,7 +854,7 @@ TEST(DataChannel, FillRectCountsEveryWholeTileOnce)
             // 6 x 4 tiles, the last column and row partly outside the channel.
             DataChannel ch(ISize(64 * 5 + 7, 64 * 3 + 9), type);
             ASSERT_EQ(ch.tileCount(), 24u);
-            ch.fillRect(ch.rect(), v);
+            ch.fillRect(ch.rect(), v, sizeof v);
             for (uint32_t n = 0; n < 24; ++n)
                 EXPECT_EQ(ch.tileAt(n), vTile) << n;
             EXPECT_EQ(vTile->refCount(), vRefs + 24u);
@@ -863,7 +863,7 @@ TEST(DataChannel, FillRectCountsEveryWholeTileOnce)
             // From x = 30 and y = 64 to the edges: column 0 is filled in place, the edge tiles
             // are whole.
             DataChannel copy(ch);
-            copy.fillRect(IRect(30, 64, 64 * 6, 64 * 4), w);
+            copy.fillRect(IRect(30, 64, 64 * 6, 64 * 4), w, sizeof w);
             for (uint32_t n = 0; n < 24; ++n) {
                 const uint32_t col = n % 6, row = n / 6;
                 if (row == 0)
@@ -882,7 +882,7 @@ TEST(DataChannel, FillRectCountsEveryWholeTileOnce)
             EXPECT_EQ(std::memcmp(out, v, size), 0);
 
             // Again, over slots of which most hold the value already.
-            copy.fillRect(IRect(0, 0, 64 * 6, 64 * 2), w);
+            copy.fillRect(IRect(0, 0, 64 * 6, 64 * 2), w, sizeof w);
             EXPECT_EQ(vTile->refCount(), vRefs + 24u + 6u - 6u);
             EXPECT_EQ(wTile->refCount(), wRefs + 15u + 6u + 1u);
             for (uint32_t n = 0; n < 12; ++n)
@@ -942,12 +942,12 @@ TEST(DataChannel, FillRectLeavesBoundTilesToTheirHolders)
         SCOPED_TRACE(type);
         uint8_t value[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
         DataChannel same(ISize(64 * 4, 64 * 2), type);
-        same.fillRect(same.rect(), value);
+        same.fillRect(same.rect(), value, sizeof value);
         ChannelTile* const valueTile = sharedTileOf(elementSize(type), value);
         const uint32_t refs = valueTile->refCount();
         DataChannel::PinnedRun again;
         same.pinRunForReading(0, 8, again);
-        same.fillRect(same.rect(), value);
+        same.fillRect(same.rect(), value, sizeof value);
         EXPECT_EQ(again.kept, 0u);
         EXPECT_EQ(valueTile->refCount(), refs);
         same.unpinRunForReading(again);
@@ -1040,13 +1040,13 @@ TEST(DataChannel, FillsTellValuesApartByEveryByte)
             // 3 x 2 tiles, the last column partly outside the channel.
             DataChannel ch(ISize(64 * 2 + 5, 64 * 2), type);
 
-            ch.fillRect(ch.rect(), v);
-            ch.fillRect(ch.rect(), w);
+            ch.fillRect(ch.rect(), v, sizeof v);
+            ch.fillRect(ch.rect(), w, sizeof w);
             ASSERT_TRUE(ch.isRectUniform(ch.rect(), out));
             EXPECT_EQ(std::memcmp(out, w, size), 0);
 
-            ch.fillRect(ch.rect(), v);
-            ch.fillRect(IRect(10, 70, 30, 90), w);
+            ch.fillRect(ch.rect(), v, sizeof v);
+            ch.fillRect(IRect(10, 70, 30, 90), w, sizeof w);
             ASSERT_TRUE(ch.isRectUniform(IRect(10, 70, 30, 90), out));
             EXPECT_EQ(std::memcmp(out, w, size), 0);
             ASSERT_TRUE(ch.isRectUniform(IRect(0, 64, 10, 128), out));

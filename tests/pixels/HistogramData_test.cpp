@@ -111,7 +111,7 @@ DataChannel makeChannel(std::mt19937& rng, int type, std::vector<double>& values
             const IRect r = IRect(64 * tx, 64 * ty, 64 * tx + 64, 64 * ty + 64).intersected(ch.rect());
             uint8_t value[8];
             if (ch.isRectUniform(r, value))
-                ch.fillRect(r, value);
+                ch.fillRect(r, value, sizeof value);
         }
     return ch;
 }
@@ -222,7 +222,7 @@ TEST(HistogramData, BinsOfTheElementTypes)
                 std::memcpy(bytes, &e, 4);
             } else
                 std::memcpy(bytes, &v, 8);
-            plane.channelForWrite(ChannelRed + uint32_t(k))->fillRect(IRect(0, 0, 3, 2), bytes);
+            plane.channelForWrite(ChannelRed + uint32_t(k))->fillRect(IRect(0, 0, 3, 2), bytes, sizeof bytes);
         }
         HistogramData data;
         data.setChannels(RgbSet | channelBit(HistogramData::LumaChannel));

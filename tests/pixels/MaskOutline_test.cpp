@@ -294,7 +294,7 @@ TEST(MaskOutline, ChannelsOfOtherTypesGiveNoSegments)
         if (type < 0)
             ch.fillRectMax(IRect(10, 10, 20, 20));
         else
-            ch.fillRect(IRect(10, 10, 20, 20), "\xff\xff\xff");
+            ch.fillRect(IRect(10, 10, 20, 20), "\xff\xff\xff", 3);
         maskContoursForRect(ch, ch.rect(), 0, segments);
         EXPECT_TRUE(segments.empty()) << "type " << type;
     }

@@ -141,11 +141,11 @@ TEST(DataUtilsTransparency, UniformAndVaryingAlphaOfEveryType)
             default:
                 std::memcpy(bytes, &value, 8);
             }
-            a->fillRect(IRect(IPoint{0, 0}, a->size()), bytes);
+            a->fillRect(IRect(IPoint{0, 0}, a->size()), bytes, sizeof bytes);
             if (std::isnan(c.alpha)) {
                 // One element below full scale, in the second tile, makes the channel vary.
                 std::memset(bytes, 0, sizeof bytes);
-                a->fillRect(IRect(IPoint{66, 1}, ISize(1, 1)), bytes);
+                a->fillRect(IRect(IPoint{66, 1}, ISize(1, 1)), bytes, sizeof bytes);
             }
         }
         EXPECT_EQ(hasTransparency(plane), c.expected);

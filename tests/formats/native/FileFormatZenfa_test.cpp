@@ -66,7 +66,7 @@ PixelPlane::shared_ptr_t randomPlane(std::mt19937& rng, uint32_t channels, int t
             // A value per channel: tiles the lossy kind keeps exactly.
             uint8_t value[8];
             vftest::randomElement(rng, ch.type(), value);
-            ch.fillRect(ch.rect(), value);
+            ch.fillRect(ch.rect(), value, sizeof value);
         }
     return plane;
 }

@@ -10,6 +10,7 @@
 #include "document/effects/ColorOverlay.h"
 #include "formats/native/ZenfaLayerStruct.h"
 #include "frame/ProgressData.h"
+#include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "support/PlaneFixtures.h"
 
@@ -288,6 +289,46 @@ TEST_F(NativeLayerDocument, RasterPixelsTakeTheWholeProgressUnlessTheRecordHolds
     }
 }
 
+// A channel record of one value, w x h elements of the type, as the writer stores a uniform one.
+QByteArray uniformChannel(int type, uint32_t w = 30, uint32_t h = 20)
+{
+    MemoryStream m;
+    m.stream->WriteUInt32(w);
+    m.stream->WriteUInt32(h);
+    m.stream->WriteUInt8(uint8_t(type & 0xFF));
+    m.stream->WriteUInt8(77);
+    for (uint32_t i = 0; i < Zenfa::DataStorage::elementSize(type); ++i)
+        m.stream->WriteUInt8(0x40);
+    return m.bytes;
+}
+
+// A plane record of red, green and blue channels of the type.
+QByteArray uniformPlane(int type)
+{
+    MemoryStream header;
+    header.stream->WriteUInt32(0x1C);
+    return recordBytes(header.bytes,
+                       {{25, uniformChannel(type)}, {25, uniformChannel(type)}, {25, uniformChannel(type)}});
+}
+
+// A raster record of the plane, with a mask of the mask type when one is given.
+QByteArray rasterRecord(int planeType, int maskType = 0)
+{
+    std::vector<std::pair<uint32_t, QByteArray>> blocks = {{0x800002, uniformPlane(planeType)}};
+    if (maskType != 0)
+        blocks.push_back({26, uniformChannel(maskType, 50, 40)});
+    return layerRecord(named(4, "r"), blocks);
+}
+
+QByteArray selectionRecord(int maskType)
+{
+    MemoryStream header;
+    Native::WriteUtf16String(*header.stream, "s");
+    for (uint32_t v : {0u, 0u, 0u, 0u, 0u, 50u, 40u})
+        header.stream->WriteUInt32(v);
+    return recordBytes(header.bytes, {{25, uniformChannel(maskType, 50, 40)}});
+}
+
 TEST_F(NativeLayerDocument, Failures)
 {
     QByteArray deep = layerRecord(named(1000, "leaf"));
@@ -323,6 +364,18 @@ TEST_F(NativeLayerDocument, Failures)
                                               {{0x800010, recordBytes({}, {{23, QByteArray(4, 'a')},
                                                                            {25, QByteArray(4, 'b')}})}})}}),
          "(none)"},
+        // Layers hold colour channels of the types documents are made in, and 8-bit masks.
+        {"a raster plane of 16-bit elements", documentBody({{0x800007, rasterRecord(-2)}}), "(none)"},
+        {"a raster plane of float elements", documentBody({{0x800007, rasterRecord(-3)}}), "(none)"},
+        {"a raster plane of doubles", documentBody({{0x800007, rasterRecord(-4)}}), "Damaged file!"},
+        {"a raster plane of 81-byte user elements", documentBody({{0x800007, rasterRecord(81)}}),
+         "Damaged file!"},
+        {"an 8-bit layer mask", documentBody({{0x800007, rasterRecord(-1, -1)}}), "(none)"},
+        {"a 16-bit layer mask", documentBody({{0x800007, rasterRecord(-1, -2)}}), "Damaged file!"},
+        {"a layer mask of 3-byte user elements", documentBody({{0x800007, rasterRecord(-1, 3)}}),
+         "Damaged file!"},
+        {"an 8-bit selection", documentBody({}, {{0x80000E, selectionRecord(-1)}}), "(none)"},
+        {"a float selection", documentBody({}, {{0x80000E, selectionRecord(-3)}}), "Damaged file!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

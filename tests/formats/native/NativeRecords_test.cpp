@@ -195,7 +195,7 @@ TEST(NativeRecords, UserElementTypesStoreTheirValues)
 {
     DataChannel user(ISize(70, 10), 3);
     const uint8_t value[3] = {9, 8, 7};
-    user.fillRect(user.rect(), value);
+    user.fillRect(user.rect(), value, sizeof value);
     {
         NativeFile f;
         f.add(0x800002, [&](ZenfaFileStruct& s) { return Native::WritePlane(s, PixelPlane(user, 16)); });
@@ -210,7 +210,7 @@ TEST(NativeRecords, UserElementTypesStoreTheirValues)
     }
     // Tile by tile: the uniform tiles carry their values through the tile store.
     const uint8_t other[3] = {1, 2, 3};
-    user.fillRect(Zenfa::IRect(64, 0, 70, 10), other);
+    user.fillRect(Zenfa::IRect(64, 0, 70, 10), other, sizeof other);
     NativeFile tiled;
     tiled.add(25, [&](ZenfaFileStruct& s) { return Native::WriteChannel(s, user); });
     tiled.finish();
@@ -221,7 +221,7 @@ TEST(NativeRecords, UserElementTypesStoreTheirValues)
 
     // A mixed tile of a user type has no stored form.
     DataChannel mixed(ISize(64, 64), 3);
-    mixed.fillRect(Zenfa::IRect(0, 0, 1, 1), value);
+    mixed.fillRect(Zenfa::IRect(0, 0, 1, 1), value, sizeof value);
     NativeFile refused;
     EXPECT_EQ(errorOf([&] { Native::WriteChannel(*refused.file, mixed); }), "Unsupported channel type!");
 }

@@ -762,4 +762,46 @@ TEST_F(NativeTextOnPathLayers, ReadingCases)
     EXPECT_EQ(text.bytes.toHex(), ab.toHex());
 }
 
+// A shapes layer draws its plane in the document's element type: a file whose document claims a
+// type no layer is made in is refused before any layer is drawn, whatever the shapes hold.
+TEST_F(NativeShapesLayers, ADocumentOfAForeignElementTypeIsRefused)
+{
+    ShapesLayer::DataHandle data(new ShapesLayer::sDataHolder());
+    data->Style.FillMode = ShapeStyle::SolidFill;
+    data->Style.FillColor = Zenfa::DataStorage::ColorExchange(QColor(30, 140, 220));
+    data->Style.PenEnabled = 1;
+    data->Style.PenWidth = 3;
+    data->ShapeSet->Elements = {vftest::rectanglePath(2, 2, 60, 40)};
+    data->Plane = Zenfa::DataStorage::PixelPlane(texttest::kRgba, -1, {0, 0}, {});
+    Zenfa::Document::NameMapTriple context;
+    ShapesLayer::RenderToPlane(*data, {100, 70}, {5, 7}, context, nullptr);
+    Zenfa::IntrusivePtr<ShapesLayer> layer(new ShapesLayer());
+    layer->SetPosition({5, 7});
+    layer->SetData(data);
+    auto d = newDocument({100, 70}, texttest::kRgba);
+    Layer::ptr_t inserted(layer.get());
+    d->InsertLayer(inserted, 0, 0, 0);
+
+    struct Case {
+        int type;
+        QString error;
+    };
+    // 81: a user element of 81 bytes; -4: double, which documents are not made in; 0: no type.
+    for (const Case& c : {Case{81, "Damaged file!"}, Case{-4, "Damaged file!"}, Case{0, "Damaged file!"},
+                          Case{-2, "(none)"}, Case{-3, "(none)"}}) {
+        SCOPED_TRACE(c.type);
+        LayerDocumentRecord record = recordOf(*d);
+        record.dataType = c.type;
+        DocumentFile file;
+        file.write(record);
+        const ShapesLayer* back = firstLayer<ShapesLayer>(file.read());
+        EXPECT_EQ(file.error, c.error);
+        if (c.error != "(none)")
+            continue;
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->Data()->Plane.channelType(0), c.type);
+        EXPECT_EQ(back->Data()->Plane.size(), data->Plane.size());
+    }
+}
+
 } // namespace

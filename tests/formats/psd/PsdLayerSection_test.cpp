@@ -531,6 +531,26 @@ TEST(PsdLayerSection, BadRecordSignatureIsRefused)
     }
 }
 
+// Extra data longer than the file would let the blending ranges inside it ask for half a billion
+// entries: the record is refused before any list is sized.
+TEST(PsdLayerSection, ExtraDataPastTheFileIsRefused)
+{
+    QByteArray info = psdLayerInfo({rgbaLayer(1, 1)}, 1);
+    // After the count: 16 + 2 + 4 * 6 fixed bytes and 12 more, then the extra data length, the
+    // mask length and the ranges length, big-endian.
+    const int extraLength = 2 + 16 + 2 + 4 * 6 + 12;
+    for (int i = 0; i < 4; ++i) {
+        info[extraLength + i] = char(i == 3 ? 0xF0 : 0xFF);
+        info[extraLength + 8 + i] = char(i == 3 ? 0xF8 : 0xFF);
+    }
+    try {
+        readSection(psdLayerSection(info, 1));
+        ADD_FAILURE() << "no refusal";
+    } catch (const FileFormatError& error) {
+        EXPECT_EQ(error.Message(), "Read error!");
+    }
+}
+
 TEST(PsdLayerSection, PassThroughIsWrittenNormalInTheRecordAndKeptInItsDivider)
 {
     Stream out(1, 8);

@@ -74,7 +74,7 @@ PixelPlane::shared_ptr_t makePlane(uint32_t channels, int type, ISize size, cons
                 const float v = float(id) / 20.0f;
                 std::memcpy(value, &v, 4);
             }
-            c->fillRect(covered, value);
+            c->fillRect(covered, value, sizeof value);
         }
     return plane;
 }

@@ -85,7 +85,7 @@ PixelPlane::shared_ptr_t randomPlane(std::mt19937& rng, int type, ISize size, co
                     const float f = float(v) / 255.0f;
                     std::memcpy(value, &f, 4);
                 }
-                c->fillRect(IRect(x, y, x + 1, y + 1), value);
+                c->fillRect(IRect(x, y, x + 1, y + 1), value, sizeof value);
             }
     }
     return plane;

@@ -54,7 +54,7 @@ PixelPlane makePlane(uint32_t channels, int type, ISize size)
                 std::memcpy(value, &v, 2);
             } else
                 std::memcpy(value, &f, 4);
-            c->fillRect(IRect(0, 0, size.width / 2, size.height), value);
+            c->fillRect(IRect(0, 0, size.width / 2, size.height), value, sizeof value);
         }
     return plane;
 }
