@@ -2,6 +2,8 @@
 # Builds the storage and job-pool concurrency tests with ThreadSanitizer (build/tsan) and runs
 # them, or only those whose entry contains one of the arguments (plain substrings, e.g. "product/").
 # Any report of ThreadSanitizer fails the run.
+#   scripts/tsan.sh --list [SUBSTRING...]   prints the programs (and filters) it would run, and
+#                                           fails on an entry that names none, without building.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/tsan"
@@ -12,7 +14,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vestiform-ccache}"
 
 # The test programs (tests/<folder>/<Name>_test.cpp -> test_<folder>_<Name>); an entry whose source
 # does not exist fails the run, so that a moved test cannot drop out unseen. An entry may end in
-# ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the job pool's threads run).
+# ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the job pool's threads run);
+# each pattern of a filter must match a case of the source, or a renamed case would leave the
+# program running nothing and passing.
 candidates=(
   pixels/DataChannel_concurrency
   pixels/PixelPlane_concurrency
@@ -56,11 +60,11 @@ candidates=(
   product/tools/ShapeSelectionTool_job
   product/tools/BrushTool
   product/tools/SmartTool_concurrency
-  formats/FileFormatBMP_concurrency
-  formats/RawFileFormat_concurrency
+  formats/bmp/FileFormatBMP_concurrency
+  formats/raw/RawFileFormat_concurrency
   document/effects/InnerShadow_concurrency
   document/effects/CoverageEffects_concurrency
-  formats/SvgNames_concurrency
+  formats/svg/SvgNames_concurrency
   formats/svg/SvgLoad_concurrency
   formats/svg/SvgSave_concurrency
 )
@@ -72,9 +76,14 @@ candidates+=(document/adjustments/GradientMapNoise_concurrency)
 # LUT adjustments loading their tables on two workers while the interface thread edits the library.
 candidates+=(document/lut/LUTLibrary_concurrency)
 # The selection image's smoothing rows and colour bands on the pool's workers.
-candidates+=(application/Transcate_PP workimages/DataUtils)
+candidates+=(workimages/Transcate_PP workimages/DataUtils)
 # The shader warm-up's thread and context beside the interface thread's own.
 candidates+=(display/ShaderWarmUp)
+listing=0
+if [[ "${1:-}" == --list ]]; then
+  listing=1
+  shift
+fi
 targets=()
 declare -A filters=()
 patterns=("$@")
@@ -85,6 +94,35 @@ selected() {
     [[ "$1" == *"$p"* ]] && return 0
   done
   return 1
+}
+# The cases of a test source as Suite.Name (parameterised suites as their pattern names them).
+source_cases() {
+  grep -ozE '\b(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\(\s*[A-Za-z0-9_]+\s*,\s*[A-Za-z0-9_]+' "$1" | tr '\0' '\n' |
+    sed -E 's/^[A-Z_]+\s*\(\s*([A-Za-z0-9_]+)\s*,\s*([A-Za-z0-9_]+)$/\1.\2/'
+}
+# Whether every pattern of a gtest filter (positive and negative) matches a case of the source.
+filter_matches() {
+  local source="$1" filter="${2#-}" pattern name found status=0
+  local cases
+  cases="$(source_cases "$source")"
+  filter="${filter//-/:}"
+  IFS=: read -r -a pats <<<"$filter"
+  for pattern in "${pats[@]}"; do
+    [[ -n "$pattern" ]] || continue
+    found=0
+    while IFS= read -r name; do
+      # A pattern's * and ? are gtest's, which are the shell's too.
+      if [[ "$name" == $pattern || "$name" == */$pattern || "$name" == $pattern/* ]]; then
+        found=1
+        break
+      fi
+    done <<<"$cases"
+    if [[ $found -eq 0 ]]; then
+      echo "tsan: the filter pattern $pattern matches no case of ${source#"$root/"}" >&2
+      status=1
+    fi
+  done
+  return $status
 }
 missing=0
 for entry in "${candidates[@]}"; do
@@ -98,12 +136,19 @@ for entry in "${candidates[@]}"; do
   targets+=("test_${c//\//_}")
   if [[ "$entry" == *:* ]]; then
     filters["test_${c//\//_}"]="${entry#*:}"
+    filter_matches "$root/tests/${c}_test.cpp" "${entry#*:}" || missing=1
   fi
 done
 [[ $missing -eq 0 ]] || exit 1
 if [[ ${#targets[@]} -eq 0 ]]; then
   echo "tsan: no concurrency tests found${1:+ matching: $*}" >&2
   exit 1
+fi
+if [[ $listing -eq 1 ]]; then
+  for t in "${targets[@]}"; do
+    echo "$t${filters[$t]:+ --gtest_filter=${filters[$t]}}"
+  done
+  exit 0
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DVF_SANITIZE=OFF >/dev/null
