@@ -112,6 +112,7 @@ filter_matches() {
     found=0
     while IFS= read -r name; do
       # A pattern's * and ? are gtest's, which are the shell's too.
+      # shellcheck disable=SC2053 # the pattern is a glob on purpose
       if [[ "$name" == $pattern || "$name" == */$pattern || "$name" == $pattern/* ]]; then
         found=1
         break
