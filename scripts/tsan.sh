@@ -95,36 +95,6 @@ selected() {
   done
   return 1
 }
-# The cases of a test source as Suite.Name (parameterised suites as their pattern names them).
-source_cases() {
-  grep -ozE '\b(TEST|TEST_F|TEST_P|TYPED_TEST)\s*\(\s*[A-Za-z0-9_]+\s*,\s*[A-Za-z0-9_]+' "$1" | tr '\0' '\n' |
-    sed -E 's/^[A-Z_]+\s*\(\s*([A-Za-z0-9_]+)\s*,\s*([A-Za-z0-9_]+)$/\1.\2/'
-}
-# Whether every pattern of a gtest filter (positive and negative) matches a case of the source.
-filter_matches() {
-  local source="$1" filter="${2#-}" pattern name found status=0
-  local cases
-  cases="$(source_cases "$source")"
-  filter="${filter//-/:}"
-  IFS=: read -r -a pats <<<"$filter"
-  for pattern in "${pats[@]}"; do
-    [[ -n "$pattern" ]] || continue
-    found=0
-    while IFS= read -r name; do
-      # A pattern's * and ? are gtest's, which are the shell's too.
-      # shellcheck disable=SC2053 # the pattern is a glob on purpose
-      if [[ "$name" == $pattern || "$name" == */$pattern || "$name" == $pattern/* ]]; then
-        found=1
-        break
-      fi
-    done <<<"$cases"
-    if [[ $found -eq 0 ]]; then
-      echo "tsan: the filter pattern $pattern matches no case of ${source#"$root/"}" >&2
-      status=1
-    fi
-  done
-  return $status
-}
 missing=0
 for entry in "${candidates[@]}"; do
   c="${entry%%:*}"
@@ -137,7 +107,8 @@ for entry in "${candidates[@]}"; do
   targets+=("test_${c//\//_}")
   if [[ "$entry" == *:* ]]; then
     filters["test_${c//\//_}"]="${entry#*:}"
-    filter_matches "$root/tests/${c}_test.cpp" "${entry#*:}" || missing=1
+    python3 "$root/scripts/check-program-names.py" --root "$root" --source "tests/${c}_test.cpp" \
+      --filter="${entry#*:}" || missing=1
   fi
 done
 [[ $missing -eq 0 ]] || exit 1

@@ -2,7 +2,7 @@
 """The lists of programs that the scripts and the CMake files name one by one resolve to programs
 of the tree: the thread check's tests (scripts/tsan.sh), the fuzz targets' dictionaries, corpora
 and seeds (scripts/fuzz.sh, fuzz/make-seeds.py), the benchmarks run on a display
-(scripts/bench.sh) and the names in the CMake files (scripts/check-cmake-names.py). Each listing
+(scripts/bench.sh) and the names in the CMake files (scripts/check-program-names.py). Each listing
 passes on the tree as it is, without building, and fails, naming the entry, on a copy of the
 script or the tree where the entry points at a program that is not there (a test that moved, a
 target renamed)."""
@@ -22,7 +22,7 @@ LISTINGS = {
     "fuzz": ("scripts/fuzz.sh", ["bash", "{script}", "--list"]),
     "bench": ("scripts/bench.sh", ["bash", "{script}", "--list"]),
     "seeds": ("fuzz/make-seeds.py", [sys.executable, "{script}", "--list"]),
-    "cmake": ("scripts/check-cmake-names.py", [sys.executable, "{script}", "--root", "{root}"]),
+    "cmake": ("scripts/check-program-names.py", [sys.executable, "{script}", "--root", "{root}"]),
 }
 
 

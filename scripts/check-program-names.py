@@ -5,7 +5,9 @@ on some of them (a link of a missing target, and only in a configuration that bu
 while a list entry, a comparison with a program's name or a filter that matches no case is
 silently true of nothing.
 
-Usage: check-cmake-names.py [--root CHECKOUT]
+Usage: check-program-names.py [--root CHECKOUT]
+       check-program-names.py [--root CHECKOUT] --source SOURCE --filter=FILTER
+           (fails on a pattern of the gtest filter that matches no case of SOURCE, a path in CHECKOUT)
 
 Programs come from their sources, as the CMake files make them: tests/<folder>/<Name>_test.cpp is
 test_<folder>_<Name>, fuzz/<name>.cpp is fuzz_<name> and replay_<name>, bench/<name>.cpp is
@@ -97,7 +99,15 @@ def unmatched_patterns(gtest_filter, cases):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", default=os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    root = os.path.abspath(parser.parse_args().root)
+    parser.add_argument("--source", help="a test source, in the checkout, whose cases --filter must match")
+    parser.add_argument("--filter", help="a gtest filter (give it as --filter=FILTER: it may start with -)")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root)
+    if args.source:
+        unmatched = unmatched_patterns(args.filter or "", source_cases(os.path.join(root, args.source)))
+        for p in unmatched:
+            print("the filter pattern %s matches no case of %s" % (p, args.source), file=sys.stderr)
+        sys.exit(1 if unmatched else 0)
     known = programs(root)
     status = 0
     for rel in NAME_PREFIX:
