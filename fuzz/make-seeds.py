@@ -3,6 +3,8 @@
 broken ones) from which the fuzzer mutates, and which the test run replays.
 
 Usage: make-seeds.py OUTPUT_FOLDER  (one subfolder per target, named like the target)
+       make-seeds.py --list         (the targets with their seed counts, writing nothing; fails on
+                                     a target that has no fuzz/<target>.cpp)
 """
 
 import io
@@ -13,7 +15,14 @@ import zipfile
 import zlib
 
 
+# Seeds per target; with no output folder (--list) put only counts them.
+SEEDS = {}
+
+
 def put(root, target, name, data):
+    SEEDS[target] = SEEDS.get(target, 0) + 1
+    if root is None:
+        return
     folder = os.path.join(root, target)
     os.makedirs(folder, exist_ok=True)
     if isinstance(data, str):
@@ -2434,7 +2443,8 @@ def rpc_receive(root):
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
-    root = sys.argv[1]
+    listing = sys.argv[1] == "--list"
+    root = None if listing else sys.argv[1]
     for make in (log_rules, settings_xml, filter_params, param_record, param_info, colour_profiles,
                  texture_file, format_registry, png_seeds, zip_library, rpc_record, byte_stream, ifd,
                  iptc, workspace_guides, palette_xml, tiff_samples, tiff_ycbcr, tiff_jpeg, tiff_codecs, tiff, bmp_seeds, bmp_codecs, psd_load, psd_layers, psd_descriptor, psd_engine_data,
@@ -2446,6 +2456,14 @@ def main():
     for make in (hdr_seeds, odi_seeds):
         make(root)
     native_records(root)
+    if listing:
+        here = os.path.dirname(os.path.abspath(__file__))
+        missing = [t for t in sorted(SEEDS) if not os.path.isfile(os.path.join(here, t + ".cpp"))]
+        for target in sorted(SEEDS):
+            print("fuzz_%s %d" % (target, SEEDS[target]))
+        for target in missing:
+            print("make-seeds: seeds for %s, which has no fuzz/%s.cpp" % (target, target), file=sys.stderr)
+        sys.exit(1 if missing else 0)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,37 @@
 # fuzz/NAME.dict as its dictionary when there is one. VF_JOBS limits the build's jobs (default 3).
 # VF_FUZZ_CORPUS=DIR takes DIR as the folder of new finds instead. VF_FUZZ_PREBUILT=1 neither
 # builds nor writes the seeds (a batch that did both once runs several targets side by side).
+#   scripts/fuzz.sh --list   prints the targets with what a run of each starts from, and fails on
+#                            a dictionary, a committed corpus or a name here whose target is gone.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# The targets that also start from the machine's ICC profiles.
+profile_targets=(colour_profile colour_transform)
+if [ "${1:-}" = --list ]; then
+  status=0
+  for name in "${profile_targets[@]}"; do
+    [ -f "$root/fuzz/$name.cpp" ] || { echo "fuzz: no target $name (fuzz/$name.cpp) for the installed profiles" >&2; status=1; }
+  done
+  for dict in "$root"/fuzz/*.dict; do
+    [ -e "$dict" ] || continue
+    name="$(basename "$dict" .dict)"
+    [ -f "$root/fuzz/$name.cpp" ] || { echo "fuzz: no target $name (fuzz/$name.cpp) for fuzz/$name.dict" >&2; status=1; }
+  done
+  for corpus in "$root"/fuzz/corpus/*/; do
+    [ -d "$corpus" ] || continue
+    name="$(basename "$corpus")"
+    [ -f "$root/fuzz/$name.cpp" ] || { echo "fuzz: no target $name (fuzz/$name.cpp) for fuzz/corpus/$name" >&2; status=1; }
+  done
+  for source in "$root"/fuzz/*.cpp; do
+    name="$(basename "$source" .cpp)"
+    line="fuzz_$name"
+    [ -f "$root/fuzz/$name.dict" ] && line+=" dict"
+    [ -d "$root/fuzz/corpus/$name" ] && line+=" corpus"
+    [[ " ${profile_targets[*]} " == *" $name "* ]] && line+=" installed-profiles"
+    echo "$line"
+  done
+  exit $status
+fi
 if [ "${VF_FUZZ_PREBUILT:-0}" != 1 ]; then
   "$root/scripts/install-deps.sh"
   cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_BUILD_TESTS=OFF -DVF_BUILD_FUZZ=ON \
@@ -25,7 +54,7 @@ if [ -n "${1:-}" ]; then
   done
   # The profile targets also start from the ICC profiles installed on the machine, copied into a
   # folder of the build so that the fuzzer never writes next to them.
-  if [[ "$1" == colour_profile || "$1" == colour_transform ]] && [ -d /usr/share/color/icc ]; then
+  if [[ " ${profile_targets[*]} " == *" $1 "* ]] && [ -d /usr/share/color/icc ]; then
     installed="$root/build/fuzz/installed-profiles/$1"
     rm -rf "$installed"
     mkdir -p "$installed"

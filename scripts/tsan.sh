@@ -2,6 +2,8 @@
 # Builds the storage and job-pool concurrency tests with ThreadSanitizer (build/tsan) and runs
 # them, or only those whose entry contains one of the arguments (plain substrings, e.g. "product/").
 # Any report of ThreadSanitizer fails the run.
+#   scripts/tsan.sh --list [SUBSTRING...]   prints the programs (and filters) it would run, and
+#                                           fails on an entry that names none, without building.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/tsan"
@@ -12,7 +14,9 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/vestiform-ccache}"
 
 # The test programs (tests/<folder>/<Name>_test.cpp -> test_<folder>_<Name>); an entry whose source
 # does not exist fails the run, so that a moved test cannot drop out unseen. An entry may end in
-# ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the job pool's threads run).
+# ":<gtest filter>" (death tests cannot fork under ThreadSanitizer once the job pool's threads run);
+# each pattern of a filter must match a case of the source, or a renamed case would leave the
+# program running nothing and passing.
 candidates=(
   pixels/DataChannel_concurrency
   pixels/PixelPlane_concurrency
@@ -56,11 +60,11 @@ candidates=(
   product/tools/ShapeSelectionTool_job
   product/tools/BrushTool
   product/tools/SmartTool_concurrency
-  formats/FileFormatBMP_concurrency
-  formats/RawFileFormat_concurrency
+  formats/bmp/FileFormatBMP_concurrency
+  formats/raw/RawFileFormat_concurrency
   document/effects/InnerShadow_concurrency
   document/effects/CoverageEffects_concurrency
-  formats/SvgNames_concurrency
+  formats/svg/SvgNames_concurrency
   formats/svg/SvgLoad_concurrency
   formats/svg/SvgSave_concurrency
 )
@@ -72,9 +76,14 @@ candidates+=(document/adjustments/GradientMapNoise_concurrency)
 # LUT adjustments loading their tables on two workers while the interface thread edits the library.
 candidates+=(document/lut/LUTLibrary_concurrency)
 # The selection image's smoothing rows and colour bands on the pool's workers.
-candidates+=(application/Transcate_PP workimages/DataUtils)
+candidates+=(workimages/Transcate_PP workimages/DataUtils)
 # The shader warm-up's thread and context beside the interface thread's own.
 candidates+=(display/ShaderWarmUp)
+listing=0
+if [[ "${1:-}" == --list ]]; then
+  listing=1
+  shift
+fi
 targets=()
 declare -A filters=()
 patterns=("$@")
@@ -98,12 +107,20 @@ for entry in "${candidates[@]}"; do
   targets+=("test_${c//\//_}")
   if [[ "$entry" == *:* ]]; then
     filters["test_${c//\//_}"]="${entry#*:}"
+    python3 "$root/scripts/check-program-names.py" --root "$root" --source "tests/${c}_test.cpp" \
+      --filter="${entry#*:}" || missing=1
   fi
 done
 [[ $missing -eq 0 ]] || exit 1
 if [[ ${#targets[@]} -eq 0 ]]; then
   echo "tsan: no concurrency tests found${1:+ matching: $*}" >&2
   exit 1
+fi
+if [[ $listing -eq 1 ]]; then
+  for t in "${targets[@]}"; do
+    echo "$t${filters[$t]:+ --gtest_filter=${filters[$t]}}"
+  done
+  exit 0
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVF_TSAN=ON -DVF_SANITIZE=OFF >/dev/null

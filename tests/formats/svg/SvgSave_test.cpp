@@ -372,7 +372,8 @@ TEST(SvgSave, ManyNumberFormsKeepTheirBytes)
     // Fractions with short and long decimal forms, and exact halves of the sixth digit.
     const double fractions[] = {0.0, 0.5, 0.25, 0.125, 1.0 / 3.0, 0.1, 1e-5, 0.999999, 0.0625, 2.0 / 7.0};
     auto coordinate = [&](int range) {
-        return double(random() % uint32_t(range)) + fractions[random() % 10];
+        const double whole = double(random() % uint32_t(range));
+        return whole + fractions[random() % 10];
     };
     Layer::ptr_t group(new Zenfa::Document::LayerGroup);
     group->SetName(QStringLiteral("Group <&> \"one\""));
@@ -381,7 +382,10 @@ TEST(SvgSave, ManyNumberFormsKeepTheirBytes)
     const uint32_t groupId = doc->InsertLayer(group, 0, 0, 0);
     for (int i = 0; i < 36; ++i) {
         Zenfa::Document::ShapeStyle style = shapestest::solidStyle(i % 3 != 0);
-        style.FillColor = shapestest::rgb(int(random() % 256), int(random() % 256), int(random() % 256));
+        const int red = int(random() % 256);
+        const int green = int(random() % 256);
+        const int blue = int(random() % 256);
+        style.FillColor = shapestest::rgb(red, green, blue);
         style.PenWidth = int(i % 5);
         style.PenOpacity = i % 4 == 0 ? 33 : 100;
         style.GradientFill.Opacity = i % 6 == 1 ? 45 : 100;
@@ -396,13 +400,24 @@ TEST(SvgSave, ManyNumberFormsKeepTheirBytes)
         }
         std::vector<Shape_Elements::ptr_t> paths;
         const double x = coordinate(220), y = coordinate(160);
+        // A point within (w, h) of (x, y).
+        auto near = [&](int w, int h) {
+            const double dx = coordinate(w);
+            const double dy = coordinate(h);
+            return DPoint(x + dx, y + dy);
+        };
         switch (i % 6) {
-        case 0:
-            paths.push_back(vftest::rectanglePath(x, y, x + coordinate(90) + 1, y + coordinate(70) + 1));
+        case 0: {
+            const DPoint corner = near(90, 70);
+            paths.push_back(vftest::rectanglePath(x, y, corner.x + 1, corner.y + 1));
             break;
-        case 1:
-            paths.push_back(vftest::ellipsePath(x + 20, y + 20, coordinate(30) + 2, coordinate(20) + 2));
+        }
+        case 1: {
+            const double rx = coordinate(30) + 2;
+            const double ry = coordinate(20) + 2;
+            paths.push_back(vftest::ellipsePath(x + 20, y + 20, rx, ry));
             break;
+        }
         case 2: {
             // A rotated rectangle.
             const double a = double(random() % 90) * 0.017453292519943295, c = std::cos(a), s = std::sin(a);
@@ -421,12 +436,15 @@ TEST(SvgSave, ManyNumberFormsKeepTheirBytes)
             Shape_Elements::ptr_t e(new Shape_Elements);
             e->MoveTo(x, y);
             for (int k = 0; k < 8; ++k) {
-                if (k % 3 == 0)
-                    e->LineTo(x + coordinate(80), y + coordinate(60));
-                else
-                    e->CubicTo(DPoint(x + coordinate(80), y + coordinate(60)),
-                               DPoint(x + coordinate(80), y + coordinate(60)),
-                               DPoint(x + coordinate(80), y + coordinate(60)));
+                if (k % 3 == 0) {
+                    const DPoint to = near(80, 60);
+                    e->LineTo(to.x, to.y);
+                } else {
+                    const DPoint c1 = near(80, 60);
+                    const DPoint c2 = near(80, 60);
+                    const DPoint to = near(80, 60);
+                    e->CubicTo(c1, c2, to);
+                }
             }
             e->SetWindingFill(false);
             paths.push_back(e);
@@ -437,8 +455,10 @@ TEST(SvgSave, ManyNumberFormsKeepTheirBytes)
             Shape_Elements::ptr_t e(new Shape_Elements);
             e->MoveTo(x, y);
             const int corners = i % 12 == 4 ? 1 : 5;
-            for (int k = 0; k < corners; ++k)
-                e->LineTo(x + coordinate(70), y + coordinate(50));
+            for (int k = 0; k < corners; ++k) {
+                const DPoint to = near(70, 50);
+                e->LineTo(to.x, to.y);
+            }
             if (i % 12 != 4)
                 e->LineTo(x, y);
             e->SetWindingFill(true);
