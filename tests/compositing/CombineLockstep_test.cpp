@@ -78,7 +78,7 @@ struct Case {
     IPoint layerOffset;
     bool alphaFollowsLayer = true;
     float opacity = 0.8f;
-    std::vector<IRect> region{IRect(0, 0, 256, 192)};
+    std::vector<IRect> region = std::vector<IRect>(1, IRect(0, 0, 256, 192));
     ChannelSet channels = RgbAlphaSet;
     Alpha backdropAlpha = Alpha::Random;
     Alpha layerAlpha = Alpha::Random;

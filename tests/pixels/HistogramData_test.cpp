@@ -172,7 +172,7 @@ TEST(HistogramData, CompositeCountsAgainstABruteForceCount)
                 for (size_t i = 0; i < v[0].size(); ++i) {
                     if (m && !maskPasses(maskValues[i]))
                         continue;
-                    double e[4];
+                    double e[4] = {};
                     for (size_t k = 0; k < n; ++k) {
                         e[k] = n == 4 ? full - v[k][i] : v[k][i];
                         if (t == TypeFloat)

@@ -118,8 +118,9 @@ private:
     struct alignas(16) Chunk {
         unsigned char b[16];
     };
-    unsigned char* bytes() { return m_chunks.front().b; }
-    const unsigned char* bytes() const { return m_chunks.front().b; }
+    // From the storage as a whole, not the first chunk's array: the plane runs across chunks.
+    unsigned char* bytes() { return reinterpret_cast<unsigned char*>(m_chunks.data()); }
+    const unsigned char* bytes() const { return reinterpret_cast<const unsigned char*>(m_chunks.data()); }
 
     int m_type;
     size_t m_count, m_shift;

@@ -360,8 +360,9 @@ TEST_F(LUTFile, LongFieldsAreCutToALineThatReadsBack)
                                                   std::pair{back.Copyright, p.Copyright.simplified()},
                                                   std::pair{back.Author, p.Author.simplified()}}) {
                     EXPECT_GT(read.size(), 30);
-                    if (text == ascii)
+                    if (text == ascii) {
                         EXPECT_TRUE(given.startsWith(read)) << read.toStdString();
+                    }
                 }
             }
 }

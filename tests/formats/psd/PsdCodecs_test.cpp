@@ -80,8 +80,8 @@ TEST(PsdCodecs, PackBitsEncoding)
     Bytes distinct(129);
     for (size_t i = 0; i < distinct.size(); ++i)
         distinct[i] = uint8_t(i);
-    Bytes distinctCoded{0x7F};
-    distinctCoded.insert(distinctCoded.end(), distinct.begin(), distinct.begin() + 128);
+    Bytes distinctCoded(distinct.begin(), distinct.begin() + 128);
+    distinctCoded.insert(distinctCoded.begin(), 0x7F);
     distinctCoded.push_back(0x00);
     distinctCoded.push_back(128);
     const struct {
