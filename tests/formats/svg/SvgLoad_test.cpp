@@ -10,6 +10,7 @@
 #include "document/ShapesLayerFixtures.h"
 #include "document/TextLayerFixtures.h"
 #include "formats/native/NativeMergedImage.h"
+#include "formats/svg/SvgRasterFixture.h"
 #include "support/PlaneFixtures.h"
 #include "support/ShapeFixtures.h"
 #include "support/SvgOutput.h"
@@ -123,16 +124,8 @@ TEST(SvgLoad, HiddenLayersComeBackHiddenWithTheirContent)
     inside->SetName(QStringLiteral("Inside"));
     doc->InsertLayer(inside, groupId, 0, 0);
 
-    PixelPlane::shared_ptr_t plane(
-        new PixelPlane(kRgba, TypeU8, Zenfa::ISize(16, 8), PixelPlane::ProfilePtr()));
-    const uint8_t full = 255;
-    for (uint32_t id : {ChannelGreen, ChannelAlpha})
-        plane->channelForWrite(id)->fillRect(Zenfa::IRect(0, 0, 16, 8), &full);
-    auto* raster = new Zenfa::Document::RasterLayer;
-    raster->SetPixelPlane(plane);
-    raster->SetPosition(Zenfa::IPoint(90, 5));
-    raster->SetName(QStringLiteral("Pixels"));
-    Layer::ptr_t rasterHandle(raster);
+    Layer::ptr_t rasterHandle =
+        svgtest::solidRasterLayer(ChannelGreen, Zenfa::IPoint(90, 5), QStringLiteral("Pixels"));
     hide(*rasterHandle);
     doc->InsertLayer(rasterHandle, 0, 0, 0);
 

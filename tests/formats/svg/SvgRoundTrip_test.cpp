@@ -11,6 +11,7 @@
 #include "document/ShapesLayerFixtures.h"
 #include "document/TextLayerFixtures.h"
 #include "formats/FileSaveOptionsBase.h"
+#include "formats/svg/SvgRasterFixture.h"
 #include "support/BuildPaths.h"
 #include "support/ShapeFixtures.h"
 #include "support/SvgOutput.h"
@@ -94,16 +95,8 @@ TEST(SvgRoundTrip, LayersComeBack)
     ellipse->SetName(QStringLiteral("Ellipse"));
     doc->InsertLayer(ellipse, groupId, 0, 0);
 
-    PixelPlane::shared_ptr_t plane(
-        new PixelPlane(kRgba, TypeU8, Zenfa::ISize(16, 8), PixelPlane::ProfilePtr()));
-    const uint8_t full = 255;
-    for (uint32_t id : {ChannelRed, ChannelAlpha})
-        plane->channelForWrite(id)->fillRect(Zenfa::IRect(0, 0, 16, 8), &full);
-    auto* raster = new Zenfa::Document::RasterLayer;
-    raster->SetPixelPlane(plane);
-    raster->SetPosition(Zenfa::IPoint(4, 5));
-    raster->SetName(QStringLiteral("Pixels"));
-    Layer::ptr_t rasterHandle(raster);
+    Layer::ptr_t rasterHandle =
+        svgtest::solidRasterLayer(ChannelRed, Zenfa::IPoint(4, 5), QStringLiteral("Pixels"));
     withOpacity(*rasterHandle, 0.25f);
     doc->InsertLayer(rasterHandle, 0, 0, 0);
 
