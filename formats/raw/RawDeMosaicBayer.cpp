@@ -401,4 +401,13 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
     return true;
 }
 
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    announceCopiedTiles(plane);
+    if (processorHasAvx2())
+        BayerLanes::RunBayerLookupAvx2(plane, pattern, progress);
+    else
+        BayerLanes::RunBayerLookupFour(plane, pattern, progress);
+}
+
 } // namespace Zenfa::DataStorage

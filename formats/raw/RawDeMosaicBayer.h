@@ -2,10 +2,11 @@
 // The Bayer demosaic kernel's two forms and the order of their passes. On planes of four pixels
 // and wider the kernel works on planes of one colour, eight pixels at a time with AVX2 where the
 // processor has it, four at a time with SSE2, or one at a time, each pattern row in the phase and
-// colours the pattern gives it; narrower planes take the per-pixel pattern lookup. All of them give
-// the same floats. A pattern row that does not alternate green with red or blue takes some of its
-// passes along the row from the left: on the vector roads in chains, a lane to each run of the
-// row's pixels, on the one-pixel road one pixel at a time.
+// colours the pattern gives it; narrower planes take the pattern lookup form, which keeps whole
+// rows of each colour and takes the lookup once per row (RawDeMosaicBayerLookup.h). All of them
+// give the same floats. A pattern row that does not alternate green with red or blue takes some of
+// its passes along the row from the left: on the plane form's vector roads in chains, a lane to
+// each run of the row's pixels, on its one-pixel road and in the lookup form one pixel at a time.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"
@@ -159,5 +160,8 @@ template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData*
 // leaves the plane untouched.
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                          BayerLoops loops);
+// Runs the kernel through the pattern lookup, on any width, with the widest vectors the processor
+// has.
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
 
 } // namespace Zenfa::DataStorage

@@ -1,3 +1,4 @@
+#include "formats/raw/RawCfaPattern.h"
 #include "formats/raw/RawDeMosaicBayer.h"
 #include "formats/raw/RawDeMosaicBayerLanes.h"
 #include "formats/raw/RawDeMosaicRows.h"
@@ -7,12 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-// The Bayer kernel on planes eight pixels at a time, for processors with AVX2; everything defined
-// between the two markers is compiled for them and runs only behind the processor check. AVX2 alone
-// fuses no product and sum, so each operation still rounds on its own. Every header the kernel
-// includes is included above, so that nothing but the kernel and its lanes is compiled for AVX2.
+// The Bayer kernel on planes and through the pattern lookup eight pixels at a time, for processors
+// with AVX2; everything defined between the two markers is compiled for them and runs only behind
+// the processor check. AVX2 alone fuses no product and sum, so each operation still rounds on its
+// own. Every header the kernels include is included above, so that nothing but the kernels and
+// their lanes is compiled for AVX2.
 VF_DEMOSAIC_AVX2_BEGIN
 // Members of a class template take the target only when marked.
 #define VF_AVX2 __attribute__((target("avx2")))
@@ -40,6 +43,21 @@ struct Lanes8 {
     {
         return {_mm256_i32gather_ps(p, strides(stride), 4)};
     }
+    // The floats p[2k] in lanes, and back, leaving p[2k + 1] as it is (read and written again).
+    // The lanes hold them in the order of the shuffle of p[0..7] with p[8..15], 0 2 8 10 | 4 6 12
+    // 14, which the store undoes: the vectors of one body compute lane by lane, so the order does
+    // not matter to them, and the shuffles that would put it right are left out.
+    VF_AVX2 static Lanes8 loadEven(const float* p)
+    {
+        return {_mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), 0x88)};
+    }
+    VF_AVX2 void storeEven(float* p) const
+    {
+        // Lanes 0 0 1 1 | 4 4 5 5 and 2 2 3 3 | 6 6 7 7, their odd floats taken from those in place.
+        _mm256_storeu_ps(p, _mm256_blend_ps(_mm256_unpacklo_ps(v, v), _mm256_loadu_ps(p), 0xAA));
+        _mm256_storeu_ps(p + 8, _mm256_blend_ps(_mm256_unpackhi_ps(v, v), _mm256_loadu_ps(p + 8), 0xAA));
+    }
+    VF_AVX2 static Mask loadEvenMask(const uint32_t* p) { return loadEven(reinterpret_cast<const float*>(p)).v; }
     VF_AVX2 static void transpose(Lanes8 v[8])
     {
         __m256 a[8], b[8];
@@ -76,10 +94,12 @@ struct Lanes8 {
 } // namespace
 } // namespace Zenfa::DataStorage::BayerLanes
 
+#include "formats/raw/RawDeMosaicBayerLookup.h"
 #include "formats/raw/RawDeMosaicBayerPlanes.h"
 
 namespace Zenfa::DataStorage::BayerLanes {
 template class BayerPlanes<Lanes8>;
+template class BayerLookup<Lanes8>;
 } // namespace Zenfa::DataStorage::BayerLanes
 #undef VF_AVX2
 VF_DEMOSAIC_AVX2_END
@@ -89,6 +109,12 @@ namespace Zenfa::DataStorage::BayerLanes {
 void RunBayerPlanesAvx2(PixelPlane& plane, const int rowSlots[8][2], ProgressData* progress)
 {
     BayerPlanes<Lanes8> kernel(plane, rowSlots, true);
+    RunBayerPasses(kernel, plane.height(), progress);
+}
+
+void RunBayerLookupAvx2(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    BayerLookup<Lanes8> kernel(plane, pattern, true);
     RunBayerPasses(kernel, plane.height(), progress);
 }
 

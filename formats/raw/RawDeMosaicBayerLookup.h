@@ -1,0 +1,388 @@
+#pragma once
+// The Bayer kernel through the pattern lookup over a vector type `Wide` (BayerLanes::Four, or eight
+// floats with AVX2 in RawDeMosaicBayerAvx2.cpp, which includes this header where everything is
+// compiled for AVX2). It keeps whole rows of each colour and, at each pixel, the colours that the
+// lookup gives its column in its own row and in the rows beside it: the lookup is taken once per
+// row, for its even and odd columns, and each pass then runs along the pixels of one column parity,
+// a vector's width of them at a time with every neighbour read two floats apart, the rest one at a
+// time. Each pixel takes the same operations in the same order on every road.
+
+#include "formats/raw/RawCfaPattern.h"
+#include "formats/raw/RawDeMosaicBayer.h"
+#include "formats/raw/RawDeMosaicBayerLanes.h"
+#include "pixels/PixelPlane.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Zenfa::DataStorage::BayerLanes {
+
+template <class Wide> class BayerLookup {
+public:
+    BayerLookup(PixelPlane& plane, const QByteArray& pattern, bool vector)
+        : m_rows(plane), m_w(plane.width()), m_vector(vector), m_stride(size_t(m_w) + kBefore + kAfter),
+          m_in(channelRows()), m_dh(channelRows()), m_dv(channelRows()), m_gh(oneRows()), m_gv(oneRows()),
+          m_rh(oneRows()), m_rv(oneRows()), m_dir(oneRows())
+    {
+        const CfaPattern2x8 lookup(pattern);
+        for (int r = 0; r < 8; ++r) {
+            Phase& phase = m_phase[r];
+            phase.slot[0] = lookup.Color(0, uint32_t(r));
+            phase.slot[1] = lookup.Color(1, uint32_t(r));
+            const bool greenFirst = phase.slot[0] == 1;
+            phase.other = greenFirst ? 1 : 0;
+            phase.colour = phase.slot[phase.other];
+            phase.alternates = phase.colour != 1 && phase.slot[1 - phase.other] == 1;
+        }
+    }
+
+    void read(int r)
+    {
+        float* const channels[3] = {in(r, 0), in(r, 1), in(r, 2)};
+        m_rows.read(r, channels);
+        inputMargins(r);
+    }
+    // The whole row with its margins.
+    void copyRow(int to, int from)
+    {
+        std::memcpy(in(to, 0) - kBefore, in(from, 0) - kBefore, sizeof(float) * 3 * m_stride);
+    }
+    void rowPasses(int y) { RunBayerRowPasses(*this, y); }
+    void write(int y)
+    {
+        const float* const channels[3] = {in(y, 0), in(y, 1), in(y, 2)};
+        m_rows.write(y, channels);
+    }
+    void flush() { m_rows.flush(); }
+
+    // Green differences at the non-green pixels; every other difference of the row 0.
+    void pass1(int r)
+    {
+        for (int k = 0; k < 3; ++k) {
+            std::fill(dh(r, k), dh(r, k) + m_w, 0.0f);
+            std::fill(dv(r, k), dv(r, k) + m_w, 0.0f);
+        }
+        const Phase& ph = phase(r);
+        const float* s = in(r, ph.slot[ph.other]);
+        const float* beside = in(r, ph.slot[1 - ph.other]);
+        const float* up = site(r - 1, ph.other);
+        const float* down = site(r + 1, ph.other);
+        float *h1 = dh(r, 1), *v1 = dv(r, 1);
+        sweep(ph.other, [=](auto zero, int x) {
+            using V = decltype(zero);
+            const V half = V::all(0.5f);
+            const V here = V::loadEven(s + x);
+            (here - (V::loadEven(beside + x - 1) + V::loadEven(beside + x + 1)) * half).storeEven(h1 + x);
+            (here - (V::loadEven(up + x) + V::loadEven(down + x)) * half).storeEven(v1 + x);
+        });
+        differenceMargins(r);
+    }
+
+    // The row and column colours at the green pixels, the column's written last.
+    void pass2(int r)
+    {
+        const Phase& ph = phase(r);
+        const int a = ph.colour, b = 2 - a;
+        const float *h1 = dh(r, 1), *v1 = dv(r, 1);
+        const float *h1Up = dh(r - 1, 1), *h1Down = dh(r + 1, 1), *v1Up = dv(r - 1, 1), *v1Down = dv(r + 1, 1);
+        float *ha = dh(r, a), *va = dv(r, a), *hb = dh(r, b), *vb = dv(r, b);
+        sweep(1 - ph.other, [=](auto zero, int x) {
+            using V = decltype(zero);
+            const V minusHalf = V::all(-0.5f);
+            ((V::loadEven(h1 + x - 1) + V::loadEven(h1 + x + 1)) * minusHalf).storeEven(ha + x);
+            ((V::loadEven(v1 + x - 1) + V::loadEven(v1 + x + 1)) * minusHalf).storeEven(va + x);
+            ((V::loadEven(h1Up + x) + V::loadEven(h1Down + x)) * minusHalf).storeEven(hb + x);
+            ((V::loadEven(v1Up + x) + V::loadEven(v1Down + x)) * minusHalf).storeEven(vb + x);
+        });
+        differenceMargins(r);
+    }
+
+    // The opposite colour at the non-green pixels, their own colour set to 0 first.
+    void pass3(int r)
+    {
+        const Phase& ph = phase(r);
+        const int c = ph.colour, o = 2 - c;
+        float *hc = dh(r, c), *vc = dv(r, c), *ho = dh(r, o), *vo = dv(r, o);
+        const float *vcUp = dv(r - 1, c), *vcDown = dv(r + 1, c), *voUp = dv(r - 1, o), *voDown = dv(r + 1, o);
+        sweep(ph.other, [=](auto zero, int x) {
+            using V = decltype(zero);
+            const V half = V::all(0.5f);
+            zero.storeEven(hc + x);
+            zero.storeEven(vc + x);
+            const V h = ((V::loadEven(ho + x + 1) - V::loadEven(hc + x + 1)) +
+                         (V::loadEven(ho + x - 1) - V::loadEven(hc + x - 1))) *
+                        half;
+            const V v = ((V::loadEven(voDown + x) - V::loadEven(vcDown + x)) +
+                         (V::loadEven(voUp + x) - V::loadEven(vcUp + x))) *
+                        half;
+            h.storeEven(ho + x);
+            v.storeEven(vo + x);
+        });
+        differenceMargins(r);
+    }
+
+    // Gradients of row r: the component differences along the row and the column, summed per
+    // pixel, the first two components first.
+    void pass4(int r)
+    {
+        const float* h[3] = {dh(r, 0), dh(r, 1), dh(r, 2)};
+        const float* up[3] = {dv(r - 1, 0), dv(r - 1, 1), dv(r - 1, 2)};
+        const float* down[3] = {dv(r + 1, 0), dv(r + 1, 1), dv(r + 1, 2)};
+        float *gh = m_gh(r), *gv = m_gv(r);
+        along([=](auto zero, int x) {
+            using V = decltype(zero);
+            const V sh = (magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1)) +
+                          magnitude(V::load(h[1] + x + 1) - V::load(h[1] + x - 1))) +
+                         magnitude(V::load(h[2] + x + 1) - V::load(h[2] + x - 1));
+            const V sv = (magnitude(V::load(down[0] + x) - V::load(up[0] + x)) +
+                          magnitude(V::load(down[1] + x) - V::load(up[1] + x))) +
+                         magnitude(V::load(down[2] + x) - V::load(up[2] + x));
+            sh.store(gh + x);
+            sv.store(gv + x);
+        });
+        oneMargins(gh);
+        oneMargins(gv);
+    }
+
+    void rowSums(int r)
+    {
+        const float *gh = m_gh(r), *gv = m_gv(r);
+        float *rh = m_rh(r), *rv = m_rv(r);
+        along([=](auto zero, int x) {
+            using V = decltype(zero);
+            ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
+            ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
+        });
+    }
+
+    // Horizontal where the vertical sum is the larger one.
+    void directions(int r)
+    {
+        const float *hUp = m_rh(r - 1), *h = m_rh(r), *hDown = m_rh(r + 1);
+        const float *vUp = m_rv(r - 1), *v = m_rv(r), *vDown = m_rv(r + 1);
+        uint32_t* dir = reinterpret_cast<uint32_t*>(m_dir(r));
+        along([=](auto zero, int x) {
+            using V = decltype(zero);
+            const V sh = (V::load(hUp + x) + V::load(h + x)) + V::load(hDown + x);
+            const V sv = (V::load(vUp + x) + V::load(v + x)) + V::load(vDown + x);
+            V::storeMask(dir + x, greater(sv, sh));
+        });
+    }
+
+    // Green at the non-green pixels along their direction. A row of two greens writes its green
+    // over its sites, which the pixel two to the right reads along the row: such a row, and every
+    // row that does not alternate, goes one pixel at a time from the left.
+    void pass6(int r)
+    {
+        const Phase& ph = phase(r);
+        const int p = ph.other;
+        const float* s = in(r, ph.slot[p]);
+        const float* beside = in(r, ph.slot[1 - p]);
+        const float *up = site(r - 1, p), *down = site(r + 1, p), *up2 = site(r - 2, p), *down2 = site(r + 2, p);
+        const uint32_t* dir = reinterpret_cast<const uint32_t*>(m_dir(r));
+        float* green = in(r, 1);
+        const auto body = [=](auto zero, int x) {
+            using V = decltype(zero);
+            const V here = V::loadEven(s + x);
+            const auto horizontal = V::loadEvenMask(dir + x);
+            const V g1 = choose(horizontal, V::loadEven(beside + x - 1), V::loadEven(up + x));
+            const V g2 = choose(horizontal, V::loadEven(beside + x + 1), V::loadEven(down + x));
+            const V c1 = choose(horizontal, V::loadEven(s + x - 2), V::loadEven(up2 + x));
+            const V c2 = choose(horizontal, V::loadEven(s + x + 2), V::loadEven(down2 + x));
+            const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
+            const V e1 = g1 - (here + c1) * half;
+            const V e2 = g2 - (here + c2) * half;
+            const V w1 = one / ((magnitude(g1 - g2) + magnitude(c1 - here)) * full * half + one);
+            const V w2 = one / ((magnitude(g1 - g2) + magnitude(c2 - here)) * full * half + one);
+            atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).storeEven(green + x);
+        };
+        if (ph.alternates)
+            sweep(p, body);
+        else
+            onePixelAtATime(p, body);
+        inputMargins(r);
+    }
+
+    // The opposite colour at the non-green pixels from their four diagonal neighbours.
+    void pass7(int r)
+    {
+        const Phase& ph = phase(r);
+        const int p = ph.other, o = 2 - ph.colour;
+        const float* s = in(r, ph.slot[p]);
+        const float *up = site(r - 1, 1 - p), *down = site(r + 1, 1 - p), *up2 = site(r - 2, p),
+                    *down2 = site(r + 2, p);
+        const float *green = in(r, 1), *greenUp = in(r - 1, 1), *greenDown = in(r + 1, 1);
+        float* out = in(r, o);
+        sweep(p, [=](auto zero, int x) {
+            using V = decltype(zero);
+            const V weight = V::all(kWeight), one = V::all(1.0f);
+            const V here = V::loadEven(s + x);
+            const V ul = V::loadEven(up + x - 1), ur = V::loadEven(up + x + 1);
+            const V dl = V::loadEven(down + x - 1), dr = V::loadEven(down + x + 1);
+            const V dUL = ul - V::loadEven(greenUp + x - 1), dUR = ur - V::loadEven(greenUp + x + 1);
+            const V dDL = dl - V::loadEven(greenDown + x - 1), dDR = dr - V::loadEven(greenDown + x + 1);
+            const V across1 = magnitude(dl - ur);
+            const V across2 = magnitude(ul - dr);
+            const V wDL = one / ((across1 + magnitude(V::loadEven(down2 + x - 2) - here)) * weight + one);
+            const V wUR = one / ((across1 + magnitude(V::loadEven(up2 + x + 2) - here)) * weight + one);
+            const V wUL = one / ((across2 + magnitude(V::loadEven(up2 + x - 2) - here)) * weight + one);
+            const V wDR = one / ((across2 + magnitude(V::loadEven(down2 + x + 2) - here)) * weight + one);
+            atLeastZero(V::loadEven(green + x) +
+                        (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) / (wDL + wUR + wUL + wDR))
+                .storeEven(out + x);
+        });
+        inputMargins(r);
+    }
+
+    // Red and blue at the green pixels from their two neighbours along the direction: along the
+    // row the row's own colour first, along the column the other one; where both are the same
+    // colour the second is written last. A row that does not alternate may write over its sites,
+    // which the pixel two to the right reads along the row, and goes one pixel at a time.
+    void pass8(int y)
+    {
+        const Phase& ph = phase(y);
+        const int g = 1 - ph.other;
+        const int rowA = ph.colour, rowB = 2 - rowA;
+        const float* s = in(y, ph.slot[g]);
+        const float* beside = in(y, ph.slot[1 - g]);
+        const float *up = site(y - 1, g), *down = site(y + 1, g), *up2 = site(y - 2, g), *down2 = site(y + 2, g);
+        const float *green = in(y, 1), *greenUp = in(y - 1, 1), *greenDown = in(y + 1, 1);
+        // The second colour of the neighbours: the other colour along the row, the row's own
+        // along the column.
+        const float *bBeside = in(y, rowB), *bUp = in(y - 1, rowA), *bDown = in(y + 1, rowA);
+        const uint32_t* dir = reinterpret_cast<const uint32_t*>(m_dir(y));
+        float *outA = in(y, rowA), *outB = in(y, rowB);
+        const auto body = [=](auto zero, int x) {
+            using V = decltype(zero);
+            const V weight = V::all(kWeight), one = V::all(1.0f);
+            const auto horizontal = V::loadEvenMask(dir + x);
+            const V here = V::loadEven(s + x);
+            const V sn1 = choose(horizontal, V::loadEven(beside + x - 1), V::loadEven(up + x));
+            const V sn2 = choose(horizontal, V::loadEven(beside + x + 1), V::loadEven(down + x));
+            const V f1 = choose(horizontal, V::loadEven(s + x - 2), V::loadEven(up2 + x));
+            const V f2 = choose(horizontal, V::loadEven(s + x + 2), V::loadEven(down2 + x));
+            const V w1 = one / ((magnitude(sn1 - sn2) + magnitude(f1 - here)) * weight + one);
+            const V w2 = one / ((magnitude(sn1 - sn2) + magnitude(f2 - here)) * weight + one);
+            const V gn1 = choose(horizontal, V::loadEven(green + x - 1), V::loadEven(greenUp + x));
+            const V gn2 = choose(horizontal, V::loadEven(green + x + 1), V::loadEven(greenDown + x));
+            const V bn1 = choose(horizontal, V::loadEven(bBeside + x - 1), V::loadEven(bUp + x));
+            const V bn2 = choose(horizontal, V::loadEven(bBeside + x + 1), V::loadEven(bDown + x));
+            const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
+            const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
+            // Along the row `first` goes to the row's own colour, along the column to the other.
+            if (rowA == rowB) {
+                second.storeEven(outA + x);
+            } else {
+                choose(horizontal, first, second).storeEven(outA + x);
+                choose(horizontal, second, first).storeEven(outB + x);
+            }
+        };
+        if (ph.alternates)
+            sweep(g, body);
+        else
+            onePixelAtATime(g, body);
+        inputMargins(y);
+    }
+
+private:
+    // Rows of each channel, with kBefore floats before pixel 0 and kAfter after the row: pixels -2
+    // and -1, w and w + 1 are the margins, and the rest what the vectors read beyond them (and write
+    // back as they were).
+    static constexpr size_t kBefore = 8, kAfter = 24;
+    static constexpr int kRing = 16;
+
+    struct Phase {
+        int slot[2];
+        // The column parity of the non-green pixels, their colour, and whether the row alternates
+        // green with red or blue.
+        int other;
+        int colour;
+        bool alternates;
+    };
+    const Phase& phase(int r) const { return m_phase[uint32_t(r) & 7]; }
+
+    // Rings of kRing rows indexed by the image row, rows above the image at negative numbers;
+    // zero-filled. Rows of the three channels side by side, or rows of one float per pixel.
+    struct OneRing {
+        std::vector<float> data;
+        size_t stride;
+        float* operator()(int r) { return data.data() + size_t(r & (kRing - 1)) * stride + kBefore; }
+    };
+    std::vector<float> channelRows() const { return std::vector<float>(m_stride * 3 * kRing, 0.0f); }
+    OneRing oneRows() const { return OneRing{std::vector<float>(m_stride * kRing, 0.0f), m_stride}; }
+    static float* channelAt(std::vector<float>& rows, size_t stride, int r, int k)
+    {
+        return rows.data() + (size_t(r & (kRing - 1)) * 3 + size_t(k)) * stride + kBefore;
+    }
+    float* in(int r, int k) { return channelAt(m_in, m_stride, r, k); }
+    float* dh(int r, int k) { return channelAt(m_dh, m_stride, r, k); }
+    float* dv(int r, int k) { return channelAt(m_dv, m_stride, r, k); }
+    // The sensor values of row r at the columns of parity q: the channel of their colour.
+    float* site(int r, int q) { return in(r, phase(r).slot[q]); }
+
+    // The body at the pixels of column parity q from the left, a vector's width at a time while
+    // there are as many, then one at a time.
+    template <class Body> void sweep(int q, Body body)
+    {
+        const int n = (m_w - q + 1) / 2;
+        int i = 0;
+        if (m_vector)
+            for (; i + Wide::kWidth <= n; i += Wide::kWidth)
+                body(Wide::all(0.0f), q + 2 * i);
+        for (; i < n; ++i)
+            body(One::all(0.0f), q + 2 * i);
+    }
+    template <class Body> void onePixelAtATime(int q, Body body)
+    {
+        for (int x = q; x < m_w; x += 2)
+            body(One::all(0.0f), x);
+    }
+    // The body at every pixel.
+    template <class Body> void along(Body body)
+    {
+        int x = 0;
+        if (m_vector)
+            for (; x + Wide::kWidth <= m_w; x += Wide::kWidth)
+                body(Wide::all(0.0f), x);
+        for (; x < m_w; ++x)
+            body(One::all(0.0f), x);
+    }
+
+    // The mosaic repeats with period two past the sides, each margin copied in turn: pixels -2 and
+    // -1 from 0 and 1, then w and w + 1 from w - 2 and w - 1.
+    void inputMargins(int r)
+    {
+        for (int k = 0; k < 3; ++k) {
+            float* row = in(r, k);
+            row[-2] = row[0];
+            row[-1] = row[1];
+            row[m_w] = row[m_w - 2];
+            row[m_w + 1] = row[m_w - 1];
+        }
+    }
+    // Pixel -1 from pixel 1, then pixel w from pixel w - 2.
+    void oneMargins(float* row)
+    {
+        row[-1] = row[1];
+        row[m_w] = row[m_w - 2];
+    }
+    void differenceMargins(int r)
+    {
+        for (int k = 0; k < 3; ++k)
+            oneMargins(dh(r, k));
+        for (int k = 0; k < 3; ++k)
+            oneMargins(dv(r, k));
+    }
+
+    RgbFloatRows m_rows;
+    int m_w;
+    bool m_vector;
+    size_t m_stride;
+    Phase m_phase[8];
+    std::vector<float> m_in, m_dh, m_dv;
+    OneRing m_gh, m_gv, m_rh, m_rv, m_dir;
+};
+
+} // namespace Zenfa::DataStorage::BayerLanes
