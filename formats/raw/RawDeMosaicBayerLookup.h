@@ -12,6 +12,7 @@
 #include "formats/raw/RawDeMosaicBayerLanes.h"
 #include "pixels/PixelPlane.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -24,7 +25,7 @@ public:
     BayerLookup(PixelPlane& plane, const QByteArray& pattern, bool vector)
         : m_rows(plane), m_w(plane.width()), m_vector(vector), m_stride(size_t(m_w) + kBefore + kAfter),
           m_in(channelRows()), m_dh(channelRows()), m_dv(channelRows()), m_gh(oneRows()), m_gv(oneRows()),
-          m_rh(oneRows()), m_rv(oneRows()), m_dir(oneRows())
+          m_rh(oneRows()), m_rv(oneRows()), m_dir(oneRows()), m_scratch(2 * m_stride)
     {
         const CfaPattern2x8 lookup(pattern);
         for (int r = 0; r < 8; ++r) {
@@ -35,6 +36,7 @@ public:
             phase.other = greenFirst ? 1 : 0;
             phase.colour = phase.slot[phase.other];
             phase.alternates = phase.colour != 1 && phase.slot[1 - phase.other] == 1;
+            m_alternating = m_alternating && phase.alternates;
         }
     }
 
@@ -49,7 +51,103 @@ public:
     {
         std::memcpy(in(to, 0) - kBefore, in(from, 0) - kBefore, sizeof(float) * 3 * m_stride);
     }
-    void rowPasses(int y) { RunBayerRowPasses(*this, y); }
+    // Whole rows, as start-up and the first output row run them, each followed by its row's
+    // margins.
+    void pass1(int r)
+    {
+        pass1(r, 0, m_w);
+        differenceMargins(r);
+    }
+    void pass2(int r)
+    {
+        pass2(r, 0, m_w);
+        differenceMargins(r);
+    }
+    void pass3(int r)
+    {
+        pass3(r, 0, m_w);
+        differenceMargins(r);
+    }
+    void pass4(int r)
+    {
+        pass4(r, 0, m_w);
+        oneMargins(m_gh(r));
+        oneMargins(m_gv(r));
+    }
+    void rowSums(int r) { rowSums(r, 0, m_w); }
+    void directions(int r) { directions(r, 0, m_w); }
+    void pass6(int r)
+    {
+        pass6(r, 0, m_w);
+        inputMargins(r);
+    }
+    void pass7(int r)
+    {
+        pass7(r, 0, m_w);
+        inputMargins(r);
+    }
+    void pass8(int y)
+    {
+        pass8(y, 0, m_w);
+        inputMargins(y);
+    }
+
+    // The passes of output row y. When every pattern row alternates green with red or blue, they
+    // run from row 1 on in strips of kStrip columns, so that the rows they share stay in the
+    // cache between one pass and the next, in three stages: passes 1 to 4, the row sums to pass 6,
+    // passes 7 and 8, each ending two pixels short of the stage before it, which leaves every
+    // value a pass reads at x + 1 already computed, and every value it reads of a row a later
+    // stage writes not yet written at x - 1. A row's margins follow once the pixels they copy are.
+    // A pattern with a row that does not alternate takes whole rows: such a row's green may write
+    // over its sites, and the last pass of a row over the sites the opposite-colour pass of the
+    // row below reads.
+    void rowPasses(int y)
+    {
+        if (y == 0 || !m_alternating) {
+            RunBayerRowPasses(*this, y);
+            return;
+        }
+        int doneA = 0, doneB = 0, doneC = 0;
+        while (doneC < m_w) {
+            const int endA = std::min(doneA + kStrip, m_w);
+            if (endA > doneA) {
+                pass1(y + 6, doneA, endA);
+                pass2(y + 5, doneA, endA);
+                pass3(y + 4, doneA, endA);
+                pass4(y + 3, doneA, endA);
+                if (doneA == 0) {
+                    leftMargin(m_gh(y + 3));
+                    leftMargin(m_gv(y + 3));
+                }
+                if (endA == m_w) {
+                    rightMargin(m_gh(y + 3));
+                    rightMargin(m_gv(y + 3));
+                    for (int r = y + 6; r >= y + 4; --r)
+                        differenceMargins(r);
+                }
+                doneA = endA;
+            }
+            const int endB = doneA == m_w ? m_w : std::max(doneB, doneA - 2);
+            if (endB > doneB) {
+                rowSums(y + 3, doneB, endB);
+                directions(y + 2, doneB, endB);
+                pass6(y + 2, doneB, endB);
+                if (doneB == 0)
+                    inputLeftMargins(y + 2);
+                if (endB == m_w)
+                    inputRightMargins(y + 2);
+                doneB = endB;
+            }
+            const int endC = doneB == m_w ? m_w : std::max(doneC, doneB - 2);
+            if (endC > doneC) {
+                pass7(y + 1, doneC, endC);
+                pass8(y, doneC, endC);
+                doneC = endC;
+            }
+        }
+        inputMargins(y + 1);
+        inputMargins(y);
+    }
     void write(int y)
     {
         const float* const channels[3] = {in(y, 0), in(y, 1), in(y, 2)};
@@ -58,11 +156,11 @@ public:
     void flush() { m_rows.flush(); }
 
     // Green differences at the non-green pixels; every other difference of the row 0.
-    void pass1(int r)
+    void pass1(int r, int from, int to)
     {
         for (int k = 0; k < 3; ++k) {
-            std::fill(dh(r, k), dh(r, k) + m_w, 0.0f);
-            std::fill(dv(r, k), dv(r, k) + m_w, 0.0f);
+            std::fill(dh(r, k) + from, dh(r, k) + to, 0.0f);
+            std::fill(dv(r, k) + from, dv(r, k) + to, 0.0f);
         }
         const Phase& ph = phase(r);
         const float* s = in(r, ph.slot[ph.other]);
@@ -70,25 +168,24 @@ public:
         const float* up = site(r - 1, ph.other);
         const float* down = site(r + 1, ph.other);
         float *h1 = dh(r, 1), *v1 = dv(r, 1);
-        sweep(ph.other, [=](auto zero, int x) {
+        sweep(ph.other, from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             const V half = V::all(0.5f);
             const V here = V::loadEven(s + x);
             (here - (V::loadEven(beside + x - 1) + V::loadEven(beside + x + 1)) * half).storeEven(h1 + x);
             (here - (V::loadEven(up + x) + V::loadEven(down + x)) * half).storeEven(v1 + x);
         });
-        differenceMargins(r);
     }
 
     // The row and column colours at the green pixels, the column's written last.
-    void pass2(int r)
+    void pass2(int r, int from, int to)
     {
         const Phase& ph = phase(r);
         const int a = ph.colour, b = 2 - a;
         const float *h1 = dh(r, 1), *v1 = dv(r, 1);
         const float *h1Up = dh(r - 1, 1), *h1Down = dh(r + 1, 1), *v1Up = dv(r - 1, 1), *v1Down = dv(r + 1, 1);
         float *ha = dh(r, a), *va = dv(r, a), *hb = dh(r, b), *vb = dv(r, b);
-        sweep(1 - ph.other, [=](auto zero, int x) {
+        sweep(1 - ph.other, from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             const V minusHalf = V::all(-0.5f);
             ((V::loadEven(h1 + x - 1) + V::loadEven(h1 + x + 1)) * minusHalf).storeEven(ha + x);
@@ -96,23 +193,24 @@ public:
             ((V::loadEven(h1Up + x) + V::loadEven(h1Down + x)) * minusHalf).storeEven(hb + x);
             ((V::loadEven(v1Up + x) + V::loadEven(v1Down + x)) * minusHalf).storeEven(vb + x);
         });
-        differenceMargins(r);
     }
 
     // The opposite colour at the non-green pixels, their own colour set to 0 first.
-    void pass3(int r)
+    void pass3(int r, int from, int to)
     {
         const Phase& ph = phase(r);
         const int c = ph.colour, o = 2 - c;
         float *hc = dh(r, c), *vc = dv(r, c), *ho = dh(r, o), *vo = dv(r, o);
         const float *vcUp = dv(r - 1, c), *vcDown = dv(r + 1, c), *voUp = dv(r - 1, o), *voDown = dv(r + 1, o);
-        sweep(ph.other, [=](auto zero, int x) {
+        // The pass reads the green pixels' values and writes the others'.
+        const float *hoGreen = before(ho, from, to, 0), *hcGreen = before(hc, from, to, 1);
+        sweep(ph.other, from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             const V half = V::all(0.5f);
             zero.storeEven(hc + x);
             zero.storeEven(vc + x);
-            const V h = ((V::loadEven(ho + x + 1) - V::loadEven(hc + x + 1)) +
-                         (V::loadEven(ho + x - 1) - V::loadEven(hc + x - 1))) *
+            const V h = ((V::loadEven(hoGreen + x + 1) - V::loadEven(hcGreen + x + 1)) +
+                         (V::loadEven(hoGreen + x - 1) - V::loadEven(hcGreen + x - 1))) *
                         half;
             const V v = ((V::loadEven(voDown + x) - V::loadEven(vcDown + x)) +
                          (V::loadEven(voUp + x) - V::loadEven(vcUp + x))) *
@@ -120,18 +218,17 @@ public:
             h.storeEven(ho + x);
             v.storeEven(vo + x);
         });
-        differenceMargins(r);
     }
 
     // Gradients of row r: the component differences along the row and the column, summed per
     // pixel, the first two components first.
-    void pass4(int r)
+    void pass4(int r, int from, int to)
     {
         const float* h[3] = {dh(r, 0), dh(r, 1), dh(r, 2)};
         const float* up[3] = {dv(r - 1, 0), dv(r - 1, 1), dv(r - 1, 2)};
         const float* down[3] = {dv(r + 1, 0), dv(r + 1, 1), dv(r + 1, 2)};
         float *gh = m_gh(r), *gv = m_gv(r);
-        along([=](auto zero, int x) {
+        along(from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             const V sh = (magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1)) +
                           magnitude(V::load(h[1] + x + 1) - V::load(h[1] + x - 1))) +
@@ -142,15 +239,13 @@ public:
             sh.store(gh + x);
             sv.store(gv + x);
         });
-        oneMargins(gh);
-        oneMargins(gv);
     }
 
-    void rowSums(int r)
+    void rowSums(int r, int from, int to)
     {
         const float *gh = m_gh(r), *gv = m_gv(r);
         float *rh = m_rh(r), *rv = m_rv(r);
-        along([=](auto zero, int x) {
+        along(from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
             ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
@@ -158,12 +253,12 @@ public:
     }
 
     // Horizontal where the vertical sum is the larger one.
-    void directions(int r)
+    void directions(int r, int from, int to)
     {
         const float *hUp = m_rh(r - 1), *h = m_rh(r), *hDown = m_rh(r + 1);
         const float *vUp = m_rv(r - 1), *v = m_rv(r), *vDown = m_rv(r + 1);
         uint32_t* dir = reinterpret_cast<uint32_t*>(m_dir(r));
-        along([=](auto zero, int x) {
+        along(from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             const V sh = (V::load(hUp + x) + V::load(h + x)) + V::load(hDown + x);
             const V sv = (V::load(vUp + x) + V::load(v + x)) + V::load(vDown + x);
@@ -174,12 +269,13 @@ public:
     // Green at the non-green pixels along their direction. A row of two greens writes its green
     // over its sites, which the pixel two to the right reads along the row: such a row, and every
     // row that does not alternate, goes one pixel at a time from the left.
-    void pass6(int r)
+    void pass6(int r, int from, int to)
     {
         const Phase& ph = phase(r);
         const int p = ph.other;
         const float* s = in(r, ph.slot[p]);
-        const float* beside = in(r, ph.slot[1 - p]);
+        // In a row that alternates, the green neighbours are sites the pass does not write.
+        const float* beside = ph.alternates ? before(in(r, 1), from, to, 0) : in(r, ph.slot[1 - p]);
         const float *up = site(r - 1, p), *down = site(r + 1, p), *up2 = site(r - 2, p), *down2 = site(r + 2, p);
         const uint32_t* dir = reinterpret_cast<const uint32_t*>(m_dir(r));
         float* green = in(r, 1);
@@ -199,14 +295,13 @@ public:
             atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).storeEven(green + x);
         };
         if (ph.alternates)
-            sweep(p, body);
+            sweep(p, from, to, body);
         else
-            onePixelAtATime(p, body);
-        inputMargins(r);
+            onePixelAtATime(p, from, to, body);
     }
 
     // The opposite colour at the non-green pixels from their four diagonal neighbours.
-    void pass7(int r)
+    void pass7(int r, int from, int to)
     {
         const Phase& ph = phase(r);
         const int p = ph.other, o = 2 - ph.colour;
@@ -215,7 +310,7 @@ public:
                     *down2 = site(r + 2, p);
         const float *green = in(r, 1), *greenUp = in(r - 1, 1), *greenDown = in(r + 1, 1);
         float* out = in(r, o);
-        sweep(p, [=](auto zero, int x) {
+        sweep(p, from, to, [=](auto zero, int x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
             const V here = V::loadEven(s + x);
@@ -233,25 +328,26 @@ public:
                         (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) / (wDL + wUR + wUL + wDR))
                 .storeEven(out + x);
         });
-        inputMargins(r);
     }
 
     // Red and blue at the green pixels from their two neighbours along the direction: along the
     // row the row's own colour first, along the column the other one; where both are the same
     // colour the second is written last. A row that does not alternate may write over its sites,
     // which the pixel two to the right reads along the row, and goes one pixel at a time.
-    void pass8(int y)
+    void pass8(int y, int from, int to)
     {
         const Phase& ph = phase(y);
         const int g = 1 - ph.other;
         const int rowA = ph.colour, rowB = 2 - rowA;
         const float* s = in(y, ph.slot[g]);
-        const float* beside = in(y, ph.slot[1 - g]);
+        // In a row that alternates, the neighbours along the row are sites the pass does not write.
+        const float* beside = ph.alternates ? before(in(y, rowA), from, to, 0) : in(y, ph.slot[1 - g]);
         const float *up = site(y - 1, g), *down = site(y + 1, g), *up2 = site(y - 2, g), *down2 = site(y + 2, g);
         const float *green = in(y, 1), *greenUp = in(y - 1, 1), *greenDown = in(y + 1, 1);
         // The second colour of the neighbours: the other colour along the row, the row's own
         // along the column.
-        const float *bBeside = in(y, rowB), *bUp = in(y - 1, rowA), *bDown = in(y + 1, rowA);
+        const float* bBeside = ph.alternates ? before(in(y, rowB), from, to, 1) : in(y, rowB);
+        const float *bUp = in(y - 1, rowA), *bDown = in(y + 1, rowA);
         const uint32_t* dir = reinterpret_cast<const uint32_t*>(m_dir(y));
         float *outA = in(y, rowA), *outB = in(y, rowB);
         const auto body = [=](auto zero, int x) {
@@ -280,10 +376,9 @@ public:
             }
         };
         if (ph.alternates)
-            sweep(g, body);
+            sweep(g, from, to, body);
         else
-            onePixelAtATime(g, body);
-        inputMargins(y);
+            onePixelAtATime(g, from, to, body);
     }
 
 private:
@@ -292,6 +387,8 @@ private:
     // back as they were).
     static constexpr size_t kBefore = 8, kAfter = 24;
     static constexpr int kRing = 16;
+    // Columns per strip: a multiple of the widest vector's pixels of one parity.
+    static constexpr int kStrip = 256;
 
     struct Phase {
         int slot[2];
@@ -322,51 +419,74 @@ private:
     // The sensor values of row r at the columns of parity q: the channel of their colour.
     float* site(int r, int q) { return in(r, phase(r).slot[q]); }
 
-    // The body at the pixels of column parity q from the left, a vector's width at a time while
-    // there are as many, then one at a time.
-    template <class Body> void sweep(int q, Body body)
+    // The body at the pixels of column parity q from `from` to `to`, from the left, a vector's
+    // width at a time while there are as many, then one at a time.
+    template <class Body> void sweep(int q, int from, int to, Body body)
     {
-        const int n = (m_w - q + 1) / 2;
-        int i = 0;
+        int x = from + ((from ^ q) & 1);
         if (m_vector)
-            for (; i + Wide::kWidth <= n; i += Wide::kWidth)
-                body(Wide::all(0.0f), q + 2 * i);
-        for (; i < n; ++i)
-            body(One::all(0.0f), q + 2 * i);
-    }
-    template <class Body> void onePixelAtATime(int q, Body body)
-    {
-        for (int x = q; x < m_w; x += 2)
-            body(One::all(0.0f), x);
-    }
-    // The body at every pixel.
-    template <class Body> void along(Body body)
-    {
-        int x = 0;
-        if (m_vector)
-            for (; x + Wide::kWidth <= m_w; x += Wide::kWidth)
+            for (; x + 2 * (Wide::kWidth - 1) < to; x += 2 * Wide::kWidth)
                 body(Wide::all(0.0f), x);
-        for (; x < m_w; ++x)
+        for (; x < to; x += 2)
             body(One::all(0.0f), x);
+    }
+    template <class Body> void onePixelAtATime(int q, int from, int to, Body body)
+    {
+        for (int x = from + ((from ^ q) & 1); x < to; x += 2)
+            body(One::all(0.0f), x);
+    }
+    // The body at every pixel from `from` to `to`.
+    template <class Body> void along(int from, int to, Body body)
+    {
+        int x = from;
+        if (m_vector)
+            for (; x + Wide::kWidth <= to; x += Wide::kWidth)
+                body(Wide::all(0.0f), x);
+        for (; x < to; ++x)
+            body(One::all(0.0f), x);
+    }
+
+    // Pixels from - 2 to to + 2 of a row into scratch row k, at the same columns. A pass that
+    // writes a row at one column parity and reads it at the other reads those values there: a
+    // vector's store writes both parities (the other as it was), and a load that overlaps the last
+    // iteration's stores in part waits for them to leave the processor's store buffer.
+    const float* before(const float* row, int from, int to, int k)
+    {
+        float* copy = m_scratch.data() + size_t(k) * m_stride + kBefore;
+        std::memcpy(copy + from - 2, row + from - 2, sizeof(float) * size_t(to - from + 5));
+        return copy;
     }
 
     // The mosaic repeats with period two past the sides, each margin copied in turn: pixels -2 and
     // -1 from 0 and 1, then w and w + 1 from w - 2 and w - 1.
-    void inputMargins(int r)
+    void inputLeftMargins(int r)
     {
         for (int k = 0; k < 3; ++k) {
             float* row = in(r, k);
             row[-2] = row[0];
             row[-1] = row[1];
+        }
+    }
+    void inputRightMargins(int r)
+    {
+        for (int k = 0; k < 3; ++k) {
+            float* row = in(r, k);
             row[m_w] = row[m_w - 2];
             row[m_w + 1] = row[m_w - 1];
         }
     }
+    void inputMargins(int r)
+    {
+        inputLeftMargins(r);
+        inputRightMargins(r);
+    }
     // Pixel -1 from pixel 1, then pixel w from pixel w - 2.
+    static void leftMargin(float* row) { row[-1] = row[1]; }
+    void rightMargin(float* row) { row[m_w] = row[m_w - 2]; }
     void oneMargins(float* row)
     {
-        row[-1] = row[1];
-        row[m_w] = row[m_w - 2];
+        leftMargin(row);
+        rightMargin(row);
     }
     void differenceMargins(int r)
     {
@@ -381,8 +501,10 @@ private:
     bool m_vector;
     size_t m_stride;
     Phase m_phase[8];
+    bool m_alternating = true;
     std::vector<float> m_in, m_dh, m_dv;
     OneRing m_gh, m_gv, m_rh, m_rv, m_dir;
+    std::vector<float> m_scratch;
 };
 
 } // namespace Zenfa::DataStorage::BayerLanes
