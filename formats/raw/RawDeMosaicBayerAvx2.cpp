@@ -43,21 +43,6 @@ struct Lanes8 {
     {
         return {_mm256_i32gather_ps(p, strides(stride), 4)};
     }
-    // The floats p[2k] in lanes, and back, leaving p[2k + 1] as it is (read and written again).
-    // The lanes hold them in the order of the shuffle of p[0..7] with p[8..15], 0 2 8 10 | 4 6 12
-    // 14, which the store undoes: the vectors of one body compute lane by lane, so the order does
-    // not matter to them, and the shuffles that would put it right are left out.
-    VF_AVX2 static Lanes8 loadEven(const float* p)
-    {
-        return {_mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8), 0x88)};
-    }
-    VF_AVX2 void storeEven(float* p) const
-    {
-        // Lanes 0 0 1 1 | 4 4 5 5 and 2 2 3 3 | 6 6 7 7, their odd floats taken from those in place.
-        _mm256_storeu_ps(p, _mm256_blend_ps(_mm256_unpacklo_ps(v, v), _mm256_loadu_ps(p), 0xAA));
-        _mm256_storeu_ps(p + 8, _mm256_blend_ps(_mm256_unpackhi_ps(v, v), _mm256_loadu_ps(p + 8), 0xAA));
-    }
-    VF_AVX2 static Mask loadEvenMask(const uint32_t* p) { return loadEven(reinterpret_cast<const float*>(p)).v; }
     VF_AVX2 static void transpose(Lanes8 v[8])
     {
         __m256 a[8], b[8];

@@ -33,10 +33,6 @@ struct One {
     static void storeMask(uint32_t* p, Mask m) { *p = m ? ~0u : 0u; }
     // Lane k from p[k * stride]: the one lane from *p.
     static One gather(const float* p, int) { return {*p}; }
-    // Lane k from p[2k], and back, leaving p[2k + 1] as it is: the one lane at *p.
-    static One loadEven(const float* p) { return {*p}; }
-    void storeEven(float* p) const { *p = v; }
-    static Mask loadEvenMask(const uint32_t* p) { return *p != 0; }
     friend One operator+(One a, One b) { return {a.v + b.v}; }
     friend One operator-(One a, One b) { return {a.v - b.v}; }
     friend One operator*(One a, One b) { return {a.v * b.v}; }
@@ -63,16 +59,6 @@ struct Four {
     {
         return {_mm_setr_ps(p[0], p[stride], p[2 * stride], p[3 * stride])};
     }
-    // Lane k from p[2k], and back, leaving p[2k + 1] as it is (read and written again).
-    static Four loadEven(const float* p) { return {_mm_shuffle_ps(_mm_loadu_ps(p), _mm_loadu_ps(p + 4), 0x88)}; }
-    void storeEven(float* p) const
-    {
-        const __m128 even = _mm_castsi128_ps(_mm_setr_epi32(-1, 0, -1, 0));
-        const __m128 low = _mm_unpacklo_ps(v, v), high = _mm_unpackhi_ps(v, v);
-        _mm_storeu_ps(p, _mm_or_ps(_mm_and_ps(even, low), _mm_andnot_ps(even, _mm_loadu_ps(p))));
-        _mm_storeu_ps(p + 4, _mm_or_ps(_mm_and_ps(even, high), _mm_andnot_ps(even, _mm_loadu_ps(p + 4))));
-    }
-    static Mask loadEvenMask(const uint32_t* p) { return loadEven(reinterpret_cast<const float*>(p)).v; }
     // Rows to columns: entry k of vector i to entry i of vector k.
     static void transpose(Four v[4]) { _MM_TRANSPOSE4_PS(v[0].v, v[1].v, v[2].v, v[3].v); }
     friend Four operator+(Four a, Four b) { return {_mm_add_ps(a.v, b.v)}; }

@@ -4,8 +4,9 @@
 // compiled for AVX2). It keeps whole rows of each colour and, at each pixel, the colours that the
 // lookup gives its column in its own row and in the rows beside it: the lookup is taken once per
 // row, for its even and odd columns, and each pass then runs along the pixels of one column parity,
-// a vector's width of them at a time with every neighbour read two floats apart, the rest one at a
-// time. Each pixel takes the same operations in the same order on every road.
+// a vector's width of them at a time, the rest one at a time. The rows are split by column parity,
+// so that the pixels of one parity, and their neighbours at any distance, are neighbouring floats.
+// Each pixel takes the same operations in the same order on every road.
 
 #include "formats/raw/RawCfaPattern.h"
 #include "formats/raw/RawDeMosaicBayer.h"
@@ -23,9 +24,9 @@ namespace Zenfa::DataStorage::BayerLanes {
 template <class Wide> class BayerLookup {
 public:
     BayerLookup(PixelPlane& plane, const QByteArray& pattern, bool vector)
-        : m_rows(plane), m_w(plane.width()), m_vector(vector), m_stride(size_t(m_w) + kBefore + kAfter),
+        : m_rows(plane), m_w(plane.width()), m_vector(vector), m_stride(2 * ((size_t(m_w) + 1) / 2 + kBefore + kAfter)),
           m_in(channelRows()), m_dh(channelRows()), m_dv(channelRows()), m_gh(oneRows()), m_gv(oneRows()),
-          m_rh(oneRows()), m_rv(oneRows()), m_dir(oneRows()), m_scratch(2 * m_stride)
+          m_rh(oneRows()), m_rv(oneRows()), m_dir(oneRows())
     {
         const CfaPattern2x8 lookup(pattern);
         for (int r = 0; r < 8; ++r) {
@@ -42,14 +43,15 @@ public:
 
     void read(int r)
     {
-        float* const channels[3] = {in(r, 0), in(r, 1), in(r, 2)};
-        m_rows.read(r, channels);
+        float* const even[3] = {in(r, 0)(0), in(r, 1)(0), in(r, 2)(0)};
+        float* const odd[3] = {in(r, 0)(1), in(r, 1)(1), in(r, 2)(1)};
+        m_rows.read(r, even, odd);
         inputMargins(r);
     }
     // The whole row with its margins.
     void copyRow(int to, int from)
     {
-        std::memcpy(in(to, 0) - kBefore, in(from, 0) - kBefore, sizeof(float) * 3 * m_stride);
+        std::memcpy(in(to, 0).even - kBefore, in(from, 0).even - kBefore, sizeof(float) * 3 * m_stride);
     }
     // Whole rows, as start-up and the first output row run them, each followed by its row's
     // margins.
@@ -150,8 +152,9 @@ public:
     }
     void write(int y)
     {
-        const float* const channels[3] = {in(y, 0), in(y, 1), in(y, 2)};
-        m_rows.write(y, channels);
+        const float* const even[3] = {in(y, 0)(0), in(y, 1)(0), in(y, 2)(0)};
+        const float* const odd[3] = {in(y, 0)(1), in(y, 1)(1), in(y, 2)(1)};
+        m_rows.write(y, even, odd);
     }
     void flush() { m_rows.flush(); }
 
@@ -159,21 +162,21 @@ public:
     void pass1(int r, int from, int to)
     {
         for (int k = 0; k < 3; ++k) {
-            std::fill(dh(r, k) + from, dh(r, k) + to, 0.0f);
-            std::fill(dv(r, k) + from, dv(r, k) + to, 0.0f);
+            clear(dh(r, k), from, to);
+            clear(dv(r, k), from, to);
         }
         const Phase& ph = phase(r);
-        const float* s = in(r, ph.slot[ph.other]);
-        const float* beside = in(r, ph.slot[1 - ph.other]);
-        const float* up = site(r - 1, ph.other);
-        const float* down = site(r + 1, ph.other);
-        float *h1 = dh(r, 1), *v1 = dv(r, 1);
-        sweep(ph.other, from, to, [=](auto zero, int x) {
+        const Split s = in(r, ph.slot[ph.other]);
+        const Split beside = in(r, ph.slot[1 - ph.other]);
+        const Split up = site(r - 1, ph.other);
+        const Split down = site(r + 1, ph.other);
+        const Split h1 = dh(r, 1), v1 = dv(r, 1);
+        sweep(ph.other, from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
             const V half = V::all(0.5f);
-            const V here = V::loadEven(s + x);
-            (here - (V::loadEven(beside + x - 1) + V::loadEven(beside + x + 1)) * half).storeEven(h1 + x);
-            (here - (V::loadEven(up + x) + V::loadEven(down + x)) * half).storeEven(v1 + x);
+            const V here = V::load(s(x));
+            (here - (V::load(beside(x - 1)) + V::load(beside(x + 1))) * half).store(h1(x));
+            (here - (V::load(up(x)) + V::load(down(x))) * half).store(v1(x));
         });
     }
 
@@ -182,16 +185,16 @@ public:
     {
         const Phase& ph = phase(r);
         const int a = ph.colour, b = 2 - a;
-        const float *h1 = dh(r, 1), *v1 = dv(r, 1);
-        const float *h1Up = dh(r - 1, 1), *h1Down = dh(r + 1, 1), *v1Up = dv(r - 1, 1), *v1Down = dv(r + 1, 1);
-        float *ha = dh(r, a), *va = dv(r, a), *hb = dh(r, b), *vb = dv(r, b);
-        sweep(1 - ph.other, from, to, [=](auto zero, int x) {
+        const Split h1 = dh(r, 1), v1 = dv(r, 1);
+        const Split h1Up = dh(r - 1, 1), h1Down = dh(r + 1, 1), v1Up = dv(r - 1, 1), v1Down = dv(r + 1, 1);
+        const Split ha = dh(r, a), va = dv(r, a), hb = dh(r, b), vb = dv(r, b);
+        sweep(1 - ph.other, from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
             const V minusHalf = V::all(-0.5f);
-            ((V::loadEven(h1 + x - 1) + V::loadEven(h1 + x + 1)) * minusHalf).storeEven(ha + x);
-            ((V::loadEven(v1 + x - 1) + V::loadEven(v1 + x + 1)) * minusHalf).storeEven(va + x);
-            ((V::loadEven(h1Up + x) + V::loadEven(h1Down + x)) * minusHalf).storeEven(hb + x);
-            ((V::loadEven(v1Up + x) + V::loadEven(v1Down + x)) * minusHalf).storeEven(vb + x);
+            ((V::load(h1(x - 1)) + V::load(h1(x + 1))) * minusHalf).store(ha(x));
+            ((V::load(v1(x - 1)) + V::load(v1(x + 1))) * minusHalf).store(va(x));
+            ((V::load(h1Up(x)) + V::load(h1Down(x))) * minusHalf).store(hb(x));
+            ((V::load(v1Up(x)) + V::load(v1Down(x))) * minusHalf).store(vb(x));
         });
     }
 
@@ -200,23 +203,21 @@ public:
     {
         const Phase& ph = phase(r);
         const int c = ph.colour, o = 2 - c;
-        float *hc = dh(r, c), *vc = dv(r, c), *ho = dh(r, o), *vo = dv(r, o);
-        const float *vcUp = dv(r - 1, c), *vcDown = dv(r + 1, c), *voUp = dv(r - 1, o), *voDown = dv(r + 1, o);
-        // The pass reads the green pixels' values and writes the others'.
-        const float *hoGreen = before(ho, from, to, 0), *hcGreen = before(hc, from, to, 1);
-        sweep(ph.other, from, to, [=](auto zero, int x) {
+        const Split hc = dh(r, c), vc = dv(r, c), ho = dh(r, o), vo = dv(r, o);
+        const Split vcUp = dv(r - 1, c), vcDown = dv(r + 1, c), voUp = dv(r - 1, o), voDown = dv(r + 1, o);
+        sweep(ph.other, from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
             const V half = V::all(0.5f);
-            zero.storeEven(hc + x);
-            zero.storeEven(vc + x);
-            const V h = ((V::loadEven(hoGreen + x + 1) - V::loadEven(hcGreen + x + 1)) +
-                         (V::loadEven(hoGreen + x - 1) - V::loadEven(hcGreen + x - 1))) *
+            zero.store(hc(x));
+            zero.store(vc(x));
+            const V h = ((V::load(ho(x + 1)) - V::load(hc(x + 1))) +
+                         (V::load(ho(x - 1)) - V::load(hc(x - 1)))) *
                         half;
-            const V v = ((V::loadEven(voDown + x) - V::loadEven(vcDown + x)) +
-                         (V::loadEven(voUp + x) - V::loadEven(vcUp + x))) *
+            const V v = ((V::load(voDown(x)) - V::load(vcDown(x))) +
+                         (V::load(voUp(x)) - V::load(vcUp(x)))) *
                         half;
-            h.storeEven(ho + x);
-            v.storeEven(vo + x);
+            h.store(ho(x));
+            v.store(vo(x));
         });
     }
 
@@ -224,45 +225,45 @@ public:
     // pixel, the first two components first.
     void pass4(int r, int from, int to)
     {
-        const float* h[3] = {dh(r, 0), dh(r, 1), dh(r, 2)};
-        const float* up[3] = {dv(r - 1, 0), dv(r - 1, 1), dv(r - 1, 2)};
-        const float* down[3] = {dv(r + 1, 0), dv(r + 1, 1), dv(r + 1, 2)};
-        float *gh = m_gh(r), *gv = m_gv(r);
-        along(from, to, [=](auto zero, int x) {
+        const Split h[3] = {dh(r, 0), dh(r, 1), dh(r, 2)};
+        const Split up[3] = {dv(r - 1, 0), dv(r - 1, 1), dv(r - 1, 2)};
+        const Split down[3] = {dv(r + 1, 0), dv(r + 1, 1), dv(r + 1, 2)};
+        const Split gh = m_gh(r), gv = m_gv(r);
+        along(from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
-            const V sh = (magnitude(V::load(h[0] + x + 1) - V::load(h[0] + x - 1)) +
-                          magnitude(V::load(h[1] + x + 1) - V::load(h[1] + x - 1))) +
-                         magnitude(V::load(h[2] + x + 1) - V::load(h[2] + x - 1));
-            const V sv = (magnitude(V::load(down[0] + x) - V::load(up[0] + x)) +
-                          magnitude(V::load(down[1] + x) - V::load(up[1] + x))) +
-                         magnitude(V::load(down[2] + x) - V::load(up[2] + x));
-            sh.store(gh + x);
-            sv.store(gv + x);
+            const V sh = (magnitude(V::load(h[0](x + 1)) - V::load(h[0](x - 1))) +
+                          magnitude(V::load(h[1](x + 1)) - V::load(h[1](x - 1)))) +
+                         magnitude(V::load(h[2](x + 1)) - V::load(h[2](x - 1)));
+            const V sv = (magnitude(V::load(down[0](x)) - V::load(up[0](x))) +
+                          magnitude(V::load(down[1](x)) - V::load(up[1](x)))) +
+                         magnitude(V::load(down[2](x)) - V::load(up[2](x)));
+            sh.store(gh(x));
+            sv.store(gv(x));
         });
     }
 
     void rowSums(int r, int from, int to)
     {
-        const float *gh = m_gh(r), *gv = m_gv(r);
-        float *rh = m_rh(r), *rv = m_rv(r);
-        along(from, to, [=](auto zero, int x) {
+        const Split gh = m_gh(r), gv = m_gv(r);
+        const Split rh = m_rh(r), rv = m_rv(r);
+        along(from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
-            ((V::load(gh + x - 1) + V::load(gh + x)) + V::load(gh + x + 1)).store(rh + x);
-            ((V::load(gv + x - 1) + V::load(gv + x)) + V::load(gv + x + 1)).store(rv + x);
+            ((V::load(gh(x - 1)) + V::load(gh(x))) + V::load(gh(x + 1))).store(rh(x));
+            ((V::load(gv(x - 1)) + V::load(gv(x))) + V::load(gv(x + 1))).store(rv(x));
         });
     }
 
     // Horizontal where the vertical sum is the larger one.
     void directions(int r, int from, int to)
     {
-        const float *hUp = m_rh(r - 1), *h = m_rh(r), *hDown = m_rh(r + 1);
-        const float *vUp = m_rv(r - 1), *v = m_rv(r), *vDown = m_rv(r + 1);
-        uint32_t* dir = reinterpret_cast<uint32_t*>(m_dir(r));
-        along(from, to, [=](auto zero, int x) {
+        const Split hUp = m_rh(r - 1), h = m_rh(r), hDown = m_rh(r + 1);
+        const Split vUp = m_rv(r - 1), v = m_rv(r), vDown = m_rv(r + 1);
+        const Mask dir = mask(m_dir(r));
+        along(from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
-            const V sh = (V::load(hUp + x) + V::load(h + x)) + V::load(hDown + x);
-            const V sv = (V::load(vUp + x) + V::load(v + x)) + V::load(vDown + x);
-            V::storeMask(dir + x, greater(sv, sh));
+            const V sh = (V::load(hUp(x)) + V::load(h(x))) + V::load(hDown(x));
+            const V sv = (V::load(vUp(x)) + V::load(v(x))) + V::load(vDown(x));
+            V::storeMask(dir(x), greater(sv, sh));
         });
     }
 
@@ -273,26 +274,25 @@ public:
     {
         const Phase& ph = phase(r);
         const int p = ph.other;
-        const float* s = in(r, ph.slot[p]);
-        // In a row that alternates, the green neighbours are sites the pass does not write.
-        const float* beside = ph.alternates ? before(in(r, 1), from, to, 0) : in(r, ph.slot[1 - p]);
-        const float *up = site(r - 1, p), *down = site(r + 1, p), *up2 = site(r - 2, p), *down2 = site(r + 2, p);
-        const uint32_t* dir = reinterpret_cast<const uint32_t*>(m_dir(r));
-        float* green = in(r, 1);
-        const auto body = [=](auto zero, int x) {
+        const Split s = in(r, ph.slot[p]);
+        const Split beside = in(r, ph.slot[1 - p]);
+        const Split up = site(r - 1, p), down = site(r + 1, p), up2 = site(r - 2, p), down2 = site(r + 2, p);
+        const Mask dir = mask(m_dir(r));
+        const Split green = in(r, 1);
+        const auto body = [=](auto zero, Column x) {
             using V = decltype(zero);
-            const V here = V::loadEven(s + x);
-            const auto horizontal = V::loadEvenMask(dir + x);
-            const V g1 = choose(horizontal, V::loadEven(beside + x - 1), V::loadEven(up + x));
-            const V g2 = choose(horizontal, V::loadEven(beside + x + 1), V::loadEven(down + x));
-            const V c1 = choose(horizontal, V::loadEven(s + x - 2), V::loadEven(up2 + x));
-            const V c2 = choose(horizontal, V::loadEven(s + x + 2), V::loadEven(down2 + x));
+            const V here = V::load(s(x));
+            const auto horizontal = V::loadMask(dir(x));
+            const V g1 = choose(horizontal, V::load(beside(x - 1)), V::load(up(x)));
+            const V g2 = choose(horizontal, V::load(beside(x + 1)), V::load(down(x)));
+            const V c1 = choose(horizontal, V::load(s(x - 2)), V::load(up2(x)));
+            const V c2 = choose(horizontal, V::load(s(x + 2)), V::load(down2(x)));
             const V half = V::all(0.5f), one = V::all(1.0f), full = V::all(255.0f);
             const V e1 = g1 - (here + c1) * half;
             const V e2 = g2 - (here + c2) * half;
             const V w1 = one / ((magnitude(g1 - g2) + magnitude(c1 - here)) * full * half + one);
             const V w2 = one / ((magnitude(g1 - g2) + magnitude(c2 - here)) * full * half + one);
-            atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).storeEven(green + x);
+            atLeastZero(here + (e1 * w1 + e2 * w2) / (w1 + w2)).store(green(x));
         };
         if (ph.alternates)
             sweep(p, from, to, body);
@@ -305,28 +305,28 @@ public:
     {
         const Phase& ph = phase(r);
         const int p = ph.other, o = 2 - ph.colour;
-        const float* s = in(r, ph.slot[p]);
-        const float *up = site(r - 1, 1 - p), *down = site(r + 1, 1 - p), *up2 = site(r - 2, p),
-                    *down2 = site(r + 2, p);
-        const float *green = in(r, 1), *greenUp = in(r - 1, 1), *greenDown = in(r + 1, 1);
-        float* out = in(r, o);
-        sweep(p, from, to, [=](auto zero, int x) {
+        const Split s = in(r, ph.slot[p]);
+        const Split up = site(r - 1, 1 - p), down = site(r + 1, 1 - p), up2 = site(r - 2, p),
+                    down2 = site(r + 2, p);
+        const Split green = in(r, 1), greenUp = in(r - 1, 1), greenDown = in(r + 1, 1);
+        const Split out = in(r, o);
+        sweep(p, from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
-            const V here = V::loadEven(s + x);
-            const V ul = V::loadEven(up + x - 1), ur = V::loadEven(up + x + 1);
-            const V dl = V::loadEven(down + x - 1), dr = V::loadEven(down + x + 1);
-            const V dUL = ul - V::loadEven(greenUp + x - 1), dUR = ur - V::loadEven(greenUp + x + 1);
-            const V dDL = dl - V::loadEven(greenDown + x - 1), dDR = dr - V::loadEven(greenDown + x + 1);
+            const V here = V::load(s(x));
+            const V ul = V::load(up(x - 1)), ur = V::load(up(x + 1));
+            const V dl = V::load(down(x - 1)), dr = V::load(down(x + 1));
+            const V dUL = ul - V::load(greenUp(x - 1)), dUR = ur - V::load(greenUp(x + 1));
+            const V dDL = dl - V::load(greenDown(x - 1)), dDR = dr - V::load(greenDown(x + 1));
             const V across1 = magnitude(dl - ur);
             const V across2 = magnitude(ul - dr);
-            const V wDL = one / ((across1 + magnitude(V::loadEven(down2 + x - 2) - here)) * weight + one);
-            const V wUR = one / ((across1 + magnitude(V::loadEven(up2 + x + 2) - here)) * weight + one);
-            const V wUL = one / ((across2 + magnitude(V::loadEven(up2 + x - 2) - here)) * weight + one);
-            const V wDR = one / ((across2 + magnitude(V::loadEven(down2 + x + 2) - here)) * weight + one);
-            atLeastZero(V::loadEven(green + x) +
+            const V wDL = one / ((across1 + magnitude(V::load(down2(x - 2)) - here)) * weight + one);
+            const V wUR = one / ((across1 + magnitude(V::load(up2(x + 2)) - here)) * weight + one);
+            const V wUL = one / ((across2 + magnitude(V::load(up2(x - 2)) - here)) * weight + one);
+            const V wDR = one / ((across2 + magnitude(V::load(down2(x + 2)) - here)) * weight + one);
+            atLeastZero(V::load(green(x)) +
                         (dDL * wDL + dUR * wUR + dUL * wUL + dDR * wDR) / (wDL + wUR + wUL + wDR))
-                .storeEven(out + x);
+                .store(out(x));
         });
     }
 
@@ -339,40 +339,38 @@ public:
         const Phase& ph = phase(y);
         const int g = 1 - ph.other;
         const int rowA = ph.colour, rowB = 2 - rowA;
-        const float* s = in(y, ph.slot[g]);
-        // In a row that alternates, the neighbours along the row are sites the pass does not write.
-        const float* beside = ph.alternates ? before(in(y, rowA), from, to, 0) : in(y, ph.slot[1 - g]);
-        const float *up = site(y - 1, g), *down = site(y + 1, g), *up2 = site(y - 2, g), *down2 = site(y + 2, g);
-        const float *green = in(y, 1), *greenUp = in(y - 1, 1), *greenDown = in(y + 1, 1);
+        const Split s = in(y, ph.slot[g]);
+        const Split beside = in(y, ph.slot[1 - g]);
+        const Split up = site(y - 1, g), down = site(y + 1, g), up2 = site(y - 2, g), down2 = site(y + 2, g);
+        const Split green = in(y, 1), greenUp = in(y - 1, 1), greenDown = in(y + 1, 1);
         // The second colour of the neighbours: the other colour along the row, the row's own
         // along the column.
-        const float* bBeside = ph.alternates ? before(in(y, rowB), from, to, 1) : in(y, rowB);
-        const float *bUp = in(y - 1, rowA), *bDown = in(y + 1, rowA);
-        const uint32_t* dir = reinterpret_cast<const uint32_t*>(m_dir(y));
-        float *outA = in(y, rowA), *outB = in(y, rowB);
-        const auto body = [=](auto zero, int x) {
+        const Split bBeside = in(y, rowB), bUp = in(y - 1, rowA), bDown = in(y + 1, rowA);
+        const Mask dir = mask(m_dir(y));
+        const Split outA = in(y, rowA), outB = in(y, rowB);
+        const auto body = [=](auto zero, Column x) {
             using V = decltype(zero);
             const V weight = V::all(kWeight), one = V::all(1.0f);
-            const auto horizontal = V::loadEvenMask(dir + x);
-            const V here = V::loadEven(s + x);
-            const V sn1 = choose(horizontal, V::loadEven(beside + x - 1), V::loadEven(up + x));
-            const V sn2 = choose(horizontal, V::loadEven(beside + x + 1), V::loadEven(down + x));
-            const V f1 = choose(horizontal, V::loadEven(s + x - 2), V::loadEven(up2 + x));
-            const V f2 = choose(horizontal, V::loadEven(s + x + 2), V::loadEven(down2 + x));
+            const auto horizontal = V::loadMask(dir(x));
+            const V here = V::load(s(x));
+            const V sn1 = choose(horizontal, V::load(beside(x - 1)), V::load(up(x)));
+            const V sn2 = choose(horizontal, V::load(beside(x + 1)), V::load(down(x)));
+            const V f1 = choose(horizontal, V::load(s(x - 2)), V::load(up2(x)));
+            const V f2 = choose(horizontal, V::load(s(x + 2)), V::load(down2(x)));
             const V w1 = one / ((magnitude(sn1 - sn2) + magnitude(f1 - here)) * weight + one);
             const V w2 = one / ((magnitude(sn1 - sn2) + magnitude(f2 - here)) * weight + one);
-            const V gn1 = choose(horizontal, V::loadEven(green + x - 1), V::loadEven(greenUp + x));
-            const V gn2 = choose(horizontal, V::loadEven(green + x + 1), V::loadEven(greenDown + x));
-            const V bn1 = choose(horizontal, V::loadEven(bBeside + x - 1), V::loadEven(bUp + x));
-            const V bn2 = choose(horizontal, V::loadEven(bBeside + x + 1), V::loadEven(bDown + x));
+            const V gn1 = choose(horizontal, V::load(green(x - 1)), V::load(greenUp(x)));
+            const V gn2 = choose(horizontal, V::load(green(x + 1)), V::load(greenDown(x)));
+            const V bn1 = choose(horizontal, V::load(bBeside(x - 1)), V::load(bUp(x)));
+            const V bn2 = choose(horizontal, V::load(bBeside(x + 1)), V::load(bDown(x)));
             const V first = atLeastZero(here + ((sn1 - gn1) * w1 + (sn2 - gn2) * w2) / (w1 + w2));
             const V second = atLeastZero(here + ((bn1 - gn1) * w1 + (bn2 - gn2) * w2) / (w1 + w2));
             // Along the row `first` goes to the row's own colour, along the column to the other.
             if (rowA == rowB) {
-                second.storeEven(outA + x);
+                second.store(outA(x));
             } else {
-                choose(horizontal, first, second).storeEven(outA + x);
-                choose(horizontal, second, first).storeEven(outB + x);
+                choose(horizontal, first, second).store(outA(x));
+                choose(horizontal, second, first).store(outB(x));
             }
         };
         if (ph.alternates)
@@ -382,13 +380,35 @@ public:
     }
 
 private:
-    // Rows of each channel, with kBefore floats before pixel 0 and kAfter after the row: pixels -2
-    // and -1, w and w + 1 are the margins, and the rest what the vectors read beyond them (and write
-    // back as they were).
-    static constexpr size_t kBefore = 8, kAfter = 24;
+    // Rows split by column parity: the pixels at even x, then those at odd x, each half with
+    // kBefore floats before its first pixel and kAfter after its last. Pixels -2 and -1, w and
+    // w + 1 are the margins, and the rest what the vectors read beyond them.
+    static constexpr size_t kBefore = 8, kAfter = 16;
     static constexpr int kRing = 16;
     // Columns per strip: a multiple of the widest vector's pixels of one parity.
     static constexpr int kStrip = 256;
+
+    // Pixel x of a row split by column parity, from x = -2 on: entry x / 2 (rounded down) of the
+    // half of its parity. The pixels a vector takes, x, x + 2 and on, are neighbouring entries,
+    // and so are their neighbours at any distance.
+    // The pixels a body takes, q + 2j and the lanes after it, or those at distance d from them:
+    // of a parity and an entry that the compiler finds once per sweep.
+    struct Column {
+        int q;
+        int j;
+        int d;
+        Column operator+(int e) const { return {q, j, d + e}; }
+        Column operator-(int e) const { return {q, j, d - e}; }
+    };
+    template <class T> struct SplitRow {
+        T* even;
+        size_t apart;
+        T* operator()(int x) const { return even + size_t(x & 1) * apart + (((x + 2) >> 1) - 1); }
+        T* operator()(Column c) const { return (*this)(c.q + c.d) + c.j; }
+    };
+    using Split = SplitRow<float>;
+    using Mask = SplitRow<uint32_t>;
+    static Mask mask(Split row) { return Mask{reinterpret_cast<uint32_t*>(row.even), row.apart}; }
 
     struct Phase {
         int slot[2];
@@ -405,56 +425,57 @@ private:
     struct OneRing {
         std::vector<float> data;
         size_t stride;
-        float* operator()(int r) { return data.data() + size_t(r & (kRing - 1)) * stride + kBefore; }
+        Split operator()(int r)
+        {
+            return Split{data.data() + size_t(r & (kRing - 1)) * stride + kBefore, stride / 2};
+        }
     };
     std::vector<float> channelRows() const { return std::vector<float>(m_stride * 3 * kRing, 0.0f); }
     OneRing oneRows() const { return OneRing{std::vector<float>(m_stride * kRing, 0.0f), m_stride}; }
-    static float* channelAt(std::vector<float>& rows, size_t stride, int r, int k)
+    Split channelAt(std::vector<float>& rows, int r, int k) const
     {
-        return rows.data() + (size_t(r & (kRing - 1)) * 3 + size_t(k)) * stride + kBefore;
+        return Split{rows.data() + (size_t(r & (kRing - 1)) * 3 + size_t(k)) * m_stride + kBefore, m_stride / 2};
     }
-    float* in(int r, int k) { return channelAt(m_in, m_stride, r, k); }
-    float* dh(int r, int k) { return channelAt(m_dh, m_stride, r, k); }
-    float* dv(int r, int k) { return channelAt(m_dv, m_stride, r, k); }
+    Split in(int r, int k) { return channelAt(m_in, r, k); }
+    Split dh(int r, int k) { return channelAt(m_dh, r, k); }
+    Split dv(int r, int k) { return channelAt(m_dv, r, k); }
     // The sensor values of row r at the columns of parity q: the channel of their colour.
-    float* site(int r, int q) { return in(r, phase(r).slot[q]); }
+    Split site(int r, int q) { return in(r, phase(r).slot[q]); }
 
+    // The first pixel of column parity q from `from` on.
+    static int firstOf(int q, int from) { return from + ((from ^ q) & 1); }
     // The body at the pixels of column parity q from `from` to `to`, from the left, a vector's
     // width at a time while there are as many, then one at a time.
     template <class Body> void sweep(int q, int from, int to, Body body)
     {
-        int x = from + ((from ^ q) & 1);
+        // Pixel q + 2j for j from `first` to `end`.
+        const int first = (firstOf(q, from) - q) / 2, end = (to - q + 1) / 2;
+        int j = first;
         if (m_vector)
-            for (; x + 2 * (Wide::kWidth - 1) < to; x += 2 * Wide::kWidth)
-                body(Wide::all(0.0f), x);
-        for (; x < to; x += 2)
-            body(One::all(0.0f), x);
+            for (; j + Wide::kWidth <= end; j += Wide::kWidth)
+                body(Wide::all(0.0f), Column{q, j, 0});
+        for (; j < end; ++j)
+            body(One::all(0.0f), Column{q, j, 0});
     }
     template <class Body> void onePixelAtATime(int q, int from, int to, Body body)
     {
-        for (int x = from + ((from ^ q) & 1); x < to; x += 2)
-            body(One::all(0.0f), x);
+        for (int j = (firstOf(q, from) - q) / 2; q + 2 * j < to; ++j)
+            body(One::all(0.0f), Column{q, j, 0});
     }
-    // The body at every pixel from `from` to `to`.
+    // The body at every pixel from `from` to `to`: the even ones, then the odd ones.
     template <class Body> void along(int from, int to, Body body)
     {
-        int x = from;
-        if (m_vector)
-            for (; x + Wide::kWidth <= to; x += Wide::kWidth)
-                body(Wide::all(0.0f), x);
-        for (; x < to; ++x)
-            body(One::all(0.0f), x);
+        sweep(0, from, to, body);
+        sweep(1, from, to, body);
     }
-
-    // Pixels from - 2 to to + 2 of a row into scratch row k, at the same columns. A pass that
-    // writes a row at one column parity and reads it at the other reads those values there: a
-    // vector's store writes both parities (the other as it was), and a load that overlaps the last
-    // iteration's stores in part waits for them to leave the processor's store buffer.
-    const float* before(const float* row, int from, int to, int k)
+    // Pixels `from` to `to` of a row set to 0.
+    static void clear(Split row, int from, int to)
     {
-        float* copy = m_scratch.data() + size_t(k) * m_stride + kBefore;
-        std::memcpy(copy + from - 2, row + from - 2, sizeof(float) * size_t(to - from + 5));
-        return copy;
+        for (int q = 0; q < 2; ++q) {
+            const int x = firstOf(q, from);
+            if (x < to)
+                std::fill(row(x), row(x) + (to - x + 1) / 2, 0.0f);
+        }
     }
 
     // The mosaic repeats with period two past the sides, each margin copied in turn: pixels -2 and
@@ -462,17 +483,17 @@ private:
     void inputLeftMargins(int r)
     {
         for (int k = 0; k < 3; ++k) {
-            float* row = in(r, k);
-            row[-2] = row[0];
-            row[-1] = row[1];
+            const Split row = in(r, k);
+            *row(-2) = *row(0);
+            *row(-1) = *row(1);
         }
     }
     void inputRightMargins(int r)
     {
         for (int k = 0; k < 3; ++k) {
-            float* row = in(r, k);
-            row[m_w] = row[m_w - 2];
-            row[m_w + 1] = row[m_w - 1];
+            const Split row = in(r, k);
+            *row(m_w) = *row(m_w - 2);
+            *row(m_w + 1) = *row(m_w - 1);
         }
     }
     void inputMargins(int r)
@@ -481,9 +502,9 @@ private:
         inputRightMargins(r);
     }
     // Pixel -1 from pixel 1, then pixel w from pixel w - 2.
-    static void leftMargin(float* row) { row[-1] = row[1]; }
-    void rightMargin(float* row) { row[m_w] = row[m_w - 2]; }
-    void oneMargins(float* row)
+    static void leftMargin(Split row) { *row(-1) = *row(1); }
+    void rightMargin(Split row) { *row(m_w) = *row(m_w - 2); }
+    void oneMargins(Split row)
     {
         leftMargin(row);
         rightMargin(row);
@@ -504,7 +525,6 @@ private:
     bool m_alternating = true;
     std::vector<float> m_in, m_dh, m_dv;
     OneRing m_gh, m_gv, m_rh, m_rv, m_dir;
-    std::vector<float> m_scratch;
 };
 
 } // namespace Zenfa::DataStorage::BayerLanes
