@@ -158,14 +158,26 @@ public:
     }
     void flush() { m_rows.flush(); }
 
-    // Green differences at the non-green pixels; every other difference of the row 0.
+    // Green differences at the non-green pixels, after the row's other differences are set to 0.
     void pass1(int r, int from, int to)
     {
-        for (int k = 0; k < 3; ++k) {
-            clear(dh(r, k), from, to);
-            clear(dv(r, k), from, to);
-        }
         const Phase& ph = phase(r);
+        if (m_alternating) {
+            // In a pattern whose rows all alternate, passes 1 to 3 write every difference of the
+            // row but the green one at the green pixels, which no pass writes: it keeps the 0 the
+            // rings start with, as each ring row keeps the phase of its pattern row. Of the others
+            // only the opposite colour's difference along the column at the non-green pixels is
+            // read before its pass writes it, by pass 3 of the row above where that row has its
+            // non-green pixels in the same columns.
+            clear(dv(r, 2 - ph.colour), ph.other, from, to);
+        } else {
+            for (int k = 0; k < 3; ++k) {
+                for (int q = 0; q < 2; ++q) {
+                    clear(dh(r, k), q, from, to);
+                    clear(dv(r, k), q, from, to);
+                }
+            }
+        }
         const Split s = in(r, ph.slot[ph.other]);
         const Split beside = in(r, ph.slot[1 - ph.other]);
         const Split up = site(r - 1, ph.other);
@@ -468,14 +480,12 @@ private:
         sweep(0, from, to, body);
         sweep(1, from, to, body);
     }
-    // Pixels `from` to `to` of a row set to 0.
-    static void clear(Split row, int from, int to)
+    // The pixels of column parity q from `from` to `to` of a row set to 0.
+    static void clear(Split row, int q, int from, int to)
     {
-        for (int q = 0; q < 2; ++q) {
-            const int x = firstOf(q, from);
-            if (x < to)
-                std::fill(row(x), row(x) + (to - x + 1) / 2, 0.0f);
-        }
+        const int x = firstOf(q, from);
+        if (x < to)
+            std::fill(row(x), row(x) + (to - x + 1) / 2, 0.0f);
     }
 
     // The mosaic repeats with period two past the sides, each margin copied in turn: pixels -2 and
