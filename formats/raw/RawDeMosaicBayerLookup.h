@@ -95,14 +95,16 @@ public:
     }
 
     // The passes of output row y. When every pattern row alternates green with red or blue, they
-    // run from row 1 on in strips of kStrip columns, so that the rows they share stay in the
-    // cache between one pass and the next, in three stages: passes 1 to 4, the row sums to pass 6,
-    // passes 7 and 8, each ending two pixels short of the stage before it, which leaves every
-    // value a pass reads at x + 1 already computed, and every value it reads of a row a later
-    // stage writes not yet written at x - 1. A row's margins follow once the pixels they copy are.
-    // A pattern with a row that does not alternate takes whole rows: such a row's green may write
-    // over its sites, and the last pass of a row over the sites the opposite-colour pass of the
-    // row below reads.
+    // run from row 1 on in strips of kStrip columns (whole rows up to kStrip pixels), so that on
+    // wider rows the rows they share stay in the cache, in three stages: passes 1 to 4, the row
+    // sums to pass 6, passes 7 and 8, each ending two pixels short of the stage before it. That
+    // leaves every value a pass reads at x + 1 already computed, and a row that a later stage
+    // writes not yet written where an earlier stage reads it; pass 7 of a strip reads the row that
+    // pass 8 wrote in the strip before only at the other column parity or in green, which pass 8
+    // does not write. A row's margins follow once the pixels they copy are. A pattern with a row
+    // that does not alternate takes whole rows, a pass at a time: such a row's green may write over
+    // its sites, and the last pass of a row over the sites the opposite-colour pass of the row
+    // below reads.
     void rowPasses(int y)
     {
         if (y == 0 || !m_alternating) {
@@ -397,8 +399,11 @@ private:
     // w + 1 are the margins, and the rest what the vectors read beyond them.
     static constexpr size_t kBefore = 8, kAfter = 16;
     static constexpr int kRing = 16;
-    // Columns per strip: a multiple of the widest vector's pixels of one parity.
-    static constexpr int kStrip = 256;
+    // Columns per strip, a multiple of the widest vector's pixels of one parity. Strips bound the
+    // rows in the cache on very wide rows only: on rows of 6000 pixels, strips of 128 to 1024
+    // columns ran 1.2 to 1.7 times as long as whole rows, each strip starting every pass and its
+    // tails again.
+    static constexpr int kStrip = 8192;
 
     // Pixel x of a row split by column parity, from x = -2 on: entry x / 2 (rounded down) of the
     // half of its parity. The pixels a vector takes, x, x + 2 and on, are neighbouring entries,
