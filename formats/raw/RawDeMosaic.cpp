@@ -527,7 +527,7 @@ void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressDat
 {
     if (DeMosaicBayerPlanes(plane, pattern, progress, loops))
         return;
-    DeMosaicBayerLookup(plane, pattern, progress);
+    DeMosaicBayerLookup(plane, pattern, progress, loops == BayerLoops::Vector || loops == BayerLoops::Lookup);
 }
 
 void DeMosaicBayer(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)

@@ -391,7 +391,8 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
 {
     const CfaPattern2x8 lookup(pattern);
     int rowSlots[8][2];
-    if (loops == BayerLoops::Lookup || plane.width() < 4 || !patternRows(lookup, rowSlots))
+    if (loops == BayerLoops::Lookup || loops == BayerLoops::LookupSse2 || plane.width() < 4 ||
+        !patternRows(lookup, rowSlots))
         return false;
     announceCopiedTiles(plane);
     if (loops == BayerLoops::Vector && processorHasAvx2())
@@ -401,10 +402,10 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
     return true;
 }
 
-void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool wide)
 {
     announceCopiedTiles(plane);
-    if (processorHasAvx2())
+    if (wide && processorHasAvx2())
         BayerLanes::RunBayerLookupAvx2(plane, pattern, progress);
     else
         BayerLanes::RunBayerLookupFour(plane, pattern, progress);

@@ -21,8 +21,9 @@ namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
 
-// Vector is the widest road the processor has; Sse2 keeps to four pixels at a time.
-enum class BayerLoops { Vector, Sse2, OnePixel, Lookup };
+// Vector is the widest road the processor has; Sse2 keeps to four pixels at a time. Lookup is the
+// pattern lookup form on the widest vectors, LookupSse2 that form four pixels at a time.
+enum class BayerLoops { Vector, Sse2, OnePixel, Lookup, LookupSse2 };
 
 // Whole rows of the plane's red, green and blue as floats, with the values tGetData and tSetData
 // give in float triples. When the three channels are 16-bit the rows move as 16-bit samples of one
@@ -88,8 +89,9 @@ private:
 void U16ToFloatHalves(const uint16_t* in, float* even, float* odd, int n, bool vector = true);
 void FloatHalvesToU16(const float* even, const float* odd, uint16_t* out, int n, bool vector = true);
 
-// DeMosaicBayer in the given form (the plane forms fall back to Lookup where they do not
-// apply). The plane has at least 8 rows and a usable pattern.
+// DeMosaicBayer in the given form (the plane forms fall back to the lookup form where they do not
+// apply, Vector to Lookup and the others to LookupSse2). The plane has at least 8 rows and a
+// usable pattern.
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                        BayerLoops loops);
 
@@ -156,12 +158,12 @@ template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData*
     k.flush();
 }
 
-// Runs the plane kernel in the given form when the width allows it (never for Lookup); false
-// leaves the plane untouched.
+// Runs the plane kernel in the given form when the width allows it (never for the lookup forms);
+// false leaves the plane untouched.
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                          BayerLoops loops);
 // Runs the kernel through the pattern lookup, on any width, with the widest vectors the processor
-// has.
-void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
+// has, or four pixels at a time when not `wide`.
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool wide = true);
 
 } // namespace Zenfa::DataStorage

@@ -419,12 +419,13 @@ std::vector<QByteArray> otherRowPatterns()
     return patterns;
 }
 
-// The picture demosaiced through the per-pixel lookup, then the colour-plane form eight, four and
-// one pixel at a time, in that order.
+// The picture demosaiced through the pattern lookup, then the colour-plane form eight, four and
+// one pixel at a time, then the lookup form four pixels at a time, in that order.
 std::vector<Image> everyForm(const Image& in, const QByteArray& pattern)
 {
     std::vector<Image> out;
-    for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
+    for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel,
+                             BayerLoops::LookupSse2}) {
         PixelPlane plane = planeOf(in);
         DeMosaicBayerWith(plane, pattern, nullptr, loops);
         out.push_back(imageOf(plane));
@@ -433,7 +434,8 @@ std::vector<Image> everyForm(const Image& in, const QByteArray& pattern)
 }
 
 // The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
-// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
+// four at a time and one at a time, and the lookup form four at a time, give the lookup form's
+// floats (eight at a time where the processor has AVX2) bit for bit in every phase,
 // in patterns whose rows take their phases one by one and in patterns with rows that do not
 // alternate, at widths around the vector widths, at
 // heights around the bands of rows, and on random sides, narrow and wide. The channels other than
@@ -484,6 +486,7 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[3].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[4].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
         }
     if (!processorHasAvx2())
         std::cout << "no AVX2 on this processor: the eight-pixel road was not run\n";
@@ -551,7 +554,7 @@ uint64_t fingerprintOf(const Image& image)
 
 } // namespace
 
-// The per-pixel lookup road and every road on colour planes give the same bytes on small and odd
+// The lookup road and every road on colour planes give the same bytes on small and odd
 // sides, in every phase, with rows in phases of their own and rows that do not alternate. Planes
 // narrower than four pixels take the lookup road only: their bytes, and those of the lookup road
 // on the patterns with rows that do not alternate, are pinned as the road gave them when it went
@@ -905,7 +908,7 @@ TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
     for (size_t i = 0; i < samples.size(); ++i)
         values[i] = ScalarConvert::u16ToFloat(samples[i]);
     const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
-    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup}) {
+    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup, BayerLoops::LookupSse2}) {
         PixelPlane wordPlane(RgbSet, -2, ISize(w, h), nullptr), floatPlane(RgbSet, -3, ISize(w, h), nullptr);
         tSetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), samples.data(), 0, words);
         tSetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), values.data(), 0, floats);
