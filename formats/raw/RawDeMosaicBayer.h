@@ -164,6 +164,7 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
                          BayerLoops loops);
 // Runs the kernel through the pattern lookup, on any width, with the widest vectors the processor
 // has, or four pixels at a time when not `wide`.
-void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool wide = true);
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                         bool wide = true);
 
 } // namespace Zenfa::DataStorage

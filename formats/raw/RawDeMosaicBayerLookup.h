@@ -24,9 +24,10 @@ namespace Zenfa::DataStorage::BayerLanes {
 template <class Wide> class BayerLookup {
 public:
     BayerLookup(PixelPlane& plane, const QByteArray& pattern, bool vector)
-        : m_rows(plane), m_w(plane.width()), m_vector(vector), m_stride(2 * ((size_t(m_w) + 1) / 2 + kBefore + kAfter)),
-          m_in(channelRows()), m_dh(channelRows()), m_dv(channelRows()), m_gh(oneRows()), m_gv(oneRows()),
-          m_rh(oneRows()), m_rv(oneRows()), m_dir(oneRows())
+        : m_rows(plane), m_w(plane.width()), m_vector(vector),
+          m_stride(2 * ((size_t(m_w) + 1) / 2 + kBefore + kAfter)), m_in(channelRows()), m_dh(channelRows()),
+          m_dv(channelRows()), m_gh(oneRows()), m_gv(oneRows()), m_rh(oneRows()), m_rv(oneRows()),
+          m_dir(oneRows())
     {
         const CfaPattern2x8 lookup(pattern);
         for (int r = 0; r < 8; ++r) {
@@ -224,12 +225,11 @@ public:
             const V half = V::all(0.5f);
             zero.store(hc(x));
             zero.store(vc(x));
-            const V h = ((V::load(ho(x + 1)) - V::load(hc(x + 1))) +
-                         (V::load(ho(x - 1)) - V::load(hc(x - 1)))) *
-                        half;
-            const V v = ((V::load(voDown(x)) - V::load(vcDown(x))) +
-                         (V::load(voUp(x)) - V::load(vcUp(x)))) *
-                        half;
+            const V h =
+                ((V::load(ho(x + 1)) - V::load(hc(x + 1))) + (V::load(ho(x - 1)) - V::load(hc(x - 1)))) *
+                half;
+            const V v =
+                ((V::load(voDown(x)) - V::load(vcDown(x))) + (V::load(voUp(x)) - V::load(vcUp(x)))) * half;
             h.store(ho(x));
             v.store(vo(x));
         });
@@ -399,6 +399,8 @@ private:
     // w + 1 are the margins, and the rest what the vectors read beyond them.
     static constexpr size_t kBefore = 8, kAfter = 16;
     static constexpr int kRing = 16;
+    // Each ring row keeps the phase of its pattern row.
+    static_assert(kRing % 8 == 0, "the pattern's rows repeat every 8 rows");
     // Columns per strip, a multiple of the widest vector's pixels of one parity. Strips bound the
     // rows in the cache on very wide rows only: on rows of 6000 pixels, strips of 128 to 1024
     // columns ran 1.2 to 1.7 times as long as whole rows, each strip starting every pass and its
@@ -451,7 +453,8 @@ private:
     OneRing oneRows() const { return OneRing{std::vector<float>(m_stride * kRing, 0.0f), m_stride}; }
     Split channelAt(std::vector<float>& rows, int r, int k) const
     {
-        return Split{rows.data() + (size_t(r & (kRing - 1)) * 3 + size_t(k)) * m_stride + kBefore, m_stride / 2};
+        return Split{rows.data() + (size_t(r & (kRing - 1)) * 3 + size_t(k)) * m_stride + kBefore,
+                     m_stride / 2};
     }
     Split in(int r, int k) { return channelAt(m_in, r, k); }
     Split dh(int r, int k) { return channelAt(m_dh, r, k); }

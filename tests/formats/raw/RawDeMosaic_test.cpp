@@ -908,7 +908,8 @@ TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
     for (size_t i = 0; i < samples.size(); ++i)
         values[i] = ScalarConvert::u16ToFloat(samples[i]);
     const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
-    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup, BayerLoops::LookupSse2}) {
+    for (BayerLoops loops :
+         {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup, BayerLoops::LookupSse2}) {
         PixelPlane wordPlane(RgbSet, -2, ISize(w, h), nullptr), floatPlane(RgbSet, -3, ISize(w, h), nullptr);
         tSetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), samples.data(), 0, words);
         tSetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), values.data(), 0, floats);
