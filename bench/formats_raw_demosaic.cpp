@@ -5,11 +5,11 @@
 // makes private as it writes). Everything runs on one processor, as the kernels run on the
 // loading thread. The counter "Mpx/s" is megapixels per second of wall time. The kernel runs in
 // its form on colour planes, which DeMosaicBayer takes for every Bayer pattern (on the widest
-// vectors the processor has, and kept to SSE2), and in its form through the per-pixel pattern
-// lookup: all give the same values, whose checksum is the counter "plane_checksum". A pattern
-// whose rows do not alternate their phases from row to row is demosaiced as DeMosaicBayer takes it,
-// and so is one with rows that do not alternate green with red or blue, beside the lookup form, and
-// one where no row does.
+// vectors the processor has, and kept to SSE2), and in its form through the pattern lookup, which
+// takes the lookup once per row (on the widest vectors): all give the same values, whose checksum
+// is the counter "plane_checksum". A pattern whose rows do not alternate their phases from row to
+// row is demosaiced as DeMosaicBayer takes it, and so is one with rows that do not alternate green
+// with red or blue, beside the lookup form, and one where no row does.
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchWorkers.h"

@@ -391,7 +391,8 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
 {
     const CfaPattern2x8 lookup(pattern);
     int rowSlots[8][2];
-    if (loops == BayerLoops::Lookup || plane.width() < 4 || !patternRows(lookup, rowSlots))
+    if (loops == BayerLoops::Lookup || loops == BayerLoops::LookupSse2 || plane.width() < 4 ||
+        !patternRows(lookup, rowSlots))
         return false;
     announceCopiedTiles(plane);
     if (loops == BayerLoops::Vector && processorHasAvx2())
@@ -399,6 +400,15 @@ bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressD
     else
         BayerLanes::RunBayerPlanesFour(plane, rowSlots, loops != BayerLoops::OnePixel, progress);
     return true;
+}
+
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress, bool wide)
+{
+    announceCopiedTiles(plane);
+    if (wide && processorHasAvx2())
+        BayerLanes::RunBayerLookupAvx2(plane, pattern, progress);
+    else
+        BayerLanes::RunBayerLookupFour(plane, pattern, progress);
 }
 
 } // namespace Zenfa::DataStorage

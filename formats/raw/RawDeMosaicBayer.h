@@ -2,10 +2,11 @@
 // The Bayer demosaic kernel's two forms and the order of their passes. On planes of four pixels
 // and wider the kernel works on planes of one colour, eight pixels at a time with AVX2 where the
 // processor has it, four at a time with SSE2, or one at a time, each pattern row in the phase and
-// colours the pattern gives it; narrower planes take the per-pixel pattern lookup. All of them give
-// the same floats. A pattern row that does not alternate green with red or blue takes some of its
-// passes along the row from the left: on the vector roads in chains, a lane to each run of the
-// row's pixels, on the one-pixel road one pixel at a time.
+// colours the pattern gives it; narrower planes take the pattern lookup form, which keeps whole
+// rows of each colour and takes the lookup once per row (RawDeMosaicBayerLookup.h). All of them
+// give the same floats. A pattern row that does not alternate green with red or blue takes some of
+// its passes along the row from the left: on the plane form's vector roads in chains, a lane to
+// each run of the row's pixels, on its one-pixel road and in the lookup form one pixel at a time.
 
 #include "formats/FileFormatHelpers.h"
 #include "pixels/PixelFormat.h"
@@ -20,8 +21,9 @@ namespace Zenfa::DataStorage {
 class PixelPlane;
 class ProgressData;
 
-// Vector is the widest road the processor has; Sse2 keeps to four pixels at a time.
-enum class BayerLoops { Vector, Sse2, OnePixel, Lookup };
+// Vector is the widest road the processor has; Sse2 keeps to four pixels at a time. Lookup is the
+// pattern lookup form on the widest vectors, LookupSse2 that form four pixels at a time.
+enum class BayerLoops { Vector, Sse2, OnePixel, Lookup, LookupSse2 };
 
 // Whole rows of the plane's red, green and blue as floats, with the values tGetData and tSetData
 // give in float triples. When the three channels are 16-bit the rows move as 16-bit samples of one
@@ -87,8 +89,9 @@ private:
 void U16ToFloatHalves(const uint16_t* in, float* even, float* odd, int n, bool vector = true);
 void FloatHalvesToU16(const float* even, const float* odd, uint16_t* out, int n, bool vector = true);
 
-// DeMosaicBayer in the given form (the plane forms fall back to Lookup where they do not
-// apply). The plane has at least 8 rows and a usable pattern.
+// DeMosaicBayer in the given form (the plane forms fall back to the lookup form where they do not
+// apply, Vector to Lookup and the others to LookupSse2). The plane has at least 8 rows and a
+// usable pattern.
 void DeMosaicBayerWith(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                        BayerLoops loops);
 
@@ -155,9 +158,13 @@ template <class Kernel> void RunBayerPasses(Kernel& k, int height, ProgressData*
     k.flush();
 }
 
-// Runs the plane kernel in the given form when the width allows it (never for Lookup); false
-// leaves the plane untouched.
+// Runs the plane kernel in the given form when the width allows it (never for the lookup forms);
+// false leaves the plane untouched.
 bool DeMosaicBayerPlanes(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
                          BayerLoops loops);
+// Runs the kernel through the pattern lookup, on any width, with the widest vectors the processor
+// has, or four pixels at a time when not `wide`.
+void DeMosaicBayerLookup(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress,
+                         bool wide = true);
 
 } // namespace Zenfa::DataStorage

@@ -1,3 +1,4 @@
+#include "formats/raw/RawCfaPattern.h"
 #include "formats/raw/RawDeMosaicBayer.h"
 #include "formats/raw/RawDeMosaicBayerLanes.h"
 #include "formats/raw/RawDeMosaicRows.h"
@@ -7,12 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
-// The Bayer kernel on planes eight pixels at a time, for processors with AVX2; everything defined
-// between the two markers is compiled for them and runs only behind the processor check. AVX2 alone
-// fuses no product and sum, so each operation still rounds on its own. Every header the kernel
-// includes is included above, so that nothing but the kernel and its lanes is compiled for AVX2.
+// The Bayer kernel on planes and through the pattern lookup eight pixels at a time, for processors
+// with AVX2; everything defined between the two markers is compiled for them and runs only behind
+// the processor check. AVX2 alone fuses no product and sum, so each operation still rounds on its
+// own. Every header the kernels include is included above, so that nothing but the kernels and
+// their lanes is compiled for AVX2.
 VF_DEMOSAIC_AVX2_BEGIN
 // Members of a class template take the target only when marked.
 #define VF_AVX2 __attribute__((target("avx2")))
@@ -76,10 +79,12 @@ struct Lanes8 {
 } // namespace
 } // namespace Zenfa::DataStorage::BayerLanes
 
+#include "formats/raw/RawDeMosaicBayerLookup.h"
 #include "formats/raw/RawDeMosaicBayerPlanes.h"
 
 namespace Zenfa::DataStorage::BayerLanes {
 template class BayerPlanes<Lanes8>;
+template class BayerLookup<Lanes8>;
 } // namespace Zenfa::DataStorage::BayerLanes
 #undef VF_AVX2
 VF_DEMOSAIC_AVX2_END
@@ -89,6 +94,12 @@ namespace Zenfa::DataStorage::BayerLanes {
 void RunBayerPlanesAvx2(PixelPlane& plane, const int rowSlots[8][2], ProgressData* progress)
 {
     BayerPlanes<Lanes8> kernel(plane, rowSlots, true);
+    RunBayerPasses(kernel, plane.height(), progress);
+}
+
+void RunBayerLookupAvx2(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress)
+{
+    BayerLookup<Lanes8> kernel(plane, pattern, true);
     RunBayerPasses(kernel, plane.height(), progress);
 }
 

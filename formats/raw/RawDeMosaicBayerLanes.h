@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+class QByteArray;
+
 namespace Zenfa::DataStorage {
 
 class PixelPlane;
@@ -108,6 +110,10 @@ constexpr float kWeight = 255.0f * 0.5f;
 // the even and odd columns of the eight pattern rows.
 void RunBayerPlanesFour(PixelPlane& plane, const int rowSlots[8][2], bool vector, ProgressData* progress);
 void RunBayerPlanesAvx2(PixelPlane& plane, const int rowSlots[8][2], ProgressData* progress);
+// The kernel through the pattern lookup (RawDeMosaicBayerLookup.h), four pixels at a time with SSE2
+// or eight with AVX2, on the same terms.
+void RunBayerLookupFour(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
+void RunBayerLookupAvx2(PixelPlane& plane, const QByteArray& pattern, ProgressData* progress);
 
 } // namespace BayerLanes
 

@@ -18,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -416,12 +419,13 @@ std::vector<QByteArray> otherRowPatterns()
     return patterns;
 }
 
-// The picture demosaiced through the per-pixel lookup, then the colour-plane form eight, four and
-// one pixel at a time, in that order.
+// The picture demosaiced through the pattern lookup, then the colour-plane form eight, four and
+// one pixel at a time, then the lookup form four pixels at a time, in that order.
 std::vector<Image> everyForm(const Image& in, const QByteArray& pattern)
 {
     std::vector<Image> out;
-    for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel}) {
+    for (BayerLoops loops : {BayerLoops::Lookup, BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::OnePixel,
+                             BayerLoops::LookupSse2}) {
         PixelPlane plane = planeOf(in);
         DeMosaicBayerWith(plane, pattern, nullptr, loops);
         out.push_back(imageOf(plane));
@@ -430,7 +434,8 @@ std::vector<Image> everyForm(const Image& in, const QByteArray& pattern)
 }
 
 // The colour-plane form of the Bayer kernel, eight pixels at a time (where the processor has AVX2),
-// four at a time and one at a time, gives the per-pixel lookup's floats bit for bit in every phase,
+// four at a time and one at a time, and the lookup form four at a time, give the lookup form's
+// floats (eight at a time where the processor has AVX2) bit for bit in every phase,
 // in patterns whose rows take their phases one by one and in patterns with rows that do not
 // alternate, at widths around the vector widths, at
 // heights around the bands of rows, and on random sides, narrow and wide. The channels other than
@@ -481,6 +486,7 @@ TEST(RawDeMosaicBayer, PlaneFormsGiveTheLookupFloats)
             EXPECT_EQ(std::memcmp(out[1].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[2].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
             EXPECT_EQ(std::memcmp(out[3].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
+            EXPECT_EQ(std::memcmp(out[4].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0);
         }
     if (!processorHasAvx2())
         std::cout << "no AVX2 on this processor: the eight-pixel road was not run\n";
@@ -512,6 +518,108 @@ TEST(RawDeMosaicBayer, ChainsAlongRowsThatDoNotAlternateGiveTheLookupFloats)
             for (size_t i = 1; i < out.size(); ++i)
                 EXPECT_EQ(std::memcmp(out[i].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0) << "form " << i;
         }
+    }
+}
+
+namespace {
+
+// Values for the lookup road's pinned fingerprints, from a generator of our own so that every
+// compiler and library draws the same: zeros, ones and values below 0 among values in 0..1.
+Image fingerprintMosaic(int w, int h, uint32_t seed)
+{
+    Image in;
+    in.w = w;
+    in.h = h;
+    in.rgb.resize(size_t(w) * h * 3);
+    uint32_t state = seed;
+    for (size_t i = 0; i < in.rgb.size(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        const uint32_t draw = state >> 8;
+        in.rgb[i] = draw % 7 == 0 ? 0.0f : draw % 11 == 0 ? 1.0f : float(draw) / float(1u << 24) * 1.5f - 0.25f;
+    }
+    return in;
+}
+
+// FNV-1a over the floats' bytes.
+uint64_t fingerprintOf(const Image& image)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(image.rgb.data());
+    for (size_t i = 0; i < image.rgb.size() * sizeof(float); ++i) {
+        hash ^= bytes[i];
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+} // namespace
+
+// The lookup road and every road on colour planes give the same bytes on small and odd
+// sides, in every phase, with rows in phases of their own and rows that do not alternate. Planes
+// narrower than four pixels take the lookup road only: their bytes, and those of the lookup road
+// on the patterns with rows that do not alternate, are pinned as the road gave them when it went
+// one pixel at a time.
+TEST(RawDeMosaicBayer, LookupRoadKeepsItsBytes)
+{
+    std::vector<QByteArray> patterns;
+    for (int phase = 0; phase < 4; ++phase)
+        patterns.push_back(bayerPattern(phase));
+    for (const QByteArray& pattern : rowPhasePatterns())
+        patterns.push_back(pattern);
+    for (const QByteArray& pattern : otherRowPatterns())
+        patterns.push_back(pattern);
+    const std::pair<int, int> sides[] = {{8, 8}, {9, 13}, {37, 21}, {4, 9}, {70, 10}};
+    uint32_t seed = 1;
+    for (const auto& [w, h] : sides)
+        for (size_t p = 0; p < patterns.size(); ++p, ++seed) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " pattern " << p);
+            const Image in = fingerprintMosaic(w, h, seed);
+            const std::vector<Image> out = everyForm(in, patterns[p]);
+            EXPECT_NE(std::memcmp(out[0].rgb.data(), in.rgb.data(), in.rgb.size() * 4), 0);
+            for (size_t i = 1; i < out.size(); ++i)
+                EXPECT_EQ(std::memcmp(out[i].rgb.data(), out[0].rgb.data(), in.rgb.size() * 4), 0) << "form " << i;
+        }
+    // Widths 1 to 3 in every pattern, then the patterns with rows that do not alternate on wider
+    // sides, in the order of `lookupOnly`.
+    std::vector<std::tuple<int, int, size_t>> lookupOnly;
+    for (int w = 1; w <= 3; ++w)
+        for (size_t p = 0; p < patterns.size(); ++p)
+            lookupOnly.emplace_back(w, 9 + w, p);
+    for (const auto& [w, h] : {std::pair<int, int>{9, 13}, {37, 21}})
+        for (size_t p = patterns.size() - otherRowPatterns().size(); p < patterns.size(); ++p)
+            lookupOnly.emplace_back(w, h, p);
+    const uint64_t fingerprints[] = {
+        0xf23250bdc0518a5aull, 0x25303c5cd8606772ull, 0x49d3a1ffdebdecd2ull,
+        0x1575c1df4f352ab5ull, 0xab42635b194f505cull, 0x8cb735db431205a4ull,
+        0x5ecebb67045c1096ull, 0x711449d289e32eabull, 0x78742e1da765ce5full,
+        0x4b5ccaa94fd96b5full, 0x128f2ff51b373dd3ull, 0x1375acf70906a6bfull,
+        0x6e2e101d8c3b6954ull, 0xc000d83e210b6121ull, 0xc1a3225b7fd33365ull,
+        0xd0c759f76130badfull, 0x1a9530ad2707d17bull, 0x21a5b465657cd2a9ull,
+        0xb4ebe39212afaf44ull, 0x32dc0be9099d847cull, 0xc12899251962d44full,
+        0x05ad29ed5ee1c582ull, 0x2f4ad94067aab61dull, 0x4217f0821bc426d2ull,
+        0x04a1899f894031f1ull, 0x274f69370d3476a6ull, 0x9034f06aafc5792aull,
+        0xb612d6e236140f9aull, 0x761cb2a918247272ull, 0xc722c372b40a7145ull,
+        0x2d10d4fb7cc63851ull, 0xdfaba4c1cf0c445bull, 0xe91a62b2f5f5cf97ull,
+        0x285766ab2c21c10cull, 0x9fe58ee16bc7abfcull, 0x1341fc701020ab7bull,
+        0x1cd1227e1149f1c5ull, 0xb2df8d86c8ec7fbeull, 0x2396a502c12cf34bull,
+        0x95c3924652855fcaull, 0x14916364cf63f402ull, 0xe1df4706548bf73eull,
+        0x1e713815a088759full, 0xecb646a284f99b15ull, 0xff5445968ebc0cffull,
+        0x8d5a93c319da53c5ull, 0x90e1015fb45f591bull, 0xf4ab883078c2493dull,
+        0x236d1fee8a6d232aull, 0x75a3e8484dac4d13ull, 0x3c2b1fdcdfa3290dull,
+        0xdfb0e4a0a3530e56ull, 0x76d4ffe3603941f3ull, 0xa3be6667c893e681ull,
+        0xe89d3ea4fb4171ecull, 0x3dc0cdf9d8085fc7ull, 0x874b43e783b2acaeull,
+        0x47f58cf845b1b494ull, 0x28c1fde89a035002ull, 0xe668ead7ecba8543ull,
+        0x1db878e3f03eb012ull, 0x4dae7e8cda7059c0ull,
+    };
+    ASSERT_EQ(lookupOnly.size(), std::size(fingerprints));
+    for (size_t i = 0; i < lookupOnly.size(); ++i) {
+        const auto [w, h, p] = lookupOnly[i];
+        SCOPED_TRACE(testing::Message() << w << " x " << h << " pattern " << p);
+        const Image in = fingerprintMosaic(w, h, uint32_t(1000 + i));
+        PixelPlane plane = planeOf(in);
+        DeMosaicBayerWith(plane, patterns[p], nullptr, BayerLoops::Lookup);
+        const uint64_t fingerprint = fingerprintOf(imageOf(plane));
+        EXPECT_EQ(fingerprint, fingerprints[i]);
     }
 }
 
@@ -800,7 +908,8 @@ TEST(RawDeMosaicBayer, SixteenBitPlanesGiveTheFloatPlanesSamples)
     for (size_t i = 0; i < samples.size(); ++i)
         values[i] = ScalarConvert::u16ToFloat(samples[i]);
     const PixelFormat words(RgbSet, -2), floats(RgbSet, -3);
-    for (BayerLoops loops : {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup}) {
+    for (BayerLoops loops :
+         {BayerLoops::Vector, BayerLoops::Sse2, BayerLoops::Lookup, BayerLoops::LookupSse2}) {
         PixelPlane wordPlane(RgbSet, -2, ISize(w, h), nullptr), floatPlane(RgbSet, -3, ISize(w, h), nullptr);
         tSetData<PixelPlane>(wordPlane, IRect(0, 0, w, h), samples.data(), 0, words);
         tSetData<PixelPlane>(floatPlane, IRect(0, 0, w, h), values.data(), 0, floats);
