@@ -9,8 +9,9 @@
 //   0.49999999999999994 give 1), and a float from 2^23 on (a double from 2^52 on) whose sum is
 //   not representable becomes its even neighbour (8388609.0f gives 8388610). Callers whose files
 //   or pictures were made with this rule keep it; std::round differs for exactly these values.
-// - The result is limited to lo..hi: a sum at or beyond an end gives that end, and NaN gives lo.
-//   Every input, infinities included, has a defined result.
+// - The result is limited to lo..hi: a sum at or beyond an end gives that end, and NaN gives lo,
+//   or the value given for it (files that write NaN as 0 over the whole int range). Every input,
+//   infinities included, has a defined result.
 // - roundHalfAwayReal keeps the result in the value's type, without limits: NaN and infinities
 //   stay what they are, and the zeros keep their signs (-0.4 gives -0).
 
@@ -27,19 +28,23 @@ template <class Real> constexpr Real halfAwaySum(Real v)
     return v >= Real(0) ? v + Real(0.5) : v - Real(0.5);
 }
 
-// A whole value r limited to lo..hi: at or beyond an end gives that end, NaN gives lo.
-template <class Int, class Real> constexpr Int limitedTo(Real r, Int lo, Int hi)
+// A whole value r limited to lo..hi: at or beyond an end gives that end, NaN gives nan.
+template <class Int, class Real> constexpr Int limitedTo(Real r, Int lo, Int hi, Int nan)
 {
     if (!(r > Real(lo)))
-        return lo;
+        return r <= Real(lo) ? lo : nan;
     if (!(r < Real(hi)))
         return hi;
     return Int(r);
 }
-
-template <class Int, class Real> constexpr Int roundHalfAwayTo(Real v, Int lo, Int hi)
+template <class Int, class Real> constexpr Int limitedTo(Real r, Int lo, Int hi)
 {
-    return limitedTo(halfAwaySum(v), lo, hi);
+    return limitedTo(r, lo, hi, lo);
+}
+
+template <class Int, class Real> constexpr Int roundHalfAwayTo(Real v, Int lo, Int hi, Int nan)
+{
+    return limitedTo(halfAwaySum(v), lo, hi, nan);
 }
 
 } // namespace Detail
@@ -49,13 +54,21 @@ template <class Int = int>
 constexpr Int roundHalfAway(double v, Int lo = std::numeric_limits<Int>::min(),
                             Int hi = std::numeric_limits<Int>::max())
 {
-    return Detail::roundHalfAwayTo(v, lo, hi);
+    return Detail::roundHalfAwayTo(v, lo, hi, lo);
+}
+template <class Int> constexpr Int roundHalfAway(double v, Int lo, Int hi, Int nan)
+{
+    return Detail::roundHalfAwayTo(v, lo, hi, nan);
 }
 template <class Int = int>
 constexpr Int roundHalfAway(float v, Int lo = std::numeric_limits<Int>::min(),
                             Int hi = std::numeric_limits<Int>::max())
 {
-    return Detail::roundHalfAwayTo(v, lo, hi);
+    return Detail::roundHalfAwayTo(v, lo, hi, lo);
+}
+template <class Int> constexpr Int roundHalfAway(float v, Int lo, Int hi, Int nan)
+{
+    return Detail::roundHalfAwayTo(v, lo, hi, nan);
 }
 
 inline double roundHalfAwayReal(double v)
