@@ -45,7 +45,7 @@ vf_library(vf_styles FOLDER styles
 vf_library(vf_compositing FOLDER compositing
   PUBLIC vf_frame_base vf_pixels)
 vf_library(vf_imagebridge FOLDER imagebridge
-  PRIVATE vf_pixels vf_resources)
+  PRIVATE vf_frame_base vf_pixels vf_resources)
 vf_library(vf_gradient_model FOLDER gradient
   PUBLIC vf_frame_base vf_pixels)
 

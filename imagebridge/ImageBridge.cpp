@@ -1,5 +1,6 @@
 #include "imagebridge/ImageBridge.h"
 
+#include "frame/RoundHalfAway.h"
 #include "imagebridge/PlaneImageConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -22,18 +23,12 @@ namespace Zenfa::DataStorage {
 
 namespace {
 
-// Halves round away from zero; the sides handled here are positive.
-int roundSide(double v)
-{
-    return int(std::floor(v + 0.5));
-}
-
 // The size whose larger side is maxSize, keeping the aspect; no side below 1.
 ISize targetSize(ISize size, int maxSize)
 {
     const double aspect = double(size.width) / double(size.height);
-    ISize t = aspect >= 1.0 ? ISize{maxSize, roundSide(maxSize / aspect)}
-                            : ISize{roundSide(aspect * maxSize), maxSize};
+    ISize t = aspect >= 1.0 ? ISize{maxSize, roundHalfAway<int>(maxSize / aspect)}
+                            : ISize{roundHalfAway<int>(aspect * maxSize), maxSize};
     t.width = std::max(t.width, 1);
     t.height = std::max(t.height, 1);
     return t;
@@ -190,7 +185,8 @@ QImage scaleImageToFit(const QImage& image, int maxSize)
     if (larger == maxSize)
         return image.copy();
     const double f = double(maxSize) / larger;
-    return fastDownscale(image, roundSide(image.width() * f), roundSide(image.height() * f));
+    return fastDownscale(image, roundHalfAway<int>(image.width() * f),
+                         roundHalfAway<int>(image.height() * f));
 }
 
 bool channelToQImage(QImage& out, const DataChannel& channel, const QColor& colour, int maxSize)
