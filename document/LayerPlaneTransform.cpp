@@ -3,6 +3,7 @@
 #include "document/LayerPlaneTransformAvx2.h"
 #include "document/ResamplingGeometry.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -424,11 +425,10 @@ private:
         if (!withAlpha && !m_affine)
             for (T* out : m_out)
                 out[o] = Element<T>::middle;
-        std::int64_t i = 0, j = 0;
-        if (!roundToIndex(qx, i) || !roundToIndex(qy, j))
+        if (!hasIndex(qx) || !hasIndex(qy))
             return;
-        i -= m_a.left;
-        j -= m_a.top;
+        const std::int64_t i = roundHalfAway<std::int64_t>(qx) - m_a.left;
+        const std::int64_t j = roundHalfAway<std::int64_t>(qy) - m_a.top;
         if (i < 0 || i >= m_a.width() || j < 0 || j >= m_a.height())
             return;
         const std::size_t k = std::size_t(j) * std::size_t(m_a.width()) + std::size_t(i);

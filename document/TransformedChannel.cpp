@@ -3,6 +3,7 @@
 #include "document/TransformedChannelAvx2.h"
 #include "document/TransformedChannelAvx512.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -345,11 +346,10 @@ private:
 
     void putNearest(T* out, const IPoint& origin, int x, int y, double qx, double qy)
     {
-        std::int64_t i = 0, j = 0;
-        if (!roundToIndex(qx, i) || !roundToIndex(qy, j))
+        if (!hasIndex(qx) || !hasIndex(qy))
             return;
-        i -= m_s.left;
-        j -= m_s.top;
+        const std::int64_t i = roundHalfAway<std::int64_t>(qx) - m_s.left;
+        const std::int64_t j = roundHalfAway<std::int64_t>(qy) - m_s.top;
         if (i < 0 || i >= m_sw || j < 0 || j >= m_sh)
             return;
         out[(y - origin.y) * kSide + (x - origin.x)] = m_buffer[std::size_t(j * m_sw + i)];
