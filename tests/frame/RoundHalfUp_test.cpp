@@ -129,4 +129,38 @@ TEST(RoundHalfUp, IsTheWrittenOutFloorOfTheSum)
     }
 }
 
+// The halves-upward arithmetic that avoids floor, as the engine's parameter record wrote it and
+// the toolkit's qRound has it: truncation above zero, and below it an integer below the value taken
+// away first. Within +-2^23 it is roundHalfUp; from there on a negative odd float is kept where
+// roundHalfUp's sum becomes the even neighbour.
+template <class Real> double withoutFloor(Real x)
+{
+    if (x >= Real(0))
+        return std::trunc(x + Real(0.5));
+    const Real t = std::trunc(x - Real(1));
+    return std::trunc(x - t + Real(0.5)) + t;
+}
+
+TEST(RoundHalfUp, IsTheArithmeticWithoutFloorWithinRange)
+{
+    for (int k = -16400; k <= 16400; ++k) {
+        float f = float(k) * 0.5f;
+        double d = double(k) * 0.5;
+        for (int i = 0; i < 10; ++i) {
+            f = std::nextafter(f, -1e9f);
+            d = std::nextafter(d, -1e9);
+        }
+        for (int i = 0; i < 21; ++i) {
+            EXPECT_EQ(roundHalfUp<int>(f), int(withoutFloor(f))) << f;
+            EXPECT_EQ(roundHalfUp<int>(d), int(withoutFloor(d))) << d;
+            f = std::nextafter(f, 1e9f);
+            d = std::nextafter(d, 1e9);
+        }
+    }
+    for (float f : {-8388607.5f, -8388607.0f, 8388609.0f, -1e-30f, -0.49999997f, -0.50000006f})
+        EXPECT_EQ(roundHalfUp<int>(f), int(withoutFloor(f))) << f;
+    EXPECT_EQ(withoutFloor(-8388609.0f), -8388609.0);
+    EXPECT_EQ(roundHalfUp<int>(-8388609.0f), -8388608);
+}
+
 } // namespace
