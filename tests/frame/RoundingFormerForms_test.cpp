@@ -1,0 +1,199 @@
+// The rounding arithmetic that files wrote out before they called the frame helpers, compared
+// with the helper call that replaced it, around every tie of the ranges the files use, at the
+// limits, for NaN and the infinities.
+
+#include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayExact.h"
+#include "frame/RoundHalfUp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+using Zenfa::roundHalfAway;
+using Zenfa::roundHalfAwayExact;
+using Zenfa::roundHalfUp;
+
+namespace {
+
+constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+// Every tie and whole value k / 2 from -lo to hi with 8 units in the last place on either side,
+// the ends of int, 2^23 and 2^52 with their neighbours, the infinities and NaN.
+template <class Real> std::vector<Real> values(int halves)
+{
+    std::vector<Real> out;
+    auto around = [&out](Real c) {
+        Real v = c;
+        for (int i = 0; i < 8; ++i)
+            v = std::nextafter(v, -std::numeric_limits<Real>::infinity());
+        for (int i = 0; i < 17; ++i) {
+            out.push_back(v);
+            v = std::nextafter(v, std::numeric_limits<Real>::infinity());
+        }
+    };
+    for (int k = -halves; k <= halves; ++k)
+        around(Real(k) * Real(0.5));
+    for (Real c : {Real(2147483647.5), Real(2147483648.0), Real(8388608.5), Real(4294967295.5), Real(32767.5),
+                   Real(4503599627370496.0), Real(1e30)}) {
+        around(c);
+        around(-c);
+    }
+    out.push_back(std::numeric_limits<Real>::infinity());
+    out.push_back(-std::numeric_limits<Real>::infinity());
+    out.push_back(std::numeric_limits<Real>::quiet_NaN());
+    return out;
+}
+
+// The host calls' float samples: v x scale + 0.5, 0 at or below 0 and for NaN, scale from scale on.
+template <class T> T hostSample(float v, float scale)
+{
+    const float x = v * scale + 0.5f;
+    if (!(x > 0.0f))
+        return 0;
+    if (x >= scale)
+        return static_cast<T>(scale);
+    return static_cast<T>(x);
+}
+
+TEST(RoundingFormerForms, HostSamples)
+{
+    for (float v : values<float>(140000)) {
+        const float u = v / 255.0f, w = v / 65535.0f;
+        EXPECT_EQ(roundHalfAway<std::uint8_t>(u * 255.0f), hostSample<std::uint8_t>(u, 255.0f)) << u;
+        EXPECT_EQ(roundHalfAway<std::uint16_t>(w * 65535.0f), hostSample<std::uint16_t>(w, 65535.0f)) << w;
+    }
+}
+
+// The LUT writer's values: floor(v x scale + 0.5) in double, limited to int, NaN as 0.
+int lutValue(float v, float scale)
+{
+    const double s = std::floor(double(v) * scale + 0.5);
+    if (!(s >= double(kMin)))
+        return std::isnan(s) ? 0 : kMin;
+    return s > double(kMax) ? kMax : int(s);
+}
+
+// The PSD writer's whole numbers: NaN 0, the half added or taken away, limited to int.
+std::int32_t psdWhole(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double r = value < 0 ? value - 0.5 : value + 0.5;
+    if (r >= 2147483647.0)
+        return kMax;
+    if (r <= -2147483648.0)
+        return kMin;
+    return std::int32_t(r);
+}
+
+// The hue/saturation words: std::round limited to int16.
+std::uint16_t psdWord(double v)
+{
+    const double r = std::round(v);
+    if (!(r >= -32768.0))
+        return std::uint16_t(std::int16_t(-32768));
+    if (r > 32767.0)
+        return 32767;
+    return std::uint16_t(std::int16_t(r));
+}
+
+// The SVG percentages and widths (lo 0): lo below lo and for NaN, hi from hi on, else the half
+// added and truncated.
+std::int32_t svgClamped(double value, std::int32_t lo, std::int32_t hi)
+{
+    if (!(value >= lo))
+        return lo;
+    if (value >= hi)
+        return hi;
+    return std::int32_t(value + 0.5);
+}
+
+// The SVG canvas sides: the half added or taken away, then 0 at or below 0 and for NaN, the
+// unsigned end from it on.
+std::uint32_t svgSide(double value)
+{
+    const double v = value < 0.0 ? value - 0.5 : value + 0.5;
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 4294967295.0)
+        return 0xFFFFFFFFu;
+    return std::uint32_t(v);
+}
+
+// The effects' scaled sizes: the half added or taken away in single precision, limited to int,
+// NaN 0; the effects' own limits follow.
+std::int32_t effectSize(float p)
+{
+    const float t = p >= 0.0f ? p + 0.5f : p - 0.5f;
+    if (std::isnan(t))
+        return 0;
+    if (t >= 2147483648.0f)
+        return kMax;
+    if (t <= -2147483648.0f)
+        return kMin;
+    return std::int32_t(t);
+}
+
+TEST(RoundingFormerForms, FileValues)
+{
+    for (double d : values<double>(5000)) {
+        EXPECT_EQ(roundHalfAway(d, kMin, kMax, 0), psdWhole(d)) << d;
+        EXPECT_EQ(std::uint16_t(roundHalfAwayExact<std::int16_t>(d)), psdWord(d)) << d;
+        for (std::int32_t hi : {100, 1000})
+            EXPECT_EQ(roundHalfAway<std::int32_t>(d, 0, hi), svgClamped(d, 0, hi)) << d;
+        EXPECT_EQ(roundHalfAway<std::uint32_t>(d), svgSide(d)) << d;
+    }
+    for (float f : values<float>(5000)) {
+        for (float scale : {1023.0f, 4095.0f})
+            EXPECT_EQ(roundHalfUp(double(f) * double(scale), kMin, kMax, 0), lutValue(f, scale)) << f;
+        EXPECT_EQ(std::uint16_t(roundHalfAwayExact<std::int16_t>(double(f))), psdWord(double(f))) << f;
+        const std::int32_t size = roundHalfAway<std::int32_t>(f);
+        const std::int32_t former = effectSize(f);
+        // Only NaN differs, where every effect's limits give its lowest size for both.
+        if (std::isnan(f)) {
+            EXPECT_EQ(size, kMin);
+            EXPECT_EQ(former, 0);
+        } else {
+            EXPECT_EQ(size, former) << f;
+        }
+    }
+}
+
+// The nearest kernels' source index: false for a position that is not finite or does not fit in
+// an int, else the half added or taken away and truncated.
+bool formerIndex(double v, std::int64_t& out)
+{
+    if (!(std::fabs(v) < 2147483647.0))
+        return false;
+    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
+    return true;
+}
+
+TEST(RoundingFormerForms, SourceIndices)
+{
+    for (double d : values<double>(5000)) {
+        std::int64_t former = 0;
+        if (formerIndex(d, former)) {
+            EXPECT_EQ(roundHalfAway<std::int64_t>(d), former) << d;
+        }
+    }
+}
+
+// The thumbnail sides and the window's positions: floor(v + 0.5), within int.
+TEST(RoundingFormerForms, FloorOfTheAddedHalf)
+{
+    for (double d : values<double>(5000))
+        if (std::fabs(d) < 2147483000.0) {
+            EXPECT_EQ(roundHalfUp<int>(d), int(std::floor(d + 0.5))) << d;
+            if (d >= 0.0) {
+                EXPECT_EQ(roundHalfAway<int>(d), int(std::floor(d + 0.5))) << d;
+            }
+        }
+}
+
+} // namespace
