@@ -313,14 +313,16 @@ bool setUiFromParams(FilterParamRecord& record, const ProcessParams& params, QSt
             record.*s.recordFlag = params.*s.flag ? 1 : 0;
         else if (s.recordColour)
             colorToRecord(params.*s.colour, record.*s.recordColour);
-        // The controls' values, halves upward also below zero (-2.5 gives -2).
-        else if (s.recordNumber && s.real)
-            record.*s.recordNumber =
-                Zenfa::roundHalfUp<std::int32_t>(params.*s.real / float(s.mul) * float(s.div));
-        else if (s.recordNumber && s.fine)
-            record.*s.recordNumber =
-                Zenfa::roundHalfUp<std::int32_t>(params.*s.fine / double(s.mul) * double(s.div));
-        else if (s.recordNumber)
+        // The controls' values, halves upward also below zero (-2.5 gives -2). A value whose
+        // rounding leaves the int range stores INT32_MIN at either end, as NaN does: the
+        // processor's conversion has always given that.
+        else if (s.recordNumber && s.real) {
+            const float x = params.*s.real / float(s.mul) * float(s.div);
+            record.*s.recordNumber = x < 2147483648.0f ? Zenfa::roundHalfUp<std::int32_t>(x) : INT32_MIN;
+        } else if (s.recordNumber && s.fine) {
+            const double x = params.*s.fine / double(s.mul) * double(s.div);
+            record.*s.recordNumber = x < 2147483647.5 ? Zenfa::roundHalfUp<std::int32_t>(x) : INT32_MIN;
+        } else if (s.recordNumber)
             record.*s.recordNumber = params.*s.whole;
     }
     std::memset(record.texturePath, 0, kPathField);
