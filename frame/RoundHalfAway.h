@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace Zenfa {
 
@@ -44,7 +45,13 @@ template <class Int, class Real> constexpr Int limitedTo(Real r, Int lo, Int hi)
 
 template <class Int, class Real> constexpr Int roundHalfAwayTo(Real v, Int lo, Int hi, Int nan)
 {
-    return limitedTo(halfAwaySum(v), lo, hi, nan);
+    // With an unsigned lower limit, a value below zero gives lo whether the half is added or taken
+    // away (v + 0.5 stays below 0.5 and truncates to 0), so the half is always added: the loops
+    // that round to unsigned samples save the choice between the two.
+    if constexpr (std::is_unsigned_v<Int>)
+        return limitedTo(v + Real(0.5), lo, hi, nan);
+    else
+        return limitedTo(halfAwaySum(v), lo, hi, nan);
 }
 
 } // namespace Detail
