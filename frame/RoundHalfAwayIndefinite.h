@@ -2,8 +2,9 @@
 // Rounding half away from zero through the processor's truncating conversion: the sum of
 // roundHalfAway (RoundHalfAway.h), converted by cvttss2si or cvttsd2si, whose result for NaN and
 // for every sum outside the 32-bit range is INT32_MIN (the processor's "integer indefinite"), at
-// both ends. The gradient map kernels, the RAW white point and the SVG text keep it: what they
-// made of values beyond the range (an index, a stored number) was made with it.
+// both ends. The gradient map kernels, the RAW white point, the SVG text and the display's image
+// rectangle keep it: what they made of values beyond the range (an index, a stored number, a
+// rectangle) was made with it.
 //
 // - Ties go away from zero: 2.5 gives 3, -2.5 gives -3, -0.4 gives 0.
 // - The sum is formed in the value's own precision and rounded to it before the truncation, as in
