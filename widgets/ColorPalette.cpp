@@ -1,5 +1,6 @@
 #include "widgets/ColorPalette.h"
 
+#include "frame/RoundHalfAwayExact.h"
 #include "imagebridge/ImageBridge.h"
 #include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
@@ -27,7 +28,7 @@ int roundedScale(double x)
 {
     if (!std::isfinite(x))
         return 0;
-    return int(std::clamp(std::round(x), -1e6, 1e6));
+    return roundHalfAwayExact<int>(x, -1000000, 1000000);
 }
 
 double spectrumHue(int x, int w)

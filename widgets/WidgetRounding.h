@@ -3,21 +3,22 @@
 // range) to the integers of a control: the toolkit's qRound (nearest, a half up) inside the int
 // range, the nearer limit outside it, and 0 for NaN, so that no NaN or infinity is ever converted.
 
+#include "frame/RoundHalfUp.h"
+
 #include <QtGlobal>
 
 #include <climits>
 
 namespace Zenfa::GUI {
 
+// Inside the int range qRound is roundHalfUp (frame/RoundHalfUp.h), which gives the limits beyond
+// it and 0 for NaN; the values just above INT_MIN that qRound's own arithmetic was kept from give
+// INT_MIN as they always did.
 inline int roundToInt(double x)
 {
-    if (x != x)
-        return 0;
-    if (x >= double(INT_MAX) - 0.5)
-        return INT_MAX;
     if (x <= double(INT_MIN) + 1.5)
         return INT_MIN;
-    return qRound(x);
+    return roundHalfUp<int>(x, INT_MIN, INT_MAX, 0);
 }
 
 inline int roundToInt(float x)

@@ -157,6 +157,18 @@ TEST(RoundHalfUp, IsTheArithmeticWithoutFloorWithinRange)
             d = std::nextafter(d, 1e9);
         }
     }
+    // The doubles of the whole int range, as the widgets' controls round them.
+    for (double c : {1e9 + 0.5, 2147483000.5, 2147483646.5, 1e-300, 0.5}) {
+        for (double centre : {c, -c}) {
+            double d = centre;
+            for (int i = 0; i < 10; ++i)
+                d = std::nextafter(d, -1e300);
+            for (int i = 0; i < 21; ++i) {
+                EXPECT_EQ(roundHalfUp<int>(d), int(withoutFloor(d))) << d;
+                d = std::nextafter(d, 1e300);
+            }
+        }
+    }
     for (float f : {-8388607.5f, -8388607.0f, 8388609.0f, -1e-30f, -0.49999997f, -0.50000006f})
         EXPECT_EQ(roundHalfUp<int>(f), int(withoutFloor(f))) << f;
     EXPECT_EQ(withoutFloor(-8388609.0f), -8388609.0);
