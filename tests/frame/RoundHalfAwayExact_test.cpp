@@ -69,6 +69,12 @@ TEST(RoundHalfAwayExact, NarrowAndWideRanges)
     EXPECT_EQ(roundHalfAwayExact<long>(-4e18), -4000000000000000000L);
     EXPECT_EQ(roundHalfAwayExact<long>(1e19), std::numeric_limits<long>::max());
     EXPECT_EQ(roundHalfAwayExact<long>(-1e19), std::numeric_limits<long>::min());
+    // The value given for NaN; the ends stay the ends.
+    EXPECT_EQ(roundHalfAwayExact<int>(std::nan(""), -1000, 1000, 1000), 1000);
+    EXPECT_EQ(roundHalfAwayExact<int>(NAN, 0, 255, 7), 7);
+    EXPECT_EQ(roundHalfAwayExact<int>(-kInf, -1000, 1000, 1000), -1000);
+    EXPECT_EQ(roundHalfAwayExact<int>(-2.5f, -1000, 1000, 1000), -3);
+    EXPECT_EQ(roundHalfAwayExact<int>(0.49999999999999994, -1000, 1000, 1000), 0);
 }
 
 // Values around ties, zero and the ends of int, each with its neighbours one unit in the last
