@@ -4,6 +4,7 @@
 #include "display/Decoration.h"
 #include "display/FastViewport.h"
 #include "display/VirtualImage.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/PixelPlane.h"
 
@@ -15,11 +16,13 @@ namespace Zenfa::GPU {
 
 namespace {
 
+// Whole pixels by std::round's rule; from 2^52 on a double is whole already and stays itself, and
+// a coordinate that is not finite gives 0.
 float roundedCoord(double v)
 {
     if (!std::isfinite(v))
         return 0.0f;
-    return float(std::round(v));
+    return std::fabs(v) < 4503599627370496.0 ? float(roundHalfAwayExact<std::int64_t>(v)) : float(v);
 }
 
 GLPoint mapRounded(const DAffineTransform& t, double x, double y)
