@@ -4,6 +4,7 @@
 #include "document/ResamplingGeometry.h"
 #include "frame/ProgressData.h"
 #include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -76,10 +77,10 @@ template <class T> T storeRounded(float v)
     if constexpr (std::is_same<T, float>::value) {
         return v;
     } else {
-        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
-        if (!(r > -2147483648.0f && r < 2147483648.0f))
-            return T(0);
-        return T(std::uint32_t(std::int32_t(r)));
+        // roundHalfAwayIndefinite's INT_MIN for NaN and sums beyond the int range has no bits in
+        // the element, which is 0 for them.
+        static_assert(sizeof(T) <= 2, "elements of 8 and 16 bits");
+        return T(std::uint32_t(roundHalfAwayIndefinite(v)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "document/TransformedChannelAvx512.h"
 #include "frame/ProgressData.h"
 #include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -44,18 +45,11 @@ enum Mode { Nearest, Bilinear, Bicubic };
 
 // Affine in the sense of the pre-reduction and the stepped nearest path: no perspective terms;
 // m33 is not looked at. Points are divided by w whenever DAffineTransform::isAffine() is false.
-// The truncating conversion of the processor: NaN and out-of-range values give INT_MIN.
-std::int32_t truncateToInt(float v)
-{
-    if (!(v > -2147483648.0f && v < 2147483648.0f))
-        return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(v);
-}
-
 template <class T> T storeRounded(float v)
 {
-    // Rounded but not clamped: in-range results keep the documented wrap of the conversion.
-    return T(std::uint32_t(truncateToInt(v < 0.0f ? v - 0.5f : v + 0.5f)));
+    // Rounded by roundHalfAwayIndefinite but not clamped: in-range results keep the documented wrap
+    // of the conversion, NaN and out-of-range values its INT_MIN.
+    return T(std::uint32_t(roundHalfAwayIndefinite(v)));
 }
 
 template <class T> T storeClamped(float v, bool clampToUnit)
@@ -69,13 +63,8 @@ template <class T> T storeClamped(float v, bool clampToUnit)
         }
         return v;
     } else {
-        const float hi = float(std::numeric_limits<T>::max());
-        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
-        if (!(r > 0.0f))
-            return T(0);
-        if (r >= hi)
-            return std::numeric_limits<T>::max();
-        return T(std::int32_t(r));
+        // Limited to the element's range, NaN 0.
+        return roundHalfAway<T>(v);
     }
 }
 
@@ -572,7 +561,8 @@ private:
         if constexpr (std::is_same<T, float>::value) {
             _mm_storeu_ps(dst, v);
         } else {
-            // v - 0.5 below 0, v + 0.5 otherwise, then the truncating conversion.
+            // roundHalfAwayIndefinite's rule in each lane (v - 0.5 below 0, v + 0.5 otherwise, then the
+            // truncating conversion), the element keeping the low bits as storeRounded does.
             const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
             const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
                                           _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));

@@ -4,6 +4,7 @@
 
 #include "frame/RoundHalfAway.h"
 #include "frame/RoundHalfAwayExact.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "frame/RoundHalfUp.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 using Zenfa::roundHalfAway;
 using Zenfa::roundHalfAwayExact;
+using Zenfa::roundHalfAwayIndefinite;
 using Zenfa::roundHalfUp;
 
 namespace {
@@ -210,6 +212,49 @@ TEST(RoundingFormerForms, DisplayCoordinates)
                             : std::fabs(d) < 4503599627370496.0 ? float(roundHalfAwayExact<std::int64_t>(d))
                                                                 : float(d);
         EXPECT_EQ(coord, std::isfinite(d) ? float(std::round(d)) : 0.0f) << d;
+    }
+}
+
+// The transforms' element stores, the half taken away below 0 and added otherwise in single
+// precision: the plane transform's 0 for a sum outside the int range and for NaN, else the low
+// bits of the truncation; the channel transform's truncation, INT32_MIN outside the range and for
+// NaN; and the limited stores, 0 below 1 and for NaN, the element's maximum from it on.
+template <class T> T planeStore(float v)
+{
+    const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+    if (!(r > -2147483648.0f && r < 2147483648.0f))
+        return T(0);
+    return T(std::uint32_t(std::int32_t(r)));
+}
+
+std::int32_t channelTruncation(float v)
+{
+    const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+    if (!(r > -2147483648.0f && r < 2147483648.0f))
+        return kMin;
+    return std::int32_t(r);
+}
+
+template <class T> T limitedStore(float v)
+{
+    const float hi = float(std::numeric_limits<T>::max());
+    const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
+    if (!(r >= 1.0f))
+        return T(0);
+    if (r >= hi)
+        return std::numeric_limits<T>::max();
+    return T(std::int32_t(r));
+}
+
+TEST(RoundingFormerForms, TransformStores)
+{
+    for (float f : values<float>(140000)) {
+        EXPECT_EQ(std::uint8_t(std::uint32_t(roundHalfAwayIndefinite(f))), planeStore<std::uint8_t>(f)) << f;
+        EXPECT_EQ(std::uint16_t(std::uint32_t(roundHalfAwayIndefinite(f))), planeStore<std::uint16_t>(f))
+            << f;
+        EXPECT_EQ(roundHalfAwayIndefinite(f), channelTruncation(f)) << f;
+        EXPECT_EQ(roundHalfAway<std::uint8_t>(f), limitedStore<std::uint8_t>(f)) << f;
+        EXPECT_EQ(roundHalfAway<std::uint16_t>(f), limitedStore<std::uint16_t>(f)) << f;
     }
 }
 
