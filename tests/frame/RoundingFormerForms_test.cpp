@@ -258,4 +258,72 @@ TEST(RoundingFormerForms, TransformStores)
     }
 }
 
+// The widgets' former control rounding: NaN 0, INT_MAX from INT_MAX - 0.5 on, INT_MIN up to
+// INT_MIN + 1.5 (where the toolkit's arithmetic below would leave the int range), else that
+// arithmetic, the integer below the value taken away first below zero. roundHalfUp equals it
+// everywhere but from INT_MIN + 0.5 to INT_MIN + 1.5, where it gives the nearest int (halves up).
+int formerControlValue(double x)
+{
+    if (x != x)
+        return 0;
+    if (x >= double(kMax) - 0.5)
+        return kMax;
+    if (x <= double(kMin) + 1.5)
+        return kMin;
+    if (x >= 0.0)
+        return int(x + 0.5);
+    const double t = double(int(x - 1.0));
+    return int(x - t + 0.5) + int(t);
+}
+
+TEST(RoundingFormerForms, ControlValues)
+{
+    for (double d : values<double>(5000)) {
+        const int now = roundHalfUp(d, kMin, kMax, 0);
+        if (d >= double(kMin) + 0.5 && d <= double(kMin) + 1.5) {
+            EXPECT_EQ(now, int(std::floor(d + 0.5))) << d;
+            EXPECT_EQ(formerControlValue(d), kMin) << d;
+        } else {
+            EXPECT_EQ(now, formerControlValue(d)) << d;
+        }
+    }
+}
+
+// The curve editor's table entries: 0 at or below 0 and for NaN, top from top on, else the added
+// half truncated and held to top; its positions, the half added or taken away and truncated; and
+// the parameter rows' positions, the same truncated in double and then held to the int range.
+int curveEntry(float v, int top)
+{
+    if (!(v > 0.0f))
+        return 0;
+    if (v >= float(top))
+        return top;
+    return std::min(int(v + 0.5f), top);
+}
+
+int rowPosition(double x)
+{
+    const double r = std::trunc(x + (x < 0 ? -0.5 : 0.5));
+    if (r >= double(kMax))
+        return kMax;
+    if (r <= double(kMin))
+        return kMin;
+    return int(r);
+}
+
+TEST(RoundingFormerForms, CurveAndRowPositions)
+{
+    for (float f : values<float>(5000)) {
+        for (int top : {0, 1, 255, 1023, 4095})
+            EXPECT_EQ(roundHalfAway(f, 0, top), curveEntry(f, top)) << f << " within " << top;
+        if (std::fabs(f) < 2e9f) {
+            EXPECT_EQ(roundHalfAway(f), f < 0.0f ? int(f - 0.5f) : int(f + 0.5f)) << f;
+        }
+    }
+    for (double d : values<double>(5000))
+        if (!std::isnan(d)) {
+            EXPECT_EQ(roundHalfAway(d), rowPosition(d)) << d;
+        }
+}
+
 } // namespace
