@@ -18,6 +18,7 @@
 
 using Zenfa::roundHalfAway;
 using Zenfa::roundHalfAwayExact;
+using Zenfa::roundHalfAwayExactReal;
 
 namespace {
 
@@ -57,6 +58,36 @@ TEST(RoundHalfAwayExact, FloatsAreNotCarriedToTheTie)
         EXPECT_EQ(roundHalfAwayExact<int>(row.v), row.exact) << row.v;
         EXPECT_EQ(roundHalfAway<int>(row.v), row.added) << row.v;
     }
+}
+
+// The real form: ties away from zero, nothing carried to a tie, large values kept, the signs of
+// the zeros, NaN and the infinities as they are.
+TEST(RoundHalfAwayExact, RealFormKeepsTheType)
+{
+    const struct {
+        double v, r;
+    } doubles[] = {{2.5, 3.0},
+                   {-2.5, -3.0},
+                   {0.49999999999999994, 0.0},
+                   {4503599627370497.0, 4503599627370497.0},
+                   {1e300, 1e300},
+                   {kInf, kInf},
+                   {-kInf, -kInf}};
+    for (const auto& row : doubles)
+        EXPECT_EQ(roundHalfAwayExactReal(row.v), row.r) << row.v;
+    EXPECT_TRUE(std::signbit(roundHalfAwayExactReal(-0.4)));
+    EXPECT_TRUE(std::isnan(roundHalfAwayExactReal(std::nan(""))));
+    const struct {
+        float v, r;
+    } floats[] = {{1.5f, 2.0f},
+                  {-1.5f, -2.0f},
+                  {0.49999997f, 0.0f},
+                  {8388609.0f, 8388609.0f},
+                  {-8388609.0f, -8388609.0f}};
+    for (const auto& row : floats)
+        EXPECT_EQ(roundHalfAwayExactReal(row.v), row.r) << row.v;
+    EXPECT_TRUE(std::signbit(roundHalfAwayExactReal(-0.4f)));
+    EXPECT_TRUE(std::isnan(roundHalfAwayExactReal(NAN)));
 }
 
 TEST(RoundHalfAwayExact, NarrowAndWideRanges)

@@ -200,18 +200,13 @@ TEST(RoundingFormerForms, FloorOfTheAddedHalf)
 }
 
 // The display's outline positions: clamped to +-1e9 by std::min and std::max, whose NaN is the
-// upper limit, then std::round; and its decoration coordinates: std::round as a float, 0 when not
-// finite.
+// upper limit, then std::round.
 TEST(RoundingFormerForms, DisplayCoordinates)
 {
     constexpr std::int32_t lim = 1000000000;
     for (double d : values<double>(5000)) {
         const std::int32_t former = std::int32_t(std::round(std::max(-1.0e9, std::min(1.0e9, d))));
         EXPECT_EQ(roundHalfAwayExact(d, -lim, lim, lim), former) << d;
-        const float coord = !std::isfinite(d)                   ? 0.0f
-                            : std::fabs(d) < 4503599627370496.0 ? float(roundHalfAwayExact<std::int64_t>(d))
-                                                                : float(d);
-        EXPECT_EQ(coord, std::isfinite(d) ? float(std::round(d)) : 0.0f) << d;
     }
 }
 
