@@ -14,8 +14,12 @@
 //   infinities included, has a defined result.
 // - roundHalfAwayReal keeps the result in the value's type, without limits: NaN and infinities
 //   stay what they are, and the zeros keep their signs (-0.4 gives -0).
+// - roundHalfAwayQuotient rounds the quotient n / d of two integers by the same rule, exactly,
+//   for d > 0: 7 / 2 gives 4, -7 / 2 gives -4, 5 / 3 gives 2, 4 / 3 gives 1. The caller keeps
+//   2 |n| + d within std::int64_t.
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <type_traits>
 
@@ -85,6 +89,11 @@ inline double roundHalfAwayReal(double v)
 inline float roundHalfAwayReal(float v)
 {
     return std::trunc(Detail::halfAwaySum(v));
+}
+
+constexpr std::int64_t roundHalfAwayQuotient(std::int64_t n, std::int64_t d)
+{
+    return n >= 0 ? (2 * n + d) / (2 * d) : -((2 * -n + d) / (2 * d));
 }
 
 } // namespace Zenfa

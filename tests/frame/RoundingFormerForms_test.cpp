@@ -253,6 +253,19 @@ TEST(RoundingFormerForms, TransformStores)
     }
 }
 
+// The outline walk's rounded quotient of a step times the shorter span and the longer span,
+// (2 n + d) / (2 d) for n >= 0, and its coverage of 81 samples, (inside x 255 x 2 + 81) / 162.
+TEST(RoundingFormerForms, OutlineQuotients)
+{
+    for (std::int64_t d = 1; d <= 120; ++d)
+        for (std::int64_t n = 0; n <= d * d + d; ++n)
+            ASSERT_EQ(Zenfa::roundHalfAwayQuotient(n, d), (2 * n + d) / (2 * d)) << n << " / " << d;
+    for (int inside = 0; inside <= 81; ++inside)
+        EXPECT_EQ(std::uint8_t(Zenfa::roundHalfAwayQuotient(inside * 255, 81)),
+                  std::uint8_t((inside * 255 * 2 + 81) / 162))
+            << inside;
+}
+
 // The widgets' former control rounding: NaN 0, INT_MAX from INT_MAX - 0.5 on, INT_MIN up to
 // INT_MIN + 1.5 (where the toolkit's arithmetic below would leave the int range), else that
 // arithmetic, the integer below the value taken away first below zero. roundHalfUp equals it
