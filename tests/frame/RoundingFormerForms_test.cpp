@@ -266,6 +266,18 @@ TEST(RoundingFormerForms, OutlineQuotients)
             << inside;
 }
 
+// The viewport caption's bytes: v x 255 + 0.5 held to 0..255 by std::max and std::min, whose NaN
+// is the lower limit here, then truncated.
+TEST(RoundingFormerForms, CaptionBytes)
+{
+    for (double d : values<double>(600)) {
+        const double u = d / 255.0;
+        EXPECT_EQ(roundHalfAway<std::uint8_t>(u * 255.0),
+                  std::uint8_t(std::min(255.0, std::max(0.0, u * 255.0 + 0.5))))
+            << u;
+    }
+}
+
 // The widgets' former control rounding: NaN 0, INT_MAX from INT_MAX - 0.5 on, INT_MIN up to
 // INT_MIN + 1.5 (where the toolkit's arithmetic below would leave the int range), else that
 // arithmetic, the integer below the value taken away first below zero. roundHalfUp equals it
