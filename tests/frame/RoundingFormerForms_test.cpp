@@ -15,6 +15,8 @@
 #include <limits>
 #include <vector>
 
+#include <emmintrin.h>
+
 using Zenfa::roundHalfAway;
 using Zenfa::roundHalfAwayExact;
 using Zenfa::roundHalfAwayIndefinite;
@@ -264,6 +266,35 @@ TEST(RoundingFormerForms, OutlineQuotients)
         EXPECT_EQ(std::uint8_t(Zenfa::roundHalfAwayQuotient(inside * 255, 81)),
                   std::uint8_t((inside * 255 * 2 + 81) / 162))
             << inside;
+}
+
+// The recursive Gaussian's extension, 3 sigma + 0.5 truncated by the processor without regard to
+// the sign and then kept at 0 or above, and its 8-bit results, the half added or taken away in
+// double and truncated by the processor, then clamped to 0..255.
+TEST(RoundingFormerForms, GaussianExtensionAndBytes)
+{
+    for (float f : values<float>(5000)) {
+        const std::int32_t former = std::max(_mm_cvttss_si32(_mm_set_ss(f + 0.5f)), 0);
+        EXPECT_EQ(std::max(roundHalfAwayIndefinite(f), 0), former) << f;
+    }
+    for (double d : values<double>(5000)) {
+        const std::int32_t r = _mm_cvttsd_si32(_mm_set_sd(d >= 0.0 ? d + 0.5 : d - 0.5));
+        EXPECT_EQ(std::uint8_t(std::clamp(roundHalfAwayIndefinite(d), 0, 255)),
+                  std::uint8_t(std::min(std::max(r, 0), 255)))
+            << d;
+    }
+}
+
+// The nearest rescale's source offsets: the half added or taken away in single precision, then
+// converted to 64 bits, wherever that conversion is defined.
+TEST(RoundingFormerForms, NearestSourceOffsets)
+{
+    for (float f : values<float>(5000)) {
+        const float r = f >= 0.0f ? f + 0.5f : f - 0.5f;
+        if (std::fabs(r) < 9.2e18f) {
+            EXPECT_EQ(roundHalfAway<std::int64_t>(f), std::int64_t(r)) << f;
+        }
+    }
 }
 
 // The viewport caption's bytes: v x 255 + 0.5 held to 0..255 by std::max and std::min, whose NaN
