@@ -309,6 +309,67 @@ TEST(RoundingFormerForms, CaptionBytes)
     }
 }
 
+// The document's element stores of a float, full being the element's maximum: the gradient fill's
+// half added or taken away, then held to 0..full and truncated (NaN is 0 before it); the 3D LUT's
+// and the channel tables' 0 at or below 0 and for NaN, full from full (from 1 for the tables) on,
+// else the added half truncated; the black-and-white mix's 0 below 0 and for NaN, full from full
+// on, else the added half truncated.
+template <class T> T gradientStore(float f)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    f = f < 0.0f ? f - 0.5f : f + 0.5f;
+    return T(f < 0.0f ? 0.0f : (full < f ? full : f));
+}
+
+template <class T> T lutStore(float v)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    const float s = v * full;
+    if (!(s > 0.0f))
+        return 0;
+    return s >= full ? T(full) : T(s + 0.5f);
+}
+
+template <class T> T tableStore(float y)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    if (!(y > 0.0f))
+        return 0;
+    if (y >= 1.0f)
+        return T(full);
+    return T(y * full + 0.5f);
+}
+
+template <class T> T mixStore(float v)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    if (!(v >= 0.0f))
+        return T(0);
+    if (v >= full)
+        return T(full);
+    return T(std::int32_t(v + 0.5f));
+}
+
+template <class T> void expectDocumentStores(float f)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    if (!std::isnan(f)) {
+        EXPECT_EQ(roundHalfAway<T>(f), gradientStore<T>(f)) << f;
+    }
+    EXPECT_EQ(roundHalfAway<T>(f), mixStore<T>(f)) << f;
+    const float u = f / full;
+    EXPECT_EQ(roundHalfAway<T>(u * full), lutStore<T>(u)) << u;
+    EXPECT_EQ(roundHalfAway<T>(u * full), tableStore<T>(u)) << u;
+}
+
+TEST(RoundingFormerForms, DocumentElementStores)
+{
+    for (float f : values<float>(600))
+        expectDocumentStores<std::uint8_t>(f);
+    for (float f : values<float>(140000))
+        expectDocumentStores<std::uint16_t>(f);
+}
+
 // The widgets' former control rounding: NaN 0, INT_MAX from INT_MAX - 0.5 on, INT_MIN up to
 // INT_MIN + 1.5 (where the toolkit's arithmetic below would leave the int range), else that
 // arithmetic, the integer below the value taken away first below zero. roundHalfUp equals it
