@@ -52,17 +52,6 @@ void rampTable(QRgb table[256], const QColor& from, const QColor& to)
     }
 }
 
-// Float samples are 0..1; anything below, and NaN, is entry 0, anything above entry 255.
-template <typename F> inline int floatEntry(F sample)
-{
-    const double v = double(sample) * 255.0;
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return int(v + 0.5);
-}
-
 template <typename T> inline int rampEntry(T sample);
 template <> inline int rampEntry<uint8_t>(uint8_t sample)
 {
@@ -72,13 +61,14 @@ template <> inline int rampEntry<uint16_t>(uint16_t sample)
 {
     return sample / 257;
 }
+// Float samples are 0..1; anything below, and NaN, is entry 0, anything above entry 255.
 template <> inline int rampEntry<float>(float sample)
 {
-    return floatEntry(sample);
+    return roundHalfAway(double(sample) * 255.0, 0, 255);
 }
 template <> inline int rampEntry<double>(double sample)
 {
-    return floatEntry(sample);
+    return roundHalfAway(sample * 255.0, 0, 255);
 }
 
 template <typename T> void rampTiles(QImage& image, const DataChannel& channel, const QRgb table[256])

@@ -2,6 +2,7 @@
 // with the helper call that replaced it, around every tie of the ranges the files use, at the
 // limits, for NaN and the infinities.
 
+#include "frame/RoundAddedHalfIndefinite.h"
 #include "frame/RoundHalfAway.h"
 #include "frame/RoundHalfAwayExact.h"
 #include "frame/RoundHalfAwayIndefinite.h"
@@ -436,6 +437,33 @@ TEST(RoundingFormerForms, CurveAndRowPositions)
         if (!std::isnan(d)) {
             EXPECT_EQ(roundHalfAway(d), rowPosition(d)) << d;
         }
+}
+
+// The image bridge's ramp entries of float samples: 0 at or below 0 and for NaN, 255 from 255 on,
+// else the added half truncated; and the colour panels' bytes, the added half truncated whatever
+// the sign, wherever that conversion is defined.
+int rampEntry(double sample)
+{
+    const double v = sample * 255.0;
+    if (!(v > 0.0))
+        return 0;
+    if (v >= 255.0)
+        return 255;
+    return int(v + 0.5);
+}
+
+TEST(RoundingFormerForms, RampEntriesAndPanelBytes)
+{
+    for (double d : values<double>(600)) {
+        const double sample = d / 255.0;
+        EXPECT_EQ(roundHalfAway(sample * 255.0, 0, 255), rampEntry(sample)) << sample;
+    }
+    for (float f : values<float>(600)) {
+        const float v = f / 255.0f;
+        if (std::fabs(v) < 1e6f) {
+            EXPECT_EQ(Zenfa::roundAddedHalfIndefinite(v * 255.0f), int(v * 255.0f + 0.5f)) << v;
+        }
+    }
 }
 
 } // namespace
