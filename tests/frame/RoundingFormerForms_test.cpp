@@ -466,4 +466,16 @@ TEST(RoundingFormerForms, RampEntriesAndPanelBytes)
     }
 }
 
+// The texture layer's shaded bytes: std::lround of the value held to 0..1 by std::max and
+// std::min (NaN is 0 there), times 255.
+TEST(RoundingFormerForms, TextureLayerBytes)
+{
+    for (double d : values<double>(600)) {
+        const double v = d / 255.0;
+        EXPECT_EQ(roundHalfAwayExact<std::uint8_t>(v * 255.0),
+                  std::uint8_t(std::lround(std::min(1.0, std::max(0.0, v)) * 255.0)))
+            << v;
+    }
+}
+
 } // namespace
