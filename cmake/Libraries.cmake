@@ -45,7 +45,7 @@ vf_library(vf_styles FOLDER styles
 vf_library(vf_compositing FOLDER compositing
   PUBLIC vf_frame_base vf_pixels)
 vf_library(vf_imagebridge FOLDER imagebridge
-  PRIVATE vf_pixels vf_resources)
+  PRIVATE vf_frame_base vf_pixels vf_resources)
 vf_library(vf_gradient_model FOLDER gradient
   PUBLIC vf_frame_base vf_pixels)
 
@@ -59,9 +59,9 @@ vf_library(vf_display FOLDER display
   PUBLIC vf_colour vf_frame_base vf_geometry vf_linalg vf_pixels
   PRIVATE vf_imagebridge vf_style_colors)
 vf_library(vf_widgets FOLDER widgets
-  PUBLIC vf_gradient_model vf_pixels
-  PRIVATE vf_application vf_colour vf_config vf_frame_base vf_imagebridge vf_platform vf_style_colors
-          vf_styles vf_window_shadow)
+  PUBLIC vf_frame_base vf_gradient_model vf_pixels
+  PRIVATE vf_application vf_colour vf_config vf_imagebridge vf_platform vf_style_colors vf_styles
+          vf_window_shadow)
 
 # Floor 6: image files, over the document model only; the image window, its view tools and the
 # split panel that drives it.

@@ -2,11 +2,11 @@
 
 #include "colour/Colorimetry.h"
 #include "colour/CurveEval.h"
-#include "colour/Rounding.h"
 #include "colour/cLUT.h"
 #include "colour/cProcessing.h"
 #include "colour/cProfile.h"
 #include "colour/cXForm.h"
+#include "frame/RoundHalfAway.h"
 
 #include <algorithm>
 #include <memory>
@@ -57,7 +57,7 @@ cCurve& KToneCurve(cCurve& curve, const cProfile& profile, uint32_t samples, int
     const sPrivateXForm xform(profile, kCmyk16, lab, kLab16, intent, flags | cXForm::FlagNoPrecalculation);
     curve.Samples.assign(samples, 0);
     for (uint32_t i = 0; i < samples; ++i) {
-        const uint16_t k = uint16_t(Detail::halfAway(double(i) * 65535.0 / double(samples - 1)));
+        const uint16_t k = roundHalfAway<uint16_t>(double(i) * 65535.0 / double(samples - 1));
         const uint16_t cmyk[4] = {0, 0, 0, k};
         uint16_t labWords[kWorkingSlots] = {};
         xform(cmyk, labWords);
@@ -130,7 +130,7 @@ int SampleBlackPlane(const uint16_t* in, uint16_t* out, void* cargo)
     if (t > c.TotalInkLimit && s > 0) {
         const float factor = std::max(0.0f, 1.0f - float(t - c.TotalInkLimit) / float(s));
         for (int i = 0; i < 3; ++i)
-            result[i] = Detail::roundToU16(float(result[i]) * factor);
+            result[i] = roundHalfAway<uint16_t>(float(result[i]) * factor);
     }
     std::copy(result, result + 4, out);
     return 1;

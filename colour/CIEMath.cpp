@@ -1,14 +1,12 @@
 #include "colour/CIEMath.h"
 
 #include "colour/CmmLog.h"
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace Zenfa::CMM {
-
-using Detail::halfAway;
 
 namespace {
 
@@ -24,12 +22,6 @@ float labInverse(float t)
 float labForward(float t)
 {
     return t > 0.008856452f ? cubeRootApprox(t) : 7.787037f * t + 0.13793103f;
-}
-
-// v is finite and within 0..65535.5; the callers sort out NaN and negative values first.
-uint16_t roundNonNegative(float v)
-{
-    return uint16_t(std::min(halfAway(v), 65535.0f));
 }
 
 } // namespace
@@ -117,7 +109,7 @@ void encodeXYZ16(const sCIEXYZ& xyz, uint16_t out[3])
         if (!(c[i] >= 0.0f))
             out[i] = 0;
         else
-            out[i] = roundNonNegative(std::min(c[i], 1.99996f) * 32768.0f);
+            out[i] = roundHalfAway<uint16_t>(std::min(c[i], 1.99996f) * 32768.0f);
     }
 }
 
@@ -130,9 +122,9 @@ void decodeLab16(const uint16_t in[3], sCIELab& lab)
 
 void encodeLab16(const sCIELab& lab, uint16_t out[3])
 {
-    out[0] = lab.L >= 0.0f ? roundNonNegative(std::min(lab.L, 100.0f) * 652.8f) : 0;
-    out[1] = lab.a >= -128.0f ? roundNonNegative((std::min(lab.a, 127.9961f) + 128.0f) * 256.0f) : 0;
-    out[2] = lab.b >= -128.0f ? roundNonNegative((std::min(lab.b, 127.9961f) + 128.0f) * 256.0f) : 0;
+    out[0] = lab.L >= 0.0f ? roundHalfAway<uint16_t>(std::min(lab.L, 100.0f) * 652.8f) : 0;
+    out[1] = lab.a >= -128.0f ? roundHalfAway<uint16_t>((std::min(lab.a, 127.9961f) + 128.0f) * 256.0f) : 0;
+    out[2] = lab.b >= -128.0f ? roundHalfAway<uint16_t>((std::min(lab.b, 127.9961f) + 128.0f) * 256.0f) : 0;
 }
 
 float deltaE76(const sCIELab& p, const sCIELab& q)

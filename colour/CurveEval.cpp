@@ -1,6 +1,6 @@
 #include "colour/CurveEval.h"
 
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,7 @@ uint16_t CurveEvalReverse(uint32_t entries, uint16_t value, const uint16_t* T)
     if (std::fabs(a) < 0.01f)
         return uint16_t(std::min<int64_t>(xr, 0xFFFF));
     const float f = (float(y) - (float(T[c0]) - x0 * a)) / a;
-    return Detail::roundToU16(f);
+    return roundHalfAway<uint16_t>(f);
 }
 
 void MatrixEvalFixed(int32_t out[3], const int32_t m[9], const int32_t in[3])

@@ -1,8 +1,8 @@
 #include "colour/IccTags.h"
 
 #include "colour/CmmLog.h"
-#include "colour/Rounding.h"
 #include "colour/cProfile.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -72,7 +72,7 @@ float fromS15(qint32 v)
 
 qint32 toS15(float v)
 {
-    return Detail::roundToI32(double(v) * 65536.0);
+    return roundHalfAway(double(v) * 65536.0, INT32_MIN, INT32_MAX, 0);
 }
 
 QString badSignature(uint32_t type)
@@ -411,8 +411,9 @@ bool readLut8(const sTagReaderContext& c, cLUT& t)
         int32_t scaled[9] = {65792, 0, 0, 0, 65792, 0, 0, 0, 65792};
         if (t.Flags & cLUT::StageMatrix)
             for (int i = 0; i < 9; ++i)
-                scaled[i] = Detail::roundToI32(double(t.Matrix[i]) * kLabMatrixScaleNumerator /
-                                               kLabMatrixScaleDenominator);
+                scaled[i] =
+                    roundHalfAway(double(t.Matrix[i]) * kLabMatrixScaleNumerator / kLabMatrixScaleDenominator,
+                                  INT32_MIN, INT32_MAX, 0);
         t.SetMatrix(cLUT::StageMatrix, scaled, nullptr);
     }
     if (lab.HighByteGrid)
@@ -692,7 +693,8 @@ bool writeLut8(const sTagWriterContext& c, const cLUT& t)
     for (int i = 0; i < 9; ++i) {
         int32_t v = (t.Flags & cLUT::StageMatrix) ? t.Matrix[i] : kIdentityMatrix[i];
         if (lab.ScaleMatrix && (t.Flags & cLUT::StageMatrix))
-            v = Detail::roundToI32(double(v) * kLabMatrixScaleDenominator / kLabMatrixScaleNumerator);
+            v = roundHalfAway(double(v) * kLabMatrixScaleDenominator / kLabMatrixScaleNumerator, INT32_MIN,
+                              INT32_MAX, 0);
         s << qint32(v);
     }
     uint16_t ramp[256];
@@ -1243,7 +1245,7 @@ bool writeCurveElement(QDataStream& s, const cCurve& curve, uint32_t profileVers
     if (parametric && curve.Type == 1 && !readAsPara) {
         if (!writeTagBase(s, sig("curv")))
             return false;
-        const int32_t gamma = Detail::roundToI32(double(curve.Params[0]) * 256.0);
+        const int32_t gamma = roundHalfAway(double(curve.Params[0]) * 256.0, INT32_MIN, INT32_MAX, 0);
         s << quint32(1) << quint16(std::clamp(gamma, 0, 65535));
         return ok(s);
     }

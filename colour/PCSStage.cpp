@@ -2,7 +2,7 @@
 
 #include "colour/Colorimetry.h"
 #include "colour/CurveEval.h"
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -141,8 +141,8 @@ void buildPCSStage(sPCSStage& stage, bool absolute, int32_t inSpace, const sCIEX
     }
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            stage.matrix[3 * i + j] = Detail::roundToI32(double(m.m[i][j]) * 65536.0);
-        stage.offset[i] = Detail::roundToI32(double(o[i]) * 65536.0);
+            stage.matrix[3 * i + j] = roundHalfAway(double(m.m[i][j]) * 65536.0, INT32_MIN, INT32_MAX, 0);
+        stage.offset[i] = roundHalfAway(double(o[i]) * 65536.0, INT32_MIN, INT32_MAX, 0);
     }
 }
 

@@ -1,7 +1,7 @@
 #include "colour/RowFormatters.h"
 
 #include "colour/CIEMath.h"
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <cstring>
 
@@ -30,7 +30,7 @@ inline uint16_t toSlot(uint16_t v)
 }
 inline uint16_t toSlot(float v)
 {
-    return Detail::roundToU16(v * 65535.0f);
+    return roundHalfAway<uint16_t>(v * 65535.0f);
 }
 
 template <class T> T fromSlot(uint16_t w);

@@ -5,7 +5,7 @@
 // version 2 encoding (L 100 = 0xFF00, a and b 0 = 0x8000); 16-bit Lab in memory uses the
 // version 4 encoding (L 100 = 0xFFFF).
 
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <cstdint>
 #include <cstring>
@@ -45,7 +45,7 @@ inline uint16_t plainToInternal(uint16_t x)
 }
 inline uint16_t plainToInternal(float x)
 {
-    return Zenfa::CMM::Detail::roundToU16(x * 65535.0f);
+    return roundHalfAway<uint16_t>(x * 65535.0f);
 }
 
 template <class T> T plainFromInternal(uint16_t v);
@@ -73,7 +73,7 @@ inline uint16_t labToInternal(uint16_t x)
 }
 inline uint16_t labToInternal(float x)
 {
-    return Zenfa::CMM::Detail::roundToU16(x * 65280.0f);
+    return roundHalfAway<uint16_t>(x * 65280.0f);
 }
 
 template <class T> T labFromInternal(uint16_t v);

@@ -2,9 +2,9 @@
 
 #include "colour/Colorimetry.h"
 #include "colour/CurveEval.h"
-#include "colour/Rounding.h"
 #include "colour/cLUT.h"
 #include "colour/cProfile.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QtGlobal>
 #include <cmath>
@@ -97,7 +97,7 @@ bool curvesAreIdentity(const cCurve* curves)
             return false;
         for (uint32_t k = 0; k < n; ++k) {
             const float ideal = float(k) * 65535.0f / float(n - 1);
-            const int32_t expect = int32_t(Detail::halfAway(ideal));
+            const int32_t expect = roundHalfAway<int32_t>(ideal);
             if (std::abs(int32_t(curves[c].Samples[k]) - expect) > 3)
                 return false;
         }
@@ -135,7 +135,7 @@ bool storeMatrix(cShaperMatrix& r, const Matrix3& m)
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             r.Matrix[3 * i + j] =
-                identity ? (i == j ? 65536 : 0) : int32_t(Detail::halfAway(double(m.m[i][j]) * 65536.0));
+                identity ? (i == j ? 65536 : 0) : roundHalfAway<int32_t>(double(m.m[i][j]) * 65536.0);
     if (!identity)
         r.Flags |= cShaperMatrix::HasMatrix;
     return true;

@@ -2,7 +2,7 @@
 
 #include "colour/CIEMath.h"
 #include "colour/CurveEval.h"
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QtGlobal>
 #include <algorithm>
@@ -11,9 +11,6 @@
 #include <limits>
 
 namespace Zenfa::CMM {
-
-using Detail::halfAway;
-using Detail::roundToU16;
 
 uint32_t checksumBytes(uint32_t reg, const uint8_t* bytes, size_t count)
 {
@@ -101,7 +98,7 @@ uint16_t sampleInput(uint32_t i, uint32_t n)
 {
     if (n < 2)
         return 0;
-    return uint16_t(uint32_t(halfAway(float(i) * 65535.0f / float(n - 1))));
+    return roundHalfAway<uint16_t>(float(i) * 65535.0f / float(n - 1));
 }
 
 } // namespace
@@ -144,7 +141,7 @@ cCurve& makeParametricCurve(cCurve& curve, uint32_t n, int32_t type, const float
         for (uint32_t i = 0; i < n; ++i) {
             // One sample has no spacing: its position 0/0 is not a number, and so is its value.
             const float X = n > 1 ? float(i) / float(n - 1) : std::numeric_limits<float>::quiet_NaN();
-            curve.Samples[i] = roundToU16(parametric(type, curve.Params, X) * 65535.0f);
+            curve.Samples[i] = roundHalfAway<uint16_t>(parametric(type, curve.Params, X) * 65535.0f);
         }
     }
     curve.Checksum = curveChecksum(curve);
@@ -163,7 +160,7 @@ cCurve makeCurveFromFloats(const std::vector<float>& values, float max)
         else if (v >= max)
             curve.Samples[i] = 65535;
         else
-            curve.Samples[i] = roundToU16(v * scale);
+            curve.Samples[i] = roundHalfAway<uint16_t>(v * scale);
     }
     return curve;
 }
@@ -190,7 +187,7 @@ void limitCurveStartSlope(cCurve& curve)
     const uint32_t k = n / 50;
     const float slope = float(curve.Samples[k]) / float(k);
     for (uint32_t i = 0; i < k; ++i)
-        curve.Samples[i] = roundToU16(float(i) * slope);
+        curve.Samples[i] = roundHalfAway<uint16_t>(float(i) * slope);
 }
 
 cCurve& reverseCurve(const cCurve& source, cCurve& destination, uint32_t n)
@@ -251,9 +248,9 @@ void grayCurveToXYZCurves(const cCurve& gray, CurveTriple& triple)
         sCIEXYZ xyz;
         labToXYZ(lab, xyz);
         // The white lands on 65535 within float error; the clamp keeps it from wrapping to 0.
-        sx[i] = roundToU16((xyz.X * 65535.0f) / 0.9642f);
-        sy[i] = roundToU16(xyz.Y * 65535.0f);
-        sz[i] = roundToU16((xyz.Z * 65535.0f) / 0.8249f);
+        sx[i] = roundHalfAway<uint16_t>((xyz.X * 65535.0f) / 0.9642f);
+        sy[i] = roundHalfAway<uint16_t>(xyz.Y * 65535.0f);
+        sz[i] = roundHalfAway<uint16_t>((xyz.Z * 65535.0f) / 0.8249f);
     }
     std::vector<uint16_t>* samples[3] = {&sx, &sy, &sz};
     for (int c = 0; c < 3; ++c) {

@@ -4,7 +4,7 @@
 
 #include "colour/CmmLog.h"
 #include "colour/CurveEval.h"
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +43,7 @@ bool cLUT::SampleCLUT(SamplerFn sampler, void* cargo, uint32_t options)
     std::vector<uint16_t> axes(size_t(n) * g);
     for (uint32_t i = 0; i < n; ++i)
         for (uint64_t c = 0; c < g; ++c) {
-            uint16_t v = uint16_t(uint32_t(Detail::halfAway(float(c) * 65535.0f / float(g - 1))));
+            uint16_t v = roundHalfAway<uint16_t>(float(c) * 65535.0f / float(g - 1));
             if (throughPre)
                 v = CurveEvalReverse(PreLinearization.Curves[i], v);
             axes[i * g + c] = v;
@@ -92,7 +92,7 @@ namespace {
 
 uint16_t toWord(float x)
 {
-    return uint16_t(uint32_t(Detail::halfAway(x * 65535.0f)));
+    return roundHalfAway<uint16_t>(x * 65535.0f);
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "colour/CmmLog.h"
 #include "colour/Colorimetry.h"
 #include "colour/IccTags.h"
-#include "colour/Rounding.h"
 #include "frame/MD5.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -47,7 +47,7 @@ void scaleDownLargeXYZ(float& x, float& y, float& z)
 
 int32_t toS15(float v)
 {
-    return Detail::roundToI32(double(v) * 65536.0);
+    return roundHalfAway(double(v) * 65536.0, INT32_MIN, INT32_MAX, 0);
 }
 
 struct sTagEntry {

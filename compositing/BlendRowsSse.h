@@ -57,7 +57,8 @@ template <int D> inline __m128 toFullScale(__m128 co, __m128 ao)
     return _mm_or_ps(_mm_and_ps(below, r), _mm_andnot_ps(below, full));
 }
 
-// Values at destination scale rounded with ties to even, low bits kept. 8-bit: saturated to 16
+// Values at destination scale rounded with ties to even, roundHalfEvenIndefinite's rule
+// (frame/RoundHalfEvenIndefinite.h) in each lane, low bits kept. 8-bit: saturated to 16
 // bits first, so -1 stores 255, 382 stores 126, NaN and infinities 0 (the steps of floatTo8 after
 // its scaling, which that idiom fuses with the multiplication). 16-bit: the low 16 bits of the
 // 32-bit integer with no saturation (2.5 stores 2, -1 stores 65535, NaN 0), as floatTo16 narrows.

@@ -134,8 +134,8 @@ VF_BLEND_AVX2_STEP void coverageWide(WideCoverage& c, const uint8_t* a1, const P
         c.weight = integerWeightsWide(a, b);
 }
 
-// floatTo8 of 32 values in the half-wise order: x x 255 rounded with ties to even, saturated to 16
-// bits, its low byte.
+// floatTo8 of 32 values in the half-wise order: x x 255 rounded with ties to even
+// (roundHalfEvenIndefinite's rule in each lane), saturated to 16 bits, its low byte.
 VF_BLEND_AVX2_STEP __m256i floatTo8Wide(const Wide& x)
 {
     const __m256 scale = _mm256_set1_ps(255.0f);

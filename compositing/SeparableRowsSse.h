@@ -45,8 +45,9 @@ template <int D> inline __m128 scaledQuotient(__m128 co, __m128 ao)
 }
 
 // Values at destination scale into an integer destination: limited to 0..full scale first (NaN
-// gives 0: the maximum passes its second operand on for a NaN), then rounded with ties to even.
-// A float destination takes the values unchanged.
+// gives 0: the maximum passes its second operand on for a NaN), then rounded with ties to even,
+// roundHalfEvenIndefinite's rule (frame/RoundHalfEvenIndefinite.h) in each lane. A float
+// destination takes the values unchanged.
 template <int D> inline Block<D> saturate(const Block<TypeFloat>& r)
 {
     if constexpr (D == TypeFloat) {

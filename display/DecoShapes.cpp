@@ -4,6 +4,8 @@
 #include "display/Decoration.h"
 #include "display/FastViewport.h"
 #include "display/VirtualImage.h"
+#include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/PixelPlane.h"
 
@@ -15,17 +17,13 @@ namespace Zenfa::GPU {
 
 namespace {
 
-float roundedCoord(double v)
-{
-    if (!std::isfinite(v))
-        return 0.0f;
-    return float(std::round(v));
-}
-
+// The point mapped to whole pixels by roundHalfAwayExactReal, as floats; a coordinate that is not
+// finite is drawn at 0.
 GLPoint mapRounded(const DAffineTransform& t, double x, double y)
 {
     const DPoint m = t.map(x, y);
-    return GLPoint{roundedCoord(m.x), roundedCoord(m.y)};
+    return GLPoint{std::isfinite(m.x) ? float(roundHalfAwayExactReal(m.x)) : 0.0f,
+                   std::isfinite(m.y) ? float(roundHalfAwayExactReal(m.y)) : 0.0f};
 }
 
 DRect widenedBounds(const std::vector<DPoint>& points, double w)
@@ -274,7 +272,7 @@ void cShapeArea::UpdateScreenCoords()
         const double dx = double(c[1].x) - c[0].x, dy = double(c[1].y) - c[0].y;
         int a = 0;
         if (dx != 0 || dy != 0)
-            a = int(std::round(std::atan2(dy, dx) * 57.295780181884766));
+            a = roundHalfAwayExact(std::atan2(dy, dx) * 57.295780181884766);
         // Corners (1-based) that lose one in x, in x and y, and in y.
         int ix, ixy, iy;
         if (a >= 0 && a <= 89) {
@@ -351,7 +349,7 @@ void cShapePie::UpdateScreenCoords()
         return;
     }
     const DAffineTransform& t = owner->Transform();
-    const double n = std::trunc(std::sqrt(std::fabs(radius * MapScale(t)) / 600.0) * 250.0 + 0.5);
+    const double n = roundHalfAwayReal(std::sqrt(std::fabs(radius * MapScale(t)) / 600.0) * 250.0);
     const int segments = n < 7 ? 6 : int(std::min(n, 250.0));
     const double step = (endAngle - startAngle) / segments;
     double a = startAngle;
@@ -362,7 +360,8 @@ void cShapePie::UpdateScreenCoords()
     ringCount = std::uint64_t(segments + 1);
     const GLPoint& first = ring[0];
     const GLPoint& last = ring[segments];
-    if (std::round(first.x) != std::round(last.x) || std::round(first.y) != std::round(last.y))
+    if (roundHalfAwayExactReal(first.x) != roundHalfAwayExactReal(last.x) ||
+        roundHalfAwayExactReal(first.y) != roundHalfAwayExactReal(last.y))
         ring[ringCount++] = first;
     screenCentre = mapRounded(t, centre.x, centre.y);
 }

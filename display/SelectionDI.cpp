@@ -1,6 +1,7 @@
 #include "display/SelectionDI.h"
 
 #include "display/FastViewport.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "geometry/MapBoundingRect.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
@@ -17,6 +18,10 @@ using DataStorage::ContourPoint;
 using DataStorage::OutlineSegment;
 
 namespace {
+
+// Positions of the outline are whole pixels within +-1e9 (std::round's rule); NaN gives the upper
+// limit, as the clamp before the rounding made it.
+constexpr std::int32_t kOriginLimit = 1000000000;
 
 constexpr DataStorage::ChannelSet ImageChannelIds = 0x1FFFE; // ids 1 to 16
 
@@ -176,8 +181,8 @@ void SelectionOutline::Layout(const IRect& visible, const DAffineTransform& t)
     double sx = 0, sy = 0;
     DataStorage::projectiveScaleFactors(t, &sx, &sy);
     const DPoint o = t.map(0, 0);
-    const std::int32_t origin[2] = {std::int32_t(std::round(std::max(-1.0e9, std::min(1.0e9, o.x)))),
-                                    std::int32_t(std::round(std::max(-1.0e9, std::min(1.0e9, o.y))))};
+    const std::int32_t origin[2] = {roundHalfAwayExact(o.x, -kOriginLimit, kOriginLimit, kOriginLimit),
+                                    roundHalfAwayExact(o.y, -kOriginLimit, kOriginLimit, kOriginLimit)};
     if (visible == builtRect && std::fabs(sx - builtScale[0]) <= 1e-6 &&
         std::fabs(sy - builtScale[1]) <= 1e-6 && origin[0] == builtOrigin[0] && origin[1] == builtOrigin[1])
         return;
@@ -325,8 +330,9 @@ bool SelectionDI::UpdateDamage(FastViewport* viewport, RectList& damage, const I
         return outline.TakeDamage(damage, clip);
     if (!outline.UpdateFromPyramid(*source))
         return outline.TakeDamage(damage, clip);
-    auto round = [](double v) { return std::int32_t(std::round(std::max(-1.0e9, std::min(1.0e9, v)))); };
-    IRect visibleRect(round(w.x1), round(w.y1), round(w.x2), round(w.y2));
+    constexpr std::int32_t lim = kOriginLimit;
+    IRect visibleRect(roundHalfAwayExact(w.x1, -lim, lim, lim), roundHalfAwayExact(w.y1, -lim, lim, lim),
+                      roundHalfAwayExact(w.x2, -lim, lim, lim), roundHalfAwayExact(w.y2, -lim, lim, lim));
     if (!visibleRect.isEmpty())
         visibleRect = visibleRect.intersected(source->level(0).rect());
     if (visibleRect.isEmpty())

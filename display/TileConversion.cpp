@@ -6,13 +6,12 @@
 #include "colour/XFormCache.h"
 #include "display/DisplayLog.h"
 #include "display/TextureGrid.h"
+#include "frame/RoundAddedHalfIndefinite.h"
 #include "pixels/CMMPixelFormat.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataPyramid.h"
 #include "pixels/PixelPlane_data.h"
 #include "pixels/ScratchBuffers.h"
-
-#include <xmmintrin.h>
 
 #include <algorithm>
 #include <bitset>
@@ -39,18 +38,6 @@ int popCount(ChannelSet s)
 bool isCmyk(std::uint32_t id)
 {
     return id >= ChannelCyan && id <= ChannelBlack;
-}
-
-// The truncating float-to-integer conversion of the processor: NaN and values outside 32 bits
-// give 0x80000000, whose low byte is 0; in-range values wrap to their low byte.
-std::uint8_t truncateToByte(float v)
-{
-    return std::uint8_t(_mm_cvttss_si32(_mm_set_ss(v)));
-}
-
-std::uint8_t truncateToByte(double v)
-{
-    return std::uint8_t(_mm_cvttsd_si32(_mm_set_sd(v)));
 }
 
 } // namespace
@@ -441,6 +428,8 @@ bool invertible(int type)
     return type == TypeU8 || type == TypeU16 || type == TypeFloat || type == TypeDouble;
 }
 
+// Floats and doubles: 255 x (1 - v) by roundAddedHalfIndefinite, whose INT32_MIN for NaN and
+// values outside 32 bits has the low byte 0; in-range values wrap to their low byte.
 std::uint8_t invert(const void* element, int type)
 {
     switch (type) {
@@ -454,12 +443,12 @@ std::uint8_t invert(const void* element, int type)
     case TypeFloat: {
         float v;
         std::memcpy(&v, element, 4);
-        return truncateToByte((1.0f - v) * 255.0f + 0.5f);
+        return std::uint8_t(roundAddedHalfIndefinite((1.0f - v) * 255.0f));
     }
     default: {
         double v;
         std::memcpy(&v, element, 8);
-        return truncateToByte((1.0 - v) * 255.0 + 0.5);
+        return std::uint8_t(roundAddedHalfIndefinite((1.0 - v) * 255.0));
     }
     }
 }
@@ -476,9 +465,9 @@ template <class T> void invertRows(const T* tile, const IRect& part, std::uint8_
             else if constexpr (std::is_same_v<T, std::uint16_t>)
                 o[x] = std::uint8_t((65662 - std::uint32_t(in[x])) / 257);
             else if constexpr (std::is_same_v<T, float>)
-                o[x] = truncateToByte((1.0f - in[x]) * 255.0f + 0.5f);
+                o[x] = std::uint8_t(roundAddedHalfIndefinite((1.0f - in[x]) * 255.0f));
             else
-                o[x] = truncateToByte((1.0 - in[x]) * 255.0 + 0.5);
+                o[x] = std::uint8_t(roundAddedHalfIndefinite((1.0 - in[x]) * 255.0));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "display/ViewportCaption.h"
 
 #include "display/FastViewport.h"
+#include "frame/RoundHalfAway.h"
 #include "imagebridge/PlaneImageConversion.h"
 #include "pixels/PixelPlane.h"
 #include "pixels/RecursiveGaussian.h"
@@ -23,11 +24,6 @@ namespace {
 // The custom colour role of the caption text.
 constexpr int CaptionColorRole = 33;
 constexpr int CaptionShape = 1;
-
-std::uint8_t toByte(double v)
-{
-    return std::uint8_t(std::min(255.0, std::max(0.0, v * 255.0 + 0.5)));
-}
 
 // Where a caption of the given extent starts along one axis of the viewport: the margin in from
 // the near or the far end, or centred (on the whole half of the span) when aligned to neither.
@@ -96,7 +92,9 @@ QImage RenderCaptionImage(const QString& text, const CaptionStyle& style)
             const double sa = s / 255.0;
             const double a = ta + sa * (1.0 - ta);
             const double k = a > 0.0 ? ta / a : 0.0;
-            row[x] = qRgba(toByte(r * k), toByte(g * k), toByte(b * k), toByte(a));
+            row[x] =
+                qRgba(roundHalfAway<std::uint8_t>(r * k * 255.0), roundHalfAway<std::uint8_t>(g * k * 255.0),
+                      roundHalfAway<std::uint8_t>(b * k * 255.0), roundHalfAway<std::uint8_t>(a * 255.0));
         }
     }
     return image;

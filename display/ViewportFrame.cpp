@@ -10,6 +10,7 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "display/OGLContext.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataPyramid.h"
 
@@ -20,14 +21,6 @@
 namespace Zenfa::GPU {
 
 namespace {
-
-std::int32_t roundToInt(double v)
-{
-    const double r = std::trunc(v >= 0.0 ? v + 0.5 : v - 0.5);
-    if (!(r > -2147483649.0 && r < 2147483648.0))
-        return INT32_MIN;
-    return std::int32_t(r);
-}
 
 bool overlaps(const IRect& a, const IRect& b)
 {
@@ -120,7 +113,8 @@ void FastViewport::OnTestPaintGPU(bool forceRepaint, int* paints, int* present)
             x2 += double(1e-5f);
         if (y1 == y2)
             y2 += double(1e-5f);
-        imageRect = IRect(roundToInt(x1), roundToInt(y1), roundToInt(x2), roundToInt(y2));
+        imageRect = IRect(roundHalfAwayIndefinite(x1), roundHalfAwayIndefinite(y1),
+                          roundHalfAwayIndefinite(x2), roundHalfAwayIndefinite(y2));
         if (!imageRect.isEmpty())
             imageRect = imageRect.intersected(localRect);
     } else {
@@ -199,9 +193,10 @@ void FastViewport::OnPaintGPU()
     const int deviceHeight = widget->height() * ratio;
 
     auto toDevice = [&](const IRect& r) {
-        return IRect(
-            roundToInt(double(r.left + area.left) * ratio), roundToInt(double(r.top + area.top) * ratio),
-            roundToInt(double(r.right + area.left) * ratio), roundToInt(double(r.bottom + area.top) * ratio));
+        return IRect(roundHalfAwayIndefinite(double(r.left + area.left) * ratio),
+                     roundHalfAwayIndefinite(double(r.top + area.top) * ratio),
+                     roundHalfAwayIndefinite(double(r.right + area.left) * ratio),
+                     roundHalfAwayIndefinite(double(r.bottom + area.top) * ratio));
     };
     // OpenGL counts rows from the bottom of the drawable.
     auto toGL = [&](const IRect& r) { return QRect(r.left, deviceHeight - r.bottom, r.width(), r.height()); };

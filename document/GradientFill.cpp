@@ -2,6 +2,7 @@
 
 #include "document/RegionWalk.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/ChannelTile.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -376,11 +377,8 @@ template <int P, int M> inline void GradientFiller<P, M>::store(Element* out, do
     float f = float(v);
     // f is not NaN here, so the comparisons clamp as std::clamp would.
     if constexpr (P == TypeU8 || P == TypeU16) {
-        constexpr float full = P == TypeU8 ? 255.0f : 65535.0f;
-        f = f < 0.0f ? f - 0.5f : f + 0.5f;
-        // Clamping before the truncation keeps its result for every finite value, and keeps
-        // infinities away from the conversion.
-        *out = Element(f < 0.0f ? 0.0f : (full < f ? full : f));
+        // Limited to the element's range, infinities included.
+        *out = roundHalfAway<Element>(f);
     } else if constexpr (P == TypeFloat) {
         *out = f < 0.0f ? 0.0f : (1.0f < f ? 1.0f : f);
     } else {

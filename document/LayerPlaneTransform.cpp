@@ -3,6 +3,8 @@
 #include "document/LayerPlaneTransformAvx2.h"
 #include "document/ResamplingGeometry.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -75,10 +77,10 @@ template <class T> T storeRounded(float v)
     if constexpr (std::is_same<T, float>::value) {
         return v;
     } else {
-        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
-        if (!(r > -2147483648.0f && r < 2147483648.0f))
-            return T(0);
-        return T(std::uint32_t(std::int32_t(r)));
+        // roundHalfAwayIndefinite's INT_MIN for NaN and sums beyond the int range has no bits in
+        // the element, which is 0 for them.
+        static_assert(sizeof(T) <= 2, "elements of 8 and 16 bits");
+        return T(std::uint32_t(roundHalfAwayIndefinite(v)));
     }
 }
 
@@ -424,11 +426,10 @@ private:
         if (!withAlpha && !m_affine)
             for (T* out : m_out)
                 out[o] = Element<T>::middle;
-        std::int64_t i = 0, j = 0;
-        if (!roundToIndex(qx, i) || !roundToIndex(qy, j))
+        if (!hasIndex(qx) || !hasIndex(qy))
             return;
-        i -= m_a.left;
-        j -= m_a.top;
+        const std::int64_t i = roundHalfAway<std::int64_t>(qx) - m_a.left;
+        const std::int64_t j = roundHalfAway<std::int64_t>(qy) - m_a.top;
         if (i < 0 || i >= m_a.width() || j < 0 || j >= m_a.height())
             return;
         const std::size_t k = std::size_t(j) * std::size_t(m_a.width()) + std::size_t(i);

@@ -41,15 +41,12 @@ struct ResamplingMatrices {
 };
 bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatrices& out);
 
-// Rounds half away from zero (add or subtract 0.5, then truncate). A position that is not finite or
-// does not fit in an int gives false, so it counts as outside the source.
+// Whether a source position has an index: one that is not finite or does not fit in an int counts
+// as outside the source. The nearest kernels round the others with roundHalfAway.
 // Inline: the nearest kernels call it twice for every target pixel.
-inline bool roundToIndex(double v, std::int64_t& out)
+inline bool hasIndex(double v)
 {
-    if (!(std::fabs(v) < 2147483647.0))
-        return false;
-    out = std::int64_t(v < 0.0 ? v - 0.5 : v + 0.5);
-    return true;
+    return std::fabs(v) < 2147483647.0;
 }
 
 // How a target piece samples a source that the target-to-source transform shrinks: the source

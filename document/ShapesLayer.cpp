@@ -84,16 +84,16 @@ bool finiteRect(const DRect& r)
     return std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
 }
 
-// Half away from zero, kept inside the 32-bit range; the caller checks finiteness.
-int32_t roundCoordinate(double v)
-{
-    return roundHalfAwayExact<int32_t>(v, std::numeric_limits<int32_t>::min() / 2,
-                                       std::numeric_limits<int32_t>::max() / 2);
-}
+// Coordinates half away from zero, kept inside half the 32-bit range; the caller checks finiteness.
+constexpr int32_t kCoordinateLo = std::numeric_limits<int32_t>::min() / 2;
+constexpr int32_t kCoordinateHi = std::numeric_limits<int32_t>::max() / 2;
 
 IRect roundRect(const DRect& r)
 {
-    return IRect(roundCoordinate(r.x1), roundCoordinate(r.y1), roundCoordinate(r.x2), roundCoordinate(r.y2));
+    return IRect(roundHalfAwayExact(r.x1, kCoordinateLo, kCoordinateHi),
+                 roundHalfAwayExact(r.y1, kCoordinateLo, kCoordinateHi),
+                 roundHalfAwayExact(r.x2, kCoordinateLo, kCoordinateHi),
+                 roundHalfAwayExact(r.y2, kCoordinateLo, kCoordinateHi));
 }
 
 bool neutralGeometry(const LayerGeometry& g)
@@ -350,7 +350,8 @@ void ShapesLayer::sDataHolder::AlignToLayer(Layer& layer, const LayerGeometry& g
     // A geometry that maps the box to no finite place leaves the layer where it is.
     if (!std::isfinite(mapped.x1) || !std::isfinite(mapped.y1))
         return;
-    const IPoint p(roundCoordinate(mapped.x1), roundCoordinate(mapped.y1));
+    const IPoint p(roundHalfAwayExact(mapped.x1, kCoordinateLo, kCoordinateHi),
+                   roundHalfAwayExact(mapped.y1, kCoordinateLo, kCoordinateHi));
     if (p != layer.Position())
         layer.SetPosition(p);
 }

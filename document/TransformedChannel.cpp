@@ -3,6 +3,8 @@
 #include "document/TransformedChannelAvx2.h"
 #include "document/TransformedChannelAvx512.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -43,18 +45,11 @@ enum Mode { Nearest, Bilinear, Bicubic };
 
 // Affine in the sense of the pre-reduction and the stepped nearest path: no perspective terms;
 // m33 is not looked at. Points are divided by w whenever DAffineTransform::isAffine() is false.
-// The truncating conversion of the processor: NaN and out-of-range values give INT_MIN.
-std::int32_t truncateToInt(float v)
-{
-    if (!(v > -2147483648.0f && v < 2147483648.0f))
-        return std::numeric_limits<std::int32_t>::min();
-    return std::int32_t(v);
-}
-
 template <class T> T storeRounded(float v)
 {
-    // Rounded but not clamped: in-range results keep the documented wrap of the conversion.
-    return T(std::uint32_t(truncateToInt(v < 0.0f ? v - 0.5f : v + 0.5f)));
+    // Rounded by roundHalfAwayIndefinite but not clamped: in-range results keep the documented wrap
+    // of the conversion, NaN and out-of-range values its INT_MIN.
+    return T(std::uint32_t(roundHalfAwayIndefinite(v)));
 }
 
 template <class T> T storeClamped(float v, bool clampToUnit)
@@ -68,13 +63,8 @@ template <class T> T storeClamped(float v, bool clampToUnit)
         }
         return v;
     } else {
-        const float hi = float(std::numeric_limits<T>::max());
-        const float r = v < 0.0f ? v - 0.5f : v + 0.5f;
-        if (!(r > 0.0f))
-            return T(0);
-        if (r >= hi)
-            return std::numeric_limits<T>::max();
-        return T(std::int32_t(r));
+        // Limited to the element's range, NaN 0.
+        return roundHalfAway<T>(v);
     }
 }
 
@@ -345,11 +335,10 @@ private:
 
     void putNearest(T* out, const IPoint& origin, int x, int y, double qx, double qy)
     {
-        std::int64_t i = 0, j = 0;
-        if (!roundToIndex(qx, i) || !roundToIndex(qy, j))
+        if (!hasIndex(qx) || !hasIndex(qy))
             return;
-        i -= m_s.left;
-        j -= m_s.top;
+        const std::int64_t i = roundHalfAway<std::int64_t>(qx) - m_s.left;
+        const std::int64_t j = roundHalfAway<std::int64_t>(qy) - m_s.top;
         if (i < 0 || i >= m_sw || j < 0 || j >= m_sh)
             return;
         out[(y - origin.y) * kSide + (x - origin.x)] = m_buffer[std::size_t(j * m_sw + i)];
@@ -572,7 +561,8 @@ private:
         if constexpr (std::is_same<T, float>::value) {
             _mm_storeu_ps(dst, v);
         } else {
-            // v - 0.5 below 0, v + 0.5 otherwise, then the truncating conversion.
+            // roundHalfAwayIndefinite's rule in each lane (v - 0.5 below 0, v + 0.5 otherwise, then the
+            // truncating conversion), the element keeping the low bits as storeRounded does.
             const __m128 negative = _mm_cmplt_ps(v, _mm_setzero_ps());
             const __m128 half = _mm_or_ps(_mm_and_ps(negative, _mm_set1_ps(-0.5f)),
                                           _mm_andnot_ps(negative, _mm_set1_ps(0.5f)));

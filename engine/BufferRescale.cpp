@@ -285,15 +285,17 @@ void rescaleSumming(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
                 T* out = bytes.data() + std::size_t(Y - int(r0)) * dstRow + k * N;
                 if (!hasAlpha) {
                     for (int c = 0; c < N; ++c)
-                        out[c] = T(roundToByte(a[c] * area));
+                        out[c] = T(roundHalfAway<std::uint8_t>(a[c] * area));
                     continue;
                 }
                 const float aNorm = float(a[alphaPosition] * double(1.0f / 255.0f));
                 for (int c = 0; c < N; ++c) {
                     if (c == alphaPosition)
-                        out[c] = T(roundToByte(a[c] * area));
+                        out[c] = T(roundHalfAway<std::uint8_t>(a[c] * area));
                     else
-                        out[c] = double(aNorm) < threshold ? T(0) : T(roundToByte(a[c] / double(aNorm)));
+                        out[c] = double(aNorm) < threshold
+                                     ? T(0)
+                                     : T(roundHalfAway<std::uint8_t>(a[c] / double(aNorm)));
                 }
             }
         }
@@ -381,7 +383,7 @@ void rescaleBSpline(T* dst, int dw, int dh, const T* src, int sw, int sh, Progre
                 const CubicTap& t = tx[std::size_t(x)];
                 const std::int32_t* pos = &xPos[std::size_t(x) * 5];
                 for (int c = 0; c < N; ++c)
-                    out[std::size_t(x) * N + c] = T(roundToByte(
+                    out[std::size_t(x) * N + c] = T(roundHalfAway<std::uint8_t>(
                         tapSum(t.weight, line[std::size_t(pos[0]) * N + c], line[std::size_t(pos[1]) * N + c],
                                line[std::size_t(pos[2]) * N + c], line[std::size_t(pos[3]) * N + c],
                                line[std::size_t(pos[4]) * N + c])));

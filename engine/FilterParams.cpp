@@ -1,6 +1,7 @@
 #include "engine/FilterParams.h"
 
 #include "frame/Logger.h"
+#include "frame/RoundHalfUp.h"
 
 #include <boost/property_tree/ptree.hpp>
 
@@ -8,8 +9,6 @@
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QtEndian>
-
-#include <emmintrin.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,26 +26,6 @@ constexpr std::size_t kPathField = sizeof(FilterParamRecord::texturePath);
 std::int32_t clampTo(std::int32_t v, std::int32_t lo, std::int32_t hi)
 {
     return std::min(std::max(v, lo), hi);
-}
-
-// Truncation with the processor's conversion: NaN and values beyond 32 bits give INT_MIN
-// instead of undefined behaviour.
-std::int32_t truncToInt(float x)
-{
-    return _mm_cvttss_si32(_mm_set_ss(x));
-}
-std::int32_t truncToInt(double x)
-{
-    return _mm_cvttsd_si32(_mm_set_sd(x));
-}
-
-// Nearest integer with halves towards positive infinity, also below zero (-2.5 gives -2).
-template <typename T> std::int32_t roundHalfUp(T x)
-{
-    if (x >= T(0))
-        return truncToInt(x + T(0.5));
-    const T t = std::trunc(x - T(1));
-    return truncToInt(std::trunc(x - t + T(0.5)) + t);
 }
 
 bool hueKnown(std::uint16_t hue)
@@ -334,11 +313,16 @@ bool setUiFromParams(FilterParamRecord& record, const ProcessParams& params, QSt
             record.*s.recordFlag = params.*s.flag ? 1 : 0;
         else if (s.recordColour)
             colorToRecord(params.*s.colour, record.*s.recordColour);
-        else if (s.recordNumber && s.real)
-            record.*s.recordNumber = roundHalfUp(params.*s.real / float(s.mul) * float(s.div));
-        else if (s.recordNumber && s.fine)
-            record.*s.recordNumber = roundHalfUp(params.*s.fine / double(s.mul) * double(s.div));
-        else if (s.recordNumber)
+        // The controls' values, halves upward also below zero (-2.5 gives -2). A value whose
+        // rounding leaves the int range stores INT32_MIN at either end, as NaN does: the
+        // processor's conversion has always given that.
+        else if (s.recordNumber && s.real) {
+            const float x = params.*s.real / float(s.mul) * float(s.div);
+            record.*s.recordNumber = x < 2147483648.0f ? Zenfa::roundHalfUp<std::int32_t>(x) : INT32_MIN;
+        } else if (s.recordNumber && s.fine) {
+            const double x = params.*s.fine / double(s.mul) * double(s.div);
+            record.*s.recordNumber = x < 2147483647.5 ? Zenfa::roundHalfUp<std::int32_t>(x) : INT32_MIN;
+        } else if (s.recordNumber)
             record.*s.recordNumber = params.*s.whole;
     }
     std::memset(record.texturePath, 0, kPathField);

@@ -143,7 +143,7 @@ void horizontalFour(const Lanes* G, const ColumnTaps* taps, int dw, std::uint8_t
         alignas(16) float f[4];
         _mm_store_ps(f, columnSum<FirstIsZero>(G, taps[x]));
         for (int r = 0; r < 4; ++r)
-            out[r][x] = roundToByte(f[r]);
+            out[r][x] = roundHalfAway<std::uint8_t>(f[r]);
     }
 }
 
@@ -300,9 +300,9 @@ void outputRow(const Lanes* acc, std::size_t k, int n, float area, OutputRule ru
     for (; x < n; ++x) {
         const float sum = lane(acc[x].v, k) * area;
         if (rule == ByAlpha) {
-            out[x] = m[x] < 1e-6f ? 0 : roundToByte(sum / m[x]);
+            out[x] = m[x] < 1e-6f ? 0 : roundHalfAway<std::uint8_t>(sum / m[x]);
         } else {
-            out[x] = roundToByte(sum);
+            out[x] = roundHalfAway<std::uint8_t>(sum);
             if (rule == Alpha)
                 m[x] = sum / 255.0f;
         }

@@ -5,6 +5,8 @@
 // Results must not depend on the storage or the job split, so the order of every floating-point
 // operation here is part of the contract.
 
+#include "frame/RoundHalfAway.h"
+
 #include <emmintrin.h>
 
 #include <cstddef>
@@ -57,30 +59,11 @@ inline float tapSum(const float w[5], float v0, float v1, float v2, float v3, fl
     return s + w[4] * v4;
 }
 
-// A filtered value to a byte: halves away from zero, then limited to 0 .. 255. NaN gives 0.
-inline std::uint8_t roundToByte(float s)
-{
-    // Limiting before the conversion gives what truncating and then limiting would give for
-    // every value that fits 32 bits, and keeps huge values and NaN defined.
-    const float t = s >= 0.0f ? s + 0.5f : s - 0.5f;
-    if (t >= 255.0f)
-        return 255;
-    if (!(t >= 1.0f))
-        return 0;
-    return std::uint8_t(_mm_cvttss_si32(_mm_set_ss(t)));
-}
-inline std::uint8_t roundToByte(double s)
-{
-    const double t = s >= 0.0 ? s + 0.5 : s - 0.5;
-    if (t >= 255.0)
-        return 255;
-    if (!(t >= 1.0))
-        return 0;
-    return std::uint8_t(_mm_cvttsd_si32(_mm_set_sd(t)));
-}
+// A filtered value becomes a byte through roundHalfAway<std::uint8_t> (frame/RoundHalfAway.h):
+// halves away from zero, limited to 0 .. 255, NaN 0.
 
-// roundToByte of four values at once, as 32-bit ints in 0 .. 255; equal to the scalar rule for
-// every input, NaN included.
+// roundHalfAway<std::uint8_t> of four values at once, as 32-bit ints in 0 .. 255; equal to the
+// scalar rule for every input, NaN included.
 inline __m128i roundToBytes4(__m128 s)
 {
     // A negative value gives 0 whether a half is added or taken away (s + 0.5 stays below 0.5), so

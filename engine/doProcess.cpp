@@ -597,9 +597,9 @@ bool doProcess::recolorTexture(int amount, const QColor& colour)
                 cg = a * cg + (1.0f - a) * g;
                 cb = a * cb + (1.0f - a) * b;
             }
-            p[0] = roundToByte(cb);
-            p[1] = roundToByte(cg);
-            p[2] = roundToByte(cr);
+            p[0] = Zenfa::roundHalfAway<std::uint8_t>(cb);
+            p[1] = Zenfa::roundHalfAway<std::uint8_t>(cg);
+            p[2] = Zenfa::roundHalfAway<std::uint8_t>(cr);
         }
         if (progress.cancel.load())
             return false;
@@ -1016,13 +1016,13 @@ bool applyShading(int height, int width, int pixelSize, const unsigned char* mas
                 const float Yn = float(double(power[i] * (Y * kIn)) * k);
                 const float Cb = -0.16874f * r - 0.33126f * g + 0.5f * b;
                 const float Cr = 0.5f * r - 0.41869f * g - 0.08131f * b;
-                fresh[2] = roundToByte(double(Yn) + 1.402 * Cr);
-                fresh[1] = roundToByte(double(Yn) - 0.34414 * Cb - 0.71414 * Cr);
-                fresh[0] = roundToByte(double(Yn) + 1.772 * Cb);
+                fresh[2] = Zenfa::roundHalfAway<std::uint8_t>(double(Yn) + 1.402 * Cr);
+                fresh[1] = Zenfa::roundHalfAway<std::uint8_t>(double(Yn) - 0.34414 * Cb - 0.71414 * Cr);
+                fresh[0] = Zenfa::roundHalfAway<std::uint8_t>(double(Yn) + 1.772 * Cb);
             }
             const float a = float(mask[i]) / 255.0f;
             for (int c = 0; c < 3; ++c)
-                out[c] = roundToByte(float(tg[c]) * (1.0f - a) + float(fresh[c]) * a);
+                out[c] = Zenfa::roundHalfAway<std::uint8_t>(float(tg[c]) * (1.0f - a) + float(fresh[c]) * a);
         }
     };
     profiled.emplace("tone: pass");

@@ -8,8 +8,12 @@
 //   give 0, and every float from 2^23 on (every double from 2^52 on) is already an integer and
 //   stays itself (8388609.0f gives 8388609). Only these values differ from roundHalfAway.
 // - The result is limited to lo..hi: a rounded value at or beyond an end gives that end, and NaN
-//   gives lo. Every input, infinities included, has a defined result; within lo..hi it is
-//   std::lround's.
+//   gives lo, or the value given for it. Every input, infinities included, has a defined result;
+//   within lo..hi it is std::lround's.
+// - roundHalfAwayExactReal keeps the result in the value's type, without limits, as std::round
+//   gives it: NaN and infinities stay what they are, every float from 2^23 on (every double from
+//   2^52 on) stays itself, and the zeros keep their signs (-0.4 gives -0). Coordinates that are
+//   drawn as reals use it.
 
 #include "frame/RoundHalfAway.h"
 
@@ -30,6 +34,23 @@ Int roundHalfAwayExact(float v, Int lo = std::numeric_limits<Int>::min(),
                        Int hi = std::numeric_limits<Int>::max())
 {
     return Detail::limitedTo(std::round(v), lo, hi);
+}
+template <class Int> Int roundHalfAwayExact(double v, Int lo, Int hi, Int nan)
+{
+    return Detail::limitedTo(std::round(v), lo, hi, nan);
+}
+template <class Int> Int roundHalfAwayExact(float v, Int lo, Int hi, Int nan)
+{
+    return Detail::limitedTo(std::round(v), lo, hi, nan);
+}
+
+inline double roundHalfAwayExactReal(double v)
+{
+    return std::round(v);
+}
+inline float roundHalfAwayExactReal(float v)
+{
+    return std::round(v);
 }
 
 } // namespace Zenfa

@@ -1,6 +1,7 @@
 #include "hostbridge/HostCalls.h"
 
 #include "application/ZenfaApplication.h"
+#include "frame/RoundHalfAway.h"
 #include "hostbridge/GlueExchange.h"
 #include "hostbridge/GlueFilterRecord.h"
 #include "hostbridge/HostColorModes.h"
@@ -36,18 +37,6 @@ namespace DS = Zenfa::DataStorage;
 namespace {
 
 constexpr int kTile = DataChannel::TileSide;
-
-// Float samples become integers by rounding half up; values outside the scale (a float host may
-// hold them) saturate instead of wrapping, and NaN gives 0.
-template <class T> T roundedSample(float v, float scale)
-{
-    const float x = v * scale + 0.5f;
-    if (!(x > 0.0f))
-        return 0;
-    if (x >= scale)
-        return static_cast<T>(scale);
-    return static_cast<T>(x);
-}
 
 // One row through a per-element rule; written as a plain loop over contiguous samples so the
 // compiler vectorises it with the same results on every path.
@@ -358,10 +347,10 @@ bool fromHostRow(void* dst, const void* src, int dstType, int hostType, int coun
     case DS::TypeFloat:
         if (dstType == DS::TypeU8)
             convertRow<std::uint8_t, float>(dst, src, count,
-                                            [](float v) { return roundedSample<std::uint8_t>(v, 255.0f); });
+                                            [](float v) { return roundHalfAway<std::uint8_t>(v * 255.0f); });
         else if (dstType == DS::TypeU16)
             convertRow<std::uint16_t, float>(
-                dst, src, count, [](float v) { return roundedSample<std::uint16_t>(v, 65535.0f); });
+                dst, src, count, [](float v) { return roundHalfAway<std::uint16_t>(v * 65535.0f); });
         else
             std::memcpy(dst, src, std::size_t(std::max(count, 0)) * sizeof(float));
         return true;
@@ -400,7 +389,7 @@ bool toHostRow(void* dst, const void* src, int hostType, int srcType, int count)
     case DS::TypeFloat:
         if (hostType == DS::TypeU8)
             convertRow<std::uint8_t, float>(dst, src, count,
-                                            [](float v) { return roundedSample<std::uint8_t>(v, 255.0f); });
+                                            [](float v) { return roundHalfAway<std::uint8_t>(v * 255.0f); });
         else if (hostType == DS::TypeU16)
             convertRow<std::uint16_t, float>(dst, src, count, [](float v) {
                 // NaN fails both comparisons and becomes 0.

@@ -1,5 +1,6 @@
 #include "imagebridge/ImageBridge.h"
 
+#include "frame/RoundHalfAway.h"
 #include "imagebridge/PlaneImageConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -22,18 +23,12 @@ namespace Zenfa::DataStorage {
 
 namespace {
 
-// Halves round away from zero; the sides handled here are positive.
-int roundSide(double v)
-{
-    return int(std::floor(v + 0.5));
-}
-
 // The size whose larger side is maxSize, keeping the aspect; no side below 1.
 ISize targetSize(ISize size, int maxSize)
 {
     const double aspect = double(size.width) / double(size.height);
-    ISize t = aspect >= 1.0 ? ISize{maxSize, roundSide(maxSize / aspect)}
-                            : ISize{roundSide(aspect * maxSize), maxSize};
+    ISize t = aspect >= 1.0 ? ISize{maxSize, roundHalfAway<int>(maxSize / aspect)}
+                            : ISize{roundHalfAway<int>(aspect * maxSize), maxSize};
     t.width = std::max(t.width, 1);
     t.height = std::max(t.height, 1);
     return t;
@@ -57,17 +52,6 @@ void rampTable(QRgb table[256], const QColor& from, const QColor& to)
     }
 }
 
-// Float samples are 0..1; anything below, and NaN, is entry 0, anything above entry 255.
-template <typename F> inline int floatEntry(F sample)
-{
-    const double v = double(sample) * 255.0;
-    if (!(v > 0.0))
-        return 0;
-    if (v >= 255.0)
-        return 255;
-    return int(v + 0.5);
-}
-
 template <typename T> inline int rampEntry(T sample);
 template <> inline int rampEntry<uint8_t>(uint8_t sample)
 {
@@ -77,13 +61,14 @@ template <> inline int rampEntry<uint16_t>(uint16_t sample)
 {
     return sample / 257;
 }
+// Float samples are 0..1; anything below, and NaN, is entry 0, anything above entry 255.
 template <> inline int rampEntry<float>(float sample)
 {
-    return floatEntry(sample);
+    return roundHalfAway(double(sample) * 255.0, 0, 255);
 }
 template <> inline int rampEntry<double>(double sample)
 {
-    return floatEntry(sample);
+    return roundHalfAway(sample * 255.0, 0, 255);
 }
 
 template <typename T> void rampTiles(QImage& image, const DataChannel& channel, const QRgb table[256])
@@ -190,7 +175,8 @@ QImage scaleImageToFit(const QImage& image, int maxSize)
     if (larger == maxSize)
         return image.copy();
     const double f = double(maxSize) / larger;
-    return fastDownscale(image, roundSide(image.width() * f), roundSide(image.height() * f));
+    return fastDownscale(image, roundHalfAway<int>(image.width() * f),
+                         roundHalfAway<int>(image.height() * f));
 }
 
 bool channelToQImage(QImage& out, const DataChannel& channel, const QColor& colour, int maxSize)

@@ -1,5 +1,6 @@
 #include "pixels/DataConvert.h"
 
+#include "frame/RoundAddedHalfIndefinite.h"
 #include "pixels/DataStorageLog.h"
 #include "pixels/DataTypes.h"
 
@@ -22,45 +23,25 @@ namespace {
 constexpr float kU8ToFloat = 1.0f / 255.0f;
 constexpr float kU16ToFloat = 1.0f / 65535.0f;
 
-// The processor's truncating conversion: toward zero, and 0x80000000 for NaN and for values
-// outside the 32-bit range.
-inline int32_t truncate(float s)
-{
-#if defined(__SSE2__)
-    return _mm_cvttss_si32(_mm_set_ss(s));
-#else
-    return (s >= -2147483648.0f && s < 2147483648.0f) ? int32_t(s) : std::numeric_limits<int32_t>::min();
-#endif
-}
-
-inline int32_t truncate(double s)
-{
-#if defined(__SSE2__)
-    return _mm_cvttsd_si32(_mm_set_sd(s));
-#else
-    return (s > -2147483649.0 && s < 2147483648.0) ? int32_t(s) : std::numeric_limits<int32_t>::min();
-#endif
-}
-
 } // namespace
 
 namespace ScalarConvert {
 
 uint8_t scalarFloatTo8(float x)
 {
-    return uint8_t(uint32_t(truncate(x * 255.0f + 0.5f)));
+    return uint8_t(uint32_t(roundAddedHalfIndefinite(x * 255.0f)));
 }
 uint16_t scalarFloatTo16(float x)
 {
-    return uint16_t(uint32_t(truncate(x * 65535.0f + 0.5f)));
+    return uint16_t(uint32_t(roundAddedHalfIndefinite(x * 65535.0f)));
 }
 uint8_t doubleToU8(double x)
 {
-    return uint8_t(uint32_t(truncate(x * 255.0 + 0.5)));
+    return uint8_t(uint32_t(roundAddedHalfIndefinite(x * 255.0)));
 }
 uint16_t doubleToU16(double x)
 {
-    return uint16_t(uint32_t(truncate(x * 65535.0 + 0.5)));
+    return uint16_t(uint32_t(roundAddedHalfIndefinite(x * 65535.0)));
 }
 
 } // namespace ScalarConvert
@@ -505,6 +486,7 @@ int convertRowU16ToU8(int count, uint8_t* dst, const uint16_t* src)
     });
 }
 
+// The rows from float: roundHalfEvenIndefinite's rule in each lane (DataConvert.h).
 int convertRowFloatToU8(int count, uint8_t* dst, const float* src)
 {
     return runRows(count, bothAligned(dst, src), [=](int i, auto aligned) {

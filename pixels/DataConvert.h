@@ -3,9 +3,11 @@
 // test that every vector pixel kernel consults.
 //
 // Rules: integer to float multiplies by the float nearest to 1/full scale; float to integer is
-// trunc(x * full scale + 0.5) keeping the low 8 or 16 bits (not clamped; NaN and sums outside the
-// 32-bit range truncate to 0x80000000, as the processor's truncating conversion does);
-// u16 to u8 is (x + 127) / 257; u8 to u16 is x * 257.
+// trunc(x * full scale + 0.5), roundAddedHalfIndefinite of x * full scale, keeping the low 8 or 16
+// bits (not clamped; NaN and sums outside the 32-bit range truncate to 0x80000000, as the
+// processor's truncating conversion does); u16 to u8 is (x + 127) / 257; u8 to u16 is x * 257.
+
+#include "frame/RoundAddedHalfIndefinite.h"
 
 #include <cstdint>
 
@@ -42,7 +44,8 @@ bool convertBlock(void* dst, const void* src, int dstType, int srcType, int widt
 // Vector rows: convert the leading multiple of 16 elements of count and return how many they
 // converted. Callers check simdLevel() first and finish the tail with the scalar rule. The
 // integer and float-producing rows equal the scalar rules; the float-to-integer rows round ties
-// to even and may differ from the scalar rule outside 0..1.
+// to even, roundHalfEvenIndefinite's rule (frame/RoundHalfEvenIndefinite.h) in each lane, and may
+// differ from the scalar rule at ties and outside 0..1.
 int convertRowU16ToU8(int count, uint8_t* dst, const uint16_t* src);
 int convertRowFloatToU8(int count, uint8_t* dst, const float* src);
 int convertRowU8ToU16(int count, uint16_t* dst, const uint8_t* src);
@@ -104,6 +107,8 @@ inline double u16ToDouble(uint16_t x)
 {
     return x * (1.0 / 65535.0);
 }
+// x times full scale rounded by roundAddedHalfIndefinite (frame/RoundAddedHalfIndefinite.h), the
+// low 8 or 16 bits kept: out-of-range values wrap, NaN gives 0.
 uint8_t scalarFloatTo8(float x);
 uint16_t scalarFloatTo16(float x);
 // For floats that may lie outside 0..1 (or be NaN) on their way to an integer plane: limited to
@@ -116,13 +121,13 @@ inline float clampFraction(float x)
 }
 inline uint8_t clampedFloatTo8(float x)
 {
-    // In 0..1 the truncating conversion of scalarFloatTo8 is a plain cast.
-    return uint8_t(clampFraction(x) * 255.0f + 0.5f);
+    return uint8_t(roundAddedHalfIndefinite(clampFraction(x) * 255.0f));
 }
 inline uint16_t clampedFloatTo16(float x)
 {
-    return uint16_t(clampFraction(x) * 65535.0f + 0.5f);
+    return uint16_t(roundAddedHalfIndefinite(clampFraction(x) * 65535.0f));
 }
+// x times full scale rounded by roundAddedHalfIndefinite in double, the low 8 or 16 bits kept.
 uint8_t doubleToU8(double x);
 uint16_t doubleToU16(double x);
 } // namespace ScalarConvert

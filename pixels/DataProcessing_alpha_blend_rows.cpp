@@ -1,6 +1,7 @@
 // Vector rows of the alpha-blend operator: the union of modes 0 to 2 through single-precision
 // floats, and mode 4's second source scaled in its own grid, 16 elements per step.
 
+#include "frame/RoundHalfEvenIndefinite.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/OperatorRowsSse.h"
 #include "pixels/OperatorTypeCodes.h"
@@ -22,15 +23,15 @@ inline Block<TypeFloat> unite(const Block<TypeFloat>& a, const Block<TypeFloat>&
     return r;
 }
 
-// The opacity in B's grid: op x max rounded to nearest (ties to even), saturated to 16 bits and cut
-// to 8 bits for u8, cut to 16 bits for u16.
+// The opacity in B's grid: op x max rounded by roundHalfEvenIndefinite (ties to even), saturated
+// to 16 bits and cut to 8 bits for u8, cut to 16 bits for u16.
 template <int B> inline ElementType<B> quantisedOpacity(float op)
 {
     if constexpr (B == TypeU8) {
-        const int32_t i = _mm_cvtss_si32(_mm_set_ss(op * 255.0f));
+        const int32_t i = roundHalfEvenIndefinite(op * 255.0f);
         return uint8_t(int16_t(i < -32768 ? -32768 : i > 32767 ? 32767 : i));
     } else if constexpr (B == TypeU16) {
-        return uint16_t(_mm_cvtss_si32(_mm_set_ss(op * 65535.0f)));
+        return uint16_t(roundHalfEvenIndefinite(op * 65535.0f));
     } else {
         return op;
     }

@@ -37,10 +37,6 @@ affineCentres8(double m11, double m12, double m21, double m22, double m31, doubl
             _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b, cx1), rowY), d)};
 }
 
-// Stores eight sums as elements of T the way the pixel roads round them: floats as they are;
-// integers v - 0.5 below 0 and v + 0.5 otherwise, then the truncating conversion, the element
-// keeping the low bits (an out-of-range or NaN sum converts to 0x80000000, whose low bits are
-// the 0 the pixel roads store), which the mask keeps the packs from saturating.
 // Eight words put together from the registers: a vector load of the stores that just wrote them
 // one by one would wait for them.
 __attribute__((target("avx2"))) inline __m256i wordsFromRegisters8(const std::uint32_t* f)
@@ -49,6 +45,11 @@ __attribute__((target("avx2"))) inline __m256i wordsFromRegisters8(const std::ui
                              int(f[7]));
 }
 
+// Stores eight sums as elements of T the way the pixel roads round them: floats as they are;
+// integers by roundHalfAwayIndefinite's rule (frame/RoundHalfAwayIndefinite.h) in each lane,
+// v - 0.5 below 0 and v + 0.5 otherwise, then the truncating conversion, the element keeping the
+// low bits (an out-of-range or NaN sum converts to 0x80000000, whose low bits are the 0 the pixel
+// roads store), which the mask keeps the packs from saturating.
 template <class T> __attribute__((target("avx2"))) inline void storeRounded8(T* dst, __m256 v)
 {
     if constexpr (std::is_same<T, float>::value) {

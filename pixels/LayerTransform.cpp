@@ -1,6 +1,7 @@
 #include "pixels/LayerTransform.h"
 
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "linalg/MatrixRoutines.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
@@ -51,10 +52,8 @@ template <class T> T store(float v)
     if constexpr (std::is_same<T, float>::value) {
         return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
     } else {
-        const float r = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        if (!(r >= 1.0f))
-            return T(0);
-        return r >= Traits<T>::full ? T(Traits<T>::full) : T(r);
+        // Limited to the element's range, NaN 0.
+        return roundHalfAway<T>(v);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pixels/NearestRescale.h"
 
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/OperatorRows.h"
@@ -19,9 +20,9 @@ namespace {
 constexpr int kSide = DataChannel::TileSide;
 
 // The column table's first entries, four at a time: the formula of nearestSourceOffset in vector
-// lanes, the same single-precision steps in the same order, so the results are equal. Answers how
-// many it filled (a multiple of 4); groups whose offsets or results leave the 32-bit range, and
-// the rest, are left to the scalar formula.
+// lanes, roundHalfAway's rule in each, the same single-precision steps in the same order, so the
+// results are equal. Answers how many it filled (a multiple of 4); groups whose offsets or results
+// leave the 32-bit range, and the rest, are left to the scalar formula.
 int vectorColumns(int64_t* columns, int64_t first, int n, float ratio, int64_t origin)
 {
 #if defined(__SSE2__)
@@ -183,7 +184,7 @@ bool walkRescaleTiles(DataChannel* destination, const DataChannel* source, const
 int64_t nearestSourceOffset(int64_t i, float ratio)
 {
     const float u = (float(i) + 0.5f) * ratio - 0.5f;
-    return int64_t(u >= 0.0f ? u + 0.5f : u - 0.5f);
+    return roundHalfAway<int64_t>(u);
 }
 
 bool rescaleNearest(DataChannel* destination, const DataChannel* source, const IRect& destinationRect,

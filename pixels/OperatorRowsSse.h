@@ -104,8 +104,9 @@ inline __m128i narrow16to8(__m128i x)
     return _mm_srli_epi16(y, 8);
 }
 
-// Float lanes times full scale, rounded under the current mode (to nearest, ties to even); NaN
-// and values outside the 32-bit range give 0x80000000.
+// Float lanes times full scale, rounded by roundHalfEvenIndefinite's rule
+// (frame/RoundHalfEvenIndefinite.h) in each lane: to nearest, ties to even; NaN and values outside
+// the 32-bit range give 0x80000000.
 inline __m128i roundScaled(__m128 x, float scale)
 {
     return _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(scale)));

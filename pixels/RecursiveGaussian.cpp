@@ -1,6 +1,7 @@
 #include "pixels/RecursiveGaussian.h"
 
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/DataConvert.h"
 #include "pixels/OperatorRows.h"
 
@@ -17,16 +18,6 @@
 namespace Zenfa::DataStorage {
 
 namespace {
-
-// The processor's truncating conversions: NaN and values beyond 32 bits give INT_MIN.
-inline std::int32_t truncF(float v)
-{
-    return _mm_cvtt_ss2si(_mm_set_ss(v));
-}
-inline std::int32_t truncD(double v)
-{
-    return _mm_cvttsd_si32(_mm_set_sd(v));
-}
 
 // The longest extension of a line past its end; only sigmas above 21 800 reach it, where the
 // backward sweep then starts from a state short of the edge's steady state.
@@ -64,14 +55,6 @@ void lineFilter(const Coefficients& k, const double* x, int n, int p, double* w)
         w[i] = k.c3 * w[i + 3] + k.c2 * w[i + 2] + k.B * w[i] + k.c1 * w[i + 1];
 }
 
-// Rounding of a result to 8 bits: half away from zero, then clamped; NaN and values beyond 32 bits
-// convert to INT_MIN and so give 0.
-inline std::uint8_t toByte(double v)
-{
-    const std::int32_t r = v >= 0.0 ? truncD(v + 0.5) : truncD(v - 0.5);
-    return std::uint8_t(std::min(std::max(r, 0), 255));
-}
-
 // The scalar road, one line at a time.
 void blurLines(const Coefficients& k, int width, int height, const std::uint8_t* source, int sourceStride,
                std::uint8_t* destination, int destinationStride, float* work, std::int32_t p,
@@ -95,7 +78,9 @@ void blurLines(const Coefficients& k, int width, int height, const std::uint8_t*
             x[std::size_t(i)] = work[std::size_t(i) * width + std::size_t(c)];
         lineFilter(k, x.data(), height, p, w.data());
         for (int i = 0; i < height; ++i)
-            destination[std::ptrdiff_t(i) * destinationStride + c] = toByte(w[std::size_t(i)]);
+            // Clamped to 0..255; NaN and values beyond 32 bits round to INT_MIN and so give 0.
+            destination[std::ptrdiff_t(i) * destinationStride + c] =
+                std::uint8_t(std::clamp(roundHalfAwayIndefinite(w[std::size_t(i)]), 0, 255));
         if (!progressStep(progress))
             return;
     }
@@ -536,7 +521,8 @@ inline void blurBlocks(const Coefficients& k, int width, int height, const std::
             height, p, lines,
             [out, outStride, count](int i, const State& s) {
                 // v + 0.5 truncated, then saturated through 16 bits to 0..255: the same bytes as
-                // toByte, negative values, NaN and INT_MIN included.
+                // the scalar road's roundHalfAwayIndefinite clamped to 0..255, negative values, NaN
+                // and INT_MIN included.
                 if constexpr (V == 8) {
                     // Four results to a quad, two quads to a register of 16 bits, two of those to a
                     // register of bytes; a last one alone is packed with itself.
@@ -658,7 +644,7 @@ void forceAvxBlur(bool on)
 int gaussianKernel(std::vector<float>& kernel, int maxSize, float sigma)
 {
     const float six = 6.0f * sigma;
-    const std::int32_t n = six >= 0.0f ? truncF(six + 0.5f) : truncF(six - 0.5f);
+    const std::int32_t n = roundHalfAwayIndefinite(six);
     std::int32_t size = n < 3 ? 3 : n + 1;
     size = std::min(size, maxSize) | 1;
     if (size < 1)
@@ -732,8 +718,7 @@ void convolveSeparable(int width, int height, const std::uint8_t* source, int so
             const float v = s / t;
             // A normalised kernel of non-negative weights stays within 0..255; other kernels keep
             // the low byte of the truncated value.
-            destination[std::ptrdiff_t(y) * destinationStride + x] =
-                std::uint8_t(v >= 0.0f ? truncF(v + 0.5f) : truncF(v - 0.5f));
+            destination[std::ptrdiff_t(y) * destinationStride + x] = std::uint8_t(roundHalfAwayIndefinite(v));
         }
         if (!progressStep(progress))
             return;
@@ -767,8 +752,9 @@ void separableGaussianBlur(int width, int height, const std::uint8_t* source, in
     }
     const double s = sigma;
     const double q = s >= 2.5 ? 0.98711 * s - 0.96330 : 3.97156 - 4.14554 * std::sqrt(1.0 - 0.26891 * s);
-    // NaN and sigmas beyond 32 bits give a negative conversion: no extension then.
-    const std::int32_t p = std::min(std::max(truncF(3.0f * sigma + 0.5f), 0), kMaxExtension);
+    // NaN and sigmas beyond 32 bits round to INT_MIN, negative sigmas to at most 0: no extension
+    // then.
+    const std::int32_t p = std::min(std::max(roundHalfAwayIndefinite(3.0f * sigma), 0), kMaxExtension);
     if (!enable) {
         copyImage(width, height, source, sourceStride, destination, destinationStride);
         if (progress)

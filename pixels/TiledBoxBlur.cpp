@@ -1,6 +1,7 @@
 #include "pixels/TiledBoxBlur.h"
 
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
@@ -47,9 +48,8 @@ template <class E> constexpr float fullScale()
     return std::is_same<E, std::uint8_t>::value ? 255.0f : 65535.0f;
 }
 
-// Rounding half away from zero through the processor's truncating conversion, so that NaN and
-// values beyond 32 bits give a defined integer (INT_MIN); without the clamp the low bits of that
-// integer are kept.
+// Rounding through roundHalfAwayIndefinite, so that NaN and values beyond 32 bits give a defined
+// integer (INT_MIN); without the clamp the low bits of that integer are kept.
 template <class T> T toElement(float v, bool clamp)
 {
     if constexpr (std::is_same<T, float>::value) {
@@ -61,8 +61,7 @@ template <class T> T toElement(float v, bool clamp)
         }
         return v;
     } else {
-        const float shifted = v >= 0.0f ? v + 0.5f : v - 0.5f;
-        std::int32_t i = _mm_cvtt_ss2si(_mm_set_ss(shifted));
+        std::int32_t i = roundHalfAwayIndefinite(v);
         if (clamp)
             i = std::min<std::int32_t>(std::max<std::int32_t>(i, 0), std::int32_t(fullScale<T>()));
         return T(std::uint32_t(i));
@@ -87,8 +86,9 @@ template <class T> inline void storeLowBits(__m128i lo, __m128i hi, T* out)
     }
 }
 
-// Eight floats rounded half away from zero to integers, clamped to 0 .. top with clamp; a function
-// of its own, not a lambda, so that every compiler gives it the target of its callers.
+// Eight floats rounded to integers by roundHalfAwayIndefinite's rule, lane by lane, clamped to
+// 0 .. top with clamp; a function of its own, not a lambda, so that every compiler gives it the
+// target of its callers.
 __attribute__((target("avx2"), always_inline)) inline __m256i roundedAvx2(__m256 v, __m256i top, bool clamp)
 {
     // Ordered: NaN takes the -0.5, as in the four-lane form.
@@ -161,7 +161,8 @@ __attribute__((target("avx512f"))) int toElementsAvx512(const float* in, std::si
     for (int y = 0; y < rows; ++y, in += inStride, out += outStride)
         for (int x = 0; x < done; x += 16) {
             const __m512 v = _mm512_loadu_ps(in + x);
-            // Ordered: NaN takes the -0.5, as in the narrower forms.
+            // roundHalfAwayIndefinite's rule in each lane. Ordered: NaN takes the -0.5, as in the
+            // narrower forms.
             const __m512 shift =
                 _mm512_mask_blend_ps(_mm512_cmp_ps_mask(v, _mm512_setzero_ps(), _CMP_GE_OS), minusHalf, half);
             // The zero-masked forms keeping every element are the plain instructions, without the
@@ -197,6 +198,7 @@ void toElements(const float* in, std::size_t inStride, T* out, std::size_t outSt
         if constexpr (!std::is_same<T, float>::value) {
             const __m128 zero = _mm_setzero_ps(), half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
             const __m128i top = _mm_set1_epi32(std::int32_t(fullScale<T>())), izero = _mm_setzero_si128();
+            // roundHalfAwayIndefinite's rule in each lane, then the clamp.
             auto convert = [&](const float* at) {
                 const __m128 v = _mm_loadu_ps(at);
                 const __m128 ge = _mm_cmpge_ps(v, zero);

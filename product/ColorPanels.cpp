@@ -1,6 +1,7 @@
 #include "product/ColorPanels.h"
 
 #include "frame/Locations.h"
+#include "frame/RoundAddedHalfIndefinite.h"
 #include "product/tools/HslToRgb.h"
 #include "config/ProductInfo.h"
 #include "resources/cursors/CursorResources.h"
@@ -33,11 +34,6 @@ bool s_swatchDragRunning = false;
 QSettings panelStore()
 {
     return QSettings(Zenfa::makerName(), productName());
-}
-
-int toByte(float v)
-{
-    return static_cast<int>(v * 255.0f + 0.5f);
 }
 
 QCursor eyeDropCursor()
@@ -220,7 +216,9 @@ QColor ViewGrid::cellColor(int column, int row)
     else
         rgb = Zenfa::hslToRgb(static_cast<float>(column - 1) / (columns - 1),
                               static_cast<float>(rows + 2 - row) / (rows + 2), 0.5f);
-    return QColor(toByte(rgb.r), toByte(rgb.g), toByte(rgb.b));
+    return QColor(Zenfa::roundAddedHalfIndefinite(rgb.r * 255.0f),
+                  Zenfa::roundAddedHalfIndefinite(rgb.g * 255.0f),
+                  Zenfa::roundAddedHalfIndefinite(rgb.b * 255.0f));
 }
 
 void ViewGrid::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "display/FastViewport.h"
 #include "display/GPUWidget.h"
 #include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfUp.h"
 #include "frame/ZoomScale.h"
 #include "view/AbstractTool.h"
 #include "view/ImageWindowLayout.h"
@@ -795,14 +796,9 @@ bool ImageWindow::IsImageLargerThanViewport() const
 namespace {
 
 // The toolkit's floating-point positions, to the nearest pixel with halves upward.
-int roundHalfUp(double v)
-{
-    return int(std::floor(v + 0.5));
-}
-
 IPoint globalOf(const QPointF& screenPos)
 {
-    return IPoint(roundHalfUp(screenPos.x()), roundHalfUp(screenPos.y()));
+    return IPoint(roundHalfUp<int>(screenPos.x()), roundHalfUp<int>(screenPos.y()));
 }
 
 QPoint qpoint(const IPoint& p)

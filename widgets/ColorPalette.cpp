@@ -1,5 +1,6 @@
 #include "widgets/ColorPalette.h"
 
+#include "frame/RoundHalfAwayExact.h"
 #include "imagebridge/ImageBridge.h"
 #include "stylecolors/CustomColor.h"
 #include "styles/CustomColorRole.h"
@@ -22,13 +23,9 @@ using Zenfa::DataStorage::ColorExchange;
 
 namespace {
 
-// Halves away from zero, for the pixel sizes taken from the interface scale.
-int roundedScale(double x)
-{
-    if (!std::isfinite(x))
-        return 0;
-    return int(std::clamp(std::round(x), -1e6, 1e6));
-}
+// The cell side at the interface scale, 11 pixels at 1: halves away from zero within +-1e6 pixels,
+// 0 for a scale that gives no finite side.
+constexpr int kSideLimit = 1000000;
 
 double spectrumHue(int x, int w)
 {
@@ -163,7 +160,8 @@ void ColorPalette::computeCell()
     double scale = Zenfa::Style::uiScale();
     if (scale == 0)
         scale = Zenfa::Style::autoScale();
-    cell = std::max(1, roundedScale(11.0 * scale));
+    const double side = 11.0 * scale;
+    cell = std::max(1, std::isfinite(side) ? roundHalfAwayExact(side, -kSideLimit, kSideLimit) : 0);
 }
 
 void ColorPalette::SetColors(const std::vector<ColorSet::CustomColor>* list, QSize grid)
@@ -369,7 +367,8 @@ void ColorPalette::paintFrame(QPainter& painter, const QImage& image)
         if (Zenfa::Style::isModernStyle()) {
             const QPen saved = painter.pen();
             painter.setPen(palette().color(group, QPalette::Midlight));
-            const int s = roundedScale(11.0 * Zenfa::Style::uiScale());
+            const double side = 11.0 * Zenfa::Style::uiScale();
+            const int s = std::isfinite(side) ? roundHalfAwayExact(side, -kSideLimit, kSideLimit) : 0;
             const int p = pitch();
             const int c = std::max(columns, 1);
             const int r = std::max(rows, 1);

@@ -1,5 +1,6 @@
 #include "widgets/CurveModel.h"
 
+#include "frame/RoundHalfAway.h"
 #include "pixels/CurveSpline.h"
 
 #include <algorithm>
@@ -15,22 +16,6 @@ float limit01(float v)
 {
     // NaN fails both tests and becomes 0.
     return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
-}
-
-int nearest(float v)
-{
-    return v < 0.0f ? int(v - 0.5f) : int(v + 0.5f);
-}
-
-// Nearest(v) limited to 0..top, for any float: NaN gives 0, and nothing out of int range is
-// converted.
-int nearestIn(float v, int top)
-{
-    if (!(v > 0.0f))
-        return 0;
-    if (v >= float(top))
-        return top;
-    return std::min(int(v + 0.5f), top);
 }
 
 // Truncate(v) limited to 0..top, NaN giving 0.
@@ -93,10 +78,10 @@ void BuildCurveTable(const std::vector<CurvePoint>& points, std::vector<int>& ta
     const std::size_t n = p.size();
     const float fW = float(w - 1);
     const float fH = float(h - 1);
-    const int x0 = nearest(p[0].X * fW);
-    const int y0 = nearest(p[0].Y * fH);
-    const int xL = nearest(p[n - 1].X * fW);
-    const int yL = nearest(p[n - 1].Y * fH);
+    const int x0 = roundHalfAway(p[0].X * fW);
+    const int y0 = roundHalfAway(p[0].Y * fH);
+    const int xL = roundHalfAway(p[n - 1].X * fW);
+    const int yL = roundHalfAway(p[n - 1].Y * fH);
     for (int i = 0; i < x0; ++i)
         table[std::size_t(i)] = y0;
     for (int i = xL; i < w; ++i)
@@ -119,7 +104,7 @@ void BuildCurveTable(const std::vector<CurvePoint>& points, std::vector<int>& ta
         if (!(b.X > a.X)) {
             // A repeated X: an entry exactly at it takes the upper side of the step.
             for (; i < xL && (last || !(float(i) / fW > b.X)); ++i)
-                table[std::size_t(i)] = nearestIn(b.Y * fH, h - 1);
+                table[std::size_t(i)] = roundHalfAway(b.Y * fH, 0, h - 1);
             continue;
         }
         for (; i < xL; ++i) {
@@ -127,7 +112,8 @@ void BuildCurveTable(const std::vector<CurvePoint>& points, std::vector<int>& ta
             if (!last && t > b.X)
                 break;
             const float v = DataStorage::naturalSplineSegmentValue(a, b, m[k], m[k + 1], t) * fH;
-            table[std::size_t(i)] = nearestIn(v, h - 1);
+            // Limited to 0..h - 1, NaN 0.
+            table[std::size_t(i)] = roundHalfAway(v, 0, h - 1);
         }
     }
 }
@@ -283,7 +269,7 @@ void SmoothCurveTable(std::vector<int>& table)
         const int from = std::max(0, i - 3);
         const int to = std::min(n - 1, i + 3);
         const float sum = float(sums[std::size_t(to) + 1] - sums[std::size_t(from)]);
-        table[std::size_t(i)] = nearest(sum / float(to - from + 1));
+        table[std::size_t(i)] = roundHalfAway(sum / float(to - from + 1));
     }
 }
 

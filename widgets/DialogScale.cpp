@@ -1,5 +1,6 @@
 #include "widgets/DialogScale.h"
 
+#include "frame/RoundHalfAwayExact.h"
 #include "styles/InterfaceScaling.h"
 
 namespace Zenfa::GUI {
@@ -11,7 +12,7 @@ int scaledPixels(int pixels)
 
 int roundedPixels(int pixels)
 {
-    return static_cast<int>(std::round(pixels * Zenfa::Style::uiScale()));
+    return roundHalfAwayExact<int>(pixels * Zenfa::Style::uiScale());
 }
 
 } // namespace Zenfa::GUI

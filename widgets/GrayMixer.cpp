@@ -1,7 +1,7 @@
 #include "widgets/GrayMixer.h"
 
 #include "styles/InterfaceScaling.h"
-#include "widgets/WidgetRounding.h"
+#include "frame/RoundHalfUp.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,6 +9,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace Zenfa::GUI {
@@ -53,7 +54,7 @@ QPolygon hexagon(QPoint c, int radius)
 
 int radiusOf(float value, double scale)
 {
-    return roundToInt(((value - kMinimum) / 5.0 * 49.0 + 15.0) * scale);
+    return roundHalfUp(((value - kMinimum) / 5.0 * 49.0 + 15.0) * scale, INT_MIN, INT_MAX, 0);
 }
 
 } // namespace
@@ -89,7 +90,7 @@ GrayMixer::Hit GrayMixer::hitTest(QPoint p, double scale)
     const int sixth = std::min(int(theta / (kPi / 3)), 5);
     const double middle = sixth * kPi / 3 + kPi / 6;
     const double distance = std::hypot(double(p.x()), double(p.y()));
-    const int r = roundToInt(std::cos(theta - middle) * distance / 0.8660254);
+    const int r = roundHalfUp(std::cos(theta - middle) * distance / 0.8660254, INT_MIN, INT_MAX, 0);
     const double value = (r - 15.0 * scale) * 5.0 / (49.0 * scale) + kMinimum;
     return {kSixthToValue[sixth], float(std::clamp(value, double(kMinimum), double(kMaximum)))};
 }

@@ -1,5 +1,6 @@
 #include "widgets/Param.h"
 
+#include "frame/RoundHalfAway.h"
 #include "widgets/GeneralSlider.h"
 #include "widgets/ZenfaSpinBox.h"
 
@@ -23,17 +24,6 @@ double positionsQuotient(double countLessOne, int steps)
     return std::isfinite(q) && q > 0 ? q : 0.0;
 }
 
-// Nearest integer, halves away from zero, limited to the int range.
-int nearestAway(double x)
-{
-    const double r = std::trunc(x + (x < 0 ? -0.5 : 0.5));
-    if (r >= double(INT_MAX))
-        return INT_MAX;
-    if (r <= double(INT_MIN))
-        return INT_MIN;
-    return int(r);
-}
-
 } // namespace
 
 int Param::DrawingScaleBase::ValueToPosition(int value) const
@@ -41,7 +31,8 @@ int Param::DrawingScaleBase::ValueToPosition(int value) const
     const double q = positionsQuotient(double(count) - 1, steps);
     if (q == 0)
         return 0;
-    return nearestAway((double(value) - minimum) / q);
+    // Halves away from zero, limited to the int range.
+    return roundHalfAway((double(value) - minimum) / q);
 }
 
 int Param::DrawingScaleBase::PositionToValue(int position) const
@@ -49,7 +40,7 @@ int Param::DrawingScaleBase::PositionToValue(int position) const
     const double q = positionsQuotient(double(count) - 1, steps);
     if (q == 0)
         return minimum;
-    return nearestAway(nearestAway(position * q) + double(minimum));
+    return roundHalfAway(roundHalfAway(position * q) + double(minimum));
 }
 
 Param::Param(QWidget* parent)

@@ -1,7 +1,7 @@
 #include "widgets/PowerParam.h"
 
+#include "frame/RoundHalfUp.h"
 #include "widgets/ParamRowForm.h"
-#include "widgets/WidgetRounding.h"
 #include "widgets/ZenfaSlider.h"
 
 #include <QLabel>
@@ -10,7 +10,7 @@
 
 #include <climits>
 
-using Zenfa::GUI::roundToInt;
+using Zenfa::roundHalfUp;
 
 struct PowerParam::Form : ParamRowForm {
     QSpinBox* box = nullptr;
@@ -101,7 +101,7 @@ int PowerParam::positionOf(int value) const
         B = R;
         Q = float(2 * L);
     }
-    return roundToInt(10.0f * (((x - A) * (Q - P)) / (B - A) + P));
+    return roundHalfUp(double(10.0f * (((x - A) * (Q - P)) / (B - A) + P)), INT_MIN, INT_MAX, 0);
 }
 
 int PowerParam::valueOf(int position) const
@@ -128,7 +128,7 @@ int PowerParam::valueOf(int position) const
         Q = float(2 * L);
         B = R;
     }
-    return m + roundToInt(((x - P) * (B - A)) / (Q - P) + A);
+    return m + roundHalfUp(double(((x - P) * (B - A)) / (Q - P) + A), INT_MIN, INT_MAX, 0);
 }
 
 void PowerParam::setRange(int minimum, int maximum, int linearEnd)

@@ -1,6 +1,8 @@
 #include "widgets/SkinnedSlider.h"
 
-#include "widgets/WidgetRounding.h"
+#include "frame/RoundHalfUp.h"
+
+#include <climits>
 
 namespace Zenfa::GUI {
 
@@ -40,9 +42,10 @@ double SkinnedSlider::doubleFromValue(int v) const
 int SkinnedSlider::valueFromDouble(double d) const
 {
     if (maximum() != minimum() && doubleMin != doubleMax)
-        return roundToInt((d - doubleMin) * double(maximum() - minimum()) / (doubleMax - doubleMin) +
-                          minimum());
-    return roundToInt(d);
+        return roundHalfUp((d - doubleMin) * double(maximum() - minimum()) / (doubleMax - doubleMin) +
+                               minimum(),
+                           INT_MIN, INT_MAX, 0);
+    return roundHalfUp(d, INT_MIN, INT_MAX, 0);
 }
 
 void SkinnedSlider::setDoubleRange(double minimum, double maximum)

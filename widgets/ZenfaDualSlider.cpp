@@ -1,8 +1,8 @@
 #include "widgets/ZenfaDualSlider.h"
 
+#include "frame/RoundHalfUp.h"
 #include "styles/InterfaceScaling.h"
 #include "styles/StyleElements.h"
-#include "widgets/WidgetRounding.h"
 
 #include <QApplication>
 #include <QLinearGradient>
@@ -11,9 +11,10 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
-using Zenfa::GUI::roundToInt;
+using Zenfa::roundHalfUp;
 
 namespace {
 
@@ -74,7 +75,9 @@ int ZenfaDualSlider::userFromReal(double r) const
     if (realMin < realMax && r > realMin) {
         if (r >= realMax)
             return userMax;
-        return roundToInt(double(userMax - (double)userMin) * (r - realMin) / (realMax - realMin)) + userMin;
+        return roundHalfUp(double(userMax - (double)userMin) * (r - realMin) / (realMax - realMin), INT_MIN,
+                           INT_MAX, 0) +
+               userMin;
     }
     return userMin;
 }

@@ -1,7 +1,7 @@
 #include "widgets/ZenfaParam.h"
 
 #include "widgets/ParamRowForm.h"
-#include "widgets/WidgetRounding.h"
+#include "widgets/SnapToStep.h"
 #include "widgets/ZenfaSlider.h"
 
 #include <QLabel>

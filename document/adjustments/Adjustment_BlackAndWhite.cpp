@@ -5,6 +5,7 @@
 #include "document/adjustments/TableRows.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
@@ -104,14 +105,8 @@ template <class T> T outOf(float v)
     if constexpr (std::is_same_v<T, float>) {
         return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
     } else {
-        constexpr float top = std::is_same_v<T, std::uint8_t> ? 255.0f : 65535.0f;
-        // Clamped before the rounding so that huge and NaN results stay defined (NaN gives 0);
-        // in-range values round half away from zero as before.
-        if (!(v >= 0.0f))
-            return T(0);
-        if (v >= top)
-            return T(top);
-        return T(truncateToInt32(v + 0.5f));
+        // Limited to the element's range, so that huge and NaN results stay defined (NaN gives 0).
+        return roundHalfAway<T>(v);
     }
 }
 

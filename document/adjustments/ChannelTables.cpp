@@ -1,5 +1,7 @@
 #include "document/adjustments/ChannelTables.h"
 
+#include "frame/RoundHalfAway.h"
+
 #include <type_traits>
 
 namespace Zenfa::Document {
@@ -10,11 +12,7 @@ template <class T> T storeTableValue(float y)
         return y;
     } else {
         constexpr float top = sizeof(T) == 1 ? 255.0f : 65535.0f;
-        if (!(y > 0.0f))
-            return 0;
-        if (y >= 1.0f)
-            return T(top);
-        return T(y * top + 0.5f);
+        return roundHalfAway<T>(y * top);
     }
 }
 template std::uint8_t storeTableValue<std::uint8_t>(float);

@@ -5,6 +5,7 @@
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "frame/ProgressData.h"
 #include "frame/RoundHalfAway.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataConvert.h"
@@ -123,7 +124,7 @@ void BuildNoiseGradient(PerlinNoiseGen& gen, float roughness, std::int32_t N, co
 void HSBtoRGB(float h, float s, float v, std::int32_t& r, std::int32_t& g, std::int32_t& b)
 {
     const float vv = v / 100.0f;
-    auto byte = [](float x) { return std::clamp(RoundToInt(x * 255.0f), 0, 255); };
+    auto byte = [](float x) { return std::clamp(roundHalfAwayIndefinite(x * 255.0f), 0, 255); };
     if (s == 0.0f) {
         r = g = b = byte(vv);
         return;
@@ -179,7 +180,7 @@ template <class T> inline T noiseSample(float x)
     if constexpr (std::is_same_v<T, float>)
         return clampUnit(x);
     else
-        return T(RoundToInt(std::clamp(x * scaleOf<T>(), 0.0f, scaleOf<T>())));
+        return T(roundHalfAwayIndefinite(std::clamp(x * scaleOf<T>(), 0.0f, scaleOf<T>())));
 }
 
 // The colour table in the plane's model, 3 components per entry (4 on CMYK planes). False when a
@@ -453,7 +454,7 @@ void applyNoise(const PixelPlane& source, PixelPlane& destination, const RectLis
             break;
         }
         const float d = p.Dithering ? DitherNoise(gen, 5, 0.0031372549f) : 0.0f;
-        const int idx = std::clamp(RoundToInt((l + d) * 1023.0f), 0, kEntries - 1);
+        const int idx = std::clamp(roundHalfAwayIndefinite((l + d) * 1023.0f), 0, kEntries - 1);
         float a = v[entries - 1];
         if (p.UseTransparency)
             a = a * alphaTable[std::size_t(idx)];

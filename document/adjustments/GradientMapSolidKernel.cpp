@@ -2,6 +2,7 @@
 
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "frame/SettingsColorText.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ColorConversion.h"
@@ -111,11 +112,6 @@ bool GradientMapSolidParams::operator==(const GradientMapSolidParams& o) const
 }
 
 namespace Filters::nsGradientMap {
-
-int RoundToInt(float v)
-{
-    return truncateToInt32(v >= 0.0f ? v + 0.5f : v - 0.5f);
-}
 
 float Luminance(float r, float g, float b)
 {
@@ -939,7 +935,9 @@ bool convertStops(Curve& colour, int kind)
         return false;
     for (int i = 0; i < colour.count; ++i) {
         float* v = colour.values.data() + i * colour.n;
-        const auto byte = [](float x) { return std::uint8_t(std::clamp(RoundToInt(x * 255.0f), 0, 255)); };
+        const auto byte = [](float x) {
+            return std::uint8_t(std::clamp(roundHalfAwayIndefinite(x * 255.0f), 0, 255));
+        };
         const std::uint8_t px[4] = {byte(v[2]), byte(v[1]), byte(v[0]), 255};
         float res[5] = {};
         convertPixels(*processor, px, res, 1);

@@ -53,8 +53,6 @@ namespace Filters::nsGradientMap {
 // compare the table with the other roads. Never set by the product.
 inline std::atomic<bool> placeTableForced{false};
 
-// Half away from zero, then the truncating conversion.
-int RoundToInt(float v);
 // (0.299 r + 0.587 g) + 0.114 b.
 float Luminance(float r, float g, float b);
 // One stop's n components of the curve at t with the smoothing factor s; count at least 1.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/RoundHalfAway.h"
 #include "pixels/FloatOrder.h"
 
 namespace Zenfa::Document {
@@ -23,15 +24,9 @@ std::int32_t truncClamped(float v)
 
 } // namespace
 
-std::int32_t roundScaled(std::int32_t v, float factor)
-{
-    const float p = float(v) * factor;
-    return truncClamped(p >= 0.0f ? p + 0.5f : p - 0.5f);
-}
-
 std::int32_t scaledShadowSize(std::int32_t v, float factor)
 {
-    const std::int32_t r = std::min(roundScaled(v, factor), 300);
+    const std::int32_t r = std::min(roundHalfAway<std::int32_t>(float(v) * factor), 300);
     return r < 1 ? 0 : r;
 }
 
@@ -56,12 +51,12 @@ IPoint shadowOffset(std::int32_t angle, std::int32_t distance)
 
 std::int32_t scaledEdgeSize(std::int32_t v, float factor)
 {
-    return std::clamp(roundScaled(v, factor), 1, 200);
+    return std::clamp(roundHalfAway<std::int32_t>(float(v) * factor), 1, 200);
 }
 
 std::int32_t scaledEdgeSmooth(std::int32_t v, float factor)
 {
-    return std::clamp(roundScaled(v, factor), 0, 50);
+    return std::clamp(roundHalfAway<std::int32_t>(float(v) * factor), 0, 50);
 }
 
 } // namespace Zenfa::Document

@@ -8,10 +8,9 @@
 
 namespace Zenfa::Document {
 
-// v x factor in single precision, rounded half away from zero. The product is clamped to the
-// int range before the conversion, and a NaN product gives 0, so any stored value and any factor
-// give a defined result; each effect then applies its own limits.
-std::int32_t roundScaled(std::int32_t v, float factor);
+// Each scaled size is v x factor in single precision through roundHalfAway (frame/RoundHalfAway.h),
+// so any stored value and any factor give a defined result, a NaN product the effect's lowest
+// size; each effect then applies its own limits.
 
 // The emboss family's and the colour stroke's limits: a size of 1..200, a softening of 0..50.
 std::int32_t scaledEdgeSize(std::int32_t v, float factor);

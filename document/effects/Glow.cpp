@@ -6,6 +6,7 @@
 #include "document/effects/EffectScaling.h"
 #include "document/effects/EffectStop.h"
 #include "document/effects/SpreadCurve.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel_ops.h"
@@ -119,7 +120,7 @@ GlowParams::GlowParams() : combiner(new LayerCombiner), GlowColor(QColor(Qt::red
 
 std::int32_t scaledGlowSize(std::int32_t size, float factor)
 {
-    const std::int32_t r = std::min(roundScaled(size, factor), 300);
+    const std::int32_t r = std::min(roundHalfAway<std::int32_t>(float(size) * factor), 300);
     return r < 2 ? 1 : r;
 }
 

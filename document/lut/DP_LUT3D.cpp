@@ -3,6 +3,7 @@
 #include "document/RegionWalk.h"
 #include "document/lut/LUT_1D3_3D.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/DataTypes.h"
 #include "pixels/OperatorRows.h"
 #include "pixels/PixelPlane.h"
@@ -28,24 +29,12 @@ template <class T> struct Conversion;
 template <> struct Conversion<std::uint8_t> {
     static constexpr int code = DataStorage::TypeU8;
     static float in(std::uint8_t v) { return float(v) / 255.0f; }
-    static std::uint8_t out(float v)
-    {
-        const float s = v * 255.0f;
-        if (!(s > 0.0f))
-            return 0;
-        return s >= 255.0f ? 255 : std::uint8_t(s + 0.5f);
-    }
+    static std::uint8_t out(float v) { return roundHalfAway<std::uint8_t>(v * 255.0f); }
 };
 template <> struct Conversion<std::uint16_t> {
     static constexpr int code = DataStorage::TypeU16;
     static float in(std::uint16_t v) { return float(v) / 65535.0f; }
-    static std::uint16_t out(float v)
-    {
-        const float s = v * 65535.0f;
-        if (!(s > 0.0f))
-            return 0;
-        return s >= 65535.0f ? 65535 : std::uint16_t(s + 0.5f);
-    }
+    static std::uint16_t out(float v) { return roundHalfAway<std::uint16_t>(v * 65535.0f); }
 };
 template <> struct Conversion<float> {
     static constexpr int code = DataStorage::TypeFloat;
@@ -141,9 +130,9 @@ template <> inline __m128 load4(const double* p)
     return _mm_movelh_ps(_mm_cvtpd_ps(_mm_loadu_pd(p)), _mm_cvtpd_ps(_mm_loadu_pd(p + 2)));
 }
 
-// Four floats stored as Conversion<T>::out does. The lower bound comes first, so that NaN (which
-// takes the second operand) becomes 0; a clamped value plus one half truncates as the scalar
-// rounding does.
+// Four floats stored as Conversion<T>::out does, roundHalfAway's rule in each lane. The lower
+// bound comes first, so that NaN (which takes the second operand) becomes 0; a clamped value plus
+// one half truncates as the scalar rounding does.
 template <class T> void store4(T* p, __m128 v);
 template <> inline void store4(std::uint8_t* p, __m128 v)
 {

@@ -1,5 +1,7 @@
 #include "document/lut/LUTFile.h"
 
+#include "frame/RoundHalfUp.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -480,7 +482,7 @@ std::int64_t read3dl(QFile& file, Adjustment_LUT3D::sParams& params, cLUT_1D3_3D
             return 0;
         const float scale = float(bitScale(largestData));
         const std::size_t triples = data.size() / 3;
-        const int nodes = int(std::floor(std::pow(float(triples), 0.33333334f) + 0.5f));
+        const int nodes = roundHalfUp<int>(std::pow(float(triples), 0.33333334f));
         if (std::size_t(nodes) * std::size_t(nodes) * std::size_t(nodes) != triples)
             return 0;
         lut.Resize3D(nodes);
@@ -508,14 +510,6 @@ void domainOf(bool on, const float* scale, const float* offset, int k, float& mi
         min = 0.0f;
     if (std::abs(max - 1.0f) <= 1e-5f)
         max = 1.0f;
-}
-
-int roundUp(float v, float scale)
-{
-    const double s = std::floor(double(v) * scale + 0.5);
-    if (!(s >= double(std::numeric_limits<int>::min())))
-        return std::isnan(s) ? 0 : std::numeric_limits<int>::min();
-    return s > double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(s);
 }
 
 // head + text + tail, the text cut at a character's start so that the line's UTF-8 takes at most
@@ -653,10 +647,12 @@ bool build3dl(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStrin
     // Curves shorter than the mesh cannot give its positions.
     if (curveSize > 0 && (curveSize < m || lut.CurveR.size() < std::size_t(m)))
         return false;
+    // The curve and cube values are written with halves upward, over the whole int range, NaN as 0.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
     QStringList mesh;
     for (int i = 0; i < m; ++i) {
-        const int v = curveSize > 0 ? roundUp(lut.CurveR[std::size_t(i)], 1023.0f)
-                      : m > 1       ? int(std::floor(1023.0 * i / (m - 1) + 0.5))
+        const int v = curveSize > 0 ? roundHalfUp(double(lut.CurveR[std::size_t(i)]) * 1023.0, kMin, kMax, 0)
+                      : m > 1       ? roundHalfUp<int>(1023.0 * i / (m - 1))
                                     : 0;
         mesh << QString::number(v);
     }
@@ -664,9 +660,9 @@ bool build3dl(const Adjustment_LUT3D::sParams& p, const cLUT_1D3_3D& lut, QStrin
     for (std::size_t k = 0; k + 2 < lut.Cube.values.size(); k += 3) {
         const float* v = &lut.Cube.values[k];
         out << QStringLiteral("%1 %2 %3")
-                   .arg(roundUp(v[0], 4095.0f))
-                   .arg(roundUp(v[1], 4095.0f))
-                   .arg(roundUp(v[2], 4095.0f));
+                   .arg(roundHalfUp(double(v[0]) * 4095.0, kMin, kMax, 0))
+                   .arg(roundHalfUp(double(v[1]) * 4095.0, kMin, kMax, 0))
+                   .arg(roundHalfUp(double(v[2]) * 4095.0, kMin, kMax, 0));
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "formats/native/TextureLayerRender.h"
 
+#include "frame/RoundHalfAwayExact.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -35,11 +36,6 @@ Vec normalised(double x, double y, double z)
     return {x / l, y / l, z / l};
 }
 
-uint8_t toByte(double v)
-{
-    return uint8_t(std::lround(std::min(1.0, std::max(0.0, v)) * 255.0));
-}
-
 // The shaded colour of an RGB pixel (bytes) under the normal.
 void shade(const uint8_t* in, const Vec& n, uint8_t* out)
 {
@@ -52,9 +48,10 @@ void shade(const uint8_t* in, const Vec& n, uint8_t* out)
         Y += std::pow(S, 32) * std::min(1.0 - Y, 0.8 * Y);
     const double Cb = -0.16874 * R - 0.33126 * G + 0.5 * B;
     const double Cr = 0.5 * R - 0.41869 * G - 0.08131 * B;
-    out[0] = toByte(Y + 1.402 * Cr);
-    out[1] = toByte(Y - 0.34414 * Cb - 0.71414 * Cr);
-    out[2] = toByte(Y + 1.772 * Cb);
+    // Bytes of 0..1, limited to it, NaN 0.
+    out[0] = roundHalfAwayExact<uint8_t>((Y + 1.402 * Cr) * 255.0);
+    out[1] = roundHalfAwayExact<uint8_t>((Y - 0.34414 * Cb - 0.71414 * Cr) * 255.0);
+    out[2] = roundHalfAwayExact<uint8_t>((Y + 1.772 * Cb) * 255.0);
 }
 
 // An interleaved RGBA copy of an image in 8 bits.

@@ -116,18 +116,6 @@ ColorExchange rgb(float v)
 
 } // namespace
 
-int32_t RoundedInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    const double r = value < 0 ? value - 0.5 : value + 0.5;
-    if (r >= 2147483647.0)
-        return INT32_MAX;
-    if (r <= -2147483648.0)
-        return INT32_MIN;
-    return int32_t(r);
-}
-
 int32_t TruncatedInt(double value)
 {
     if (std::isnan(value))
@@ -244,15 +232,16 @@ uint32_t WriteGradientFill(PsdFileStruct& stream, const ShapeStyle& style)
         object->AddData(typedData("Rvrs", true, "bool"));
     if (!style.AlignWithLayer)
         object->AddData(typedData("Algn", false, "bool"));
-    const int32_t angle = RoundedInt(settings.Angle * 100.0);
+    const int32_t angle = roundHalfAway(settings.Angle * 100.0, kWholeLo, kWholeHi, 0);
     if (angle != 0)
         object->AddContainer(unit("Angl", "#Ang", angle / 100.0));
     // Types the format lacks are written linear.
     object->AddContainer(enumeration("Type", "GrdT", GradientTypes[settings.Type <= 4 ? settings.Type : 0]));
-    const int32_t scale = RoundedInt(settings.Scale * 100.0);
+    const int32_t scale = roundHalfAway(settings.Scale * 100.0, kWholeLo, kWholeHi, 0);
     if (scale != 100)
         object->AddContainer(unit("Scl ", "#Prc", double(scale)));
-    if (RoundedInt(settings.Offset[0] * 100000.0) != 0 || RoundedInt(settings.Offset[1] * 100000.0) != 0) {
+    if (roundHalfAway(settings.Offset[0] * 100000.0, kWholeLo, kWholeHi, 0) != 0 ||
+        roundHalfAway(settings.Offset[1] * 100000.0, kWholeLo, kWholeHi, 0) != 0) {
         ContainerNodePtr offset = typed("Ofst", "Objc");
         ContainerNodePtr point = typed("Pnt ", "Objc");
         point->AddContainer(unit("Hrzn", "#Prc", settings.Offset[0] * 100.0));
@@ -268,7 +257,7 @@ uint32_t WriteGradientFill(PsdFileStruct& stream, const ShapeStyle& style)
     std::map<int32_t, ColorExchange> colours;
     std::map<int32_t, double> opacities;
     for (const GradientPoint& p : style.Gradient.Points) {
-        const int32_t l = RoundedInt(double(p.Position) * GradientRange);
+        const int32_t l = roundHalfAway(double(p.Position) * GradientRange, kWholeLo, kWholeHi, 0);
         if (p.ColorEnabled)
             colours[l] = p.Color;
         if (p.OpacityEnabled)

@@ -6,6 +6,7 @@
 
 #include "document/ShapesLayer.h"
 #include "formats/DataTree.h"
+#include "frame/RoundHalfAway.h"
 
 #include <cstdint>
 
@@ -34,9 +35,10 @@ uint32_t WriteVectorStroke(PsdFileStruct& stream, const Zenfa::Document::ShapeSt
 // The outline a record read without a stroke block gets, which is written without one.
 bool IsDefaultStroke(const Zenfa::Document::ShapeStyle& style);
 
-// Half away from zero; not-a-number gives 0, values beyond 32 bits saturate.
-int32_t RoundedInt(double value);
-// Toward zero, with the same rules.
+// The files' whole numbers round through roundHalfAway over the whole 32-bit range, from
+// kWholeLo to kWholeHi, with not-a-number as 0.
+constexpr int32_t kWholeLo = INT32_MIN, kWholeHi = INT32_MAX;
+// Toward zero, as they round: values beyond 32 bits saturate, not-a-number gives 0.
 int32_t TruncatedInt(double value);
 
 } // namespace Zenfa::Document::FileFormat

@@ -13,6 +13,7 @@
 #include "document/adjustments/Adjustment_HueSaturation.h"
 #include "document/adjustments/Adjustment_Invert.h"
 #include "formats/FileFormatError.h"
+#include "frame/RoundHalfAwayExact.h"
 
 #include <QCoreApplication>
 #include <QString>
@@ -76,17 +77,6 @@ void seekTo(PsdFileStruct& psd, int64_t position)
         ThrowReadError();
 }
 
-// Half away from zero, as a 16-bit two's-complement number.
-uint16_t rounded16(double v)
-{
-    const double r = std::round(v);
-    if (!(r >= -32768.0))
-        return uint16_t(int16_t(-32768));
-    if (r > 32767.0)
-        return 32767;
-    return uint16_t(int16_t(r));
-}
-
 Adjustment::ptr_t readHueSaturation(PsdFileStruct& psd, uint32_t length)
 {
     // Shorter blocks than their form needs would read into the next block: they give nothing.
@@ -138,16 +128,16 @@ void writeHueSaturation(PsdFileStruct& psd, const Adjustment_HueSaturation& adju
     psd.WriteUInt8(0);
     for (int i = 0; i < 3; ++i)
         psd.WriteUInt16(0);
-    psd.WriteUInt16(rounded16(entries[0].Hue * Degrees));
-    psd.WriteUInt16(rounded16(entries[0].Saturation * 100.0f));
-    psd.WriteUInt16(rounded16(entries[0].Lightness * 100.0f));
+    psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(entries[0].Hue * Degrees))));
+    psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(entries[0].Saturation * 100.0f))));
+    psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(entries[0].Lightness * 100.0f))));
     for (size_t m = 1; m <= 6; ++m) {
         const auto& e = entries[m];
         for (float p : {e.pH0, e.pH1, e.pH2, e.pH3})
-            psd.WriteUInt16(rounded16(double(p * Degrees) + 180.0));
-        psd.WriteUInt16(rounded16(e.Hue * Degrees));
-        psd.WriteUInt16(rounded16(e.Saturation * 100.0f));
-        psd.WriteUInt16(rounded16(e.Lightness * 100.0f));
+            psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(p * Degrees) + 180.0)));
+        psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(e.Hue * Degrees))));
+        psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(e.Saturation * 100.0f))));
+        psd.WriteUInt16(uint16_t(roundHalfAwayExact<int16_t>(double(e.Lightness * 100.0f))));
     }
 }
 

@@ -179,13 +179,15 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
     const ContainerNode* cookie = child(
         child(item(child(child(child(engine, "Rendered"), "Shapes"), "Children"), 0), "Cookie"), "Photoshop");
     if (const DataNode* box = value(cookie, "BoxBounds"); present(box)) {
-        x = RoundedInt(box->GetDouble(0));
-        y = RoundedInt(box->GetDouble(1));
-        boxWidth = RoundedInt(box->GetDouble(2));
-        boxHeight = RoundedInt(box->GetDouble(3));
+        x = roundHalfAway(box->GetDouble(0), kWholeLo, kWholeHi, 0);
+        y = roundHalfAway(box->GetDouble(1), kWholeLo, kWholeHi, 0);
+        boxWidth = roundHalfAway(box->GetDouble(2), kWholeLo, kWholeHi, 0);
+        boxHeight = roundHalfAway(box->GetDouble(3), kWholeLo, kWholeHi, 0);
     } else if (const DataNode* base = value(cookie, "PointBase"); present(base)) {
-        x = RoundedInt(double(x) + double(RoundedInt(base->GetDouble(0))));
-        y = RoundedInt(double(y) + double(RoundedInt(base->GetDouble(1))));
+        x = roundHalfAway(double(x) + double(roundHalfAway(base->GetDouble(0), kWholeLo, kWholeHi, 0)),
+                          kWholeLo, kWholeHi, 0);
+        y = roundHalfAway(double(y) + double(roundHalfAway(base->GetDouble(1), kWholeLo, kWholeHi, 0)),
+                          kWholeLo, kWholeHi, 0);
     } else {
         return false;
     }
@@ -377,8 +379,8 @@ bool ReadTextLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRecor
             minX = std::min(minX, m[0] * corner.first + m[2] * corner.second);
             minY = std::min(minY, m[1] * corner.first + m[3] * corner.second);
         }
-        x = RoundedInt(m[4] + minX);
-        y = RoundedInt(m[5] + minY);
+        x = roundHalfAway(m[4] + minX, kWholeLo, kWholeHi, 0);
+        y = roundHalfAway(m[5] + minY, kWholeLo, kWholeHi, 0);
         // The images of the unit square's corners (0, 0), (0, 1), (1, 1), (1, 0).
         const DPoint q0(0, 0), q1(m[2], m[3]), q2(m[0] + m[2], m[1] + m[3]), q3(m[0], m[1]);
         const auto length = [](const DPoint& u, const DPoint& v) { return std::hypot(u.x - v.x, u.y - v.y); };

@@ -89,7 +89,7 @@ uint16_t operationOf(const Shape_Elements& path)
 
 uint32_t writeFixed(PsdFileStruct& stream, double v)
 {
-    stream.WriteUInt32(uint32_t(RoundedInt(v * Fixed)));
+    stream.WriteUInt32(uint32_t(roundHalfAway(v * Fixed, kWholeLo, kWholeHi, 0)));
     return 4;
 }
 
@@ -172,7 +172,8 @@ void ReadVectorMask(PsdFileStruct& stream, Zenfa::Document::ShapesLayer::sDataHo
         return;
     // Moved by the whole-pixel position they are placed at, so that writing them back at that
     // position gives the knots read.
-    record.Position = {RoundedInt(corner.x), RoundedInt(corner.y)};
+    record.Position = {roundHalfAway(corner.x, kWholeLo, kWholeHi, 0),
+                       roundHalfAway(corner.y, kWholeLo, kWholeHi, 0)};
     shapes.TransformAll(
         DAffineTransform(1, 0, 0, 0, 1, 0, -double(record.Position[0]), -double(record.Position[1]), 1));
 }

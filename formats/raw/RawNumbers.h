@@ -2,6 +2,8 @@
 // Float conversions of the RAW development through the processor's own instructions: to integers
 // truncating, a NaN or a value outside the 32-bit range giving INT32_MIN, and doubles to float
 // saturating to infinity, instead of undefined behaviour, so values of a damaged file stay defined.
+// Rounding to integers goes through roundHalfAwayIndefinite (frame/RoundHalfAwayIndefinite.h), the
+// same conversion after the added half.
 
 #include <emmintrin.h>
 
@@ -23,12 +25,6 @@ inline int32_t TruncateToInt32(double v)
 inline float NarrowToFloat(double v)
 {
     return _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_set_sd(v)));
-}
-
-// Half away from zero: v + 0.5, or v - 0.5 below 0, then truncated.
-inline int32_t RoundHalfAwayToInt32(double v)
-{
-    return TruncateToInt32(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
 } // namespace Zenfa::DataStorage

@@ -2,6 +2,7 @@
 
 #include "formats/raw/RawImageRecord.h"
 #include "formats/raw/RawNumbers.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 
 #include <QByteArray>
 
@@ -48,8 +49,8 @@ void storeRounded(const XyCoord& white, uint16_t& temperature, int16_t& tint)
 {
     TemperatureTint tt;
     XyToTemperatureTint(tt, white);
-    temperature = uint16_t(RoundHalfAwayToInt32(tt.temperature));
-    tint = int16_t(RoundHalfAwayToInt32(tt.tint));
+    temperature = uint16_t(roundHalfAwayIndefinite(tt.temperature));
+    tint = int16_t(roundHalfAwayIndefinite(tt.tint));
 }
 
 } // namespace

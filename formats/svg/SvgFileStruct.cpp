@@ -4,6 +4,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/svg/StyleSheet.h"
 #include "formats/svg/SvgNodeData.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QIODevice>
 
@@ -21,16 +22,6 @@ uint32_t SaturatedUnsigned(double value)
         return 0xFFFFFFFFu;
     return uint32_t(value);
 }
-
-namespace {
-
-// Halves away from zero; clamped as SaturatedUnsigned clamps.
-uint32_t roundedUnsigned(double value)
-{
-    return SaturatedUnsigned(value < 0.0 ? value - 0.5 : value + 0.5);
-}
-
-} // namespace
 
 SvgFileStruct::SvgFileStruct(QIODevice* device) : BaseReadWrite(device, BigEndian)
 {
@@ -239,8 +230,8 @@ Zenfa::DAffineTransform SvgFileStruct::SizeCanvas(SvgNodeData* root, const doubl
             }
         }
     } else {
-        canvasWidth = roundedUnsigned(b[2] - b[0]);
-        canvasHeight = roundedUnsigned(b[3] - b[1]);
+        canvasWidth = roundHalfAway<uint32_t>(b[2] - b[0]);
+        canvasHeight = roundHalfAway<uint32_t>(b[3] - b[1]);
         ox = b[0];
         oy = b[1];
         if (given("width")) {

@@ -5,6 +5,7 @@
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgStyling.h"
+#include "frame/RoundHalfAway.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -31,16 +32,6 @@ double numberOf(const QVariant& value)
     bool ok = false;
     const double v = value.toDouble(&ok);
     return ok ? v : 0.0;
-}
-
-// Halves away from zero, clamped to lo..hi; not a number gives lo.
-int32_t roundedClamped(double value, int32_t lo, int32_t hi)
-{
-    if (!(value >= lo))
-        return lo;
-    if (value >= hi)
-        return hi;
-    return int32_t(value + 0.5);
 }
 
 // The text a colour property stands for: a colour's six-digit form, black for an invalid one.
@@ -153,7 +144,7 @@ QString decodeBytes(const char* data, qsizetype size, int32_t encoding, bool& ok
 
 int32_t PercentOf(double fraction)
 {
-    return roundedClamped(fraction * 100.0, 0, 100);
+    return roundHalfAway<int32_t>(fraction * 100.0, 0, 100);
 }
 
 double OwnOpacity(const SvgNodeData& node)
@@ -197,7 +188,7 @@ SVGLayerPtr CreateShapesRecord(SvgFileStruct& file, const std::shared_ptr<SvgNod
     const double width =
         file.ToUserUnits(PropertyLength(node->Property("stroke-width")), double(file.canvasWidth), em) *
         file.canvasScale;
-    style.PenWidth = roundedClamped(width, 0, 1000);
+    style.PenWidth = roundHalfAway<int32_t>(width, 0, 1000);
     style.PenOpacity = PercentOf(numberOf(node->Property("stroke-opacity")));
     // The shapes layer draws its outline with the pen colour's alpha alone.
     if (style.PenEnabled)

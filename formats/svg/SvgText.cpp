@@ -7,6 +7,7 @@
 #include "formats/svg/SvgFileStruct.h"
 #include "formats/svg/SvgNodeData.h"
 #include "formats/svg/SvgPaint.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -20,7 +21,6 @@ namespace Zenfa::Document::FileFormat {
 
 using Zenfa::DAffineTransform;
 using Zenfa::DPoint;
-using Zenfa::DataStorage::RoundHalfAwayToInt32;
 using Zenfa::DataStorage::TruncateToInt32;
 
 namespace {
@@ -211,7 +211,7 @@ void ReadRunStyle(SvgFileStruct& file, TextRun& run, const std::shared_ptr<SvgNo
         const double pixels =
             file.ToUserUnits(PropertyLength(width), double(file.canvasWidth), run.fontSize) *
             file.canvasScale;
-        run.strokeWidth = RoundHalfAwayToInt32(pixels);
+        run.strokeWidth = Zenfa::roundHalfAwayIndefinite(pixels);
         run.outlineWidth = std::isfinite(pixels) ? std::clamp(pixels, 0.0, 1000.0) : 0.0;
     }
     const QVariant family = propertyOf(node, "font-family");
@@ -430,8 +430,8 @@ void PlaceTextRecord(const SVGLayerPtr& record, const DAffineTransform& m, int32
         left = std::min(left, p.x);
         top = std::min(top, p.y);
     }
-    record->position[0] = RoundHalfAwayToInt32(left);
-    record->position[1] = RoundHalfAwayToInt32(top);
+    record->position[0] = Zenfa::roundHalfAwayIndefinite(left);
+    record->position[1] = Zenfa::roundHalfAwayIndefinite(top);
     const Decomposition dec = DecomposeTransform(m);
     data.Angle = Zenfa::DataStorage::NarrowToFloat(dec.rotation);
     data.Scale = DPoint(dec.scaleX, dec.scaleY);

@@ -1,6 +1,7 @@
 #include "panels/adjustments/GradientMapSolidUI.h"
 
 #include "application/ZenfaApplication.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SignalsBlocker.h"
 #include "panels/adjustments/PanelForm.h"
@@ -124,7 +125,7 @@ void GradientMapSolidUI::ParamsToUI()
         return;
     {
         const Zenfa::SignalsBlocker blocker(QList<QObject*>{m_smoothness, m_alpha, m_editor});
-        m_smoothness->SetValue(Filters::nsGradientMap::RoundToInt(m_edit.params.Smoothness));
+        m_smoothness->SetValue(Zenfa::roundHalfAwayIndefinite(m_edit.params.Smoothness));
         m_alpha->setChecked(m_edit.params.UseAlpha);
         m_editor->SetGradient(m_edit.params.gradient);
     }

@@ -1,6 +1,7 @@
 #include "product/tools/ShapeRaster.h"
 
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/ApplyProcessing.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -29,17 +30,6 @@ using DataStorage::ProgressData;
 namespace {
 
 constexpr int kSide = DataChannel::TileSide;
-// round(n / d) with halves away from zero, for n >= 0 and d > 0.
-std::int64_t roundedQuotient(std::int64_t n, std::int64_t d)
-{
-    return (2 * n + d) / (2 * d);
-}
-
-std::uint8_t coverageByte(int inside)
-{
-    // inside of 81 samples, times 255, rounded half away from zero.
-    return std::uint8_t((inside * 255 * 2 + 81) / 162);
-}
 
 void setTotal(ProgressData* p, std::int64_t n)
 {
@@ -220,7 +210,8 @@ IRect rasteriseEllipse(DataChannel& shape, const DRect& r, bool antialias, Progr
                                 for (int i = 0; i < 9; ++i)
                                     count += e.inside(float(x) + offsets[i], sy) ? 1 : 0;
                             }
-                            value = coverageByte(count);
+                            // count of 81 samples, times 255, rounded.
+                            value = std::uint8_t(roundHalfAwayQuotient(count * 255, 81));
                         }
                         if (value > row[x]) {
                             row[x] = value;
@@ -262,10 +253,10 @@ template <class F> void walkSegment(const Cell& a, const Cell& b, F visit)
     const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     if (ax >= ay) {
         for (std::int64_t i = 1; i <= ax; ++i)
-            visit(a.x + sx * i, a.y + sy * roundedQuotient(i * ay, ax));
+            visit(a.x + sx * i, a.y + sy * roundHalfAwayQuotient(i * ay, ax));
     } else {
         for (std::int64_t i = 1; i <= ay; ++i)
-            visit(a.x + sx * roundedQuotient(i * ax, ay), a.y + sy * i);
+            visit(a.x + sx * roundHalfAwayQuotient(i * ax, ay), a.y + sy * i);
     }
 }
 
@@ -301,7 +292,7 @@ void antialiasSegment(Grid& g, const Cell& a, const Cell& b)
         };
         for (std::int64_t i = 1; i < n; ++i) {
             const std::int64_t l = la + sl * i;
-            const std::int64_t s = sa + ss * roundedQuotient(i * shortSpan, n);
+            const std::int64_t s = sa + ss * roundHalfAwayQuotient(i * shortSpan, n);
             std::int64_t reference;
             if (cell(l, s - 1) != 255)
                 reference = s - 1;
@@ -334,7 +325,8 @@ void antialiasSegment(Grid& g, const Cell& a, const Cell& b)
                         }
                     }
                 }
-                const std::uint8_t value = coverageByte(count);
+                // count of 81 samples, times 255, rounded.
+                const std::uint8_t value = std::uint8_t(roundHalfAwayQuotient(count * 255, 81));
                 std::uint8_t& c = cell(l, k);
                 if (value < c)
                     c = value;

@@ -1,5 +1,5 @@
 #include "colour/PCSStage.h"
-#include "colour/Rounding.h"
+#include "frame/RoundHalfAway.h"
 
 #include <gtest/gtest.h>
 
@@ -116,11 +116,12 @@ TEST(PCSStage, LabRoutines)
 
 TEST(PCSStage, RoundingAndSwap)
 {
-    // Fixed-point entries round half away from zero; values beyond 32 bits saturate, NaN is 0.
-    EXPECT_EQ(Detail::roundToI32(1.5), 2);
-    EXPECT_EQ(Detail::roundToI32(-1.5), -2);
-    EXPECT_EQ(Detail::roundToI32(1e12), INT32_MAX);
-    EXPECT_EQ(Detail::roundToI32(NAN), 0);
+    // Fixed-point entries round half away from zero through roundHalfAway; values beyond 32 bits
+    // saturate, NaN is 0.
+    EXPECT_EQ(Zenfa::roundHalfAway(1.5, INT32_MIN, INT32_MAX, 0), 2);
+    EXPECT_EQ(Zenfa::roundHalfAway(-1.5, INT32_MIN, INT32_MAX, 0), -2);
+    EXPECT_EQ(Zenfa::roundHalfAway(1e12, INT32_MIN, INT32_MAX, 0), INT32_MAX);
+    EXPECT_EQ(Zenfa::roundHalfAway(NAN, INT32_MIN, INT32_MAX, 0), 0);
     sPCSStage s = build(true, PCSXYZ, PCSLab, false, kBlack, kBlack, {0.9642f / 2, 0.5f, 0.8249f / 2});
     EXPECT_EQ(s.matrix[0], 131072);
     sPCSStage other;

@@ -73,7 +73,7 @@ Bytes cubicOracle(const Bytes& src, int sw, int sh, int dw, int dh)
                 for (int k = 0; k < 5; ++k)
                     v[k] = mid[(std::size_t(y) * sw + pos[k]) * 4 + c];
                 out[(std::size_t(y) * dw + x) * 4 + c] =
-                    roundToByte(tapSum(tx[x].weight, v[0], v[1], v[2], v[3], v[4]));
+                    Zenfa::roundHalfAway<std::uint8_t>(tapSum(tx[x].weight, v[0], v[1], v[2], v[3], v[4]));
             }
         }
     return out;

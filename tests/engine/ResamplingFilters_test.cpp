@@ -87,7 +87,7 @@ TEST(ResamplingFilters, TableIsResizedAndSingleSourceClamps)
         for (int p : pos)
             EXPECT_EQ(p, 0);
         const float v = 77.0f;
-        EXPECT_EQ(roundToByte(tapSum(t.weight, v, v, v, v, v)), 77);
+        EXPECT_EQ(Zenfa::roundHalfAway<std::uint8_t>(tapSum(t.weight, v, v, v, v, v)), 77);
     }
     buildCubicTaps(taps, 5, 0);
     EXPECT_TRUE(taps.empty());
@@ -124,8 +124,40 @@ TEST(ResamplingFilters, RoundingToByte)
                  {0.5f, 1},     {1e20f, 255},
                  {-1e20f, 0},   {std::numeric_limits<float>::quiet_NaN(), 0}};
     for (const Case& c : cases) {
-        EXPECT_EQ(roundToByte(c.s), c.b) << c.s;
-        EXPECT_EQ(roundToByte(double(c.s)), c.b) << c.s;
+        EXPECT_EQ(Zenfa::roundHalfAway<std::uint8_t>(c.s), c.b) << c.s;
+        EXPECT_EQ(Zenfa::roundHalfAway<std::uint8_t>(double(c.s)), c.b) << c.s;
+    }
+}
+
+// The filters' former byte conversion, written out: the half added or taken away, then 255 from
+// 255 on, 0 below 1 and for NaN, otherwise the processor's truncation.
+template <class Real> int writtenOutByte(Real s)
+{
+    const Real t = s >= Real(0) ? s + Real(0.5) : s - Real(0.5);
+    if (t >= Real(255))
+        return 255;
+    if (!(t >= Real(1)))
+        return 0;
+    return int(t);
+}
+
+// Every byte's tie and whole value with 200 units in the last place on either side, in both
+// precisions.
+TEST(ResamplingFilters, ByteRuleIsTheFormerArithmetic)
+{
+    for (int k = -4; k <= 520; ++k) {
+        float f = float(k) * 0.5f;
+        double d = double(k) * 0.5;
+        for (int i = 0; i < 200; ++i) {
+            f = std::nextafter(f, -1e9f);
+            d = std::nextafter(d, -1e9);
+        }
+        for (int i = 0; i < 401; ++i) {
+            EXPECT_EQ(int(Zenfa::roundHalfAway<std::uint8_t>(f)), writtenOutByte(f)) << f;
+            EXPECT_EQ(int(Zenfa::roundHalfAway<std::uint8_t>(d)), writtenOutByte(d)) << d;
+            f = std::nextafter(f, 1e9f);
+            d = std::nextafter(d, 1e9);
+        }
     }
 }
 
@@ -211,7 +243,8 @@ TEST(ResamplingFilters, FourAtOnceRoundingEqualsTheScalarRule)
         alignas(16) std::int32_t got[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(got), roundToBytes4(_mm_loadu_ps(&values[i])));
         for (int k = 0; k < 4; ++k)
-            EXPECT_EQ(got[k], int(roundToByte(values[i + std::size_t(k)]))) << values[i + std::size_t(k)];
+            EXPECT_EQ(got[k], int(Zenfa::roundHalfAway<std::uint8_t>(values[i + std::size_t(k)])))
+                << values[i + std::size_t(k)];
     }
 }
 

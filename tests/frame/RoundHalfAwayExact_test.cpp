@@ -18,6 +18,7 @@
 
 using Zenfa::roundHalfAway;
 using Zenfa::roundHalfAwayExact;
+using Zenfa::roundHalfAwayExactReal;
 
 namespace {
 
@@ -59,6 +60,36 @@ TEST(RoundHalfAwayExact, FloatsAreNotCarriedToTheTie)
     }
 }
 
+// The real form: ties away from zero, nothing carried to a tie, large values kept, the signs of
+// the zeros, NaN and the infinities as they are.
+TEST(RoundHalfAwayExact, RealFormKeepsTheType)
+{
+    const struct {
+        double v, r;
+    } doubles[] = {{2.5, 3.0},
+                   {-2.5, -3.0},
+                   {0.49999999999999994, 0.0},
+                   {4503599627370497.0, 4503599627370497.0},
+                   {1e300, 1e300},
+                   {kInf, kInf},
+                   {-kInf, -kInf}};
+    for (const auto& row : doubles)
+        EXPECT_EQ(roundHalfAwayExactReal(row.v), row.r) << row.v;
+    EXPECT_TRUE(std::signbit(roundHalfAwayExactReal(-0.4)));
+    EXPECT_TRUE(std::isnan(roundHalfAwayExactReal(std::nan(""))));
+    const struct {
+        float v, r;
+    } floats[] = {{1.5f, 2.0f},
+                  {-1.5f, -2.0f},
+                  {0.49999997f, 0.0f},
+                  {8388609.0f, 8388609.0f},
+                  {-8388609.0f, -8388609.0f}};
+    for (const auto& row : floats)
+        EXPECT_EQ(roundHalfAwayExactReal(row.v), row.r) << row.v;
+    EXPECT_TRUE(std::signbit(roundHalfAwayExactReal(-0.4f)));
+    EXPECT_TRUE(std::isnan(roundHalfAwayExactReal(NAN)));
+}
+
 TEST(RoundHalfAwayExact, NarrowAndWideRanges)
 {
     EXPECT_EQ(roundHalfAwayExact<int>(9.5, 1, 9), 9);
@@ -69,6 +100,12 @@ TEST(RoundHalfAwayExact, NarrowAndWideRanges)
     EXPECT_EQ(roundHalfAwayExact<long>(-4e18), -4000000000000000000L);
     EXPECT_EQ(roundHalfAwayExact<long>(1e19), std::numeric_limits<long>::max());
     EXPECT_EQ(roundHalfAwayExact<long>(-1e19), std::numeric_limits<long>::min());
+    // The value given for NaN; the ends stay the ends.
+    EXPECT_EQ(roundHalfAwayExact<int>(std::nan(""), -1000, 1000, 1000), 1000);
+    EXPECT_EQ(roundHalfAwayExact<int>(NAN, 0, 255, 7), 7);
+    EXPECT_EQ(roundHalfAwayExact<int>(-kInf, -1000, 1000, 1000), -1000);
+    EXPECT_EQ(roundHalfAwayExact<int>(-2.5f, -1000, 1000, 1000), -3);
+    EXPECT_EQ(roundHalfAwayExact<int>(0.49999999999999994, -1000, 1000, 1000), 0);
 }
 
 // Values around ties, zero and the ends of int, each with its neighbours one unit in the last

@@ -1,5 +1,5 @@
 // Rounding half away from zero: ties, negative values, the values where the sum's own rounding
-// decides, and the limits.
+// decides, and the limits; and the quotient of two integers by the same rule.
 
 #include "frame/RoundHalfAway.h"
 
@@ -10,6 +10,7 @@
 #include <limits>
 
 using Zenfa::roundHalfAway;
+using Zenfa::roundHalfAwayQuotient;
 
 namespace {
 
@@ -84,6 +85,34 @@ TEST(RoundHalfAway, NarrowRanges)
     EXPECT_EQ(roundHalfAway<std::uint8_t>(127.5), 128);
     EXPECT_EQ(roundHalfAway<std::uint8_t>(-3.0), 0);
     static_assert(roundHalfAway<int>(-7.5) == -8);
+}
+
+// The quotient of two integers is the real rule applied to the exact quotient: for these sizes the
+// double quotient is a tie exactly when the integer one is, and otherwise far from any.
+TEST(RoundHalfAway, QuotientOfIntegers)
+{
+    const struct {
+        std::int64_t n, d, q;
+    } rows[] = {
+        {7, 2, 4},
+        {-7, 2, -4},
+        {5, 3, 2},
+        {4, 3, 1},
+        {-4, 3, -1},
+        {-5, 3, -2},
+        {0, 5, 0},
+        {-1, 3, 0},
+        {-2, 4, -1},
+        {(std::int64_t(1) << 61) + 1, std::int64_t(1) << 61, 1},
+        {-((std::int64_t(1) << 61) - 1), 2, -(std::int64_t(1) << 60)},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(roundHalfAwayQuotient(row.n, row.d), row.q) << row.n << " / " << row.d;
+    for (std::int64_t d = 1; d <= 40; ++d)
+        for (std::int64_t n = -2000; n <= 2000; ++n)
+            ASSERT_EQ(roundHalfAwayQuotient(n, d), roundHalfAway<std::int64_t>(double(n) / double(d)))
+                << n << " / " << d;
+    static_assert(roundHalfAwayQuotient(-9, 2) == -5);
 }
 
 } // namespace

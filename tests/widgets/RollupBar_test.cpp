@@ -39,6 +39,15 @@ class RollupBarTest : public vftest::StyleFixture {
 protected:
     void TearDown() override
     {
+        // Collapsing a bar without external buttons sets the flag, shared by all bars, that keeps
+        // the next entry from popping up; the first entry into a collapsed bar clears it again, so
+        // that no case leaves it to the next.
+        if (top) {
+            RollupBar* probe = makeBar(Qt::TopDockWidgetArea);
+            probe->SetExpanded(false);
+            enter(probe);
+            delete probe;
+        }
         top.reset();
         StyleFixture::TearDown();
     }

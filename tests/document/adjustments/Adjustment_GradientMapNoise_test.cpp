@@ -7,6 +7,7 @@
 #include "document/adjustments/GradientMapSolidKernel.h"
 #include "document/adjustments/PerlinNoiseGen.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "pixels/OperatorRows.h"
@@ -188,7 +189,8 @@ TEST(Adjustment_GradientMapNoise, RgbPixels)
     PixelPlane t = makePlane(0x201C, -1, ISize(1, 1));
     fillChannel<std::uint8_t>(t, 13, 200);
     runInPlace(clear, t, 0x201C);
-    EXPECT_EQ(readChannel<std::uint8_t>(t, 13)[0], RoundToInt(200.0f / 255 * ga.alpha[0] * 255));
+    EXPECT_EQ(readChannel<std::uint8_t>(t, 13)[0],
+              Zenfa::roundHalfAwayIndefinite(200.0f / 255 * ga.alpha[0] * 255));
 }
 
 // 8-bit RGB pixels go through tables built once per call, in the planes' own tiles when

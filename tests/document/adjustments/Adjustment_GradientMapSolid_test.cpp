@@ -5,6 +5,7 @@
 
 #include "document/adjustments/AdjustmentFixtures.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "pixels/OperatorRows.h"
@@ -126,9 +127,10 @@ TEST(Adjustment_GradientMapSolid, StopCurve)
     MergeStops(1, mv, mp, mm, 0, ov, op, om, &kept);
     EXPECT_EQ(kept, 0);
 
-    EXPECT_EQ(RoundToInt(2.5f), 3);
-    EXPECT_EQ(RoundToInt(-2.5f), -3);
-    EXPECT_EQ(RoundToInt(std::numeric_limits<float>::quiet_NaN()), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(Zenfa::roundHalfAwayIndefinite(2.5f), 3);
+    EXPECT_EQ(Zenfa::roundHalfAwayIndefinite(-2.5f), -3);
+    EXPECT_EQ(Zenfa::roundHalfAwayIndefinite(std::numeric_limits<float>::quiet_NaN()),
+              std::numeric_limits<std::int32_t>::min());
 }
 
 TEST(Adjustment_GradientMapSolid, RgbPixels)

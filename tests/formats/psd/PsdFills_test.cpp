@@ -440,7 +440,7 @@ TEST(PsdFills, WholeNumbersFromDoubles)
     for (const Case& c :
          {Case{2.5, 3, 2}, Case{-2.5, -3, -2}, Case{std::nan(""), 0, 0}, Case{1e20, INT32_MAX, INT32_MAX},
           Case{-1e20, INT32_MIN, INT32_MIN}, Case{-0.4, 0, 0}}) {
-        EXPECT_EQ(RoundedInt(c.value), c.rounded) << c.value;
+        EXPECT_EQ(Zenfa::roundHalfAway(c.value, kWholeLo, kWholeHi, 0), c.rounded) << c.value;
         EXPECT_EQ(TruncatedInt(c.value), c.truncated) << c.value;
     }
 }

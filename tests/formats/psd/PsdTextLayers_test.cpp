@@ -297,7 +297,7 @@ TEST(PsdTextLayers, BoxAndAnchors)
             EXPECT_EQ(x, 100);
         }
         const double offset = justification == 1 ? width : justification == 2 ? width * 0.5 : 0.0;
-        EXPECT_EQ(x, RoundedInt(left - offset));
+        EXPECT_EQ(x, Zenfa::roundHalfAway(left - offset, kWholeLo, kWholeHi, 0));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "formats/raw/RawImageRecord.h"
 #include "formats/raw/RawNumbers.h"
 #include "formats/raw/RawWhitePoint.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +267,7 @@ TEST(RawWhitePoint, RoundingAndTruncation)
                  {3e9, std::numeric_limits<int32_t>::min()}};
     for (const Case& c : cases) {
         volatile double v = c.v;
-        EXPECT_EQ(RoundHalfAwayToInt32(double(v)), c.rounded) << c.v;
+        EXPECT_EQ(Zenfa::roundHalfAwayIndefinite(double(v)), c.rounded) << c.v;
     }
     EXPECT_EQ(TruncateToInt32(99.9f), 99);
     EXPECT_EQ(TruncateToInt32(-0.9f), 0);
@@ -274,8 +275,8 @@ TEST(RawWhitePoint, RoundingAndTruncation)
     volatile float infinity = std::numeric_limits<float>::infinity();
     EXPECT_EQ(TruncateToInt32(float(infinity)), std::numeric_limits<int32_t>::min());
     // The stored temperature and tint are the low 16 bits.
-    EXPECT_EQ(int16_t(RoundHalfAwayToInt32(-12.4)), -12);
-    EXPECT_EQ(uint16_t(RoundHalfAwayToInt32(70000.0)), 70000 - 65536);
+    EXPECT_EQ(int16_t(Zenfa::roundHalfAwayIndefinite(-12.4)), -12);
+    EXPECT_EQ(uint16_t(Zenfa::roundHalfAwayIndefinite(70000.0)), 70000 - 65536);
 }
 
 TEST(RawWhitePoint, AutoNeutralFromHistograms)
