@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kMaxLevels = 30;
@@ -41,6 +43,16 @@ std::vector<int> pyramidOffsets(int h, int levels)
     for (int L = 0; L < levels; ++L)
         offsets[std::size_t(L) + 1] = offsets[std::size_t(L)] + (h >> L);
     return offsets;
+}
+
+// The calling thread's processor time in nanoseconds: what a patch costs by itself, without the
+// time its thread waited for a processor that other programs had.
+std::int64_t threadNanoseconds()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0)
+        return 0;
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 // Rows of the sample's pyramid a piece of the job pool takes at least.
@@ -444,10 +456,10 @@ bool Synthesis::run()
 }
 
 // Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.
-// With times (the profile's), the seconds of the choice and of the stitch go there.
+// With times (the profile's), the processor seconds of the choice and of the stitch go there.
 std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j, float* times) const
 {
-    const std::int64_t began = times ? Zenfa::JobsPoolProfile::now() : 0;
+    const std::int64_t began = times ? threadNanoseconds() : 0;
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int xo = j * Sx, yo = i * Sy;
     int bx = 0, by = 0;
@@ -459,12 +471,12 @@ std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, i
     for (int r = 0; r < Mh; ++r)
         std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
                     &lane.block[std::size_t(r) * Mw * 4]);
-    const std::int64_t chosen = times ? Zenfa::JobsPoolProfile::now() : 0;
+    const std::int64_t chosen = times ? threadNanoseconds() : 0;
     const std::ptrdiff_t delta =
         stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
     if (times) {
         times[0] = float(double(chosen - began) * 1e-9);
-        times[1] = float(double(Zenfa::JobsPoolProfile::now() - chosen) * 1e-9);
+        times[1] = float(double(threadNanoseconds() - chosen) * 1e-9);
     }
     return delta;
 }
