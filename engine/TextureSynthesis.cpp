@@ -541,6 +541,17 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
         }
         return best;
     };
+    // Under the lock: how many rows have a ready patch that no thread has taken.
+    const auto readyCount = [&]() {
+        const int last = std::min(nextRow, rows);
+        int count = 0;
+        for (int i = firstOpen; i <= last; ++i) {
+            const int j = done[std::size_t(i)];
+            if (!busy[std::size_t(i)] && j < perRow && ready(i, j))
+                ++count;
+        }
+        return count;
+    };
     // Under the lock: the reports of every patch laid so far, in scan order.
     const auto reportLaid = [&]() {
         while (!stop && reported < total) {
@@ -580,7 +591,15 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
                 while (firstOpen <= rows && done[std::size_t(firstOpen)] == perRow)
                     ++firstOpen;
                 reportLaid();
-                changed.notify_all();
+                if (stop || firstOpen > rows) {
+                    changed.notify_all();
+                } else {
+                    // This thread takes a ready patch itself on its way round, so a waiting thread
+                    // is woken only for each of the others: waking every waiter had them all
+                    // queue up for the lock, most to find nothing.
+                    for (int k = readyCount(); k > 1; --k)
+                        changed.notify_one();
+                }
             }
         } catch (...) {
             {
