@@ -67,7 +67,14 @@ constexpr std::uint32_t kPyramidRowsPerJob = 32;
 void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std::vector<int>& offsets,
                   std::vector<float>& pyramid, bool onPool)
 {
-    const std::uint32_t most = onPool ? 0 : 1;
+    // Without the pool the rows are run here directly: a patch builds its pyramid on every
+    // placement, and a job for the pool is a function object on the heap.
+    const auto run = [onPool](std::uint32_t count, const auto& rows, std::uint32_t grain) {
+        if (onPool)
+            Zenfa::JobsPool::parallelFor(0, count, rows, grain, 0);
+        else
+            rows(0, count);
+    };
     for (int L = 0; L <= levels; ++L) {
         const int f = 1 << L;
         const int lw = w / f, lh = h / f;
@@ -79,7 +86,7 @@ void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std
                     std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
             }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob, most);
+        run(std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob);
         if (L == levels)
             break;
         // Row pairs k: the rows y = 2 f k and y + f, for y + f < h.
@@ -96,7 +103,7 @@ void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std
                         p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
                 }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2, most);
+        run(std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2);
     }
 }
 
