@@ -663,8 +663,13 @@ int scalingTables(const std::string& worker, const std::string& home, const Test
         if (six != best.end() && eight != best.end())
             std::printf("8 workers faster than 6: %.3f s against %.3f s, %s\n", eight->second.start,
                         six->second.start, eight->second.start < six->second.start ? "met" : "MISSED");
-        PatchGrid grid;
-        if (profile && readPatchGrid(best.begin()->second.profile, grid)) {
+        // Every count's grid: its work beside the one-worker run's says how much the patches
+        // themselves slow down beside each other; the first count's grid is also laid on paper.
+        bool first = true;
+        for (const auto& b : best) {
+            PatchGrid grid;
+            if (!profile || !readPatchGrid(b.second.profile, grid))
+                continue;
             double work = 0, choices = 0, chainChoices = 0;
             for (std::size_t k = 0; k < grid.seconds.size(); ++k) {
                 work += grid.seconds[k];
@@ -675,8 +680,11 @@ int scalingTables(const std::string& worker, const std::string& home, const Test
                 "synthesis grid of %d x %d patches (reach %d, %d), from the run on %d workers: work %.3f s "
                 "(choices %.3f, stitches %.3f), longest chain of waiting patches %.3f s (choices %.3f, "
                 "stitches %.3f): at most %.2f workers busy on average\n",
-                grid.rows, grid.cols, grid.reachX, grid.reachY, best.begin()->first, work, choices,
-                work - choices, chain, chainChoices, chain - chainChoices, work / chain);
+                grid.rows, grid.cols, grid.reachX, grid.reachY, b.first, work, choices, work - choices, chain,
+                chainChoices, chain - chainChoices, work / chain);
+            if (!first)
+                continue;
+            first = false;
             std::printf(
                 "  the grid scheduled as the synthesis takes its patches, with these patch times, speed-up "
                 "over one worker:");

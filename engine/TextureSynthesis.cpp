@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int kMaxLevels = 30;
@@ -43,6 +45,16 @@ std::vector<int> pyramidOffsets(int h, int levels)
     return offsets;
 }
 
+// The calling thread's processor time in nanoseconds: what a patch costs by itself, without the
+// time its thread waited for a processor that other programs had.
+std::int64_t threadNanoseconds()
+{
+    timespec t{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0)
+        return 0;
+    return std::int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
 // Rows of the sample's pyramid a piece of the job pool takes at least.
 constexpr std::uint32_t kPyramidRowsPerJob = 32;
 
@@ -55,7 +67,14 @@ constexpr std::uint32_t kPyramidRowsPerJob = 32;
 void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std::vector<int>& offsets,
                   std::vector<float>& pyramid, bool onPool)
 {
-    const std::uint32_t most = onPool ? 0 : 1;
+    // Without the pool the rows are run here directly: a patch builds its pyramid on every
+    // placement, and a job for the pool is a function object on the heap.
+    const auto run = [onPool](std::uint32_t count, const auto& rows, std::uint32_t grain) {
+        if (onPool)
+            Zenfa::JobsPool::parallelFor(0, count, rows, grain, 0);
+        else
+            rows(0, count);
+    };
     for (int L = 0; L <= levels; ++L) {
         const int f = 1 << L;
         const int lw = w / f, lh = h / f;
@@ -67,7 +86,7 @@ void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std
                     std::copy_n(from + std::size_t(x) * f * 4, 4, to + std::size_t(x) * 4);
             }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob, most);
+        run(std::uint32_t(std::max(lh, 0)), copyRows, kPyramidRowsPerJob);
         if (L == levels)
             break;
         // Row pairs k: the rows y = 2 f k and y + f, for y + f < h.
@@ -84,7 +103,7 @@ void buildPyramid(std::vector<float>& image, int w, int h, int levels, const std
                         p00[c] = ((p00[c] + p10[c]) + p01[c] + p11[c]) * 0.25f;
                 }
         };
-        Zenfa::JobsPool::parallelFor(0, std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2, most);
+        run(std::uint32_t(pairs), reduceRows, kPyramidRowsPerJob / 2);
     }
 }
 
@@ -444,10 +463,10 @@ bool Synthesis::run()
 }
 
 // Chooses the block of patch (i, j), copies it into the lane's block buffer and stitches it in.
-// With times (the profile's), the seconds of the choice and of the stitch go there.
+// With times (the profile's), the processor seconds of the choice and of the stitch go there.
 std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, int j, float* times) const
 {
-    const std::int64_t began = times ? Zenfa::JobsPoolProfile::now() : 0;
+    const std::int64_t began = times ? threadNanoseconds() : 0;
     const int Sx = Mw - Kw, Sy = Mh - Kh;
     const int xo = j * Sx, yo = i * Sy;
     int bx = 0, by = 0;
@@ -459,12 +478,12 @@ std::ptrdiff_t Synthesis::layPatch(Lane& lane, PatchStitcher& stitcher, int i, i
     for (int r = 0; r < Mh; ++r)
         std::copy_n(m_texture + (std::size_t(by + r) * W + std::size_t(bx)) * 4, std::size_t(Mw) * 4,
                     &lane.block[std::size_t(r) * Mw * 4]);
-    const std::int64_t chosen = times ? Zenfa::JobsPoolProfile::now() : 0;
+    const std::int64_t chosen = times ? threadNanoseconds() : 0;
     const std::ptrdiff_t delta =
         stitcher.placePatchShared(lane.stitch, lane.block.data(), 0, 0, xo, yo, Mw, Mh);
     if (times) {
         times[0] = float(double(chosen - began) * 1e-9);
-        times[1] = float(double(Zenfa::JobsPoolProfile::now() - chosen) * 1e-9);
+        times[1] = float(double(threadNanoseconds() - chosen) * 1e-9);
     }
     return delta;
 }
@@ -529,6 +548,17 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
         }
         return best;
     };
+    // Under the lock: how many rows have a ready patch that no thread has taken.
+    const auto readyCount = [&]() {
+        const int last = std::min(nextRow, rows);
+        int count = 0;
+        for (int i = firstOpen; i <= last; ++i) {
+            const int j = done[std::size_t(i)];
+            if (!busy[std::size_t(i)] && j < perRow && ready(i, j))
+                ++count;
+        }
+        return count;
+    };
     // Under the lock: the reports of every patch laid so far, in scan order.
     const auto reportLaid = [&]() {
         while (!stop && reported < total) {
@@ -568,7 +598,15 @@ bool Synthesis::layGrid(PatchStitcher& stitcher, int rows, int cols)
                 while (firstOpen <= rows && done[std::size_t(firstOpen)] == perRow)
                     ++firstOpen;
                 reportLaid();
-                changed.notify_all();
+                if (stop || firstOpen > rows) {
+                    changed.notify_all();
+                } else {
+                    // This thread takes a ready patch itself on its way round, so a waiting thread
+                    // is woken only for each of the others: waking every waiter had them all
+                    // queue up for the lock, most to find nothing.
+                    for (int k = readyCount(); k > 1; --k)
+                        changed.notify_one();
+                }
             }
         } catch (...) {
             {
