@@ -478,4 +478,23 @@ TEST(RoundingFormerForms, TextureLayerBytes)
     }
 }
 
+
+// The CMYK profile's 8-bit table words: std::lround of the ink held to 0..1 by std::clamp, times
+// 255, as a byte x 257. std::clamp lets NaN through and std::lround's result for it is left to the
+// library: here it is LONG_MIN, whose multiple by 257 (formed without sign here, where the product
+// of signs overflowed) has no bits in the word, which the helper's value for NaN gives.
+std::uint16_t cmykWord(float v)
+{
+    return std::uint16_t(std::uint64_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) * 257u);
+}
+
+TEST(RoundingFormerForms, CmykTableWords)
+{
+    for (float f : values<float>(600)) {
+        const float v = f / 255.0f;
+        EXPECT_EQ(std::uint16_t(roundHalfAwayExact(v * 255.0f, 0, 255, 0) * 257), cmykWord(v)) << v;
+    }
+    EXPECT_EQ(roundHalfAwayExact(std::numeric_limits<float>::quiet_NaN() * 255.0f, 0, 255, 0), 0);
+}
+
 } // namespace
