@@ -4,6 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "linalg/MatrixRoutines.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataTypes.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Zenfa::Document {
@@ -89,14 +91,6 @@ bool roundRect(const DRect& r, IRect& out)
     }
     out = IRect(int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
     return true;
-}
-
-int dotsPerMetre(double dpi)
-{
-    const double v = std::round(dpi * 100.0 / 2.54);
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
 LayerGeometry textGeometry(const TextLayer::sDataHolder& data, const IPoint& position, const ISize& size)
@@ -317,8 +311,11 @@ bool TextLayer::sDataHolder::setResolution(double x, double y)
         return false;
     DpiX = x;
     DpiY = y;
-    PaintDevice.setDotsPerMeterX(dotsPerMetre(x));
-    PaintDevice.setDotsPerMeterY(dotsPerMetre(y));
+    // Dots per metre to the nearest within the int range on both sides of zero; a resolution that
+    // is not finite gives 0.
+    constexpr int lim = std::numeric_limits<int>::max();
+    PaintDevice.setDotsPerMeterX(roundHalfAwayExactFinite(x * 100.0 / 2.54, -lim, lim, 0));
+    PaintDevice.setDotsPerMeterY(roundHalfAwayExactFinite(y * 100.0 / 2.54, -lim, lim, 0));
     return true;
 }
 

@@ -497,4 +497,23 @@ TEST(RoundingFormerForms, CmykTableWords)
     EXPECT_EQ(roundHalfAwayExact(std::numeric_limits<float>::quiet_NaN() * 255.0f, 0, 255, 0), 0);
 }
 
+// The text layers' dots per metre: std::round of the resolution x 100 / 2.54, 0 where that is not
+// finite, else held to +-INT_MAX and converted.
+int formerDotsPerMetre(double dpi)
+{
+    const double v = std::round(dpi * 100.0 / 2.54);
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+TEST(RoundingFormerForms, DotsPerMetre)
+{
+    for (double d : values<double>(5000))
+        for (double dpi : {d, d * 2.54 / 100.0, d * 1e300}) {
+            EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(dpi * 100.0 / 2.54, -kMax, kMax, 0), formerDotsPerMetre(dpi))
+                << dpi;
+        }
+}
+
 } // namespace
