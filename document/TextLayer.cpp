@@ -73,26 +73,6 @@ bool neutralParameters(float angle, const DPoint& scale, const DPoint& shear, co
            std::fabs(perspective.y) <= kEpsilon;
 }
 
-bool finiteRect(const DRect& r)
-{
-    return std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
-}
-
-// Half away from zero; false when a coordinate leaves the range a plane can have.
-bool roundRect(const DRect& r, IRect& out)
-{
-    if (!finiteRect(r))
-        return false;
-    const double limit = double(kTargetSideLimit);
-    const double c[4] = {std::round(r.x1), std::round(r.y1), std::round(r.x2), std::round(r.y2)};
-    for (double v : c) {
-        if (std::fabs(v) > limit)
-            return false;
-    }
-    out = IRect(int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
-    return true;
-}
-
 LayerGeometry textGeometry(const TextLayer::sDataHolder& data, const IPoint& position, const ISize& size)
 {
     LayerGeometry g;
@@ -541,7 +521,16 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
         }
         DRect m;
         g.MapRect(m, DRect(double(r.left), double(r.top), double(r.right), double(r.bottom)));
-        return roundRect(m, out);
+        // Half away from zero; false when a corner is not finite or leaves the range a plane can
+        // have.
+        const double c[4] = {roundHalfAwayExactReal(m.x1), roundHalfAwayExactReal(m.y1),
+                             roundHalfAwayExactReal(m.x2), roundHalfAwayExactReal(m.y2)};
+        for (double v : c) {
+            if (!(std::fabs(v) <= double(kTargetSideLimit)))
+                return false;
+        }
+        out = IRect(int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
+        return true;
     };
 
     IRect bounds;
