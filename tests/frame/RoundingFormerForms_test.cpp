@@ -516,4 +516,28 @@ TEST(RoundingFormerForms, DotsPerMetre)
         }
 }
 
+
+// The emboss band's whole width: the added half, 0 at or below 0 and for NaN, INT_MAX from the
+// float below 2^31 on, else truncated. roundHalfAway within 0..INT_MAX equals it but for a sum of
+// exactly that float, 2147483520, which it keeps; the band's walks are held to the plane's sides,
+// so both widths walk the same pixels on every plane up to 2147483521 pixels on a side.
+std::int32_t embossWidth(float r)
+{
+    const float rounded = r + 0.5f;
+    return rounded >= 2147483520.0f ? kMax : std::max(0, rounded > 0.0f ? std::int32_t(rounded) : 0);
+}
+
+TEST(RoundingFormerForms, EmbossBandWidth)
+{
+    for (float f : values<float>(5000)) {
+        const std::int32_t now = roundHalfAway<std::int32_t>(f, 0, kMax);
+        if (f + 0.5f == 2147483520.0f) {
+            EXPECT_EQ(now, 2147483520);
+            EXPECT_EQ(embossWidth(f), kMax);
+        } else {
+            EXPECT_EQ(now, embossWidth(f)) << f;
+        }
+    }
+}
+
 } // namespace
