@@ -540,4 +540,24 @@ TEST(RoundingFormerForms, EmbossBandWidth)
     }
 }
 
+
+// The colour balance's elements: a value in 0..1 (the curves and the Lab shift hold it there; the
+// conversion is not defined far outside) times the element's maximum, the added half truncated.
+template <class T> void expectUnitElements(const std::vector<float>& all)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    for (float f : all) {
+        const float y = f / full;
+        if (y >= 0.0f && y <= 1.0f) {
+            EXPECT_EQ(roundHalfAway<T>(y * full), T(y * full + 0.5f)) << y;
+        }
+    }
+}
+
+TEST(RoundingFormerForms, UnitElements)
+{
+    expectUnitElements<std::uint8_t>(values<float>(600));
+    expectUnitElements<std::uint16_t>(values<float>(140000));
+}
+
 } // namespace
