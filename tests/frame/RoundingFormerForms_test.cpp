@@ -541,8 +541,9 @@ TEST(RoundingFormerForms, EmbossBandWidth)
 }
 
 
-// The colour balance's elements: a value in 0..1 (the curves and the Lab shift hold it there; the
-// conversion is not defined far outside) times the element's maximum, the added half truncated.
+// The colour balance's elements and the alpha dissolve's quantised opacity: a value in 0..1 (the
+// curves, the Lab shift and the opacity's clamp hold it there; the conversion is not defined far
+// outside) times the element's maximum, the added half truncated.
 template <class T> void expectUnitElements(const std::vector<float>& all)
 {
     const float full = float(std::numeric_limits<T>::max());
@@ -550,6 +551,7 @@ template <class T> void expectUnitElements(const std::vector<float>& all)
         const float y = f / full;
         if (y >= 0.0f && y <= 1.0f) {
             EXPECT_EQ(roundHalfAway<T>(y * full), T(y * full + 0.5f)) << y;
+            EXPECT_EQ(roundHalfAway<T>(y * full), T(std::uint32_t(y * full + 0.5f))) << y;
         }
     }
 }
