@@ -562,4 +562,24 @@ TEST(RoundingFormerForms, UnitElements)
     expectUnitElements<std::uint16_t>(values<float>(140000));
 }
 
+
+// The Levels panel's shown levels: the level times the box's maximum, 0 where that is not finite,
+// else held to +-1e9 and rounded by std::lround.
+int formerShownLevel(float level, int maximum)
+{
+    const double v = double(level) * maximum;
+    return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e9, 1e9))) : 0;
+}
+
+TEST(RoundingFormerForms, ShownLevels)
+{
+    for (float f : values<float>(600))
+        for (int maximum : {1, 255, 65535}) {
+            const float level = f / float(maximum);
+            EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(double(level) * maximum, -1000000000, 1000000000, 0),
+                      formerShownLevel(level, maximum))
+                << level << " of " << maximum;
+        }
+}
+
 } // namespace
