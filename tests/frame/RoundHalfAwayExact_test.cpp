@@ -46,8 +46,8 @@ TEST(RoundHalfAwayExact, NotFiniteGivesItsOwnValue)
         double v;
         int expected;
     } rows[] = {
-        {2.5, 3},   {-2.5, -3}, {0.49999999999999994, 0}, {1e300, 100}, {-1e300, -100},
-        {kInf, 7},  {-kInf, 7}, {std::nan(""), 7},        {100.4, 100}, {-100.5, -100},
+        {2.5, 3},  {-2.5, -3}, {0.49999999999999994, 0}, {1e300, 100}, {-1e300, -100},
+        {kInf, 7}, {-kInf, 7}, {std::nan(""), 7},        {100.4, 100}, {-100.5, -100},
     };
     for (const auto& row : rows)
         EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(row.v, -100, 100, 7), row.expected) << row.v;

@@ -478,7 +478,6 @@ TEST(RoundingFormerForms, TextureLayerBytes)
     }
 }
 
-
 // The CMYK profile's 8-bit table words: std::lround of the ink held to 0..1 by std::clamp, times
 // 255, as a byte x 257. std::clamp lets NaN through and std::lround's result for it is left to the
 // library: here it is LONG_MIN, whose multiple by 257 (formed without sign here, where the product
@@ -511,11 +510,11 @@ TEST(RoundingFormerForms, DotsPerMetre)
 {
     for (double d : values<double>(5000))
         for (double dpi : {d, d * 2.54 / 100.0, d * 1e300}) {
-            EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(dpi * 100.0 / 2.54, -kMax, kMax, 0), formerDotsPerMetre(dpi))
+            EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(dpi * 100.0 / 2.54, -kMax, kMax, 0),
+                      formerDotsPerMetre(dpi))
                 << dpi;
         }
 }
-
 
 // The emboss band's whole width: the added half, 0 at or below 0 and for NaN, INT_MAX from the
 // float below 2^31 on, else truncated. roundHalfAway within 0..INT_MAX equals it but for a sum of
@@ -540,7 +539,6 @@ TEST(RoundingFormerForms, EmbossBandWidth)
     }
 }
 
-
 // The colour balance's elements and the alpha dissolve's quantised opacity: a value in 0..1 (the
 // curves, the Lab shift and the opacity's clamp hold it there; the conversion is not defined far
 // outside) times the element's maximum, the added half truncated.
@@ -561,7 +559,6 @@ TEST(RoundingFormerForms, UnitElements)
     expectUnitElements<std::uint8_t>(values<float>(600));
     expectUnitElements<std::uint16_t>(values<float>(140000));
 }
-
 
 // The Levels panel's shown levels: the level times the box's maximum, 0 where that is not finite,
 // else held to +-1e9 and rounded by std::lround.
