@@ -579,4 +579,18 @@ TEST(RoundingFormerForms, ShownLevels)
         }
 }
 
+// The PSD reader's float index samples, held to 0..1 before (NaN is left as it is): NaN 0, else
+// std::lround of the sample times 255.
+TEST(RoundingFormerForms, PsdFloatIndexes)
+{
+    for (float f : values<float>(600)) {
+        const float v = f / 255.0f;
+        if (std::isnan(v) || (v >= 0.0f && v <= 1.0f)) {
+            EXPECT_EQ(roundHalfAwayExact<std::uint8_t>(v * 255.0f),
+                      std::isnan(v) ? 0 : std::uint8_t(std::lround(v * 255.0f)))
+                << v;
+        }
+    }
+}
+
 } // namespace
