@@ -6,6 +6,7 @@
 #include "colour/BuiltinProfiles.h"
 
 #include "colour/Colorimetry.h"
+#include "frame/RoundHalfAwayExact.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -118,12 +119,6 @@ void labToInk(const sCIELab& lab, float ink[4])
     }
 }
 
-// 8-bit tables keep their values as byte x 257, so the writer stores them unchanged.
-uint16_t toByteWord(float v)
-{
-    return uint16_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f) * 257);
-}
-
 // The Lab of an input node of an 8-bit table toward the device: the 16-bit connection value
 // reaches the grid scaled by 257/256, so the last node is L 100 and a, b +127.
 sCIELab nodeLab(const uint16_t* in)
@@ -143,8 +138,10 @@ int sampleLabToDevice(const uint16_t* in, uint16_t* out, void*)
 {
     float ink[4];
     labToInk(nodeLab(in), ink);
+    // 8-bit tables keep their values as byte x 257, so the writer stores them unchanged; an ink
+    // that is not a number is byte 0.
     for (int i = 0; i < 4; ++i)
-        out[i] = toByteWord(ink[i]);
+        out[i] = uint16_t(roundHalfAwayExact(ink[i] * 255.0f, 0, 255, 0) * 257);
     return 1;
 }
 
@@ -156,7 +153,7 @@ int sampleGamut(const uint16_t* in, uint16_t* out, void*)
     labToInk(target, ink);
     for (float& v : ink)
         v = std::round(v * 255.0f) / 255.0f;
-    out[0] = deltaE76(target, inkToLab(ink)) > 5.0f ? toByteWord(1.0f) : 0;
+    out[0] = deltaE76(target, inkToLab(ink)) > 5.0f ? uint16_t(255 * 257) : 0;
     return 1;
 }
 

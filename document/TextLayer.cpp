@@ -4,6 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "linalg/MatrixRoutines.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataTypes.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 namespace Zenfa::Document {
@@ -69,34 +71,6 @@ bool neutralParameters(float angle, const DPoint& scale, const DPoint& shear, co
            std::fabs(scale.y - 1.0) <= kEpsilon && std::fabs(shear.x) <= kEpsilon &&
            std::fabs(shear.y) <= kEpsilon && std::fabs(perspective.x) <= kEpsilon &&
            std::fabs(perspective.y) <= kEpsilon;
-}
-
-bool finiteRect(const DRect& r)
-{
-    return std::isfinite(r.x1) && std::isfinite(r.y1) && std::isfinite(r.x2) && std::isfinite(r.y2);
-}
-
-// Half away from zero; false when a coordinate leaves the range a plane can have.
-bool roundRect(const DRect& r, IRect& out)
-{
-    if (!finiteRect(r))
-        return false;
-    const double limit = double(kTargetSideLimit);
-    const double c[4] = {std::round(r.x1), std::round(r.y1), std::round(r.x2), std::round(r.y2)};
-    for (double v : c) {
-        if (std::fabs(v) > limit)
-            return false;
-    }
-    out = IRect(int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
-    return true;
-}
-
-int dotsPerMetre(double dpi)
-{
-    const double v = std::round(dpi * 100.0 / 2.54);
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
 LayerGeometry textGeometry(const TextLayer::sDataHolder& data, const IPoint& position, const ISize& size)
@@ -317,8 +291,11 @@ bool TextLayer::sDataHolder::setResolution(double x, double y)
         return false;
     DpiX = x;
     DpiY = y;
-    PaintDevice.setDotsPerMeterX(dotsPerMetre(x));
-    PaintDevice.setDotsPerMeterY(dotsPerMetre(y));
+    // Dots per metre to the nearest within the int range on both sides of zero; a resolution that
+    // is not finite gives 0.
+    constexpr int lim = std::numeric_limits<int>::max();
+    PaintDevice.setDotsPerMeterX(roundHalfAwayExactFinite(x * 100.0 / 2.54, -lim, lim, 0));
+    PaintDevice.setDotsPerMeterY(roundHalfAwayExactFinite(y * 100.0 / 2.54, -lim, lim, 0));
     return true;
 }
 
@@ -544,7 +521,16 @@ void TextLayer::RenderToPlane(sDataHolder& data, const RectList& dirty,
         }
         DRect m;
         g.MapRect(m, DRect(double(r.left), double(r.top), double(r.right), double(r.bottom)));
-        return roundRect(m, out);
+        // Half away from zero; false when a corner is not finite or leaves the range a plane can
+        // have.
+        const double c[4] = {roundHalfAwayExactReal(m.x1), roundHalfAwayExactReal(m.y1),
+                             roundHalfAwayExactReal(m.x2), roundHalfAwayExactReal(m.y2)};
+        for (double v : c) {
+            if (!(std::fabs(v) <= double(kTargetSideLimit)))
+                return false;
+        }
+        out = IRect(int32_t(c[0]), int32_t(c[1]), int32_t(c[2]), int32_t(c[3]));
+        return true;
     };
 
     IRect bounds;

@@ -4,6 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -61,14 +62,6 @@ int64_t truncated(double v)
 int32_t coordinate(double v)
 {
     return int32_t(truncated(v));
-}
-
-int dotsPerMetre(double dpi)
-{
-    const double v = std::round(dpi * 100.0 / 2.54);
-    if (!std::isfinite(v))
-        return 0;
-    return int(std::clamp(v, -2147483647.0, 2147483647.0));
 }
 
 bool emptyBox(const QRectF& r)
@@ -464,7 +457,11 @@ void sTextOnPathLayerCache::Sync(TextOnPathLayer::sDataHolder& holder, uint32_t 
         Dirty = 3;
     }
     if (mask & SyncResolution) {
-        const int x = dotsPerMetre(holder.DpiX), y = dotsPerMetre(holder.DpiY);
+        // Dots per metre to the nearest within the int range on both sides of zero; a resolution
+        // that is not finite gives 0.
+        constexpr int lim = std::numeric_limits<int>::max();
+        const int x = roundHalfAwayExactFinite(holder.DpiX * 100.0 / 2.54, -lim, lim, 0);
+        const int y = roundHalfAwayExactFinite(holder.DpiY * 100.0 / 2.54, -lim, lim, 0);
         if (x != PaintDevice.dotsPerMeterX() || y != PaintDevice.dotsPerMeterY()) {
             PaintDevice.setDotsPerMeterX(x);
             PaintDevice.setDotsPerMeterY(y);

@@ -14,6 +14,10 @@
 //   gives it: NaN and infinities stay what they are, every float from 2^23 on (every double from
 //   2^52 on) stays itself, and the zeros keep their signs (-0.4 gives -0). Coordinates that are
 //   drawn as reals use it.
+// - roundHalfAwayExactFinite is roundHalfAwayExact for finite values, while NaN and both
+//   infinities give the value given for them, not the limits: the text layers' dots per metre,
+//   where a resolution that is not finite has always given 0 and a finite one beyond the int
+//   range the limit on its side.
 
 #include "frame/RoundHalfAway.h"
 
@@ -42,6 +46,11 @@ template <class Int> Int roundHalfAwayExact(double v, Int lo, Int hi, Int nan)
 template <class Int> Int roundHalfAwayExact(float v, Int lo, Int hi, Int nan)
 {
     return Detail::limitedTo(std::round(v), lo, hi, nan);
+}
+
+template <class Int> Int roundHalfAwayExactFinite(double v, Int lo, Int hi, Int notFinite)
+{
+    return std::isfinite(v) ? Detail::limitedTo(std::round(v), lo, hi) : notFinite;
 }
 
 inline double roundHalfAwayExactReal(double v)

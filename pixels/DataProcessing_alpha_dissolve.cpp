@@ -1,5 +1,6 @@
 #include "pixels/DataProcessing_alpha_dissolve.h"
 
+#include "frame/RoundHalfAway.h"
 #include "pixels/ElementwiseProcessing_impl.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ template <int D, int S> void AlphaDissolveKernel<D, S>::setOpacity(float value)
     if constexpr (S == TypeFloat)
         m_quantised = v;
     else
-        m_quantised = ElementType<S>(uint32_t(v * float(maxElement<S>()) + 0.5f));
+        m_quantised = roundHalfAway<ElementType<S>>(v * float(maxElement<S>()));
 }
 
 template <int D, int S> bool AlphaDissolveKernel<D, S>::alwaysCheckShortcut() const

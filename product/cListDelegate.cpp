@@ -1,6 +1,6 @@
 #include "product/cListDelegate.h"
 
-#include "styles/InterfaceScaling.h"
+#include "widgets/DialogScale.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,17 +11,8 @@
 
 namespace Zenfa::ZipViewer {
 
-namespace {
-
-int scaled(int value)
-{
-    return int(std::lround(value * Zenfa::Style::uiScale()));
-}
-
-} // namespace
-
 cListDelegate::cListDelegate(QObject* parent)
-    : QItemDelegate(parent), margin(scaled(6)), frameWidth(scaled(4))
+    : QItemDelegate(parent), margin(GUI::roundedPixels(6)), frameWidth(GUI::roundedPixels(4))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "document/adjustments/RowWalk.h"
 #include "document/adjustments/TileWalk.h"
 #include "frame/ProgressData.h"
+#include "frame/RoundHalfAway.h"
 #include "frame/SettingsGroup.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -180,13 +181,14 @@ template <class T> constexpr float fullScale()
     return std::is_same_v<T, float> ? 1.0f : std::is_same_v<T, std::uint16_t> ? 65535.0f : 255.0f;
 }
 
-// y in 0..1 to the element type: nearest integer with halves up, or y itself.
+// y in 0..1 (the curves and the Lab shift hold it there) to the element type: rounded half away
+// from zero, or y itself.
 template <class T> inline T toElement(float y)
 {
     if constexpr (std::is_same_v<T, float>)
         return y;
     else
-        return T(y * fullScale<T>() + 0.5f);
+        return roundHalfAway<T>(y * fullScale<T>());
 }
 
 // The processors, per element type; each maps the model's channels in place.

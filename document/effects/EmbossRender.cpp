@@ -6,6 +6,7 @@
 #include "document/effects/EffectStop.h"
 #include "document/effects/GaussianGradient.h"
 #include "document/effects/HighlightShadowSplit.h"
+#include "frame/RoundHalfAway.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -129,9 +130,7 @@ EmbossSetup EmbossSetup::of(const BaseEmboss::sParams& p, float full)
     s.cs = std::clamp(p.Smooth, 2, 15);
     s.margin = BaseEmboss::Reach(p.Size, p.Smooth);
     s.r = p.Position == 1 ? (float(p.Size) + 1.0f) * 0.5f : float(p.Size);
-    const float rounded = s.r + 0.5f;
-    s.rI = rounded >= 2147483520.0f ? std::numeric_limits<std::int32_t>::max()
-                                    : std::max(0, rounded > 0.0f ? std::int32_t(rounded) : 0);
+    s.rI = roundHalfAway<std::int32_t>(s.r, 0, std::numeric_limits<std::int32_t>::max());
     s.thr = float(p.Border) * 0.01f * full;
     const float a = float(double(p.Angle) * 0.017453292519943295);
     const float b = float((90.0 - double(p.Altitude)) * 0.017453292519943295);

@@ -8,6 +8,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/FileFormatHelpers.h"
 #include "formats/PlaneRowBand.h"
+#include "frame/RoundHalfAwayExact.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
@@ -164,7 +165,7 @@ template <class T> void sampleRow(const T* row, std::vector<T>& reduced, uint32_
 }
 
 // The index samples of an indexed row as 8-bit indexes: the top 8 bits of wider samples, floats
-// (already clamped to 0..1) times 255.
+// (already clamped to 0..1, NaN left as it is) times 255 to the nearest, NaN as 0.
 template <class T> uint8_t indexOf(T v)
 {
     if constexpr (std::is_same_v<T, uint8_t>)
@@ -172,7 +173,7 @@ template <class T> uint8_t indexOf(T v)
     else if constexpr (std::is_same_v<T, uint16_t>)
         return uint8_t(v >> 8);
     else
-        return std::isnan(v) ? 0 : uint8_t(std::lround(v * 255.0f));
+        return roundHalfAwayExact<uint8_t>(v * 255.0f);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "panels/adjustments/Adj_LevelsUI.h"
 
+#include "frame/RoundHalfAwayExact.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SignalsBlocker.h"
 #include "panels/adjustments/ChannelMapRules.h"
@@ -82,8 +83,7 @@ QPushButton* autoButton(QWidget* parent, const char* name)
 // shows as 0.
 int shownLevel(float level, int maximum)
 {
-    const double v = double(level) * maximum;
-    return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e9, 1e9))) : 0;
+    return roundHalfAwayExactFinite(double(level) * maximum, -1000000000, 1000000000, 0);
 }
 
 // A picked value as the rules take it: within 0..1, NaN as 0.

@@ -38,6 +38,21 @@ TEST(RoundHalfAwayExact, DoublesToInt)
         EXPECT_EQ(roundHalfAwayExact<int>(v[i]), expected[i]) << v[i];
 }
 
+// Finite values keep roundHalfAwayExact's rule and limits; NaN and both infinities give the value
+// given for them, even where the limits would have been reached.
+TEST(RoundHalfAwayExact, NotFiniteGivesItsOwnValue)
+{
+    const struct {
+        double v;
+        int expected;
+    } rows[] = {
+        {2.5, 3},  {-2.5, -3}, {0.49999999999999994, 0}, {1e300, 100}, {-1e300, -100},
+        {kInf, 7}, {-kInf, 7}, {std::nan(""), 7},        {100.4, 100}, {-100.5, -100},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(row.v, -100, 100, 7), row.expected) << row.v;
+}
+
 TEST(RoundHalfAwayExact, FloatsAreNotCarriedToTheTie)
 {
     const struct {

@@ -478,4 +478,119 @@ TEST(RoundingFormerForms, TextureLayerBytes)
     }
 }
 
+// The CMYK profile's 8-bit table words: std::lround of the ink held to 0..1 by std::clamp, times
+// 255, as a byte x 257. std::clamp lets NaN through and std::lround's result for it is left to the
+// library: here it is LONG_MIN, whose multiple by 257 (formed without sign here, where the product
+// of signs overflowed) has no bits in the word, which the helper's value for NaN gives.
+std::uint16_t cmykWord(float v)
+{
+    return std::uint16_t(std::uint64_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)) * 257u);
+}
+
+TEST(RoundingFormerForms, CmykTableWords)
+{
+    for (float f : values<float>(600)) {
+        const float v = f / 255.0f;
+        EXPECT_EQ(std::uint16_t(roundHalfAwayExact(v * 255.0f, 0, 255, 0) * 257), cmykWord(v)) << v;
+    }
+    EXPECT_EQ(roundHalfAwayExact(std::numeric_limits<float>::quiet_NaN() * 255.0f, 0, 255, 0), 0);
+}
+
+// The text layers' dots per metre: std::round of the resolution x 100 / 2.54, 0 where that is not
+// finite, else held to +-INT_MAX and converted.
+int formerDotsPerMetre(double dpi)
+{
+    const double v = std::round(dpi * 100.0 / 2.54);
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(v, -2147483647.0, 2147483647.0));
+}
+
+TEST(RoundingFormerForms, DotsPerMetre)
+{
+    for (double d : values<double>(5000))
+        for (double dpi : {d, d * 2.54 / 100.0, d * 1e300}) {
+            EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(dpi * 100.0 / 2.54, -kMax, kMax, 0),
+                      formerDotsPerMetre(dpi))
+                << dpi;
+        }
+}
+
+// The emboss band's whole width: the added half, 0 at or below 0 and for NaN, INT_MAX from the
+// float below 2^31 on, else truncated. roundHalfAway within 0..INT_MAX equals it but for a sum of
+// exactly that float, 2147483520, which it keeps; the band's walks are held to the plane's sides,
+// so both widths walk the same pixels on every plane up to 2147483521 pixels on a side.
+std::int32_t embossWidth(float r)
+{
+    const float rounded = r + 0.5f;
+    return rounded >= 2147483520.0f ? kMax : std::max(0, rounded > 0.0f ? std::int32_t(rounded) : 0);
+}
+
+TEST(RoundingFormerForms, EmbossBandWidth)
+{
+    for (float f : values<float>(5000)) {
+        const std::int32_t now = roundHalfAway<std::int32_t>(f, 0, kMax);
+        if (f + 0.5f == 2147483520.0f) {
+            EXPECT_EQ(now, 2147483520);
+            EXPECT_EQ(embossWidth(f), kMax);
+        } else {
+            EXPECT_EQ(now, embossWidth(f)) << f;
+        }
+    }
+}
+
+// The colour balance's elements and the alpha dissolve's quantised opacity: a value in 0..1 (the
+// curves, the Lab shift and the opacity's clamp hold it there; the conversion is not defined far
+// outside) times the element's maximum, the added half truncated.
+template <class T> void expectUnitElements(const std::vector<float>& all)
+{
+    const float full = float(std::numeric_limits<T>::max());
+    for (float f : all) {
+        const float y = f / full;
+        if (y >= 0.0f && y <= 1.0f) {
+            EXPECT_EQ(roundHalfAway<T>(y * full), T(y * full + 0.5f)) << y;
+            EXPECT_EQ(roundHalfAway<T>(y * full), T(std::uint32_t(y * full + 0.5f))) << y;
+        }
+    }
+}
+
+TEST(RoundingFormerForms, UnitElements)
+{
+    expectUnitElements<std::uint8_t>(values<float>(600));
+    expectUnitElements<std::uint16_t>(values<float>(140000));
+}
+
+// The Levels panel's shown levels: the level times the box's maximum, 0 where that is not finite,
+// else held to +-1e9 and rounded by std::lround.
+int formerShownLevel(float level, int maximum)
+{
+    const double v = double(level) * maximum;
+    return std::isfinite(v) ? int(std::lround(std::clamp(v, -1e9, 1e9))) : 0;
+}
+
+TEST(RoundingFormerForms, ShownLevels)
+{
+    for (float f : values<float>(600))
+        for (int maximum : {1, 255, 65535}) {
+            const float level = f / float(maximum);
+            EXPECT_EQ(Zenfa::roundHalfAwayExactFinite(double(level) * maximum, -1000000000, 1000000000, 0),
+                      formerShownLevel(level, maximum))
+                << level << " of " << maximum;
+        }
+}
+
+// The PSD reader's float index samples, held to 0..1 before (NaN is left as it is): NaN 0, else
+// std::lround of the sample times 255.
+TEST(RoundingFormerForms, PsdFloatIndexes)
+{
+    for (float f : values<float>(600)) {
+        const float v = f / 255.0f;
+        if (std::isnan(v) || (v >= 0.0f && v <= 1.0f)) {
+            EXPECT_EQ(roundHalfAwayExact<std::uint8_t>(v * 255.0f),
+                      std::isnan(v) ? 0 : std::uint8_t(std::lround(v * 255.0f)))
+                << v;
+        }
+    }
+}
+
 } // namespace
