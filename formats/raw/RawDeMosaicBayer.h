@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -111,6 +112,33 @@ template <class Kernel> void RunBayerRowPasses(Kernel& k, int y)
     if (y == 0)
         k.copyRow(-1, 1);
     k.pass8(y);
+}
+
+// The passes of output row y in strips of `strip` columns of the row's `width`, in three stages
+// (the kernel's stage1To4, stage5To6 and stage7To8: passes 1 to 4, the row sums to pass 6, passes 7
+// and 8), each ending two pixels short of the stage before it except at the row's end. That leaves
+// every value a pass reads at x + 1 already computed; a stage knows the row's first and last strip
+// by its columns (from 0, to the width) and makes the border copies those need.
+template <class Kernel> void RunBayerRowStrips(Kernel& k, int y, int width, int strip)
+{
+    int doneA = 0, doneB = 0, doneC = 0;
+    while (doneC < width) {
+        const int endA = std::min(doneA + strip, width);
+        if (endA > doneA) {
+            k.stage1To4(y, doneA, endA);
+            doneA = endA;
+        }
+        const int endB = doneA == width ? width : std::max(doneB, doneA - 2);
+        if (endB > doneB) {
+            k.stage5To6(y, doneB, endB);
+            doneB = endB;
+        }
+        const int endC = doneB == width ? width : std::max(doneC, doneB - 2);
+        if (endC > doneC) {
+            k.stage7To8(y, doneC, endC);
+            doneC = endC;
+        }
+    }
 }
 
 // The schedule of both forms: start-up runs the passes on the rows above the image and the first

@@ -97,61 +97,54 @@ public:
 
     // The passes of output row y. When every pattern row alternates green with red or blue, they
     // run from row 1 on in strips of kStrip columns (whole rows up to kStrip pixels), so that on
-    // wider rows the rows they share stay in the cache, in three stages: passes 1 to 4, the row
-    // sums to pass 6, passes 7 and 8, each ending two pixels short of the stage before it. That
-    // leaves every value a pass reads at x + 1 already computed, and a row that a later stage
-    // writes not yet written where an earlier stage reads it; pass 7 of a strip reads the row that
-    // pass 8 wrote in the strip before only at the other column parity or in green, which pass 8
-    // does not write. A row's margins follow once the pixels they copy are. A pattern with a row
-    // that does not alternate takes whole rows, a pass at a time: such a row's green may write over
-    // its sites, and the last pass of a row over the sites the opposite-colour pass of the row
-    // below reads.
+    // wider rows the rows they share stay in the cache, in the three stages of RunBayerRowStrips.
+    // A row that a later stage writes is not yet written where an earlier stage reads it; pass 7 of
+    // a strip reads the row that pass 8 wrote in the strip before only at the other column parity
+    // or in green, which pass 8 does not write. A row's margins follow once the pixels they copy
+    // are. A pattern with a row that does not alternate takes whole rows, a pass at a time: such a
+    // row's green may write over its sites, and the last pass of a row over the sites the
+    // opposite-colour pass of the row below reads.
     void rowPasses(int y)
     {
         if (y == 0 || !m_alternating) {
             RunBayerRowPasses(*this, y);
             return;
         }
-        int doneA = 0, doneB = 0, doneC = 0;
-        while (doneC < m_w) {
-            const int endA = std::min(doneA + kStrip, m_w);
-            if (endA > doneA) {
-                pass1(y + 6, doneA, endA);
-                pass2(y + 5, doneA, endA);
-                pass3(y + 4, doneA, endA);
-                pass4(y + 3, doneA, endA);
-                if (doneA == 0) {
-                    leftMargin(m_gh(y + 3));
-                    leftMargin(m_gv(y + 3));
-                }
-                if (endA == m_w) {
-                    rightMargin(m_gh(y + 3));
-                    rightMargin(m_gv(y + 3));
-                    for (int r = y + 6; r >= y + 4; --r)
-                        differenceMargins(r);
-                }
-                doneA = endA;
-            }
-            const int endB = doneA == m_w ? m_w : std::max(doneB, doneA - 2);
-            if (endB > doneB) {
-                rowSums(y + 3, doneB, endB);
-                directions(y + 2, doneB, endB);
-                pass6(y + 2, doneB, endB);
-                if (doneB == 0)
-                    inputLeftMargins(y + 2);
-                if (endB == m_w)
-                    inputRightMargins(y + 2);
-                doneB = endB;
-            }
-            const int endC = doneB == m_w ? m_w : std::max(doneC, doneB - 2);
-            if (endC > doneC) {
-                pass7(y + 1, doneC, endC);
-                pass8(y, doneC, endC);
-                doneC = endC;
-            }
-        }
+        RunBayerRowStrips(*this, y, m_w, kStrip);
         inputMargins(y + 1);
         inputMargins(y);
+    }
+    void stage1To4(int y, int from, int to)
+    {
+        pass1(y + 6, from, to);
+        pass2(y + 5, from, to);
+        pass3(y + 4, from, to);
+        pass4(y + 3, from, to);
+        if (from == 0) {
+            leftMargin(m_gh(y + 3));
+            leftMargin(m_gv(y + 3));
+        }
+        if (to == m_w) {
+            rightMargin(m_gh(y + 3));
+            rightMargin(m_gv(y + 3));
+            for (int r = y + 6; r >= y + 4; --r)
+                differenceMargins(r);
+        }
+    }
+    void stage5To6(int y, int from, int to)
+    {
+        rowSums(y + 3, from, to);
+        directions(y + 2, from, to);
+        pass6(y + 2, from, to);
+        if (from == 0)
+            inputLeftMargins(y + 2);
+        if (to == m_w)
+            inputRightMargins(y + 2);
+    }
+    void stage7To8(int y, int from, int to)
+    {
+        pass7(y + 1, from, to);
+        pass8(y, from, to);
     }
     void write(int y)
     {

@@ -117,10 +117,9 @@ public:
     }
 
     // The passes of output row y. From row 1 on they run in strips of columns (whole rows up to
-    // kStrip pixels), so that on wider rows the rows they share stay in the cache. Within a strip,
-    // each of the three stages (passes 1 to 4, the row sums to pass 6, passes 7 and 8) ends two
-    // pixels short of the stage before it, which leaves every value a pass reads at x + 1 already
-    // computed; a row's border copies follow once the pixels they copy are. A pattern with a row
+    // kStrip pixels), so that on wider rows the rows they share stay in the cache, in the three
+    // stages of RunBayerRowStrips; a row's border copies follow once the pixels they copy are. A
+    // pattern with a row
     // that does not alternate takes whole rows: the opposite-colour pass of a row reads the sites
     // of the row above, which the last pass of that row may have written in a strip before.
     void rowPasses(int y)
@@ -129,43 +128,37 @@ public:
             RunBayerRowPasses(*this, y);
             return;
         }
-        const int strip = m_alternating ? kStrip : m_w;
-        int doneA = 0, doneB = 0, doneC = 0;
-        while (doneC < m_w) {
-            const int endA = std::min(doneA + strip, m_w);
-            if (endA > doneA) {
-                passes1To4(y, doneA, endA);
-                if (doneA == 0) {
-                    leftEdge(m_gh, y + 3);
-                    leftEdge(m_gv, y + 3);
-                }
-                if (endA == m_w) {
-                    rightEdge(m_gh, y + 3);
-                    rightEdge(m_gv, y + 3);
-                    for (int r = y + 4; r <= y + 6; ++r)
-                        differenceEdges(r);
-                }
-                doneA = endA;
-            }
-            const int endB = doneA == m_w ? m_w : std::max(doneB, doneA - 2);
-            if (endB > doneB) {
-                sumsAndDirections(y, doneB, endB);
-                pass6(y + 2, doneB, endB);
-                if (doneB == 0)
-                    leftMargins(m_c[1], y + 2);
-                if (endB == m_w)
-                    rightMargins(m_c[1], y + 2);
-                doneB = endB;
-            }
-            const int endC = doneB == m_w ? m_w : std::max(doneC, doneB - 2);
-            if (endC > doneC) {
-                pass7(y + 1, doneC, endC);
-                pass8(y, doneC, endC);
-                doneC = endC;
-            }
-        }
+        RunBayerRowStrips(*this, y, m_w, m_alternating ? kStrip : m_w);
         margins(m_c[2 - colourOf(y + 1)], y + 1);
         pass8Margins(y);
+    }
+    void stage1To4(int y, int from, int to)
+    {
+        passes1To4(y, from, to);
+        if (from == 0) {
+            leftEdge(m_gh, y + 3);
+            leftEdge(m_gv, y + 3);
+        }
+        if (to == m_w) {
+            rightEdge(m_gh, y + 3);
+            rightEdge(m_gv, y + 3);
+            for (int r = y + 4; r <= y + 6; ++r)
+                differenceEdges(r);
+        }
+    }
+    void stage5To6(int y, int from, int to)
+    {
+        sumsAndDirections(y, from, to);
+        pass6(y + 2, from, to);
+        if (from == 0)
+            leftMargins(m_c[1], y + 2);
+        if (to == m_w)
+            rightMargins(m_c[1], y + 2);
+    }
+    void stage7To8(int y, int from, int to)
+    {
+        pass7(y + 1, from, to);
+        pass8(y, from, to);
     }
 
     // Passes 1 to 4 and the row sums work on rows split by column parity (Halves): a pass that
