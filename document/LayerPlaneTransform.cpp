@@ -4,7 +4,6 @@
 #include "document/ResamplingGeometry.h"
 #include "frame/ProgressData.h"
 #include "frame/RoundHalfAway.h"
-#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -71,18 +70,6 @@ template <> struct Element<float> {
     static constexpr float middle = 0.5f;
     static float flatten(float v, float f, float a) { return f * (1.0f - a) + v * a; }
 };
-
-template <class T> T storeRounded(float v)
-{
-    if constexpr (std::is_same<T, float>::value) {
-        return v;
-    } else {
-        // roundHalfAwayIndefinite's INT_MIN for NaN and sums beyond the int range has no bits in
-        // the element, which is 0 for them.
-        static_assert(sizeof(T) <= 2, "elements of 8 and 16 bits");
-        return T(std::uint32_t(roundHalfAwayIndefinite(v)));
-    }
-}
 
 template <class T> float alphaWeight(T a)
 {

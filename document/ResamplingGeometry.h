@@ -1,15 +1,17 @@
 #pragma once
 // Geometry shared by the operations that render a channel or plane through a 3 x 3 transform:
-// where a transformed rectangle lands and how far the target must grow, and the box shrinking
-// of a single-channel buffer by whole factors.
+// where a transformed rectangle lands and how far the target must grow, the box shrinking of a
+// single-channel buffer by whole factors, and how a resampled value is stored as an element.
 
 #include "frame/Rect.h"
+#include "frame/RoundHalfAwayIndefinite.h"
 #include "geometry/DAffineTransform.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace Zenfa::Document {
@@ -47,6 +49,20 @@ bool resamplingMatrices(const DAffineTransform& targetToSource, ResamplingMatric
 inline bool hasIndex(double v)
 {
     return std::fabs(v) < 2147483647.0;
+}
+
+// A resampled value stored as an element of T, rounded but not clamped: floats as they are; 8- and
+// 16-bit elements keep the low bits of roundHalfAwayIndefinite, the documented wrap of the
+// conversion, whose INT_MIN for NaN and sums beyond the int range has no bits in the element and
+// stores 0.
+template <class T> T storeRounded(float v)
+{
+    if constexpr (std::is_same<T, float>::value) {
+        return v;
+    } else {
+        static_assert(sizeof(T) <= 2, "elements of 8 and 16 bits");
+        return T(std::uint32_t(Zenfa::roundHalfAwayIndefinite(v)));
+    }
 }
 
 // How a target piece samples a source that the target-to-source transform shrinks: the source

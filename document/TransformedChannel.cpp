@@ -4,7 +4,6 @@
 #include "document/TransformedChannelAvx512.h"
 #include "frame/ProgressData.h"
 #include "frame/RoundHalfAway.h"
-#include "frame/RoundHalfAwayIndefinite.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -45,13 +44,6 @@ enum Mode { Nearest, Bilinear, Bicubic };
 
 // Affine in the sense of the pre-reduction and the stepped nearest path: no perspective terms;
 // m33 is not looked at. Points are divided by w whenever DAffineTransform::isAffine() is false.
-template <class T> T storeRounded(float v)
-{
-    // Rounded by roundHalfAwayIndefinite but not clamped: in-range results keep the documented wrap
-    // of the conversion, NaN and out-of-range values its INT_MIN.
-    return T(std::uint32_t(roundHalfAwayIndefinite(v)));
-}
-
 template <class T> T storeClamped(float v, bool clampToUnit)
 {
     if constexpr (std::is_same<T, float>::value) {
@@ -735,10 +727,7 @@ private:
         }
         T& dst = out[(y - origin.y) * kSide + (x - origin.x)];
         if constexpr (M == Bilinear) {
-            if constexpr (std::is_same<T, float>::value)
-                dst = v;
-            else
-                dst = storeRounded<T>(v);
+            dst = storeRounded<T>(v);
         } else {
             dst = storeClamped<T>(v, m_clampToUnit);
         }
