@@ -15,7 +15,7 @@
 //   indefinite"). Every input has a defined result.
 // - Narrower results are taken from the int by the caller, with the caller's own wrap or limits.
 
-#include <emmintrin.h>
+#include "frame/RoundHalfAwayIndefinite.h"
 
 #include <cstdint>
 
@@ -23,11 +23,11 @@ namespace Zenfa {
 
 inline std::int32_t roundAddedHalfIndefinite(float v)
 {
-    return _mm_cvttss_si32(_mm_set_ss(v + 0.5f));
+    return Detail::truncatedOrIndefinite(v + 0.5f);
 }
 inline std::int32_t roundAddedHalfIndefinite(double v)
 {
-    return _mm_cvttsd_si32(_mm_set_sd(v + 0.5));
+    return Detail::truncatedOrIndefinite(v + 0.5);
 }
 
 } // namespace Zenfa

@@ -16,19 +16,34 @@
 
 #include "frame/RoundHalfAway.h"
 
-#include <emmintrin.h>
-
 #include <cstdint>
 
 namespace Zenfa {
 
+namespace Detail {
+
+// The truncating conversion's result written out: a value whose truncation is an int gives it,
+// every other value, NaN included, INT32_MIN, as cvttss2si and cvttsd2si give. Written out rather
+// than left to the instruction, since a compiler that folds a constant argument takes a conversion
+// beyond the range as undefined and may give anything (gcc gives 0 for NaN).
+inline std::int32_t truncatedOrIndefinite(float s)
+{
+    return s >= -2147483648.0f && s < 2147483648.0f ? std::int32_t(s) : INT32_MIN;
+}
+inline std::int32_t truncatedOrIndefinite(double s)
+{
+    return s > -2147483649.0 && s < 2147483648.0 ? std::int32_t(s) : INT32_MIN;
+}
+
+} // namespace Detail
+
 inline std::int32_t roundHalfAwayIndefinite(float v)
 {
-    return _mm_cvttss_si32(_mm_set_ss(Detail::halfAwaySum(v)));
+    return Detail::truncatedOrIndefinite(Detail::halfAwaySum(v));
 }
 inline std::int32_t roundHalfAwayIndefinite(double v)
 {
-    return _mm_cvttsd_si32(_mm_set_sd(Detail::halfAwaySum(v)));
+    return Detail::truncatedOrIndefinite(Detail::halfAwaySum(v));
 }
 
 } // namespace Zenfa

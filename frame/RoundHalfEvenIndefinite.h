@@ -20,7 +20,9 @@ namespace Zenfa {
 
 inline std::int32_t roundHalfEvenIndefinite(float v)
 {
-    return _mm_cvtss_si32(_mm_set_ss(v));
+    // Every float in this range rounds to an int; beyond it, and for NaN, the instruction's
+    // INT32_MIN is written out, since a compiler folding a constant argument may give anything.
+    return v >= -2147483648.0f && v < 2147483648.0f ? _mm_cvtss_si32(_mm_set_ss(v)) : INT32_MIN;
 }
 
 } // namespace Zenfa
