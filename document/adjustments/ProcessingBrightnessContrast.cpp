@@ -4,9 +4,10 @@
 #include "pixels/ElementwiseProcessing_impl.h"
 #include "pixels/OperatorRows.h"
 
-#include <xmmintrin.h>
+#include <immintrin.h>
 
 #include <cmath>
+#include <cstddef>
 
 namespace Zenfa::Document {
 
@@ -17,12 +18,105 @@ std::int32_t truncateToInt32(float v)
     return _mm_cvtt_ss2si(_mm_set_ss(v));
 }
 
+namespace {
+
+// 8-bit lanes through the fixed-point formula, for a gain that fits 16 signed bits and an offset
+// that v x gain cannot carry out of 32 bits (laneScaledBytes). t = v x gain + offset comes out of
+// one multiply-add per 32-bit lane. floor(floor(t / 16) / 125) is t / 2000 for t >= 0; a negative
+// t, whose truncated quotient is 0 or less, gives 0. u = t / 16 saturates into [0, 32767] (16
+// bits, negatives raised to 0), and its quotient by 125 is u x 33555 / 2^22: 33555 x 125 exceeds
+// 2^22 by 71, which adds less than 0.0045 to u / 125, whose fraction is at most 124 / 125.
+// Quotients above 255 saturate in the final pack.
+constexpr std::int16_t kBy125 = std::int16_t(33555 - 65536);
+
+// floor(t / 16) of four values widened to 32 bits; g holds the gain in the low half of every
+// 32-bit lane, its high half 0.
+inline __m128i sixteenths(__m128i v, __m128i g, __m128i o)
+{
+    return _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(v, g), o), 4);
+}
+
+// Sixteen bytes.
+inline __m128i scaleBytesSse2(__m128i x, __m128i g, __m128i o)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_unpacklo_epi8(x, zero), hi = _mm_unpackhi_epi8(x, zero);
+    const __m128i by125 = _mm_set1_epi16(kBy125);
+    __m128i a = _mm_packs_epi32(sixteenths(_mm_unpacklo_epi16(lo, zero), g, o),
+                                sixteenths(_mm_unpackhi_epi16(lo, zero), g, o));
+    __m128i b = _mm_packs_epi32(sixteenths(_mm_unpacklo_epi16(hi, zero), g, o),
+                                sixteenths(_mm_unpackhi_epi16(hi, zero), g, o));
+    a = _mm_srli_epi16(_mm_mulhi_epu16(_mm_max_epi16(a, zero), by125), 6);
+    b = _mm_srli_epi16(_mm_mulhi_epu16(_mm_max_epi16(b, zero), by125), 6);
+    return _mm_packus_epi16(a, b);
+}
+
+__attribute__((target("avx2"))) inline __m256i sixteenthsAvx2(__m256i v, __m256i g, __m256i o)
+{
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_madd_epi16(v, g), o), 4);
+}
+
+// The same in both 128-bit halves: the unpacks and packs stay within their half, so the bytes
+// come back in their places.
+__attribute__((target("avx2"))) std::size_t
+scaleBytesAvx2(std::uint8_t* d, const std::uint8_t* s, std::size_t n, std::int32_t gain, std::int32_t offset)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i g = _mm256_set1_epi32(gain & 0xFFFF), o = _mm256_set1_epi32(offset);
+    const __m256i by125 = _mm256_set1_epi16(kBy125);
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i lo = _mm256_unpacklo_epi8(x, zero), hi = _mm256_unpackhi_epi8(x, zero);
+        __m256i a = _mm256_packs_epi32(sixteenthsAvx2(_mm256_unpacklo_epi16(lo, zero), g, o),
+                                       sixteenthsAvx2(_mm256_unpackhi_epi16(lo, zero), g, o));
+        __m256i b = _mm256_packs_epi32(sixteenthsAvx2(_mm256_unpacklo_epi16(hi, zero), g, o),
+                                       sixteenthsAvx2(_mm256_unpackhi_epi16(hi, zero), g, o));
+        a = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_max_epi16(a, zero), by125), 6);
+        b = _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_max_epi16(b, zero), by125), 6);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_packus_epi16(a, b));
+    }
+    return i;
+}
+
+// Asked once as the program starts; code that runs before takes the SSE2 lanes, whose bytes are
+// the same.
+const bool wideScaleProcessor = processorHasAvx2();
+
+// n a multiple of 16; d may be s.
+void scaleBytes(std::uint8_t* d, const std::uint8_t* s, std::size_t n, std::int32_t gain, std::int32_t offset)
+{
+    std::size_t i = 0;
+    if (n >= 32 && wideScaleProcessor && !narrowAdjustmentRowsForced.load(std::memory_order_relaxed))
+        i = scaleBytesAvx2(d, s, n, gain, offset);
+    const __m128i g = _mm_set1_epi32(gain & 0xFFFF), o = _mm_set1_epi32(offset);
+    for (; i < n; i += 16)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         scaleBytesSse2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), g, o));
+}
+
+} // namespace
+
+bool laneScaledBytes(std::int32_t gainFixed, std::int32_t offsetFixed)
+{
+    constexpr std::int32_t carry = 255 * 32768;
+    return gainFixed >= -32768 && gainFixed <= 32767 && offsetFixed >= INT32_MIN + carry &&
+           offsetFixed <= INT32_MAX - carry;
+}
+
 template <int D, int S> void BrightnessContrastKernel<D, S>::setParameters(float a, float b)
 {
     gain = a;
     offset = b;
-    gainFixed = truncateToInt32(a * 2000.0f);
-    offsetFixed = truncateToInt32(2000.0f * b);
+    setFixedParameters(truncateToInt32(a * 2000.0f), truncateToInt32(2000.0f * b));
+}
+
+template <int D, int S>
+void BrightnessContrastKernel<D, S>::setFixedParameters(std::int32_t gainUnits, std::int32_t offsetUnits)
+{
+    gainFixed = gainUnits;
+    offsetFixed = offsetUnits;
+    scalesInLanes = D == TypeU8 && laneScaledBytes(gainFixed, offsetFixed);
     if constexpr (D != TypeFloat) {
         results.clear();
         results.resize(D == TypeU8 ? 256 : 65536);
@@ -73,6 +167,20 @@ void BrightnessContrastKernel<D, S>::piece(const ISize& dims, std::int32_t, T* d
             return;
         }
     } else if (!results.empty()) {
+        if constexpr (D == TypeU8) {
+            if (scalesInLanes && takesVectorRows(dims)) {
+                // The lanes cost a fraction of the table's sixteen shuffles per 32 bytes, and keep
+                // up with memory.
+                if (dims.width == kElementwiseStride)
+                    scaleBytes(d, s, std::size_t(dims.width) * std::size_t(dims.height), gainFixed,
+                               offsetFixed);
+                else
+                    for (std::int32_t y = 0; y < dims.height;
+                         ++y, d += kElementwiseStride, s += kElementwiseStride)
+                        scaleBytes(d, s, std::size_t(dims.width), gainFixed, offsetFixed);
+                return;
+            }
+        }
         lookupPiece(dims, d, s, results.data());
         return;
     }

@@ -15,6 +15,11 @@ namespace Zenfa::Document {
 // The processor's truncating conversion: NaN and values outside the 32-bit range give INT32_MIN.
 std::int32_t truncateToInt32(float v);
 
+// Whether 8-bit planes compute the fixed-point formula in vector lanes for this gain and offset
+// (in units of 1/2000): a gain within 16 signed bits, and an offset that 255 x gain cannot carry
+// beyond 32 bits. Other values take the table of every result.
+bool laneScaledBytes(std::int32_t gainFixed, std::int32_t offsetFixed);
+
 template <int D, int S> class BrightnessContrastKernel : public DataStorage::ElementwiseKernel<> {
     static_assert(D == S, "brightness/contrast runs on planes of one type");
 
@@ -24,6 +29,9 @@ public:
     static constexpr DataStorage::ShortcutRule kShortcut = DataStorage::ShortcutRule::Own;
 
     void setParameters(float a, float b);
+    // The integer members' gain and offset in units of 1/2000, which setParameters derives from
+    // its floats; gain and offset stay as they are (the shortcut rule reads them).
+    void setFixedParameters(std::int32_t gainUnits, std::int32_t offsetUnits);
     bool alwaysCheckShortcut() const override { return true; }
     using DataStorage::BaseDataProcessing::checkShortcut;
     // 1 (the source tile is the result) for gain 1 and offset 0; -1 (one element spread) for a
@@ -37,14 +45,17 @@ public:
     // The integer members' gain and offset in units of 1/2000.
     std::int32_t gainFixed = 2000;
     std::int32_t offsetFixed = 0;
-    // The integer members' results for every source value, made by setParameters: one index per
-    // element instead of the 64-bit arithmetic.
+    // The integer members' results for every source value, made with the parameters: one index
+    // per element instead of the 64-bit arithmetic.
     std::vector<T> results;
+    // 8-bit vector rows compute the results in lanes instead (laneScaledBytes).
+    bool scalesInLanes = false;
 };
 
 template <class T>
 using ProcessingBrightnessContrast =
-    DataStorage::ElementwiseProcessing<BrightnessContrastKernel, DataStorage::typeCodeOf<T>(), DataStorage::typeCodeOf<T>()>;
+    DataStorage::ElementwiseProcessing<BrightnessContrastKernel, DataStorage::typeCodeOf<T>(),
+                                       DataStorage::typeCodeOf<T>()>;
 
 // The operator of one element type code with its gain and offset; null for other codes.
 DataStorage::BaseDataProcessing::shared_ptr_t makeBrightnessContrastProcessing(int type, float gain,

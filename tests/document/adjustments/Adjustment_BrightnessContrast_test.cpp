@@ -1,17 +1,20 @@
 // Brightness/contrast: the worked values per element type, the integer arithmetic over every
-// 8-bit value and random 16-bit values, float against the formula in double, the channels it
-// touches per colour model, its working format and its settings.
+// 8-bit value and random 16-bit values, the 8-bit kernel's roads against that arithmetic, float
+// against the formula in double, the channels it touches per colour model, its working format and
+// its settings.
 
 #include "document/adjustments/Adjustment_BrightnessContrast.h"
 #include "document/adjustments/ProcessingBrightnessContrast.h"
 
 #include "document/adjustments/AdjustmentFixtures.h"
+#include "document/adjustments/TableRows.h"
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "pixels/OperatorRows.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -52,6 +55,33 @@ std::int64_t integerResult(std::int64_t v, float a, float b, std::int64_t top)
     const std::int64_t t = (v * A + B) / 2000;
     return t < 0 ? 0 : t > top ? top : t;
 }
+
+// The integer kernel from its gain and offset in units of 1/2000.
+std::uint8_t fixedResult(int v, std::int32_t gain, std::int32_t offset)
+{
+    const std::int64_t q = (std::int64_t(v) * gain + offset) / 2000;
+    return std::uint8_t(q < 0 ? 0 : q > 255 ? 255 : q);
+}
+
+// One of the 8-bit kernel's roads, held for the scope: the table (vector rows off), the SSE2
+// lanes (the adjustments' AVX2 roads held back) or the lanes the processor runs widest.
+struct Road {
+    const char* name;
+    bool scalar, narrow;
+};
+
+struct RoadScope {
+    explicit RoadScope(const Road& road)
+    {
+        DataStorage::Simd::forceScalarRows(road.scalar);
+        narrowAdjustmentRowsForced.store(road.narrow);
+    }
+    ~RoadScope()
+    {
+        DataStorage::Simd::forceScalarRows(false);
+        narrowAdjustmentRowsForced.store(false);
+    }
+};
 
 template <class T>
 std::vector<T> runOn(const Adjustment_BrightnessContrast& a, int type, const std::vector<T>& in)
@@ -164,6 +194,88 @@ TEST(Adjustment_BrightnessContrast, IntegerKernelsFollowTheFixedPointArithmetic)
         reference(br, ct, 32767.5f, a, b);
         for (std::size_t i = 0; i < n; ++i)
             ASSERT_EQ(out16[i], integerResult(in16[i], a, b, 65535)) << in16[i];
+    }
+}
+
+TEST(Adjustment_BrightnessContrast, EightBitRoadsFollowTheFixedPointArithmetic)
+{
+    constexpr std::int32_t carry = 255 * 32768;
+    struct Case {
+        std::int32_t gain, offset;
+        bool lanes;
+    };
+    std::vector<Case> cases = {
+        // Panel values (contrast 100; brightness and contrast 200), quotients on and just off
+        // multiples of 2000, and falling slopes.
+        {3000, -127500, true},
+        {12000, -765000, true},
+        {2000, -1, true},
+        {7, 5999, true},
+        {1, -1999, true},
+        {1, 1999, true},
+        {-2000, 510000, true},
+        {-2000, 511999, true},
+        // The ends of the lanes' range, where t reaches the ends of 32 bits, and just past them.
+        {32767, 0, true},
+        {-32768, 0, true},
+        {32767, INT32_MAX - carry, true},
+        {32767, INT32_MIN + carry, true},
+        {-32768, INT32_MAX - carry, true},
+        {-32768, INT32_MIN + carry, true},
+        {32768, 0, false},
+        {-32769, 0, false},
+        {100, INT32_MAX - carry + 1, false},
+        {100, INT32_MIN + carry - 1, false},
+        {INT32_MIN, INT32_MIN, false},
+    };
+    // Random gains, each with an offset that puts one value's t on or next to a multiple of 2000.
+    std::mt19937 rng(23);
+    for (int i = 0; i < 64; ++i) {
+        const std::int32_t gain = std::int32_t(rng() % 65536) - 32768;
+        const std::int32_t v = std::int32_t(rng() % 256);
+        const std::int32_t q = std::int32_t(rng() % 256);
+        const std::int32_t off = std::int32_t(rng() % 5) - 2;
+        cases.push_back({gain, q * 2000 - v * gain + off, true});
+    }
+    // Every value at every place of a 16-byte block.
+    std::vector<std::uint8_t> source(4096);
+    for (std::size_t i = 0; i < source.size(); ++i)
+        source[i] = std::uint8_t(i + i / 256);
+    const Road roads[] = {
+        {"table", true, false}, {"SSE2 lanes", false, true}, {"widest lanes", false, false}};
+    // Whole tiles, rows of a piece (the wide road's 32-byte blocks and a 16-byte tail), in place.
+    const struct Shape {
+        ISize dims;
+        bool inPlace;
+    } shapes[] = {
+        {ISize(4096, 1), false}, {ISize(4096, 1), true}, {ISize(48, 5), false}, {ISize(16, 3), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "gain " << c.gain << ", offset " << c.offset);
+        const DataStorage::BaseDataProcessing::shared_ptr_t op =
+            makeBrightnessContrastProcessing(-1, 1.5f, 0.0f);
+        auto* kernel = dynamic_cast<ProcessingBrightnessContrast<std::uint8_t>*>(op.get());
+        ASSERT_TRUE(kernel);
+        kernel->setFixedParameters(c.gain, c.offset);
+        EXPECT_EQ(laneScaledBytes(c.gain, c.offset), c.lanes);
+        for (const Road& road : roads)
+            for (const Shape& shape : shapes) {
+                SCOPED_TRACE(testing::Message() << road.name << ", " << shape.dims.width << " x "
+                                                << shape.dims.height << (shape.inPlace ? " in place" : ""));
+                const RoadScope scope(road);
+                std::vector<std::uint8_t> out(source.size(), 0xA5), in = source;
+                std::uint8_t* d = shape.inPlace ? in.data() : out.data();
+                op->processTile(d, in.data(), shape.dims, 0);
+                const std::vector<std::uint8_t>& got = shape.inPlace ? in : out;
+                for (std::size_t i = 0; i < source.size(); ++i) {
+                    const std::size_t x = i % 64, y = i / 64;
+                    const bool inPiece = shape.dims.width == 4096 || (x < std::size_t(shape.dims.width) &&
+                                                                      y < std::size_t(shape.dims.height));
+                    const std::uint8_t want = inPiece         ? fixedResult(source[i], c.gain, c.offset)
+                                              : shape.inPlace ? source[i]
+                                                              : 0xA5;
+                    ASSERT_EQ(int(got[i]), int(want)) << "at " << i << ", value " << int(source[i]);
+                }
+            }
     }
 }
 
