@@ -4,8 +4,9 @@
 // convertScaleAbs and vips_linear, 16-bit against Mat::convertTo; Levels and Curves 8-bit against
 // cv::LUT, 16-bit against vips_maplut with a 65536-entry table. Items count elements (three per
 // pixel). The 16-bit tables index a table of every value, built with the channel tables, as the
-// peers index theirs. The first case of each element type also pays for the destination's first
-// writes (its tiles are made then): compare repetitions after the first.
+// peers index theirs. Our cases and OpenCV's make one call before the timed ones, so that the
+// destination's tiles and pages are there; the faults counter gives the page faults per timed
+// call (0 when nothing fresh is written).
 // The colour adjustments (BM_colour) race their nearest OpenCV work (BM_opencvColour): Threshold
 // against cvtColor to gray plus threshold, Posterize's quantisation against LUT (its smoothing
 // pass timed alone), Black and White against cvtColor to HSV, Hue/Saturation float against HSV
@@ -59,6 +60,8 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+
 using namespace Zenfa;
 using namespace Zenfa::DataStorage;
 using namespace Zenfa::Document;
@@ -67,6 +70,13 @@ namespace {
 
 constexpr int kSide = 4096;
 constexpr std::int64_t kElements = std::int64_t(kSide) * kSide * 3;
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
 
 template <class T> std::vector<T> randomElements(std::size_t n, std::uint32_t seed)
 {
@@ -174,10 +184,12 @@ void BM_adjustment(benchmark::State& state)
     Adjustment::ProcessingCaches caches;
     // One call before the timed ones, as in the colour cases: the destination's tiles are made then.
     a->Process(p.source, p.destination, p.regions, 0, nullptr, caches);
+    const long faults = minorFaults();
     for (auto _ : state) {
         a->Process(p.source, p.destination, p.regions, 0, nullptr, caches);
         benchmark::ClobberMemory();
     }
+    state.counters["faults"] = double(minorFaults() - faults) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * kElements);
     state.SetLabel(std::string(kNames[state.range(0)]) + (type == TypeU8 ? " 8-bit" : " 16-bit"));
 }
@@ -407,10 +419,12 @@ void BM_opencv(benchmark::State& state)
     };
     // The output's pages are faulted in before the timing, as ours are.
     run();
+    const long faults = minorFaults();
     for (auto _ : state) {
         run();
         benchmark::ClobberMemory();
     }
+    state.counters["faults"] = double(minorFaults() - faults) / double(state.iterations());
     static const char* const labels[] = {"cv::bitwise_not 8-bit", "cv::convertScaleAbs 8-bit",
                                          "cv::LUT 8-bit", "Mat::convertTo 16-bit"};
     state.SetItemsProcessed(state.iterations() * kElements);
