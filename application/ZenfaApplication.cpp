@@ -6,11 +6,14 @@
 #include "frame/Logger.h"
 #include "frame/SettingsMap.h"
 #include "platform/Alert.h"
+#include "platform/FontFamilies.h"
 
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QFont>
+#include <QFontInfo>
 #include <QFutureInterface>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -124,6 +127,31 @@ std::unique_ptr<Zenfa::ISettings> makeBackend(QSettings* store)
     return std::make_unique<Zenfa::SettingsMap>();
 }
 
+// The interface font keeps the family that draws its Latin text under any locale. The platform
+// names a generic family ("Sans Serif" on a desktop without a font setting of its own), which the
+// font configuration matches with the locale's language: under a Japanese or Chinese locale to a
+// font made for that script (Droid Sans Fallback on a Debian system), whose Latin glyphs and taller
+// line (17 px at 12 px where DejaVu Sans has 15) every text of the interface then takes, in
+// whatever language the program speaks. The hints pane, five lines of its font tall at the least,
+// then stood 10 px higher at the first start and cut the parameter panel above it. The family
+// that a Latin-script locale gets draws the Latin text instead, as under every other locale; the
+// glyphs it lacks still come from the fallback that the font configuration picks by the locale's
+// language. A family that the platform names and that is installed is the user's choice and stays.
+void useLatinInterfaceFamily()
+{
+    QFont font = QApplication::font();
+    const QString drawn = QFontInfo(font).family();
+    if (drawn.compare(font.family(), Qt::CaseInsensitive) == 0)
+        return;
+    const QString latin = Zenfa::Platform::latinFontFamily(font.family());
+    if (latin.isEmpty() || drawn.compare(latin, Qt::CaseInsensitive) == 0)
+        return;
+    qCDebug(kernelLog, "ZenfaApplication: the interface font %s, drawn in %s, takes %s",
+            qUtf8Printable(font.family()), qUtf8Printable(drawn), qUtf8Printable(latin));
+    font.setFamily(latin);
+    QApplication::setFont(font);
+}
+
 } // namespace
 
 ZenfaApplication::ZenfaApplication() : ZenfaApplication(0, nullptr, ::productName()) {}
@@ -140,6 +168,7 @@ ZenfaApplication::ZenfaApplication(int argc, char** argv, const QString& product
     qCDebug(kernelLog, "ZenfaApplication ctor: init logger\n");
     initLogger();
     qCDebug(kernelLog, "ZenfaApplication ctor: logger done\n");
+    useLatinInterfaceFamily();
     if (!unusableSettingsFile.isEmpty()) {
         qCWarning(
             kernelLog,

@@ -11,6 +11,8 @@ packages=(
   # targets (Makefile, scripts/fuzz.sh); gcc builds Release.
   clang-14 libclang-rt-14-dev
   qtbase5-dev libqt5svg5-dev qttools5-dev-tools qttranslations5-l10n
+  # fontconfig's headers: the application asks it which family draws the interface's Latin text.
+  libfontconfig-dev
   libboost-dev libboost-date-time-dev
   zlib1g-dev libjpeg62-turbo-dev libraw-dev libwebp-dev libminizip-dev libdeflate-dev
   libgtest-dev libgmock-dev xvfb xauth libgl1-mesa-dri libgl-dev liblcms2-dev

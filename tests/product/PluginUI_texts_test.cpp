@@ -1,8 +1,9 @@
 // The window's title, texts and appearance on the X display: the title text over colour models,
 // depths and sizes, and over a loaded host document; every text again after a change of
-// language, with one shortcut hint per tip; the style's colours and heights under a program style
-// and the fallbacks under a foreign one; and the preferences dialog run from the window, with
-// what each changed key does to it.
+// language, with one shortcut hint per tip; the texts and the parameters whole at the first
+// start in every language, under the locale cleared and under a person's Japanese locale; the
+// style's colours and heights under a program style and the fallbacks under a foreign one; and the
+// preferences dialog run from the window, with what each changed key does to it.
 
 #include "product/PluginUIFixture.h"
 #include "product/PluginUIHostSession.h"
@@ -36,10 +37,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QStackedWidget>
@@ -57,6 +61,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -664,6 +670,120 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
                          });
+
+// ---- the first start as a person's run has it ---------------------------------------------
+
+// The cases above run with the locale cleared (the fixture's environment), and the font
+// configuration, which reads the locale once for the process, then matches the interface's
+// generic family as for English. A person's run has its locale from the start: under a Japanese
+// one the configuration matches a generic family to a font made for Japanese. Here the window of
+// the first start is built in a process of its own whose LANG is set before the toolkit starts, on
+// the xcb platform, with every font as fontconfig resolves it (no application font, no
+// substitution), and tells the hints pane's top, the family that draws the pane's Latin text and
+// the one the platform's generic family is drawn in under that locale.
+constexpr const char* kUserLangVariable = "VFTEST_USER_LANG";
+constexpr const char* kUserChoiceVariable = "VFTEST_USER_LANGUAGE_CHOICE";
+
+class FirstStartInALocale : public vftest::PluginUIFixture {
+protected:
+    void SetUp() override
+    {
+        if (!vftest::inSelfChild())
+            GTEST_SKIP() << "runs as a child of FirstStartInAUsersLocale";
+        const char* lang = std::getenv(kUserLangVariable);
+        ASSERT_TRUE(lang && *lang) << kUserLangVariable << " names the child's locale";
+        // The fixture's environment has cleared the locale; the person's run has it from its start.
+        ::setenv("LANG", lang, 1);
+        if (const char* choice = std::getenv(kUserChoiceVariable); choice && *choice)
+            env.setUserSetting(QStringLiteral("LangNo"), QString::fromLatin1(choice));
+        vftest::PluginUIFixture::SetUp();
+    }
+};
+
+TEST_F(FirstStartInALocale, TellsThePaneAndCutsNoControl)
+{
+    build();
+    PluginUI& w = *window;
+    w.show();
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] {
+        return w.isVisible() && w.PLtextInfo->viewport()->height() > 0 &&
+               w.scrollArea->viewport()->height() > 0;
+    }));
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(w.size(), QSize(650, 500)) << "the first-start size";
+    const QFont generic = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    std::printf("first start: language %s; pane top %d; pane's Latin text in %s; platform's %s in %s\n",
+                qUtf8Printable(app->currentLanguage()), w.frameHints->mapTo(&w, QPoint(0, 0)).y(),
+                qUtf8Printable(QFontInfo(w.PLtextInfo->font()).family()), qUtf8Printable(generic.family()),
+                qUtf8Printable(QFontInfo(generic).family()));
+    std::fflush(stdout);
+    EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page";
+    w.stackedTextureColor->setCurrentIndex(1);
+    vftest::processEventsUntil(50);
+    EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
+}
+
+struct FirstStart {
+    std::string language; // the program's language
+    int paneTop = -1;
+    std::string latin;   // the family of the pane's Latin text
+    std::string generic; // the family the platform's generic family is drawn in
+};
+
+// The first start of the window in a child with LANG set to lang, and the language chosen in the
+// preferences when choice is given; the child's own checks must pass.
+FirstStart firstStartIn(const char* lang, const char* choice = nullptr)
+{
+    vftest::ChildOptions options;
+    options.setEnv[kUserLangVariable] = lang;
+    if (choice)
+        options.setEnv[kUserChoiceVariable] = choice;
+    options.timeoutMs = 300000;
+    const vftest::ChildResult child =
+        vftest::runSelfCase("FirstStartInALocale.TellsThePaneAndCutsNoControl", options);
+    EXPECT_EQ(child.shellStatus(), 0) << "LANG=" << lang << (child.timedOut ? " (timed out)" : "") << "\n"
+                                      << child.out << child.err;
+    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << "LANG=" << lang << "\n"
+                                                                        << child.out;
+    FirstStart start;
+    const QRegularExpression told(QStringLiteral("first start: language (\\w+); pane top (\\d+); pane's "
+                                                 "Latin text in ([^;]+); platform's [^;]* in (.+)\\n"));
+    const QRegularExpressionMatch m = told.match(QString::fromStdString(child.out));
+    EXPECT_TRUE(m.hasMatch()) << "LANG=" << lang << "\n" << child.out;
+    if (m.hasMatch()) {
+        start.language = m.captured(1).toStdString();
+        start.paneTop = m.captured(2).toInt();
+        start.latin = m.captured(3).toStdString();
+        start.generic = m.captured(4).toStdString();
+    }
+    return start;
+}
+
+// Under a Japanese locale, in Japanese and in English chosen in the preferences, the first start
+// puts the hints pane where an English locale's run puts it and shows every control of the
+// parameter panel whole, on the texture and the colour page: its Latin text is drawn in the
+// family an English locale gets, though the platform's generic family is matched to another one.
+TEST(FirstStartInAUsersLocale, JapaneseKeepsTheEnglishPlaceAndEveryControlWhole)
+{
+    if (vftest::inSelfChild())
+        GTEST_SKIP();
+    const FirstStart english = firstStartIn("en_US.UTF-8");
+    const FirstStart japanese = firstStartIn("ja_JP.UTF-8");
+    const FirstStart chosen = firstStartIn("ja_JP.UTF-8", "en");
+    EXPECT_EQ(english.language, "en");
+    EXPECT_EQ(japanese.language, "jp");
+    EXPECT_EQ(chosen.language, "en");
+    // Else this run is not a person's Japanese one: fonts-droid-fallback provides the font that
+    // fontconfig matches to a generic family for Japanese.
+    ASSERT_NE(japanese.generic, english.generic)
+        << "the Japanese locale does not change the generic family's font (" << english.generic
+        << "): is fonts-droid-fallback installed?";
+    EXPECT_EQ(japanese.latin, english.latin);
+    EXPECT_EQ(chosen.latin, english.latin);
+    EXPECT_GT(english.paneTop, 0);
+    EXPECT_EQ(japanese.paneTop, english.paneTop);
+    EXPECT_EQ(chosen.paneTop, english.paneTop);
+}
 
 TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
 {
