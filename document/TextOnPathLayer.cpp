@@ -4,7 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
-#include "frame/RoundHalfAwayExact.h"
+#include "document/TextResolution.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace Zenfa::Document {
@@ -457,11 +456,8 @@ void sTextOnPathLayerCache::Sync(TextOnPathLayer::sDataHolder& holder, uint32_t 
         Dirty = 3;
     }
     if (mask & SyncResolution) {
-        // Dots per metre to the nearest within the int range on both sides of zero; a resolution
-        // that is not finite gives 0.
-        constexpr int lim = std::numeric_limits<int>::max();
-        const int x = roundHalfAwayExactFinite(holder.DpiX * 100.0 / 2.54, -lim, lim, 0);
-        const int y = roundHalfAwayExactFinite(holder.DpiY * 100.0 / 2.54, -lim, lim, 0);
+        const int x = dotsPerMetre(holder.DpiX);
+        const int y = dotsPerMetre(holder.DpiY);
         if (x != PaintDevice.dotsPerMeterX() || y != PaintDevice.dotsPerMeterY()) {
             PaintDevice.setDotsPerMeterX(x);
             PaintDevice.setDotsPerMeterY(y);
