@@ -73,6 +73,21 @@ bool samePoint(const QPointF& a, const QPointF& b)
     return a.x() == b.x() && a.y() == b.y();
 }
 
+// A laid-out text is placed only while its rectangle, the outline's margin included, lies within
+// this distance of the document's origin, so that its corner (the layer position), its size and
+// the two added fit in 32 bits with room to spare. A path far out, or offsets, spacing or a margin
+// that carry the glyphs there, leave the text unplaced, as an empty text is: nothing is positioned
+// or painted.
+constexpr double kPlacementLimit = double(1 << 29);
+
+// Whether bounds grown by m and moved by (dx, dy) lie within the placement limit; never for NaN.
+bool placeable(const double bounds[4], int32_t m, double dx, double dy)
+{
+    const double l = std::floor(bounds[0]) - m + dx, t = std::floor(bounds[1]) - m + dy;
+    const double r = std::ceil(bounds[2]) + m + dx, b = std::ceil(bounds[3]) + m + dy;
+    return l >= -kPlacementLimit && t >= -kPlacementLimit && r <= kPlacementLimit && b <= kPlacementLimit;
+}
+
 IRect marginRect(const double bounds[4], int32_t m)
 {
     return IRect(coordinate(std::floor(bounds[0]) - m), coordinate(std::floor(bounds[1]) - m),
@@ -132,7 +147,16 @@ void TextOnPathLayer::sDataHolder::SyncLayerPosition(Layer& layer, NameMapTriple
     sTextOnPathLayerCache& cache = sTextOnPathLayerCache::Refresh(*this, context);
     if (!(cache.Bounds[0] < cache.Bounds[2] && cache.Bounds[1] < cache.Bounds[3]))
         return;
-    const IRect r = marginRect(cache.Bounds, cache.StrokeMargin());
+    const int32_t m = cache.StrokeMargin();
+    if (!placeable(cache.Bounds, m, double(cache.Origin.x), double(cache.Origin.y))) {
+        // A margin grown since the layout carries the rectangle out of reach: nothing is placed
+        // or painted. Origin, Bounds and Outline stay as they are, so that a smaller margin
+        // places the text again from them.
+        cache.Rect = IRect();
+        cache.OriginFromLayout = 0;
+        return;
+    }
+    const IRect r = marginRect(cache.Bounds, m);
     if (r != cache.Rect) {
         // Origin is where (0, 0) of the moved coordinates lies in the document, whether the
         // last layout or the last call set it: the new rectangle's corner moves it alike.
@@ -718,7 +742,18 @@ void sTextOnPathLayerCache::PlaceGlyphs()
         Outline.addPath(path);
     }
 
-    Rect = marginRect(Bounds, StrokeMargin());
+    const int32_t m = StrokeMargin();
+    if (!placeable(Bounds, m, 0.0, 0.0)) {
+        PlacedGlyphs.clear();
+        Outline = QPainterPath();
+        Outline.setFillRule(Qt::WindingFill);
+        std::fill(std::begin(Bounds), std::end(Bounds), 0.0);
+        Rect = IRect(0, 0, 0, 0);
+        Origin = IPoint(0, 0);
+        OriginFromLayout = 1;
+        return;
+    }
+    Rect = marginRect(Bounds, m);
     Origin = Rect.topLeft();
     OriginFromLayout = 1;
     if (Origin != IPoint(0, 0)) {
