@@ -4,6 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
+#include "document/TextResolution.h"
 #include "frame/RoundHalfAwayExact.h"
 #include "linalg/MatrixRoutines.h"
 #include "pixels/ColorConversion.h"
@@ -29,7 +30,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace Zenfa::Document {
@@ -291,11 +291,8 @@ bool TextLayer::sDataHolder::setResolution(double x, double y)
         return false;
     DpiX = x;
     DpiY = y;
-    // Dots per metre to the nearest within the int range on both sides of zero; a resolution that
-    // is not finite gives 0.
-    constexpr int lim = std::numeric_limits<int>::max();
-    PaintDevice.setDotsPerMeterX(roundHalfAwayExactFinite(x * 100.0 / 2.54, -lim, lim, 0));
-    PaintDevice.setDotsPerMeterY(roundHalfAwayExactFinite(y * 100.0 / 2.54, -lim, lim, 0));
+    PaintDevice.setDotsPerMeterX(dotsPerMetre(x));
+    PaintDevice.setDotsPerMeterY(dotsPerMetre(y));
     return true;
 }
 

@@ -4,7 +4,7 @@
 #include "document/NameMapTriple.h"
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
-#include "frame/RoundHalfAwayExact.h"
+#include "document/TextResolution.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace Zenfa::Document {
@@ -72,6 +71,21 @@ bool emptyBox(const QRectF& r)
 bool samePoint(const QPointF& a, const QPointF& b)
 {
     return a.x() == b.x() && a.y() == b.y();
+}
+
+// A laid-out text is placed only while its rectangle, the outline's margin included, lies within
+// this distance of the document's origin, so that its corner (the layer position), its size and
+// the two added fit in 32 bits with room to spare. A path far out, or offsets, spacing or a margin
+// that carry the glyphs there, leave the text unplaced, as an empty text is: nothing is positioned
+// or painted.
+constexpr double kPlacementLimit = double(1 << 29);
+
+// Whether bounds grown by m and moved by (dx, dy) lie within the placement limit; never for NaN.
+bool placeable(const double bounds[4], int32_t m, double dx, double dy)
+{
+    const double l = std::floor(bounds[0]) - m + dx, t = std::floor(bounds[1]) - m + dy;
+    const double r = std::ceil(bounds[2]) + m + dx, b = std::ceil(bounds[3]) + m + dy;
+    return l >= -kPlacementLimit && t >= -kPlacementLimit && r <= kPlacementLimit && b <= kPlacementLimit;
 }
 
 IRect marginRect(const double bounds[4], int32_t m)
@@ -133,7 +147,16 @@ void TextOnPathLayer::sDataHolder::SyncLayerPosition(Layer& layer, NameMapTriple
     sTextOnPathLayerCache& cache = sTextOnPathLayerCache::Refresh(*this, context);
     if (!(cache.Bounds[0] < cache.Bounds[2] && cache.Bounds[1] < cache.Bounds[3]))
         return;
-    const IRect r = marginRect(cache.Bounds, cache.StrokeMargin());
+    const int32_t m = cache.StrokeMargin();
+    if (!placeable(cache.Bounds, m, double(cache.Origin.x), double(cache.Origin.y))) {
+        // A margin grown since the layout carries the rectangle out of reach: nothing is placed
+        // or painted. Origin, Bounds and Outline stay as they are, so that a smaller margin
+        // places the text again from them.
+        cache.Rect = IRect();
+        cache.OriginFromLayout = 0;
+        return;
+    }
+    const IRect r = marginRect(cache.Bounds, m);
     if (r != cache.Rect) {
         // Origin is where (0, 0) of the moved coordinates lies in the document, whether the
         // last layout or the last call set it: the new rectangle's corner moves it alike.
@@ -457,11 +480,8 @@ void sTextOnPathLayerCache::Sync(TextOnPathLayer::sDataHolder& holder, uint32_t 
         Dirty = 3;
     }
     if (mask & SyncResolution) {
-        // Dots per metre to the nearest within the int range on both sides of zero; a resolution
-        // that is not finite gives 0.
-        constexpr int lim = std::numeric_limits<int>::max();
-        const int x = roundHalfAwayExactFinite(holder.DpiX * 100.0 / 2.54, -lim, lim, 0);
-        const int y = roundHalfAwayExactFinite(holder.DpiY * 100.0 / 2.54, -lim, lim, 0);
+        const int x = dotsPerMetre(holder.DpiX);
+        const int y = dotsPerMetre(holder.DpiY);
         if (x != PaintDevice.dotsPerMeterX() || y != PaintDevice.dotsPerMeterY()) {
             PaintDevice.setDotsPerMeterX(x);
             PaintDevice.setDotsPerMeterY(y);
@@ -722,7 +742,18 @@ void sTextOnPathLayerCache::PlaceGlyphs()
         Outline.addPath(path);
     }
 
-    Rect = marginRect(Bounds, StrokeMargin());
+    const int32_t m = StrokeMargin();
+    if (!placeable(Bounds, m, 0.0, 0.0)) {
+        PlacedGlyphs.clear();
+        Outline = QPainterPath();
+        Outline.setFillRule(Qt::WindingFill);
+        std::fill(std::begin(Bounds), std::end(Bounds), 0.0);
+        Rect = IRect(0, 0, 0, 0);
+        Origin = IPoint(0, 0);
+        OriginFromLayout = 1;
+        return;
+    }
+    Rect = marginRect(Bounds, m);
     Origin = Rect.topLeft();
     OriginFromLayout = 1;
     if (Origin != IPoint(0, 0)) {

@@ -41,7 +41,8 @@ public:
         ~sDataHolder() override;
 
         // Stores the polyline (document coordinates) and where it came from (0: the layer's own),
-        // then lays the text out again.
+        // then lays the text out again. A text laid out beyond 2^29 pixels from the document's
+        // origin, its margin included, is not placed: its rectangle is empty, as an empty text's.
         void SetPath(uint32_t sourceId, const std::vector<QPointF>& points, NameMapTriple& context);
         // Identity transforms over the text rectangle, at position (null for (0, 0)).
         LayerGeometry Geometry(NameMapTriple& context, const IPoint* position);
@@ -56,7 +57,8 @@ public:
         void RenderToPlane(const ISize& documentSize, const IPoint& layerPosition, NameMapTriple& context,
                            RectList* changed);
         // Puts the layer where the laid-out text's rectangle starts in the document, taking a
-        // changed outline margin into the rectangle first.
+        // changed outline margin into the rectangle first. A text that the margin carries out of
+        // the placement range leaves the layer where it is, with an empty rectangle.
         void SyncLayerPosition(Layer& layer, NameMapTriple& context);
 
         uint32_t PathSourceId = 0;

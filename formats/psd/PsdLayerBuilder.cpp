@@ -61,6 +61,11 @@ const ChannelInfo* findChannel(const ImageInfoRecord& record, int32_t id)
     return nullptr;
 }
 
+bool isMaskChannel(const ChannelInfo& info)
+{
+    return info.ChannelId == UserMaskId || info.ChannelId == RealUserMaskId;
+}
+
 bool emptyRect(const ImageInfoRecord::Rect& r)
 {
     return !(r[2] > r[0] && r[3] > r[1]);
@@ -366,12 +371,32 @@ bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
                      std::vector<uint32_t>& selection, uint32_t parentId)
 {
     stream.ReadDeferredChannels(record);
-    const ImageInfoRecord::Rect& b = record.Bounds;
-    const int64_t width = std::max<int64_t>(int64_t(b[2]) - b[0], 0);
-    const int64_t height = std::max<int64_t>(int64_t(b[3]) - b[1], 0);
+    ImageInfoRecord::Rect b = record.Bounds;
+    int64_t width = std::max<int64_t>(int64_t(b[2]) - b[0], 0);
+    int64_t height = std::max<int64_t>(int64_t(b[3]) - b[1], 0);
     if (width > 0 && height > 0)
         CheckImageSize(width, height);
     const ChannelSet channels = modelChannels(stream.m_colorModel);
+    // Pixels that no channel of the record fills (a record without channels, or with masks and
+    // channels of other colour models only) cost the file nothing: such a rectangle is held to the
+    // document, where they show, so that a few bytes cannot make a layer of hundreds of megapixels
+    // that every save then writes row by row. The channels that are there have their samples in
+    // the file, so a large layer with data keeps its rectangle.
+    const bool filled =
+        std::any_of(record.Channels.begin(), record.Channels.end(), [&](const ChannelInfo& info) {
+            return info.Data && !isMaskChannel(info) && info.ChannelId != 0 &&
+                   (channels & (ChannelSet(1) << uint32_t(info.ChannelId)));
+        });
+    if (!filled && width > 0 && height > 0) {
+        const ISize doc = document.Size();
+        b = {std::max(b[0], 0), std::max(b[1], 0), std::min(b[2], std::max(doc.width, 0)),
+             std::min(b[3], std::max(doc.height, 0))};
+        width = std::max<int64_t>(int64_t(b[2]) - b[0], 0);
+        height = std::max<int64_t>(int64_t(b[3]) - b[1], 0);
+        // Wholly outside, the layer keeps the record's corner with an empty plane.
+        if (width == 0 || height == 0)
+            b = record.Bounds;
+    }
     const ISize size(width > 0 && height > 0 ? int32_t(width) : 0,
                      width > 0 && height > 0 ? int32_t(height) : 0);
     PixelPlane::shared_ptr_t plane(new PixelPlane(channels, stream.m_dataType, size, {}));
@@ -391,8 +416,7 @@ bool ReadRasterLayer(PsdFileStruct& stream, DocumentData& document, ImageInfoRec
     }
     for (const ChannelInfo& info : record.Channels) {
         // The real user mask and channels the colour model lacks have no place in the plane.
-        if (info.ChannelId == UserMaskId || info.ChannelId == RealUserMaskId || info.ChannelId == 0 ||
-            !info.Data)
+        if (isMaskChannel(info) || info.ChannelId == 0 || !info.Data)
             continue;
         if (!(channels & (ChannelSet(1) << uint32_t(info.ChannelId))))
             continue;

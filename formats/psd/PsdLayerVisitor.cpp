@@ -15,6 +15,7 @@
 #include "pixels/PixelPlane.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace Zenfa::Document::FileFormat {
@@ -38,6 +39,18 @@ ImageInfoRecord::Rect toRect(const IRect& r)
 IRect fromRect(const ImageInfoRecord::Rect& r)
 {
     return {r[0], r[1], r[2], r[3]};
+}
+
+// The rectangle r moved by at, as the record's fields hold it. Where the sum would leave the 32
+// bits of the fields (a position that the int range only just holds, such as a text box far out),
+// the rectangle moves back within them as a whole: it keeps its size, which its channels have.
+ImageInfoRecord::Rect placedRect(const IRect& r, const IPoint& at)
+{
+    const int64_t w = std::clamp<int64_t>(int64_t(r.right) - r.left, 0, INT32_MAX);
+    const int64_t h = std::clamp<int64_t>(int64_t(r.bottom) - r.top, 0, INT32_MAX);
+    const int64_t left = std::clamp<int64_t>(int64_t(r.left) + at.x, INT32_MIN, INT32_MAX - w);
+    const int64_t top = std::clamp<int64_t>(int64_t(r.top) + at.y, INT32_MIN, INT32_MAX - h);
+    return {int32_t(left), int32_t(top), int32_t(left + w), int32_t(top + h)};
 }
 
 bool hasChannel(ChannelSet set, uint32_t id)
@@ -106,8 +119,7 @@ void PsdLayerVisitor::FillRecord(ImageInfoRecord& record, Layer& layer)
     const IRect bounds = layer.Bounds();
     const IPoint position = layer.Position();
     record.Position = {position.x, position.y};
-    record.Bounds = {bounds.left + position.x, bounds.top + position.y, bounds.right + position.x,
-                     bounds.bottom + position.y};
+    record.Bounds = placedRect(bounds, position);
     if (SelectionState) {
         const std::vector<uint32_t>& ids = SelectionState->selectedIds;
         if (std::find(ids.begin(), ids.end(), layer.Id()) != ids.end())
@@ -136,7 +148,7 @@ void PsdLayerVisitor::FillRecord(ImageInfoRecord& record, Layer& layer)
             r = IRect();
         DataChannel::shared_ptr_t cut = cutChannel(r.size(), ElementType, mask.get(), r);
         const IPoint offset = layer.MaskOffset();
-        record.MaskBounds = {r.left + offset.x, r.top + offset.y, r.right + offset.x, r.bottom + offset.y};
+        record.MaskBounds = placedRect(r, offset);
         ChannelInfo entry;
         entry.PsdId = -2;
         entry.ChannelId = int32_t(MaskId);
@@ -280,7 +292,7 @@ void PsdLayerVisitor::VisitRasterLayer(Zenfa::Document::RasterLayer& layer)
         // Without alpha the plane has no content bounds, yet every pixel of it is content.
         source = IRect(0, 0, own.width(), own.height());
         const IPoint position = layer.Position();
-        record.Bounds = {position.x, position.y, position.x + own.width(), position.y + own.height()};
+        record.Bounds = placedRect(IRect(0, 0, own.width(), own.height()), position);
         fullScaleAlpha = true;
     }
     if (fromRect(record.Bounds).isEmpty()) {

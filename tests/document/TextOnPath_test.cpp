@@ -673,4 +673,99 @@ TEST(TextOnPathLayer, LayerSlotsAndPosition)
     EXPECT_EQ(bare.PixelPlane().width(), 0);
 }
 
+// A text whose rectangle would reach past 2^29 from the document's origin is not placed: a path far
+// out, or a start offset that carries the glyphs there, leaves an empty rectangle, the layer where
+// it was and a cleared plane, as an empty text does. Just inside the limit the text is placed.
+TEST(TextOnPathLayer, ATextBeyondThePlacementLimitIsNotPlaced)
+{
+    const double limit = double(1 << 29);
+    const struct {
+        const char* name;
+        double x, y;
+        int start;
+        bool placed;
+    } cases[] = {
+        {"a path at 1e300", 1e300, 100.0, 0, false},
+        {"a path at -1e300 down", 100.0, -1e300, 0, false},
+        {"a path at 2^30, where the layout's coordinates stop", double(1 << 30), 100.0, 0, false},
+        {"a path just past the limit", limit, 100.0, 0, false},
+        {"a start offset of two billion", 0.0, 100.0, 2000000000, false},
+        {"a path just inside the limit", limit - 2000.0, limit - 2000.0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NameMapTriple context;
+        Holder::ptr_t data = paintable(QStringLiteral("Far"), 20);
+        data->SetPath(0, line(300.0), context);
+        Layer::ptr_t owner(makeLayer(data, context));
+        auto& layer = static_cast<TextOnPathLayer&>(*owner);
+        const IPoint before = layer.Position();
+        const ISize plane = data->Plane.size();
+        ASSERT_GT(plane.width, 0);
+
+        data->StartOffset = c.start;
+        Cache::Get(context).Sync(*data, Cache::SyncLayout, context);
+        data->SetPath(0, {QPointF(c.x, c.y), QPointF(c.x + 300.0, c.y)}, context);
+        data->SyncLayerPosition(layer, context);
+        RectList changed;
+        data->RenderToPlane(ISize(800, 600), layer.Position(), context, &changed);
+        const Cache& cache = Cache::Get(context);
+        if (c.placed) {
+            EXPECT_GT(layer.Position().x, int(limit) - 2100);
+            EXPECT_GT(layer.Position().y, int(limit) - 2100);
+            EXPECT_LE(int64_t(layer.Position().x) + cache.Rect.width(), int64_t(limit));
+            EXPECT_FALSE(cache.Rect.isEmpty());
+            const std::vector<uint8_t> alpha = alphaOf(data->Plane, cache.Rect);
+            EXPECT_GT(*std::max_element(alpha.begin(), alpha.end()), 0) << "painted";
+            continue;
+        }
+        EXPECT_EQ(layer.Position(), before) << "the layer stays";
+        EXPECT_TRUE(cache.Rect.isEmpty());
+        EXPECT_EQ(data->Geometry(context, nullptr).rect.size(), ISize(0, 0));
+        EXPECT_TRUE(data->TextRect(context, false).isEmpty());
+        EXPECT_EQ(data->Plane.size(), plane);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0], IRect(IPoint(), plane));
+        const std::vector<uint8_t> alpha = alphaOf(data->Plane, IRect(IPoint(), plane));
+        EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 0) << "the plane is cleared";
+    }
+}
+
+// An outline that appears after the layout widens the rectangle by its margin: past the limit the
+// text is not placed, and once the outline goes it is placed where it was.
+TEST(TextOnPathLayer, AMarginThatCarriesTheTextPastTheLimitUnplacesItUntilItGoes)
+{
+    const double edge = double(1 << 29) - 8.0;
+    NameMapTriple context;
+    Holder::ptr_t data = paintable(QStringLiteral("Edge"), 40);
+    data->SetPath(0, {QPointF(edge - 400.0, 1000.0), QPointF(edge + 400.0, 1000.0)}, context);
+    data->Alignment = 2;
+    data->StartOffset = -400;
+    Cache::Get(context).Sync(*data, Cache::SyncLayout, context);
+    Layer::ptr_t owner(makeLayer(data, context));
+    auto& layer = static_cast<TextOnPathLayer&>(*owner);
+    const IPoint placed = layer.Position();
+    const IRect rect = Cache::Get(context).Rect;
+    ASSERT_FALSE(rect.isEmpty());
+    ASSERT_GT(int64_t(placed.x) + rect.width(), int64_t(edge) - 100) << "the text ends near the limit";
+
+    data->Style.PenEnabled = 1;
+    data->Style.PenWidth = 4;
+    data->Style.PenJoinStyle = Qt::BevelJoin;
+    Cache::Get(context).Sync(*data, Cache::SyncStyle, context);
+    data->SyncLayerPosition(layer, context);
+    EXPECT_EQ(layer.Position(), placed);
+    EXPECT_TRUE(Cache::Get(context).Rect.isEmpty());
+    RectList changed;
+    data->RenderToPlane(ISize(800, 600), layer.Position(), context, &changed);
+    const std::vector<uint8_t> alpha = alphaOf(data->Plane, IRect(IPoint(), data->Plane.size()));
+    EXPECT_EQ(*std::max_element(alpha.begin(), alpha.end()), 0);
+
+    data->Style.PenEnabled = 0;
+    Cache::Get(context).Sync(*data, Cache::SyncStyle, context);
+    data->SyncLayerPosition(layer, context);
+    EXPECT_EQ(layer.Position(), placed);
+    EXPECT_EQ(Cache::Get(context).Rect, rect);
+}
+
 } // namespace

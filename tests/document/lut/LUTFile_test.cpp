@@ -1,6 +1,7 @@
 // ".cube" and ".3dl" files: small files written by the tests, read, written back and read again.
 
 #include "document/lut/LUTFile.h"
+#include "support/AllocationFailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -531,9 +532,12 @@ TEST_F(LUTFile, InputRangesBesideDomainsTakeRedAndGreen)
 }
 
 // A size the file cannot hold gets no tables: the read fails at the end with the line count, as
-// with the tables, but without the work of tables the file never fills.
+// with the tables, but without the work of tables the file never fills. The failure is the same
+// either way, so allocations from 128 KiB on fail here (the reader's own buffer is 64 KiB): the
+// cube of 100 nodes a side (12 MB) and the curves of 65536 entries (256 KiB each) would not.
 TEST_F(LUTFile, SizesBeyondTheFileAreNotAllocated)
 {
+    vftest::AllocationFailureScope cap(std::size_t(128) << 10);
     const Params forged = read("forged.cube", "LUT_3D_SIZE 100\n0 0 0\n0 0 0\n");
     EXPECT_EQ(forged.Lut->ErrorText, QStringLiteral("Error parsing file, line: 3"));
     EXPECT_TRUE(forged.Lut->IsEmpty());

@@ -1,4 +1,5 @@
 #include "NativeDocumentFixtures.h"
+#include "support/AllocationFailure.h"
 #include "support/QtApplication.h"
 
 #include "document/AdjustLayer.h"
@@ -622,7 +623,13 @@ TEST_F(NativeAdjustments, ReadingCases)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LoadedAdjust loaded;
-        loadAdjust(loaded, c.code, c.params);
+        {
+            // A count past the record's bytes would otherwise size its list first and fail on
+            // the read after it with the same text: a point list sized from 2^28 points asks
+            // for 2 GB, which fails here.
+            vftest::AllocationFailureScope cap(std::size_t(64) << 20);
+            loadAdjust(loaded, c.code, c.params);
+        }
         EXPECT_EQ(loaded.file.error, c.error);
         if (c.error != "(none)")
             continue;

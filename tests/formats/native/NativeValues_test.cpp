@@ -4,6 +4,7 @@
 #include "pixels/ColorConversion.h"
 
 #include "NativeFixtures.h"
+#include "support/AllocationFailure.h"
 #include "support/ColorValues.h"
 #include "support/QtApplication.h"
 
@@ -160,13 +161,18 @@ TEST_F(NativeValues, Gradients)
     ASSERT_EQ(single.Points.size(), fresh.Points.size());
     EXPECT_EQ(single.Points[1].Color.component(0), fresh.Points[1].Color.component(0));
 
-    // A count the bytes cannot hold is refused before the stops are made.
+    // A count the bytes cannot hold is refused before the stops are made. Made first, the stops
+    // would fail on the read after them with the same text, so allocations from 64 MiB on fail
+    // here: four billion stops end the read in std::bad_alloc instead.
     MemoryStream huge;
     huge.stream->WriteUInt32(100);
     huge.stream->WriteUInt32(0xFFFFFFF0u);
     huge.stream->WriteData(QByteArray(40, '\0').constData(), 40);
     BlockFileStruct window(*huge.stream, 0, 8 + 40);
-    EXPECT_EQ(errorOf([&] { Native::ReadGradient(window); }), "Read beyond of file!");
+    {
+        vftest::AllocationFailureScope cap(std::size_t(64) << 20);
+        EXPECT_EQ(errorOf([&] { Native::ReadGradient(window); }), "Read beyond of file!");
+    }
 }
 
 TEST_F(NativeValues, Fonts)

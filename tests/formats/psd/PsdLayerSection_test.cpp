@@ -8,6 +8,7 @@
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 
+#include "tests/support/AllocationFailure.h"
 #include "tests/support/PsdBuilder.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -532,7 +534,9 @@ TEST(PsdLayerSection, BadRecordSignatureIsRefused)
 }
 
 // Extra data longer than the file would let the blending ranges inside it ask for half a billion
-// entries: the record is refused before any list is sized.
+// entries: the record is refused before any list is sized. Sized from the count, the list would
+// then be read past the end with the same text, so allocations from 64 MiB on fail here: the
+// list's 4.3 GB ends the read in std::bad_alloc instead.
 TEST(PsdLayerSection, ExtraDataPastTheFileIsRefused)
 {
     QByteArray info = psdLayerInfo({rgbaLayer(1, 1)}, 1);
@@ -543,11 +547,15 @@ TEST(PsdLayerSection, ExtraDataPastTheFileIsRefused)
         info[extraLength + i] = char(i == 3 ? 0xF0 : 0xFF);
         info[extraLength + 8 + i] = char(i == 3 ? 0xF8 : 0xFF);
     }
+    const QByteArray section = psdLayerSection(info, 1);
+    vftest::AllocationFailureScope cap(std::size_t(64) << 20);
     try {
-        readSection(psdLayerSection(info, 1));
+        readSection(section);
         ADD_FAILURE() << "no refusal";
     } catch (const FileFormatError& error) {
         EXPECT_EQ(error.Message(), "Read error!");
+    } catch (const std::bad_alloc&) {
+        ADD_FAILURE() << "a list was sized from the count";
     }
 }
 

@@ -574,3 +574,22 @@ TEST_F(PsdLayerVisitorTest, ChannelsKeepTheElementType)
 }
 
 } // namespace
+
+// A layer whose position the int range only just holds (a text box far out in a file) gives a
+// record rectangle within the 32 bits of its fields: moved back as a whole, of its channels' size.
+TEST_F(PsdLayerVisitorTest, RectanglesAtTheEdgeOfTheIntRangeStayWithinTheFields)
+{
+    DocumentData::ptr_t d = makeDocument();
+    insert(*d, raster("A", makePlane(RGBA, -1, {8, 8}, {1, 1, 5, 5}), {INT32_MAX - 2, INT32_MIN}));
+    const uint32_t t = insert(*d, text({4, 7, 14, 10}));
+    layerOf(*d, t).SetPosition({INT32_MAX, INT32_MAX});
+    const Walk w = walk(*d);
+    ASSERT_EQ(w.records.size(), 2u);
+    EXPECT_EQ(w.records[0].Bounds, (Rect{INT32_MAX - 4, INT32_MIN + 1, INT32_MAX, INT32_MIN + 5}));
+    EXPECT_EQ(w.records[1].Bounds, (Rect{INT32_MAX - 10, INT32_MAX - 3, INT32_MAX, INT32_MAX}));
+    for (const ImageInfoRecord& r : w.records) {
+        ASSERT_FALSE(r.Channels.empty());
+        for (const ChannelInfo& c : r.Channels)
+            EXPECT_EQ(c.Data->size(), ISize(r.Bounds[2] - r.Bounds[0], r.Bounds[3] - r.Bounds[1]));
+    }
+}

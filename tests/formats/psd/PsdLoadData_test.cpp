@@ -207,6 +207,67 @@ TEST(PsdLoadData, RecordWithoutTransparencyIsOpaqueEverywhere)
             EXPECT_EQ(sampleAt(only.PixelPlane(), 13, x, y), 255u);
 }
 
+// A rectangle that none of the record's channels fills is held to the document: no channels at
+// all (a million pixels wide over a 4 x 4 document, from a 474-byte file the fuzzer found, whose
+// save then wrote every row), or a mask and a channel the colour model has no place for. The
+// layer keeps what the document shows; a layer whose channels hold its samples keeps its own
+// rectangle, however far it reaches past the document.
+TEST(PsdLoadData, ARectangleNoChannelFillsIsHeldToTheDocument)
+{
+    const struct Case {
+        const char* name;
+        std::array<int32_t, 4> rect; // left, top, right, bottom
+        int channels;                // 0: none, 1: an unplaced one and a mask, 2: the model's own
+        ISize size;
+        IPoint position;
+    } cases[] = {
+        {"no channels, a million pixels wide beside the document",
+         {12288, 0, 1049088, 256},
+         0,
+         ISize(0, 0),
+         IPoint(12288, 0)},
+        {"no channels, around the document", {-10, -20, 100, 200}, 0, ISize(4, 4), IPoint(0, 0)},
+        {"no channels, over a corner", {2, -3, 9, 3}, 0, ISize(2, 3), IPoint(2, 0)},
+        {"no channels, of no size", {5, 5, 5, 9}, 0, ISize(0, 0), IPoint(5, 5)},
+        {"a mask and a channel of no place", {-2, -2, 30, 30}, 1, ISize(4, 4), IPoint(0, 0)},
+        {"the model's channels", {-2, -2, 30, 30}, 2, ISize(32, 32), IPoint(-2, -2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t w = c.rect[2] - c.rect[0];
+        const int32_t h = c.rect[3] - c.rect[1];
+        PsdLayer layer;
+        if (c.channels == 2) {
+            layer = rgbaLayer(c.rect[0], c.rect[1], w, h, 255, 9, 8, 7, "L");
+        } else {
+            layer.left = c.rect[0];
+            layer.top = c.rect[1];
+            layer.right = c.rect[2];
+            layer.bottom = c.rect[3];
+            layer.name = "L";
+        }
+        if (c.channels == 1) {
+            // A fifth colour channel is none of RGB's; the mask has data of its own.
+            layer.channels = {{5, PsdLayer::rawFill(w, h, 40)}, {-2, PsdLayer::rawFill(2, 2, 7)}};
+            layer.mask = maskData({0, 0, 2, 2}, 0, 0);
+        }
+        const Loaded loaded = load(layered({layer}).build());
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        const Layer& only = *loaded.top()[0];
+        EXPECT_EQ(only.PixelPlane().size(), c.size);
+        EXPECT_EQ(only.Position(), c.position);
+        if (c.size.width > 0) {
+            EXPECT_EQ(sampleAt(only.PixelPlane(), 13, c.size.width - 1, c.size.height - 1), 255u)
+                << "opaque where the document shows it, as before";
+            EXPECT_EQ(sampleAt(only.PixelPlane(), 2, 0, 0), c.channels == 2 ? 9u : 0u);
+        }
+        if (c.channels == 1) {
+            ASSERT_TRUE(only.Mask());
+            EXPECT_EQ(maskAt(only, 1, 1), 7u);
+        }
+    }
+}
+
 TEST(PsdLoadData, GroupsFromDividersAndHeaders)
 {
     for (uint32_t type : {1u, 2u}) {
