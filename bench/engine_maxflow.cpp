@@ -2,7 +2,9 @@
 // bench_filter_run (a lit ball, its disc selected with a soft edge) with the archive's
 // Fabrics/Linen.png at the run's default parameters, mapped in this process by doProcess as the
 // worker maps it. Every graph that a placement hands to the solver is seen through the stitcher's
-// seam-graph observer; a fixed sample of them, chosen by the placement's position, is kept.
+// seam-graph observer; a fixed sample of them, chosen by the placement's position, is kept. The
+// mapping's result is hashed as bench_filter_run hashes the document after its run, and printed:
+// the same FNV-1a says that these are that run's graphs.
 //
 //   /0  solveMaxFlow as the product has it (engine/MaxFlow.h);
 //   /1  the solver before its speed work (bench/MaxFlowReference.h), the reference;
@@ -27,11 +29,9 @@
 #include "bench/BenchApplication.h"
 #include "bench/BenchMain.h"
 #include "bench/MaxFlowReference.h"
-#include "engine/FilterParams.h"
 #include "engine/GraphCutStitch.h"
 #include "engine/MaxFlow.h"
 #include "engine/doProcess.h"
-#include "frame/JobsPool.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -406,6 +406,18 @@ const Recording& recording()
                      "largest %zu)\n",
                      thread.workRect.width(), thread.workRect.height(), out.runGraphs, out.runNodes,
                      out.graphs.size(), out.keptNodes, out.maxCount);
+        // The result in the host's plane order, hashed as bench_filter_run hashes the document after
+        // its texture run: the same figure says that this mapping is that run's.
+        std::uint64_t hash = 14695981039346656037ull;
+        std::vector<std::uint8_t> plane(std::size_t(kWidth) * kHeight);
+        for (const std::uint32_t id : {ChannelRed, ChannelGreen, ChannelBlue}) {
+            getData(*owner.resultPlane().channel(id), IRect(0, 0, kWidth, kHeight), plane.data(),
+                    unsigned(kWidth));
+            for (const std::uint8_t b : plane)
+                hash = (hash ^ b) * 1099511628211ull;
+        }
+        std::fprintf(stderr, "engine_maxflow: result FNV-1a %016llx\n",
+                     static_cast<unsigned long long>(hash));
         std::string sizes = "engine_maxflow: regions (width x height: in the run, kept):";
         for (const auto& size : recorder.sizes)
             sizes += " " + std::to_string(size.first.first) + "x" + std::to_string(size.first.second) + ": " +
