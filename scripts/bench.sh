@@ -36,7 +36,7 @@ if [ "${1:-}" = --list ]; then
 fi
 "$root/scripts/install-deps.sh"
 # Reference libraries the benchmarks compare against; never needed by the product or the tests.
-for p in libbenchmark-dev liblcms2-dev libfftw3-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libmagickcore-6.q16-dev libpixman-1-dev libvips-dev libexiv2-dev libpng-dev libspng-dev libturbojpeg0-dev libtiff-dev libopenimageio-dev libavfilter-dev libgsl-dev; do
+for p in libbenchmark-dev liblcms2-dev libfftw3-dev libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libmagickcore-6.q16-dev libpixman-1-dev libvips-dev libexiv2-dev libpng-dev libspng-dev libturbojpeg0-dev libtiff-dev libopenimageio-dev libavfilter-dev libgsl-dev libboost-graph-dev; do
   dpkg -s "$p" >/dev/null 2>&1 || { apt-get update -qq && apt-get install -y -qq "$p"; }
 done
 cmake -S "$root" -B "$root/build/bench" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVF_BUILD_TESTS=OFF -DVF_BUILD_BENCH=ON
