@@ -9,7 +9,8 @@ Usage: check-program-names.py [--root CHECKOUT]
        check-program-names.py [--root CHECKOUT] --source SOURCE --filter=FILTER
            (fails on a pattern of the gtest filter that matches no case of SOURCE, a path in CHECKOUT;
            a parameterised or typed case is matched under the names of its instances, e.g.
-           Prefix/Suite.Name/* or Suite/*.Name, as gtest runs it)
+           Prefix/Suite.Name/* or Suite/*.Name, as gtest runs it, with the prefixes that the
+           source instantiates its suite with)
 
 Programs come from their sources, as the CMake files make them: tests/<folder>/<Name>_test.cpp is
 test_<folder>_<Name>, fuzz/<name>.cpp is fuzz_<name> and replay_<name>, bench/<name>.cpp is
@@ -92,10 +93,11 @@ NAME_CHARS = frozenset(string.ascii_letters + string.digits + "_")
 PART = None
 
 
-def shapes(macro, suite, name):
+def shapes(macro, suite, name, prefixes):
     """The full names a case of the source runs under in gtest, as shapes: literal characters and
     PART for a part that its instances fill in. A parameterised case runs only as its instances,
-    never under its plain name; an instantiation's prefix may be empty, and leaves no / then."""
+    never under its plain name, under the prefixes of its suite's instantiations in the source
+    (an empty one leaves no /), or any prefix when the source instantiates the suite nowhere."""
     plain = list(suite + "." + name)
     if macro == "TEST_P":
         instance = plain + ["/", PART]
@@ -105,15 +107,22 @@ def shapes(macro, suite, name):
         instance = list(suite + "/") + [PART] + list("." + name)
     else:
         return [plain]
-    return [instance, [PART, "/"] + instance]
+    if not prefixes:
+        return [instance, [PART, "/"] + instance]
+    return [list(p + "/") + instance if p else instance for p in sorted(prefixes)]
 
 
 def source_cases(path):
     """The cases of a test source as (suite.name, its shapes)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
+    prefixes = {}
+    instantiations = r"\bINSTANTIATE_(TYPED_)?TEST_(?:SUITE|CASE)_P\s*\(\s*(\w*)\s*,\s*(\w+)"
+    for typed, prefix, suite in re.findall(instantiations, text):
+        prefixes.setdefault(("TYPED_TEST_P" if typed else "TEST_P", suite), set()).add(prefix)
     pattern = r"\b(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\s*\(\s*(\w+)\s*,\s*(\w+)"
-    return [("%s.%s" % (suite, name), shapes(macro, suite, name)) for macro, suite, name in re.findall(pattern, text)]
+    return [("%s.%s" % (suite, name), shapes(macro, suite, name, prefixes.get((macro, suite))))
+            for macro, suite, name in re.findall(pattern, text)]
 
 
 def matches_some_name(pattern, shape):

@@ -132,34 +132,45 @@ class ProgramLists(unittest.TestCase):
                 self.assertIn(named, result.stderr)
 
     def test_a_filter_matches_the_names_gtest_runs_each_case_under(self):
-        # Parameterised cases run only as their instances (prefix/suite.name/parameter, the prefix
-        # possibly empty), typed ones as suite/type.name; plain cases under their own name.
+        # Parameterised cases run only as their instances, prefix/suite.name/parameter with the
+        # prefixes the source instantiates them with (any, for a suite instantiated elsewhere; none
+        # leaves no /), typed ones as suite/type.name; plain cases under their own name.
         source = self.tree.path("tests/Shapes_test.cpp")
         with open(source, "w", encoding="utf-8") as f:
             f.write("TEST(Plain, One) {}\n"
                     "TEST_F(Fixed, Two) {}\n"
                     "TEST_P(Ranges, Cover) {}\n"
                     "INSTANTIATE_TEST_SUITE_P(Small, Ranges, testing::Values(1));\n"
+                    "INSTANTIATE_TEST_SUITE_P(\n    Large, Ranges, testing::Values(2));\n"
+                    "TEST_P(Bare, Runs) {}\n"
+                    "INSTANTIATE_TEST_SUITE_P(, Bare, testing::Values(1));\n"
+                    "TEST_P(Elsewhere, Runs) {}\n"
                     "TYPED_TEST(Typed, Holds) {}\n"
-                    "TYPED_TEST_P(Pattern, Keeps) {}\n")
+                    "TYPED_TEST_P(Pattern, Keeps) {}\n"
+                    "INSTANTIATE_TYPED_TEST_SUITE_P(Inst, Pattern, Types);\n")
         cases = [
             # (filter, the patterns reported as matching nothing)
             ("Plain.One:Fixed.Two", []),
             ("Small/Ranges.Cover/*", []),
+            ("Large/Ranges.Cover/0", []),
             ("*/Ranges.Cover/*", []),
-            ("Small/Ranges.Cover/0", []),
-            ("Ranges.Cover/0", []),
             ("Small/Ranges.*", []),
             ("Small*Cover/0", []),
             ("*Ranges.Cover*", []),
+            ("Bare.Runs/0:Bare.*", []),
+            ("Any/Elsewhere.Runs/*:Elsewhere.Runs/2", []),
             ("Typed/0.Holds:Typed/*", []),
-            ("Inst/Pattern/1.Keeps:Pattern/?.Keeps", []),
+            ("Inst/Pattern/1.Keeps:*/Pattern/?.Keeps", []),
             ("-Small/Ranges.Cover/*:Plain.One", []),
             ("Ranges.Cover", ["Ranges.Cover"]),
+            ("Ranges.Cover/0:Ranges.*", ["Ranges.Cover/0", "Ranges.*"]),
+            ("Other/Ranges.Cover/*", ["Other/Ranges.Cover/*"]),
             ("Small/Ranges.Cover", ["Small/Ranges.Cover"]),
             ("Small/Ranges.Cover/", ["Small/Ranges.Cover/"]),
+            ("Small/Bare.Runs/0", ["Small/Bare.Runs/0"]),
+            ("Elsewhere.Runs", ["Elsewhere.Runs"]),
             ("Typed.Holds", ["Typed.Holds"]),
-            ("Pattern.Keeps", ["Pattern.Keeps"]),
+            ("Pattern.Keeps:Pattern/1.Keeps", ["Pattern.Keeps", "Pattern/1.Keeps"]),
             ("Plain.One/0:Inst/Plain.One", ["Plain.One/0", "Inst/Plain.One"]),
             ("Small/Ranges.Cover/a b", ["Small/Ranges.Cover/a b"]),
             ("Small/Ranges.Gone/*", ["Small/Ranges.Gone/*"]),
