@@ -3,9 +3,11 @@
 #include "frame/JobsPoolProfile.h"
 
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -335,9 +337,36 @@ private:
 
 PoolHolder g_holder;
 
+// The processors the process may run on: its affinity mask, which taskset or a container's cpuset
+// narrow while the machine's count stays what it is; the machine's count when the mask cannot be
+// read. A kernel built for more processors than the default set holds refuses that set, so the
+// set grows until the mask fits.
+unsigned processorsAvailable()
+{
+    for (int size = CPU_SETSIZE; size <= (1 << 20); size *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (!set)
+            break;
+        const std::size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        const bool read = sched_getaffinity(0, bytes, set) == 0;
+        const int error = errno;
+        const int count = read ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (read) {
+            if (count > 0)
+                return unsigned(count);
+            break;
+        }
+        if (error != EINVAL)
+            break;
+    }
+    return std::thread::hardware_concurrency();
+}
+
 std::uint32_t computeWorkerCount()
 {
-    // Digits only, 1 to 16; anything else leaves the hardware count in force.
+    // Digits only, 1 to 16; anything else leaves the processor count in force.
     if (const char* text = std::getenv("ZENFA_JOBS_WORKERS")) {
         std::uint32_t value = 0;
         bool valid = *text != '\0';
@@ -348,10 +377,10 @@ std::uint32_t computeWorkerCount()
         if (valid && value >= 1 && value <= kMaxWorkers)
             return value;
     }
-    const unsigned hardware = std::thread::hardware_concurrency();
-    if (hardware == 0)
+    const unsigned processors = processorsAvailable();
+    if (processors == 0)
         return 1;
-    return std::min<std::uint32_t>(hardware, kMaxWorkers);
+    return std::min<std::uint32_t>(processors, kMaxWorkers);
 }
 
 // Fixed during static initialisation so that every later caller sees the same count.

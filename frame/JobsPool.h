@@ -65,10 +65,12 @@ public:
         parallelFor(0, pieces, [&](std::uint32_t, std::uint32_t) { body(claims); }, 1, pieces);
     }
 
-    // min(hardware threads, 16), at least 1, fixed at program start; the usual maxThreads. The
-    // environment variable "ZENFA_JOBS_WORKERS" (a whole number from 1 to 16), read once at start,
-    // replaces the hardware count, so that a measurement can run on one worker without binding
-    // the process to one processor; 1 runs every range on the calling thread.
+    // min(processors the process may run on, 16), at least 1, fixed at program start; the usual
+    // maxThreads. The processors are those of the process's affinity (taskset, a container's
+    // cpuset), or the machine's hardware threads when it cannot be read. The environment variable
+    // "ZENFA_JOBS_WORKERS" (a whole number from 1 to 16), read once at start, replaces that
+    // count, so that a measurement can run on one worker without binding the process to one
+    // processor; 1 runs every range on the calling thread.
     static std::uint32_t workerCount();
 
     // True while the calling thread runs a piece of a parallelFor call (on a worker, or the

@@ -7,17 +7,20 @@ silently true of nothing.
 
 Usage: check-program-names.py [--root CHECKOUT]
        check-program-names.py [--root CHECKOUT] --source SOURCE --filter=FILTER
-           (fails on a pattern of the gtest filter that matches no case of SOURCE, a path in CHECKOUT)
+           (fails on a pattern of the gtest filter that matches no case of SOURCE, a path in CHECKOUT;
+           a parameterised or typed case is matched under the names of its instances, e.g.
+           Prefix/Suite.Name/* or Suite/*.Name, as gtest runs it, with the prefixes that the
+           source instantiates its suite with)
 
 Programs come from their sources, as the CMake files make them: tests/<folder>/<Name>_test.cpp is
 test_<folder>_<Name>, fuzz/<name>.cpp is fuzz_<name> and replay_<name>, bench/<name>.cpp is
 bench_<name>."""
 
 import argparse
-import fnmatch
 import glob
 import os
 import re
+import string
 import sys
 
 # Commands whose target arguments are programs; the prefix tells which kind.
@@ -83,17 +86,98 @@ def named(rel, text):
                     yield line, prefix + words[i + 2], "name STREQUAL", None
 
 
+# The characters gtest allows in the parts of a name that an instance adds: the instantiation's
+# prefix, a parameter's or a type's name (by default its index).
+NAME_CHARS = frozenset(string.ascii_letters + string.digits + "_")
+# Stands in a shape for one of those parts: one or more name characters.
+PART = None
+
+
+def shapes(macro, suite, name, prefixes):
+    """The full names a case of the source runs under in gtest, as shapes: literal characters and
+    PART for a part that its instances fill in. A parameterised case runs only as its instances,
+    never under its plain name, under the prefixes of its suite's instantiations in the source
+    (an empty one leaves no /), or any prefix when the source instantiates the suite nowhere."""
+    plain = list(suite + "." + name)
+    if macro == "TEST_P":
+        instance = plain + ["/", PART]
+    elif macro == "TYPED_TEST":
+        return [list(suite + "/") + [PART] + list("." + name)]
+    elif macro == "TYPED_TEST_P":
+        instance = list(suite + "/") + [PART] + list("." + name)
+    else:
+        return [plain]
+    if not prefixes:
+        return [instance, [PART, "/"] + instance]
+    return [list(p + "/") + instance if p else instance for p in sorted(prefixes)]
+
+
 def source_cases(path):
+    """The cases of a test source as (suite.name, its shapes)."""
     with open(path, encoding="utf-8", errors="replace") as f:
         text = f.read()
-    return ["%s.%s" % m for m in re.findall(r"\b(?:TEST|TEST_F|TEST_P|TYPED_TEST)\s*\(\s*(\w+)\s*,\s*(\w+)", text)]
+    prefixes = {}
+    instantiations = r"\bINSTANTIATE_(TYPED_)?TEST_(?:SUITE|CASE)_P\s*\(\s*(\w*)\s*,\s*(\w+)"
+    for typed, prefix, suite in re.findall(instantiations, text):
+        prefixes.setdefault(("TYPED_TEST_P" if typed else "TEST_P", suite), set()).add(prefix)
+    pattern = r"\b(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\s*\(\s*(\w+)\s*,\s*(\w+)"
+    return [("%s.%s" % (suite, name), shapes(macro, suite, name, prefixes.get((macro, suite))))
+            for macro, suite, name in re.findall(pattern, text)]
+
+
+def matches_some_name(pattern, shape):
+    """Whether the gtest pattern (* any run of characters, ? one character, the rest themselves)
+    matches a name of the shape for some filling of its parts: a walk through the pattern and the
+    shape together, one character at a time, that reaches both ends."""
+    def settled(states):
+        # A * may match nothing; a part that has taken a character may end.
+        todo, seen = list(states), set(states)
+        while todo:
+            i, j, inside = todo.pop()
+            after = []
+            if i < len(pattern) and pattern[i] == "*":
+                after.append((i + 1, j, inside))
+            if inside:
+                after.append((i, j + 1, False))
+            for s in after:
+                if s not in seen:
+                    seen.add(s)
+                    todo.append(s)
+        return seen
+
+    literals = {c for c in pattern if c not in "*?"} | {c for c in shape if c is not PART}
+    # One name character that is no literal stands for all such characters.
+    alphabet = literals | set(sorted(NAME_CHARS - literals)[:1])
+    seen = settled({(0, 0, False)})
+    todo = list(seen)
+    while todo:
+        i, j, inside = todo.pop()
+        if i == len(pattern) and j == len(shape):
+            return True
+        if i == len(pattern) or j == len(shape):
+            continue
+        for c in alphabet:
+            if pattern[i] not in "*?" and pattern[i] != c:
+                continue
+            if shape[j] is PART:
+                if c not in NAME_CHARS:
+                    continue
+                shape_next = (j, True)
+            elif shape[j] == c:
+                shape_next = (j + 1, False)
+            else:
+                continue
+            step = (i if pattern[i] == "*" else i + 1,) + shape_next
+            for s in settled({step}):
+                if s not in seen:
+                    seen.add(s)
+                    todo.append(s)
+    return False
 
 
 def unmatched_patterns(gtest_filter, cases):
     patterns = [p for p in re.split(r"[:-]", gtest_filter) if p]
-    return [p for p in patterns if not any(
-        fnmatch.fnmatchcase(c, p) or fnmatch.fnmatchcase(c, "*/" + p) or fnmatch.fnmatchcase(c, p + "/*")
-        for c in cases)]
+    return [p for p in patterns if not any(matches_some_name(p, s) for _, case_shapes in cases for s in case_shapes)]
 
 
 def main():

@@ -14,7 +14,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 namespace Zenfa::GUI {
@@ -161,7 +160,7 @@ void ColorPalette::computeCell()
     if (scale == 0)
         scale = Zenfa::Style::autoScale();
     const double side = 11.0 * scale;
-    cell = std::max(1, std::isfinite(side) ? roundHalfAwayExact(side, -kSideLimit, kSideLimit) : 0);
+    cell = std::max(1, roundHalfAwayExactFinite(side, -kSideLimit, kSideLimit, 0));
 }
 
 void ColorPalette::SetColors(const std::vector<ColorSet::CustomColor>* list, QSize grid)
@@ -368,7 +367,7 @@ void ColorPalette::paintFrame(QPainter& painter, const QImage& image)
             const QPen saved = painter.pen();
             painter.setPen(palette().color(group, QPalette::Midlight));
             const double side = 11.0 * Zenfa::Style::uiScale();
-            const int s = std::isfinite(side) ? roundHalfAwayExact(side, -kSideLimit, kSideLimit) : 0;
+            const int s = roundHalfAwayExactFinite(side, -kSideLimit, kSideLimit, 0);
             const int p = pitch();
             const int c = std::max(columns, 1);
             const int r = std::max(rows, 1);

@@ -168,11 +168,16 @@ RgbFloatRows::RgbFloatRows(PixelPlane& plane)
                                           : Kind::Other),
       m_rowBytes(size_t(m_w) * (m_kind == Kind::Words ? 2 : 4)), m_values(size_t(m_w) * 3)
 {
-    if (m_kind != Kind::Other) {
-        m_read.resize(3 * kBand * m_rowBytes);
-        m_written.resize(3 * kBand * m_rowBytes);
-        m_held.assign(kBand, false);
+    const size_t entries = 3 * kBand * size_t(m_w);
+    if (m_kind == Kind::Words) {
+        m_read.words.resize(entries);
+        m_written.words.resize(entries);
+    } else if (m_kind == Kind::Floats) {
+        m_read.floats.resize(entries);
+        m_written.floats.resize(entries);
     }
+    if (m_kind != Kind::Other)
+        m_held.assign(kBand, false);
 }
 
 RgbFloatRows::~RgbFloatRows()
@@ -215,7 +220,7 @@ void RgbFloatRows::flush()
     }
 }
 
-void RgbFloatRows::fetch(int y, const uint8_t* rows[3])
+void RgbFloatRows::fetch(int y, const void* rows[3])
 {
     int i = y - m_readFrom;
     if (i < 0 || i >= m_readCount || (y >= m_staleFrom && y < m_staleTo)) {
@@ -234,7 +239,7 @@ void RgbFloatRows::fetch(int y, const uint8_t* rows[3])
         rows[k] = held ? at(m_written, k, j) : at(m_read, k, i);
 }
 
-void RgbFloatRows::place(int y, uint8_t* rows[3])
+void RgbFloatRows::place(int y, void* rows[3])
 {
     int i = y - m_writtenFrom;
     if (i < 0 || i >= m_writtenCount) {
@@ -258,11 +263,11 @@ void RgbFloatRows::read(int y, float* const channels[3])
                 channels[k][x] = p[x * 3 + k];
         return;
     }
-    const uint8_t* rows[3];
+    const void* rows[3];
     fetch(y, rows);
     for (int k = 0; k < 3; ++k) {
         if (m_kind == Kind::Words)
-            U16ToFloatRow(reinterpret_cast<const uint16_t*>(rows[k]), channels[k], m_w);
+            U16ToFloatRow(static_cast<const uint16_t*>(rows[k]), channels[k], m_w);
         else
             std::memcpy(channels[k], rows[k], m_rowBytes);
     }
@@ -278,11 +283,11 @@ void RgbFloatRows::write(int y, const float* const channels[3])
         write(y, p);
         return;
     }
-    uint8_t* rows[3];
+    void* rows[3];
     place(y, rows);
     for (int k = 0; k < 3; ++k) {
         if (m_kind == Kind::Words)
-            FloatToU16Row(channels[k], reinterpret_cast<uint16_t*>(rows[k]), m_w);
+            FloatToU16Row(channels[k], static_cast<uint16_t*>(rows[k]), m_w);
         else
             std::memcpy(rows[k], channels[k], m_rowBytes);
     }
@@ -296,13 +301,13 @@ void RgbFloatRows::read(int y, float* const even[3], float* const odd[3])
             split(m_values.data() + k, 3, even[k], odd[k], m_w);
         return;
     }
-    const uint8_t* rows[3];
+    const void* rows[3];
     fetch(y, rows);
     for (int k = 0; k < 3; ++k) {
         if (m_kind == Kind::Words) {
-            U16ToFloatHalves(reinterpret_cast<const uint16_t*>(rows[k]), even[k], odd[k], m_w);
+            U16ToFloatHalves(static_cast<const uint16_t*>(rows[k]), even[k], odd[k], m_w);
         } else {
-            split(reinterpret_cast<const float*>(rows[k]), 1, even[k], odd[k], m_w);
+            split(static_cast<const float*>(rows[k]), 1, even[k], odd[k], m_w);
         }
     }
 }
@@ -315,13 +320,13 @@ void RgbFloatRows::write(int y, const float* const even[3], const float* const o
         write(y, m_values.data());
         return;
     }
-    uint8_t* rows[3];
+    void* rows[3];
     place(y, rows);
     for (int k = 0; k < 3; ++k) {
         if (m_kind == Kind::Words) {
-            FloatHalvesToU16(even[k], odd[k], reinterpret_cast<uint16_t*>(rows[k]), m_w);
+            FloatHalvesToU16(even[k], odd[k], static_cast<uint16_t*>(rows[k]), m_w);
         } else {
-            merge(even[k], odd[k], reinterpret_cast<float*>(rows[k]), 1, m_w);
+            merge(even[k], odd[k], static_cast<float*>(rows[k]), 1, m_w);
         }
     }
 }

@@ -60,13 +60,23 @@ private:
     PixelFormat channelFormat(int k) const;
     // The band rows that hold row y's channels, the read band fetched from the plane when it does
     // not hold the row as last written.
-    void fetch(int y, const uint8_t* rows[3]);
+    void fetch(int y, const void* rows[3]);
     // The band rows that take row y's channels, the written band flushed when it cannot.
-    void place(int y, uint8_t* rows[3]);
+    void place(int y, void* rows[3]);
+    // Rows of kBand rows of each channel, held as the channels' own elements (16-bit samples in
+    // `words`, floats in `floats`, the other one empty), so that the rows are read as the objects
+    // that the plane wrote there.
+    struct Band {
+        std::vector<uint16_t> words;
+        std::vector<float> floats;
+    };
     // Channel k of band row i.
-    uint8_t* at(std::vector<uint8_t>& band, int k, int i) const
+    void* at(Band& band, int k, int i) const
     {
-        return band.data() + (size_t(k) * kBand + size_t(i)) * m_rowBytes;
+        const size_t entry = (size_t(k) * kBand + size_t(i)) * size_t(m_w);
+        if (m_kind == Kind::Words)
+            return band.words.data() + entry;
+        return band.floats.data() + entry;
     }
 
     PixelPlane& m_plane;
@@ -75,11 +85,11 @@ private:
     Kind m_kind;
     size_t m_rowBytes;
     std::vector<float> m_values;
-    std::vector<uint8_t> m_read;
+    Band m_read;
     int m_readFrom = 0, m_readCount = 0;
     // Rows of the read band that were put into the plane after it was read (none when equal).
     int m_staleFrom = 0, m_staleTo = 0;
-    std::vector<uint8_t> m_written;
+    Band m_written;
     std::vector<bool> m_held;
     int m_writtenFrom = 0, m_writtenCount = 0;
 };

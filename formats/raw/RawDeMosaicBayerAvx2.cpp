@@ -30,11 +30,14 @@ struct Lanes8 {
     VF_AVX2 static Lanes8 load(const float* p) { return {_mm256_loadu_ps(p)}; }
     VF_AVX2 static Lanes8 all(float f) { return {_mm256_set1_ps(f)}; }
     VF_AVX2 void store(float* p) const { _mm256_storeu_ps(p, v); }
+    // As bytes, as BayerLanes::Four moves its masks.
     VF_AVX2 static Mask loadMask(const uint32_t* p)
     {
-        return _mm256_loadu_ps(reinterpret_cast<const float*>(p));
+        Mask m;
+        std::memcpy(&m, p, sizeof m);
+        return m;
     }
-    VF_AVX2 static void storeMask(uint32_t* p, Mask m) { _mm256_storeu_ps(reinterpret_cast<float*>(p), m); }
+    VF_AVX2 static void storeMask(uint32_t* p, Mask m) { std::memcpy(p, &m, sizeof m); }
     VF_AVX2 static __m256i strides(int stride)
     {
         return _mm256_mullo_epi32(_mm256_set1_epi32(stride), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));

@@ -53,8 +53,15 @@ struct Four {
     static Four load(const float* p) { return {_mm_loadu_ps(p)}; }
     static Four all(float f) { return {_mm_set1_ps(f)}; }
     void store(float* p) const { _mm_storeu_ps(p, v); }
-    static Mask loadMask(const uint32_t* p) { return _mm_loadu_ps(reinterpret_cast<const float*>(p)); }
-    static void storeMask(uint32_t* p, Mask m) { _mm_storeu_ps(reinterpret_cast<float*>(p), m); }
+    // The masks are kept as uint32_t, and move as bytes: a load or store through a float pointer
+    // would reach integer storage as floats. The copies compile to the same unaligned moves.
+    static Mask loadMask(const uint32_t* p)
+    {
+        Mask m;
+        std::memcpy(&m, p, sizeof m);
+        return m;
+    }
+    static void storeMask(uint32_t* p, Mask m) { std::memcpy(p, &m, sizeof m); }
     static Four gather(const float* p, int stride)
     {
         return {_mm_setr_ps(p[0], p[stride], p[2 * stride], p[3 * stride])};

@@ -27,7 +27,7 @@ public:
         : m_rows(plane), m_w(plane.width()), m_vector(vector),
           m_stride(2 * ((size_t(m_w) + 1) / 2 + kBefore + kAfter)), m_in(channelRows()), m_dh(channelRows()),
           m_dv(channelRows()), m_gh(oneRows()), m_gv(oneRows()), m_rh(oneRows()), m_rv(oneRows()),
-          m_dir(oneRows())
+          m_dir(oneRows<uint32_t>())
     {
         const CfaPattern2x8 lookup(pattern);
         for (int r = 0; r < 8; ++r) {
@@ -265,7 +265,7 @@ public:
     {
         const Split hUp = m_rh(r - 1), h = m_rh(r), hDown = m_rh(r + 1);
         const Split vUp = m_rv(r - 1), v = m_rv(r), vDown = m_rv(r + 1);
-        const Mask dir = mask(m_dir(r));
+        const Mask dir = m_dir(r);
         along(from, to, [=](auto zero, Column x) {
             using V = decltype(zero);
             const V sh = (V::load(hUp(x)) + V::load(h(x))) + V::load(hDown(x));
@@ -284,7 +284,7 @@ public:
         const Split s = in(r, ph.slot[p]);
         const Split beside = in(r, ph.slot[1 - p]);
         const Split up = site(r - 1, p), down = site(r + 1, p), up2 = site(r - 2, p), down2 = site(r + 2, p);
-        const Mask dir = mask(m_dir(r));
+        const Mask dir = m_dir(r);
         const Split green = in(r, 1);
         const auto body = [=](auto zero, Column x) {
             using V = decltype(zero);
@@ -353,7 +353,7 @@ public:
         // The second colour of the neighbours: the other colour along the row, the row's own
         // along the column.
         const Split bBeside = in(y, rowB), bUp = in(y - 1, rowA), bDown = in(y + 1, rowA);
-        const Mask dir = mask(m_dir(y));
+        const Mask dir = m_dir(y);
         const Split outA = in(y, rowA), outB = in(y, rowB);
         const auto body = [=](auto zero, Column x) {
             using V = decltype(zero);
@@ -419,8 +419,8 @@ private:
         T* operator()(Column c) const { return (*this)(c.q + c.d) + c.j; }
     };
     using Split = SplitRow<float>;
+    // The directions, all bits set where horizontal, in rows of their own type.
     using Mask = SplitRow<uint32_t>;
-    static Mask mask(Split row) { return Mask{reinterpret_cast<uint32_t*>(row.even), row.apart}; }
 
     struct Phase {
         int slot[2];
@@ -433,17 +433,20 @@ private:
     const Phase& phase(int r) const { return m_phase[uint32_t(r) & 7]; }
 
     // Rings of kRing rows indexed by the image row, rows above the image at negative numbers;
-    // zero-filled. Rows of the three channels side by side, or rows of one float per pixel.
-    struct OneRing {
-        std::vector<float> data;
+    // zero-filled. Rows of the three channels side by side, or rows of one value per pixel.
+    template <class T> struct OneRing {
+        std::vector<T> data;
         size_t stride;
-        Split operator()(int r)
+        SplitRow<T> operator()(int r)
         {
-            return Split{data.data() + size_t(r & (kRing - 1)) * stride + kBefore, stride / 2};
+            return SplitRow<T>{data.data() + size_t(r & (kRing - 1)) * stride + kBefore, stride / 2};
         }
     };
     std::vector<float> channelRows() const { return std::vector<float>(m_stride * 3 * kRing, 0.0f); }
-    OneRing oneRows() const { return OneRing{std::vector<float>(m_stride * kRing, 0.0f), m_stride}; }
+    template <class T = float> OneRing<T> oneRows() const
+    {
+        return OneRing<T>{std::vector<T>(m_stride * kRing, T(0)), m_stride};
+    }
     Split channelAt(std::vector<float>& rows, int r, int k) const
     {
         return Split{rows.data() + (size_t(r & (kRing - 1)) * 3 + size_t(k)) * m_stride + kBefore,
@@ -535,7 +538,8 @@ private:
     Phase m_phase[8];
     bool m_alternating = true;
     std::vector<float> m_in, m_dh, m_dv;
-    OneRing m_gh, m_gv, m_rh, m_rv, m_dir;
+    OneRing<float> m_gh, m_gv, m_rh, m_rv;
+    OneRing<uint32_t> m_dir;
 };
 
 } // namespace Zenfa::DataStorage::BayerLanes

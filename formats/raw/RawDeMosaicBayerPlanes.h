@@ -693,20 +693,20 @@ public:
     }
     // Entries 0 to `steps` of each run into the rows of lanes, a square of vectors at a time (the
     // last runs may reach past the row, into the entries after it).
-    template <class T> static void runsToLanes(const T* runs, T* lanes, int L, int steps)
+    static void runsToLanes(const float* runs, float* lanes, int L, int steps)
     {
         constexpr int K = Wide::kWidth;
         for (int q = 0; q < kChains; ++q) {
-            const T* from = runs + size_t(q) * K * size_t(L);
-            T* to = lanes + laneAt(q, 0, L);
+            const float* from = runs + size_t(q) * K * size_t(L);
+            float* to = lanes + laneAt(q, 0, L);
             int t = 0;
             for (; t + K <= steps; t += K) {
                 Wide v[K];
                 for (int k = 0; k < K; ++k)
-                    v[k] = Wide::load(reinterpret_cast<const float*>(from + size_t(k) * L + t));
+                    v[k] = Wide::load(from + size_t(k) * L + t);
                 Wide::transpose(v);
                 for (int i = 0; i < K; ++i)
-                    v[i].store(reinterpret_cast<float*>(to + size_t(t + i) * K));
+                    v[i].store(to + size_t(t + i) * K);
             }
             for (; t < steps; ++t)
                 for (int k = 0; k < K; ++k)

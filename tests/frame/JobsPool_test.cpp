@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -72,12 +74,24 @@ std::set<std::string> poolThreadNames()
     return names;
 }
 
-TEST(JobsPoolTest, WorkerCountIsTheHardwareThreadsUpToSixteen)
+// The processors this process may run on, at most 16: what the count follows without the
+// environment's.
+unsigned processorsUpToSixteen()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return 0;
+    return std::min(unsigned(CPU_COUNT(&set)), 16u);
+}
+
+TEST(JobsPoolTest, WorkerCountIsTheProcessorsItMayRunOnUpToSixteen)
 {
     if (std::getenv("ZENFA_JOBS_WORKERS"))
         GTEST_SKIP() << "the worker count is set by the environment";
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    EXPECT_EQ(JobsPool::workerCount(), std::min(hardware, 16u));
+    const unsigned processors = processorsUpToSixteen();
+    ASSERT_GT(processors, 0u);
+    EXPECT_EQ(JobsPool::workerCount(), processors);
 }
 
 struct RangeCase {
@@ -418,22 +432,70 @@ TEST(JobsPoolTest, TheJobIsCopiedForThePool)
 }
 
 // What the child runs: the count the environment asks for (ZENFA_JOBS_WORKERS_EXPECT), or the
-// hardware count when the text is not a whole number from 1 to 16.
+// processors the child may run on when the text is not a whole number from 1 to 16; the pool
+// that the first job needing one starts has that many workers.
 TEST(JobsPoolTest, WorkerCountFromTheEnvironment)
 {
     const char* expect = std::getenv("ZENFA_JOBS_WORKERS_EXPECT");
     if (!expect)
         GTEST_SKIP() << "runs in a child started by WorkerCountEnvironmentCases";
-    const unsigned hardware = std::min(std::max(1u, std::thread::hardware_concurrency()), 16u);
-    const unsigned want = std::string(expect) == "hardware" ? hardware : unsigned(std::atoi(expect));
-    EXPECT_EQ(JobsPool::workerCount(), want);
+    const unsigned want =
+        std::string(expect) == "processors" ? processorsUpToSixteen() : unsigned(std::atoi(expect));
+    ASSERT_EQ(JobsPool::workerCount(), want);
+    PieceLog log;
+    JobsPool::parallelFor(0, 1000, log.job(), 1, 0);
+    ASSERT_EQ(log.sorted().size(), std::size_t(want));
+    std::set<std::string> workers;
+    if (want >= 2)
+        for (unsigned i = 0; i < want; ++i)
+            workers.insert("JobsPool #" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    EXPECT_EQ(poolThreadNames(), workers);
     // One worker: every range runs on the calling thread.
-    if (want == 1) {
-        PieceLog log;
-        JobsPool::parallelFor(0, 1000, log.job(), 1, 0);
-        ASSERT_EQ(log.sorted().size(), 1u);
+    if (want == 1)
         EXPECT_EQ(log.sorted()[0].thread, std::this_thread::get_id());
+}
+
+// Runs WorkerCountFromTheEnvironment in a new process of this program with ZENFA_JOBS_WORKERS set
+// to `workers` (or unset when null), expecting `expect`, on the processors of `affinity` (or this
+// process's when null). Everything the child needs is made before the fork, which is followed by
+// system calls only.
+::testing::AssertionResult runWorkerCountChild(const char* workers, const char* expect,
+                                               const cpu_set_t* affinity)
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return ::testing::AssertionFailure() << "cannot read /proc/self/exe";
+    self[n] = '\0';
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "ZENFA_JOBS_WORKERS", 18) != 0)
+            env.emplace_back(*e);
+    if (workers)
+        env.push_back(std::string("ZENFA_JOBS_WORKERS=") + workers);
+    env.push_back(std::string("ZENFA_JOBS_WORKERS_EXPECT=") + expect);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    char filter[] = "--gtest_filter=JobsPoolTest.WorkerCountFromTheEnvironment";
+    char brief[] = "--gtest_brief=1";
+    char* argv[] = {self, filter, brief, nullptr};
+    const pid_t pid = fork();
+    if (pid < 0)
+        return ::testing::AssertionFailure() << "fork failed";
+    if (pid == 0) {
+        if (affinity && sched_setaffinity(0, sizeof *affinity, affinity) != 0)
+            _exit(126);
+        execve(self, argv, envp.data());
+        _exit(127);
     }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid)
+        return ::testing::AssertionFailure() << "waitpid failed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "the child failed (status " << status << ")";
+    return ::testing::AssertionSuccess();
 }
 
 // The count is read once at start, so each case runs this program again with the variable set.
@@ -441,30 +503,59 @@ TEST(JobsPoolTest, WorkerCountEnvironmentCases)
 {
     if (std::getenv("ZENFA_JOBS_WORKERS_EXPECT"))
         GTEST_SKIP() << "already the child";
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = '\0';
     const struct {
         const char* value;
         const char* expect;
-    } cases[] = {{"1", "1"},         {"3", "3"},         {"16", "16"},
-                 {"0", "hardware"},  {"17", "hardware"}, {"-2", "hardware"},
-                 {"4x", "hardware"}, {"", "hardware"},   {"99999999999", "hardware"}};
+    } cases[] = {{"1", "1"},
+                 {"3", "3"},
+                 {"16", "16"},
+                 {"0", "processors"},
+                 {"17", "processors"},
+                 {"-2", "processors"},
+                 {"4x", "processors"},
+                 {"", "processors"},
+                 {"99999999999", "processors"},
+                 {nullptr, "processors"}};
+    for (const auto& c : cases)
+        EXPECT_TRUE(runWorkerCountChild(c.value, c.expect, nullptr))
+            << "ZENFA_JOBS_WORKERS=" << (c.value ? "\"" + std::string(c.value) + "\"" : "unset");
+}
+
+// A process confined to some of the machine's processors (taskset, a container's cpuset) starts as
+// many workers as it may run on, not one per processor of the machine, unless the environment
+// says otherwise.
+TEST(JobsPoolTest, WorkerCountFollowsANarrowedAffinity)
+{
+    if (std::getenv("ZENFA_JOBS_WORKERS_EXPECT"))
+        GTEST_SKIP() << "already the child";
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> allowed;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mine))
+            allowed.push_back(cpu);
+    ASSERT_FALSE(allowed.empty());
+    const struct {
+        const char* what;
+        std::size_t first, step, count;
+        const char* workers;
+    } cases[] = {
+        {"the first four", 0, 1, 4, nullptr},
+        {"one", 0, 1, 1, nullptr},
+        {"every other, three of them", 0, 2, 3, nullptr},
+        {"the first four, the environment asking for six", 0, 1, 4, "6"},
+    };
     for (const auto& c : cases) {
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            setenv("ZENFA_JOBS_WORKERS", c.value, 1);
-            setenv("ZENFA_JOBS_WORKERS_EXPECT", c.expect, 1);
-            execl(self, self, "--gtest_filter=JobsPoolTest.WorkerCountFromTheEnvironment", "--gtest_brief=1",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << "ZENFA_JOBS_WORKERS=\"" << c.value << "\"";
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int count = 0;
+        for (std::size_t i = c.first; i < allowed.size() && std::size_t(count) < c.count;
+             i += c.step, ++count)
+            CPU_SET(allowed[i], &set);
+        const std::string expect = c.workers ? c.workers : std::to_string(count);
+        EXPECT_TRUE(runWorkerCountChild(c.workers, expect.c_str(), &set))
+            << c.what << " of the processors this process may run on (" << count << ")";
     }
 }
 
@@ -505,7 +596,8 @@ TEST(JobsPoolTest, ClaimedBatchesCoverTheItemsExactlyOnce)
     };
     const Case cases[] = {{0, 4, 4}, {2, 4, 4}, {1000, 4, 4}, {999, 7, 1}, {10, 0, 0}, {100, 1, 100}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.count << " by " << c.batch << ", " << c.perPiece << " per piece");
+        SCOPED_TRACE(testing::Message()
+                     << c.count << " by " << c.batch << ", " << c.perPiece << " per piece");
         std::mutex mutex;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> batches;
         std::set<std::thread::id> threads;
@@ -536,12 +628,14 @@ TEST(JobsPoolTest, ClaimedBatchesRethrowAfterTheOthersRan)
     if (JobsPool::workerCount() < 2)
         GTEST_SKIP() << "one piece stops at the exception";
     std::atomic<int> ran{0};
-    EXPECT_THROW(JobsPool::runClaimed(64, 1, 1, [&](JobsPool::Claims& claims) {
-        for (std::uint32_t from = 0, to = 0; claims.next(from, to);) {
-            if (from == 8)
-                throw std::runtime_error("item 8");
-            ++ran;
-        }
-    }), std::runtime_error);
+    EXPECT_THROW(JobsPool::runClaimed(64, 1, 1,
+                                      [&](JobsPool::Claims& claims) {
+                                          for (std::uint32_t from = 0, to = 0; claims.next(from, to);) {
+                                              if (from == 8)
+                                                  throw std::runtime_error("item 8");
+                                              ++ran;
+                                          }
+                                      }),
+                 std::runtime_error);
     EXPECT_EQ(ran.load(), 63);
 }

@@ -8,6 +8,7 @@ script or the tree where the entry points at a program that is not there (a test
 target renamed)."""
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -129,6 +130,71 @@ class ProgramLists(unittest.TestCase):
                 result = tree.run(listing)
                 self.assertNotEqual(result.returncode, 0, result.stdout)
                 self.assertIn(named, result.stderr)
+
+    def test_a_filter_matches_the_names_gtest_runs_each_case_under(self):
+        # Parameterised cases run only as their instances, prefix/suite.name/parameter with the
+        # prefixes the source instantiates them with (any, for a suite instantiated elsewhere; none
+        # leaves no /), typed ones as suite/type.name; plain cases under their own name.
+        source = self.tree.path("tests/Shapes_test.cpp")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write("TEST(Plain, One) {}\n"
+                    "TEST_F(Fixed, Two) {}\n"
+                    "TEST_P(Ranges, Cover) {}\n"
+                    "INSTANTIATE_TEST_SUITE_P(Small, Ranges, testing::Values(1));\n"
+                    "INSTANTIATE_TEST_SUITE_P(\n    Large, Ranges, testing::Values(2));\n"
+                    "TEST_P(Bare, Runs) {}\n"
+                    "INSTANTIATE_TEST_SUITE_P(, Bare, testing::Values(1));\n"
+                    "TEST_P(Elsewhere, Runs) {}\n"
+                    "TYPED_TEST(Typed, Holds) {}\n"
+                    "TYPED_TEST_P(Pattern, Keeps) {}\n"
+                    "INSTANTIATE_TYPED_TEST_SUITE_P(Inst, Pattern, Types);\n")
+        cases = [
+            # (filter, the patterns reported as matching nothing)
+            ("Plain.One:Fixed.Two", []),
+            ("Small/Ranges.Cover/*", []),
+            ("Large/Ranges.Cover/0", []),
+            ("*/Ranges.Cover/*", []),
+            ("Small/Ranges.*", []),
+            ("Small*Cover/0", []),
+            ("*Ranges.Cover*", []),
+            ("Bare.Runs/0:Bare.*", []),
+            ("Any/Elsewhere.Runs/*:Elsewhere.Runs/2", []),
+            ("Typed/0.Holds:Typed/*", []),
+            ("Inst/Pattern/1.Keeps:*/Pattern/?.Keeps", []),
+            ("-Small/Ranges.Cover/*:Plain.One", []),
+            ("Ranges.Cover", ["Ranges.Cover"]),
+            ("Ranges.Cover/0:Ranges.*", ["Ranges.Cover/0", "Ranges.*"]),
+            ("Other/Ranges.Cover/*", ["Other/Ranges.Cover/*"]),
+            ("Small/Ranges.Cover", ["Small/Ranges.Cover"]),
+            ("Small/Ranges.Cover/", ["Small/Ranges.Cover/"]),
+            ("Small/Bare.Runs/0", ["Small/Bare.Runs/0"]),
+            ("Elsewhere.Runs", ["Elsewhere.Runs"]),
+            ("Typed.Holds", ["Typed.Holds"]),
+            ("Pattern.Keeps:Pattern/1.Keeps", ["Pattern.Keeps", "Pattern/1.Keeps"]),
+            ("Plain.One/0:Inst/Plain.One", ["Plain.One/0", "Inst/Plain.One"]),
+            ("Small/Ranges.Cover/a b", ["Small/Ranges.Cover/a b"]),
+            ("Small/Ranges.Gone/*", ["Small/Ranges.Gone/*"]),
+        ]
+        script = self.tree.path("scripts/check-program-names.py")
+        for gtest_filter, unmatched in cases:
+            with self.subTest(filter=gtest_filter):
+                result = subprocess.run([sys.executable, script, "--root", self.tree.root, "--source",
+                                         "tests/Shapes_test.cpp", "--filter=" + gtest_filter],
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, 1 if unmatched else 0, result.stderr)
+                reported = re.findall(r"the filter pattern (.*) matches no case of", result.stderr)
+                self.assertEqual(reported, unmatched, result.stderr)
+
+    def test_the_thread_check_takes_a_filter_naming_instances(self):
+        tree = self.tree
+        shutil.rmtree(tree.path("scripts"))
+        mirror(os.path.join(ROOT, "scripts"), tree.path("scripts"))
+        instances = "frame/JobsPool:Ranges/JobsPoolRangeTest.PiecesCoverTheRangeExactlyOnce/*"
+        replace_in(tree.path("scripts/tsan.sh"), "  frame/JobsPool\n", "  %s\n" % instances)
+        result = tree.run("tsan")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("test_frame_JobsPool --gtest_filter=Ranges/JobsPoolRangeTest.PiecesCoverTheRangeExactlyOnce/*",
+                      result.stdout.splitlines())
 
     def test_a_renamed_fuzz_target_leaves_its_corpus_dictionary_and_seeds_named(self):
         # bmp has seeds, svg_load seeds and a dictionary, jpeg a committed corpus: each folder or
