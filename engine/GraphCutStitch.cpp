@@ -4,6 +4,7 @@
 #include "frame/JobsPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr float kInfiniteCapacity = 1e30f;
+
+std::atomic<SeamGraphObserver*> g_seamGraphObserver{nullptr};
 
 inline float colourDistance(const std::uint8_t* p, const std::uint8_t* q, int channels)
 {
@@ -81,6 +84,11 @@ std::size_t hugeSpan(std::size_t bytes)
 }
 
 } // namespace
+
+void setSeamGraphObserver(SeamGraphObserver* observer)
+{
+    g_seamGraphObserver.store(observer, std::memory_order_release);
+}
 
 void* allocateNodeStore(std::size_t bytes)
 {
@@ -273,6 +281,8 @@ std::ptrdiff_t StitchState::placeRegion(StitchScratch& work, bool boundByActiveS
     if (anyBorder) {
         if (!anyEmpty)
             tie(node(rw / 2, rh / 2), 2);
+        if (SeamGraphObserver* observer = g_seamGraphObserver.load(std::memory_order_acquire))
+            observer->seamGraph({nodes.data(), work.usedNodes, x, y, rw, rh});
         solveMaxFlow(nodes.data(), work.usedNodes, work.queue);
     }
     auto takesPatch = [&](int c, int r) { return !anyBorder || node(c, r)->tree == 2; };

@@ -55,6 +55,30 @@ template <typename T> struct NodeStoreAllocator {
     template <typename U> bool operator!=(const NodeStoreAllocator<U>&) const noexcept { return false; }
 };
 
+// What a placement hands to the seam-graph observer: its graph as the solver is about to receive
+// it, grid nodes row by row (width x height of them) and then the seam nodes.
+struct SeamGraphRecord {
+    const GraphNode* nodes;
+    std::size_t count;
+    int x, y;          // the region's position on the target
+    int width, height; // the region's size
+};
+
+// Sees every seam graph just before it is solved, for benchmarks and tests that study the
+// solver's inputs. Placements running at the same time call it at the same time, each from its
+// own thread, so it must be safe for that; it must not change the graph.
+class SeamGraphObserver {
+public:
+    virtual void seamGraph(const SeamGraphRecord& graph) = 0;
+
+protected:
+    ~SeamGraphObserver() = default;
+};
+
+// One observer for the whole process, or none (null, the default: then a placement only reads the
+// pointer). Set it before the placements that it is to see start, and clear it after they end.
+void setSeamGraphObserver(SeamGraphObserver* observer);
+
 // The graph of one placement and the solver's queue. Placements that run at the same time, on
 // regions of one target that do not meet, each need their own.
 struct StitchScratch {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -369,4 +370,68 @@ TEST(PatchStitcher, ReleasedTargetLaysNothingAndAFreshTargetStartsOver)
         for (int i = 0; i < side * side; ++i)
             ASSERT_EQ(f.stitcher.state().seams[std::size_t(i)].rightFlag, 0) << side << " " << i;
     }
+}
+
+namespace {
+
+// Keeps a copy of every graph it is shown.
+class RecordingObserver final : public SeamGraphObserver {
+public:
+    struct Graph {
+        std::vector<GraphNode> nodes;
+        int x, y, width, height;
+    };
+    std::vector<Graph> graphs;
+    void seamGraph(const SeamGraphRecord& g) override
+    {
+        graphs.push_back({std::vector<GraphNode>(g.nodes, g.nodes + g.count), g.x, g.y, g.width, g.height});
+    }
+};
+
+} // namespace
+
+// The observer sees each graph that a placement solves, whole and before the solver has touched
+// it: solving its copy gives the labels the placement read. Placements that copy their patch whole
+// show it nothing, and once it is cleared it sees no more.
+TEST(PatchStitcher, ObserverSeesEverySolvedGraphAsTheSolverReceivesIt)
+{
+    const int tw = 40, th = 30, pw = 14, ph = 12;
+    Fixture f(tw, th, pw, ph);
+    std::uint32_t seed = 77;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return std::uint8_t(seed >> 24);
+    };
+    RecordingObserver observer;
+    setSeamGraphObserver(&observer);
+    std::size_t solved = 0;
+    for (int step = 0; step < 10; ++step) {
+        for (auto& b : f.patch.bytes)
+            b = next() & 0xC0;
+        const int x = (step * 9) % (tw - 6), y = (step * 4) % (th - 5);
+        f.stitcher.placePatch(0, 0, x, y, pw, ph);
+        const StitchScratch& scratch = f.stitcher.state().scratch;
+        if (!scratch.solved)
+            continue;
+        ++solved;
+        ASSERT_EQ(observer.graphs.size(), solved) << "placement " << step;
+        RecordingObserver::Graph& g = observer.graphs.back();
+        EXPECT_EQ(g.x, x);
+        EXPECT_EQ(g.y, y);
+        EXPECT_EQ(g.width, std::min(pw, tw - x));
+        EXPECT_EQ(g.height, std::min(ph, th - y));
+        ASSERT_EQ(g.nodes.size(), scratch.usedNodes);
+        ASSERT_GE(g.nodes.size(), std::size_t(g.width) * g.height);
+        for (const GraphNode& n : g.nodes)
+            ASSERT_EQ(n.tree, 0u) << "placement " << step;
+        solveMaxFlow(g.nodes.data(), g.nodes.size());
+        for (std::size_t i = 0; i < g.nodes.size(); ++i)
+            ASSERT_EQ(g.nodes[i].tree, scratch.nodes[i].tree) << "placement " << step << ", node " << i;
+    }
+    setSeamGraphObserver(nullptr);
+    EXPECT_GE(solved, 5u);
+    EXPECT_EQ(observer.graphs.size(), solved);
+    f.stitcher.placePatch(0, 0, 3, 3, pw, ph);
+    EXPECT_TRUE(f.stitcher.state().scratch.solved);
+    EXPECT_EQ(observer.graphs.size(), solved);
 }
