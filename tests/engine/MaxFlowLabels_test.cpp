@@ -3,13 +3,16 @@
 // cuts comes out, so a faster solver must choose the same one everywhere.
 
 #include "bench/MaxFlowReference.h"
+#include "engine/GraphCutStitch.h"
 #include "engine/MaxFlow.h"
+#include "engine/TextureSynthesis.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -342,6 +345,72 @@ TEST(MaxFlowLabels, SerpentineCorridorsWithDeepTrees)
         tieGrid(g, w, h, seed % 3 == 0 ? Ties::Corners : Ties::Scattered, rng);
         expectSameSolve(g, "seed " + std::to_string(seed));
     }
+}
+
+// Keeps a copy of every graph the stitcher solves; the synthesis grid's threads hand them over
+// at the same time.
+class GraphRecorder final : public SeamGraphObserver {
+public:
+    std::mutex lock;
+    std::vector<std::vector<GraphNode>> graphs;
+    void seamGraph(const SeamGraphRecord& g) override
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        graphs.emplace_back(g.nodes, g.nodes + g.count);
+    }
+};
+
+// A sample of flat colour blocks with sparse noise, so that the seams' costs run in long plateaus.
+std::vector<std::uint8_t> blockSample(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> shade(0, 4);
+    std::uniform_int_distribution<int> speck(0, 15);
+    std::vector<std::uint8_t> sample(std::size_t(w) * h * 4);
+    const int block = 6;
+    const int bw = (w + block - 1) / block;
+    std::vector<std::uint8_t> colours(std::size_t(bw) * ((h + block - 1) / block) * 3);
+    for (std::uint8_t& c : colours) {
+        const int level = shade(rng);
+        c = std::uint8_t(level * 60);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = &sample[(std::size_t(y) * w + x) * 4];
+            const std::uint8_t* c = &colours[(std::size_t(y / block) * bw + x / block) * 3];
+            const int n = speck(rng);
+            for (int k = 0; k < 3; ++k)
+                px[k] = std::uint8_t(c[k] + (n == 0 ? 7 : 0));
+            px[3] = 255;
+        }
+    return sample;
+}
+
+// The graphs that the stitcher builds while synthesising a small texture, with the seams of
+// earlier patches as nodes of their own and the ties of real placements.
+TEST(MaxFlowLabels, RecordedGraphsOfATextureSynthesis)
+{
+    const int w = 72, h = 60, outW = 200, outH = 150, patch = 32, overlap = 10;
+    GraphRecorder recorder;
+    std::size_t compared = 0;
+    for (unsigned seed : {3u, 4u}) {
+        const std::vector<std::uint8_t> sample = blockSample(w, h, seed);
+        std::vector<std::uint8_t> output(std::size_t(outW) * outH * 4, 0);
+        recorder.graphs.clear();
+        setSeamGraphObserver(&recorder);
+        const bool done = synthesizeTexture(nullptr, w, h, outW, outH, patch, patch, overlap, overlap,
+                                            sample.data(), output.data(), 2);
+        setSeamGraphObserver(nullptr);
+        ASSERT_TRUE(done);
+        ASSERT_GT(recorder.graphs.size(), 20u);
+        for (std::size_t i = 0; i < recorder.graphs.size(); ++i) {
+            Graph g(0);
+            g.nodes = recorder.graphs[i];
+            expectSameSolve(g, "seed " + std::to_string(seed) + ", graph " + std::to_string(i));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 40u);
 }
 
 } // namespace
