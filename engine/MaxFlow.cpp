@@ -11,12 +11,32 @@ inline GraphNode* parentOf(const ActiveQueue& queue, const GraphNode* x)
     return queue.at(x->parent);
 }
 
-// Following parent arcs from q ends at a root (and not at an orphan).
-bool reachesRoot(const ActiveQueue& queue, const GraphNode* q)
+// Following parent arcs from q ends at a root (and not at an orphan); q has a parent.
+//
+// Within one adoptOrphan call a node once found to reach a root keeps reaching it, so the walk
+// stops at a node marked in the current round and marks the nodes it passed. The call starts with
+// one orphan, and every node that it orphans afterwards is a child of a node it has freed, so at
+// the moment of any walk each of them lies under an orphan and no walk that reaches a root passes
+// through it; parent arcs change only on orphans. A later call may find a marked node cut off
+// (augment saturates an arc between two calls), hence a new round for each call. A node found not
+// to reach is not marked: an orphan above it may still be re-attached in the same call.
+bool reachesRoot(const ActiveQueue& queue, GraphNode* q)
 {
-    while (q->parentState == GraphNodeHasParent)
-        q = parentOf(queue, q);
-    return q->parentState == GraphNodeRoot;
+    const std::uint32_t round = queue.round;
+    GraphNode* n = q;
+    for (;;) {
+        if (n->rootRound == round)
+            break;
+        n = parentOf(queue, n);
+        if (n->parentState != GraphNodeHasParent) {
+            if (n->parentState != GraphNodeRoot)
+                return false;
+            break;
+        }
+    }
+    for (GraphNode* m = q; m != n; m = parentOf(queue, m))
+        m->rootRound = round;
+    return true;
 }
 
 // Steps 1 and 2 of the adoption: true when x stays in its tree (as a root or under a new
@@ -34,7 +54,7 @@ bool attachOrFree(const ActiveQueue& queue, GraphNode* x)
         const GraphArc& arc = x->arcs[d];
         if (!arc.neighbour || !(arc.residual > 0))
             continue;
-        const GraphNode* q = queue.at(arc.neighbour);
+        GraphNode* q = queue.at(arc.neighbour);
         if (q->tree != x->tree)
             continue;
         // An orphaned x ends every walk that passes through it, so a walk that reaches a root
@@ -57,19 +77,33 @@ inline bool isChildOf(const GraphNode* q, GraphNodeRef x)
 }
 
 // Pushes amount along the path through p's arc, then walks both halves to their roots.
+//
+// The first walk keeps the nodes it passes, so that the second one, which pushes, need not chase
+// the parents again: adopting a node of the path changes only that node and its subtree, so the
+// nodes above it and the other half stay as the first walk found them.
 void augment(GraphNode* p, int direction, ActiveQueue& queue)
 {
     GraphArc* bridge = &p->arcs[direction];
-    GraphNode* q = queue.at(bridge->neighbour);
+    GraphNode* const nodes = queue.nodes;
+    GraphNode* q = graphNodeAt(nodes, bridge->neighbour);
     GraphNode* s = p->tree == 1 ? p : q;
     GraphNode* t = p->tree == 1 ? q : p;
 
+    GraphNode** const path = queue.path.data();
+    std::size_t length = 0;
+    std::size_t sLength = 0;
+    GraphNode* roots[2];
     float amount = bridge->residual;
-    for (GraphNode* end : {s, t}) {
-        GraphNode* x = end;
-        for (; x->parentState == GraphNodeHasParent; x = parentOf(queue, x))
+    for (int half = 0; half < 2; ++half) {
+        GraphNode* x = half == 0 ? s : t;
+        for (; x->parentState == GraphNodeHasParent; x = graphNodeAt(nodes, x->parent)) {
+            path[length++] = x;
             amount = std::min(amount, x->arcs[x->parentDirection].residual);
+        }
         amount = std::min(amount, x->terminalCapacity);
+        roots[half] = x;
+        if (half == 0)
+            sLength = length;
     }
 
     if (pushFlow(queue, p, direction, amount)) {
@@ -79,19 +113,21 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
             queue.pushFront(t);
     }
 
-    for (GraphNode* x : {s, t}) {
-        while (x->parentState == GraphNodeHasParent) {
-            GraphNode* y = parentOf(queue, x);
+    for (int half = 0; half < 2; ++half) {
+        const std::size_t begin = half == 0 ? 0 : sLength;
+        const std::size_t end = half == 0 ? sLength : length;
+        for (std::size_t i = begin; i < end; ++i) {
+            GraphNode* x = path[i];
             if (pushFlow(queue, x, x->parentDirection, amount))
                 adoptOrphan(x, queue);
-            x = y;
         }
-        if (!x->infinite) {
-            x->terminalCapacity -= amount;
-            if (x->terminalCapacity <= 0) {
-                x->terminalCapacity = 0;
-                x->terminal = 0;
-                adoptOrphan(x, queue);
+        GraphNode* r = roots[half];
+        if (!r->infinite) {
+            r->terminalCapacity -= amount;
+            if (r->terminalCapacity <= 0) {
+                r->terminalCapacity = 0;
+                r->terminal = 0;
+                adoptOrphan(r, queue);
             }
         }
     }
@@ -147,52 +183,62 @@ bool pushFlow(const ActiveQueue& queue, GraphNode* x, int direction, float amoun
 
 void adoptOrphan(GraphNode* x, ActiveQueue& queue)
 {
+    if (++queue.round == 0) {
+        for (std::size_t i = 0; i < queue.count; ++i)
+            queue.nodes[i].rootRound = 0;
+        queue.round = 1;
+    }
     if (attachOrFree(queue, x))
         return;
     // The recursive form frees x, then for each neighbour in turn adopts it first when it is
-    // x's child and afterwards queues it at the front. Each frame keeps the neighbour it is at.
+    // x's child and afterwards queues it at the front. The stack keeps the callers, each at the
+    // neighbour it descended into; the node being handled stays out of it.
     auto& stack = queue.adoptStack;
     stack.clear();
-    stack.push_back({queue.refOf(x), 0});
-    while (!stack.empty()) {
-        ActiveQueue::AdoptFrame& frame = stack.back();
-        if (frame.direction == 4) {
-            stack.pop_back();
-            if (!stack.empty()) {
-                // The finished frame was the current neighbour of the one below.
-                ActiveQueue::AdoptFrame& caller = stack.back();
-                GraphNode* q = queue.at(queue.at(caller.node)->arcs[caller.direction].neighbour);
-                if (!q->active)
-                    queue.pushFront(q);
-                ++caller.direction;
+    GraphNode* owner = x;
+    GraphNodeRef ownerRef = queue.refOf(x);
+    int d = 0;
+    for (;;) {
+        for (; d < 4; ++d) {
+            const GraphNodeRef qRef = owner->arcs[d].neighbour;
+            if (!qRef)
+                continue;
+            GraphNode* q = queue.at(qRef);
+            if (isChildOf(q, ownerRef) && !attachOrFree(queue, q)) {
+                stack.push_back({ownerRef, d});
+                owner = q;
+                ownerRef = qRef;
+                d = -1;
+                continue;
             }
-            continue;
+            if (!q->active)
+                queue.pushFront(q);
         }
-        const GraphNodeRef owner = frame.node;
-        const GraphNodeRef qRef = queue.at(owner)->arcs[frame.direction].neighbour;
-        if (!qRef) {
-            ++frame.direction;
-            continue;
-        }
-        GraphNode* q = queue.at(qRef);
-        if (isChildOf(q, owner) && !attachOrFree(queue, q)) {
-            stack.push_back({qRef, 0}); // invalidates frame
-            continue;
-        }
-        if (!q->active)
-            queue.pushFront(q);
-        ++frame.direction;
+        if (stack.empty())
+            return;
+        // The finished node was the current neighbour of its caller.
+        GraphNode* done = owner;
+        ownerRef = stack.back().node;
+        d = stack.back().direction;
+        stack.pop_back();
+        owner = queue.at(ownerRef);
+        if (!done->active)
+            queue.pushFront(done);
+        ++d;
     }
 }
 
 bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
 {
     queue.nodes = nodes;
+    queue.count = count;
     queue.front = queue.back = 0;
+    queue.round = 0;
     bool anyTied = false;
     for (std::size_t i = 0; i < count; ++i) {
         GraphNode* n = &nodes[i];
         n->active = 0;
+        n->rootRound = 0;
         if (n->terminal != 0) {
             n->tree = n->terminal == 1 ? 1 : 2;
             n->parentState = GraphNodeRoot;
@@ -207,6 +253,9 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
     // A node is on the adoption stack at most once, so this bound keeps the solve allocation-free.
     if (queue.adoptStack.capacity() < count)
         queue.adoptStack.reserve(count);
+    // An augmenting path visits each node at most once.
+    if (queue.path.size() < count)
+        queue.path.resize(count);
 
     while (!queue.empty()) {
         GraphNode* p = queue.popFront();

@@ -40,6 +40,9 @@ struct alignas(64) GraphNode {
     std::uint8_t active;          // in the active queue
     std::uint8_t parentState;     // GraphNodeHasParent, GraphNodeOrphan or GraphNodeRoot
     std::uint8_t parentDirection; // with a parent: the node's own arc leading to it
+    // The adoption round in which following parent arcs from this node was last found to end at
+    // a root; a walk that meets a node of the current round stops there.
+    std::uint32_t rootRound;
 };
 
 enum : std::uint8_t { GraphNodeHasParent = 0, GraphNodeOrphan = 1, GraphNodeRoot = 2 };
@@ -71,6 +74,11 @@ struct ActiveQueue {
         int direction; // the neighbour being handled
     };
     std::vector<AdoptFrame> adoptStack;
+    std::vector<GraphNode*> path; // the nodes of an augmenting path, below their roots
+    // Each adoptOrphan call opens a round of its own (see MaxFlow.cpp); count is the store's size,
+    // for clearing the marks when the round wraps.
+    std::uint32_t round = 0;
+    std::size_t count = 0;
 
     GraphNode* at(GraphNodeRef ref) const { return graphNodeAt(nodes, ref); }
     GraphNodeRef refOf(const GraphNode* n) const { return graphNodeRef(std::size_t(n - nodes)); }
