@@ -31,6 +31,7 @@ using Zenfa::Style::ZenfaStyle;
 #include "support/AppEnvironment.h"
 #include "support/EventWait.h"
 #include "support/GLDisplay.h"
+#include "support/LayoutWait.h"
 #include "support/ModalAnswer.h"
 #include "support/QtPrint.h"
 #include "support/SelfProcess.h"
@@ -301,13 +302,13 @@ TEST_F(PluginUITest, FixedSizesHoldInTheShownWindow)
     // The right column keeps its width however small or large the window becomes.
     for (const QSize size : {QSize(650, 500), QSize(1100, 800)}) {
         window->resize(size);
-        processEventsUntil(50);
+        ASSERT_TRUE(processEventsUntilLaidOut(*window));
         EXPECT_EQ(window->size(), size);
         EXPECT_EQ(child<QWidget>("frameRight")->width(), 290);
         EXPECT_EQ(child<QWidget>("textureFrame")->size(), QSize(108, 108));
     }
     window->resize(300, 200);
-    processEventsUntil(50);
+    ASSERT_TRUE(processEventsUntilLaidOut(*window));
     EXPECT_EQ(window->size(), QSize(650, 500));
 }
 
@@ -1027,7 +1028,7 @@ TEST_F(PluginUITest, ARebuiltWindowRestoresGeometryAndExpandedStates)
     window->show();
     ASSERT_TRUE(processEventsUntil(2000, [&] { return window->isVisible(); }));
     window->resize(830, 610);
-    processEventsUntil(50);
+    ASSERT_TRUE(processEventsUntilLaidOut(*window));
     window->boxNavigator->doExpand(false, false);
     window->boxToolParams->doExpand(false, false);
     window->topRollup->SetExpanded(false);
@@ -1104,15 +1105,11 @@ TEST(MissingArchive, TheWindowOpensAfterOneErrorBox)
 void expectFirstStartGolden(PluginUI& window, const char* golden)
 {
     window.resize(650, 500);
-    // The window's layout settles over several rounds of posted events; on a loaded machine one
-    // round can leave the tool column part way, so the picture is taken once two grabs agree.
-    QImage grab = grabPage(window);
-    vftest::processEventsUntil(5000, [&] {
-        const QImage next = grabPage(window);
-        const bool settled = next == grab;
-        grab = next;
-        return settled;
-    });
+    window.show();
+    // The window's layout settles over several rounds of posted events, which a loaded machine
+    // gets through in more passes of the loop: the picture is taken once a round changes nothing.
+    ASSERT_TRUE(processEventsUntilLaidOut(window)) << "the window's layout does not settle";
+    const QImage grab = grabPage(window);
     EXPECT_EQ(window.frameHints->mapTo(&window, QPoint(0, 0)).y(), 417) << "the hint pane's top";
     // Text may differ by a few levels where the glyphs are antialiased, hence the tolerance; a
     // mismatch keeps the grab in the failure folder.
