@@ -26,6 +26,7 @@
 // stitcher writes it, and Boost's graph is built just before its timing starts (the algorithm sets
 // its residuals from the capacities itself). The figure is the sum over the kept graphs.
 
+#include "bench/BallScene.h"
 #include "bench/BenchApplication.h"
 #include "bench/BenchMain.h"
 #include "bench/MaxFlowReference.h"
@@ -295,24 +296,13 @@ void drawScene(PixelPlane& source, DataChannel& mask)
     std::vector<std::uint8_t> rgb[3], cover(std::size_t(kWidth) * kHeight);
     for (auto& c : rgb)
         c.resize(cover.size());
-    const double cx = kWidth * 0.5, cy = kHeight * 0.52, radius = kHeight * 0.42;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
-            const double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
-            const double dd = dx * dx + dy * dy;
-            double r = 0.35 + 0.3 * y / kHeight, g = 0.4 + 0.2 * x / kWidth, b = 0.55;
-            if (dd < 1.0) {
-                const double light = std::max(0.0, -0.4 * dx - 0.5 * dy + 0.77 * std::sqrt(1.0 - dd));
-                r = 0.15 + 0.8 * light;
-                g = 0.12 + 0.7 * light;
-                b = 0.1 + 0.6 * light;
-            }
+            const BallScenePixel p = ballScenePixel(x, y, kWidth, kHeight);
             const std::size_t at = std::size_t(y) * kWidth + x;
-            rgb[0][at] = std::uint8_t(r * 255.0 + 0.5);
-            rgb[1][at] = std::uint8_t(g * 255.0 + 0.5);
-            rgb[2][at] = std::uint8_t(b * 255.0 + 0.5);
-            const double inside = std::min(1.0, std::max(0.0, (1.0 - std::sqrt(dd)) * radius + 0.5));
-            cover[at] = std::uint8_t(inside * 255.0 + 0.5);
+            for (int c = 0; c < 3; ++c)
+                rgb[c][at] = std::uint8_t(p.rgb[c] * 255.0 + 0.5);
+            cover[at] = std::uint8_t(p.cover * 255.0 + 0.5);
         }
     source = PixelPlane(RgbSet, TypeU8, ISize(kWidth, kHeight), nullptr);
     const std::uint32_t ids[] = {ChannelRed, ChannelGreen, ChannelBlue};

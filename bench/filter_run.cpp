@@ -62,6 +62,7 @@
 #include "tools/testhost/RunParameters.h"
 #include "tools/testhost/Session.h"
 
+#include "bench/BallScene.h"
 #include "bench/BenchWorkers.h"
 
 #include <algorithm>
@@ -106,31 +107,20 @@ void drawScene(TestHost::HostDocument& d)
 {
     std::vector<std::uint8_t>& pixels = d.source();
     std::vector<std::uint8_t>& mask = d.mask();
-    const double cx = kWidth * 0.5, cy = kHeight * 0.52, radius = kHeight * 0.42;
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            const double dx = (x + 0.5 - cx) / radius, dy = (y + 0.5 - cy) / radius;
-            const double dd = dx * dx + dy * dy;
-            double r = 0.35 + 0.3 * y / kHeight, g = 0.4 + 0.2 * x / kWidth, b = 0.55;
-            if (dd < 1.0) {
-                const double light = std::max(0.0, -0.4 * dx - 0.5 * dy + 0.77 * std::sqrt(1.0 - dd));
-                r = 0.15 + 0.8 * light;
-                g = 0.12 + 0.7 * light;
-                b = 0.1 + 0.6 * light;
-            }
+            const BallScenePixel p = ballScenePixel(x, y, kWidth, kHeight);
             // The host keeps its planes one after the other; 16-bit samples on its 0..32768 scale.
             const std::size_t at = std::size_t(y) * kWidth + x, plane = std::size_t(kWidth) * kHeight;
-            const double rgb[3] = {r, g, b};
             for (int c = 0; c < 3; ++c) {
                 if (d.sampleBytes() == 1) {
-                    pixels[at + c * plane] = std::uint8_t(rgb[c] * 255.0 + 0.5);
+                    pixels[at + c * plane] = std::uint8_t(p.rgb[c] * 255.0 + 0.5);
                 } else {
-                    const auto v = std::uint16_t(rgb[c] * 32768.0 + 0.5);
+                    const auto v = std::uint16_t(p.rgb[c] * 32768.0 + 0.5);
                     std::memcpy(&pixels[(at + c * plane) * 2], &v, 2);
                 }
             }
-            const double cover = std::min(1.0, std::max(0.0, (1.0 - std::sqrt(dd)) * radius + 0.5));
-            mask[std::size_t(y) * kWidth + x] = std::uint8_t(cover * 255.0 + 0.5);
+            mask[at] = std::uint8_t(p.cover * 255.0 + 0.5);
         }
     }
     d.result() = pixels;
