@@ -164,9 +164,8 @@ struct Played {
     QString failure;
 };
 
-// Plays the script in the window until it ends or fails (or 20 s pass), with the check of what
-// the window is still to draw when one is given.
-Played play(SmallWindow& w, const std::string& script, Session::SessionPlayer::PendingDrawing pending = {})
+// Plays the script in the window until it ends or fails (or 20 s pass).
+Played play(SmallWindow& w, const std::string& script)
 {
     std::vector<Session::SessionStep> steps;
     std::string error;
@@ -179,8 +178,6 @@ Played play(SmallWindow& w, const std::string& script, Session::SessionPlayer::P
             box->close();
     });
     QObject::connect(player, &Session::SessionPlayer::finished, [result] { result->finished = true; });
-    if (pending)
-        player->setPendingDrawing(std::move(pending));
     player->start();
     vftest::processEventsUntil(20000, [&] { return result->finished || !result->failure.isEmpty(); });
     delete player;
@@ -341,15 +338,6 @@ TEST(SessionPlayer, AMissedStepEndsTheSessionNamingIt)
         EXPECT_FALSE(p.finished);
         EXPECT_EQ(p.failure.toStdString().rfind(c.message, 0), 0u) << p.failure.toStdString();
     }
-    {
-        // The window never finishes its drawing: the grab names what it waited for.
-        SmallWindow w;
-        const Played p = play(w, "timeout 1\ngrab mainView never.png\n",
-                              [] { return QStringLiteral("the view's render runs"); });
-        EXPECT_FALSE(p.finished);
-        EXPECT_EQ(p.failure.toStdString(),
-                  "line 2 \"grab mainView never.png\" missed within 1 s: the view's render runs");
-    }
     SmallWindow w;
     w.run->setEnabled(false);
     const Played p = play(w, "timeout 1\nclick btnRun\n");
@@ -369,10 +357,8 @@ TEST(SessionPlayer, GrabWritesTheWidgetsPicture)
     EXPECT_EQ(shot.size(), w.view->size() * w.view->devicePixelRatioF());
 }
 
-// A grab waits while the window says it has drawing pending, and then until two grabs at polls in
-// a row agree: the last picture is the one drawn when the pending work ended and the change it
-// posted has been delivered.
-TEST(SessionPlayer, GrabWaitsUntilTheWindowHasDrawnEverything)
+// A picture that changes after the step began is written once it has settled.
+TEST(SessionPlayer, GrabWaitsUntilThePictureSettles)
 {
     SmallWindow w;
     w.view->setAutoFillBackground(true);
@@ -382,18 +368,11 @@ TEST(SessionPlayer, GrabWaitsUntilTheWindowHasDrawnEverything)
         w.view->setPalette(palette);
     };
     paint(Qt::red);
-    // Three polls find a render running; its end posts the finished picture, blue.
-    int checks = 0;
-    const auto pending = [&]() -> QString {
-        if (++checks < 4)
-            return QStringLiteral("the view's render runs");
-        if (checks == 4)
-            QTimer::singleShot(0, &w.window, [&] { paint(Qt::blue); });
-        return QString();
-    };
+    QTimer::singleShot(200, &w.window, [&] { paint(Qt::green); });
+    QTimer::singleShot(450, &w.window, [&] { paint(Qt::blue); });
     QTemporaryDir dir;
     const QString file = dir.path() + QStringLiteral("/view.png");
-    const Played p = play(w, "grab mainView " + file.toStdString() + "\n", pending);
+    const Played p = play(w, "grab mainView " + file.toStdString() + "\n");
     ASSERT_TRUE(p.finished) << p.failure.toStdString();
     const QImage shot(file);
     ASSERT_FALSE(shot.isNull());

@@ -31,6 +31,8 @@ namespace Session {
 namespace {
 
 constexpr int kPollMs = 25;
+// How far apart two grabs of a settled picture are taken.
+constexpr int kSettleMs = 300;
 
 qint64 now()
 {
@@ -395,22 +397,17 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
             why = QStringLiteral("the widget is hidden");
             return Outcome::Pending;
         }
-        // Parts of the picture are drawn after the window's handlers return: frames the views
-        // defer, renders on threads, layouts that take several rounds of events. The picture is
-        // kept once nothing of that is pending and it is the one grabbed at the poll before, when
-        // nothing was pending either: the rounds of events between two polls would have shown a
-        // change that was on its way.
-        if (m_pendingDrawing) {
-            const QString pending = m_pendingDrawing();
-            if (!pending.isEmpty()) {
-                m_grabbed = QImage();
-                why = pending;
-                return Outcome::Pending;
-            }
+        // Parts of the picture settle after the window's handlers return (the views' deferred
+        // frames, thumbnails loaded by threads): the picture is kept once two grabs a while apart
+        // agree.
+        if (!m_grabbed.isNull() && now() - m_grabbedAt < kSettleMs) {
+            why = QStringLiteral("the picture does not settle");
+            return Outcome::Pending;
         }
         const QImage shown = picture(widget).toImage();
         if (shown.isNull() || shown != m_grabbed) {
             m_grabbed = shown;
+            m_grabbedAt = now();
             why = QStringLiteral("the picture does not settle");
             return Outcome::Pending;
         }

@@ -26,17 +26,11 @@ class SessionPlayer : public QObject {
 public:
     // Called once when a step misses its time or cannot be done, with a message naming it.
     using FailureHandler = std::function<void(const QString& message)>;
-    // What the window is still to draw by itself after its handlers have returned (a render on a
-    // thread, a frame a view has deferred), said as a reason; empty when nothing is pending.
-    using PendingDrawing = std::function<QString()>;
 
     // The player belongs to the window and ends with it.
     SessionPlayer(QWidget* window, std::vector<SessionStep> steps, FailureHandler onFailure);
     ~SessionPlayer() override;
 
-    // A grab waits until the check finds nothing pending; without one only the grabs themselves
-    // tell when the picture is finished.
-    void setPendingDrawing(PendingDrawing check) { m_pendingDrawing = std::move(check); }
     void start();
     bool done() const { return m_next >= m_steps.size(); }
 
@@ -57,14 +51,14 @@ private:
     QPointer<QWidget> m_window;
     std::vector<SessionStep> m_steps;
     FailureHandler m_onFailure;
-    PendingDrawing m_pendingDrawing;
     QTimer* m_timer = nullptr;
     std::size_t m_next = 0;
     qint64 m_stepStarted = 0;
     int m_actionDepth = 0; // actions of this player still on the stack
     bool m_sawLoading = false;
     bool m_failed = false;
-    QImage m_grabbed; // the grab of a grab step at the poll before, with nothing pending then
+    QImage m_grabbed; // the last grab of a grab step, taken at m_grabbedAt
+    qint64 m_grabbedAt = 0;
     QObject* m_boxReporter = nullptr;
 };
 

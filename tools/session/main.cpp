@@ -7,7 +7,6 @@
 #include "tools/session/SessionPlayer.h"
 #include "tools/session/SessionScript.h"
 #include "tools/session/SessionStamps.h"
-#include "tools/session/WindowDrawing.h"
 #include "worker/GlueEntryPoint2.h"
 #include "worker/GlueMain.h"
 #include "worker/SlaveLoop.h"
@@ -47,7 +46,6 @@ void playScript(PluginUI* window)
     if (!Session::parseSessionScript(text.str(), steps, error))
         endWorker(QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), QString::fromStdString(error)));
     auto* player = new Session::SessionPlayer(window, std::move(steps), &endWorker);
-    player->setPendingDrawing([window] { return Session::pendingDrawing(*window); });
     QObject::connect(player, &Session::SessionPlayer::finished,
                      [] { std::fprintf(stderr, "vestiform-session: the script has ended\n"); });
     player->start();
