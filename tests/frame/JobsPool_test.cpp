@@ -446,13 +446,15 @@ TEST(JobsPoolTest, WorkerCountFromTheEnvironment)
     JobsPool::parallelFor(0, 1000, log.job(), 1, 0);
     ASSERT_EQ(log.sorted().size(), std::size_t(want));
     std::set<std::string> workers;
-    if (want >= 2)
+    if (want >= 2) {
         for (unsigned i = 0; i < want; ++i)
             workers.insert("JobsPool #" + std::string(i < 10 ? "0" : "") + std::to_string(i));
+    }
     EXPECT_EQ(poolThreadNames(), workers);
     // One worker: every range runs on the calling thread.
-    if (want == 1)
+    if (want == 1) {
         EXPECT_EQ(log.sorted()[0].thread, std::this_thread::get_id());
+    }
 }
 
 // Runs WorkerCountFromTheEnvironment in a new process of this program with ZENFA_JOBS_WORKERS set
