@@ -335,8 +335,8 @@ struct Recording {
     std::vector<RecordedGraph> graphs;
     std::size_t runGraphs = 0, runNodes = 0, keptNodes = 0, maxCount = 0;
     std::string error;
-    // The reference's labels (patch side or not) and cut costs, one per graph.
-    std::vector<std::vector<std::uint8_t>> patch;
+    // The reference's labels (every node's tree) and cut costs, one per graph.
+    std::vector<std::vector<std::uint8_t>> labels;
     std::vector<double> cost;
 };
 
@@ -385,11 +385,13 @@ const Recording& recording()
             out.maxCount = std::max(out.maxCount, g.count);
             toReferenceStore(g, store);
             MaxFlowReference::solveMaxFlow(store.data(), g.count, queue);
-            std::vector<std::uint8_t> side(g.count);
-            for (std::size_t i = 0; i < g.count; ++i)
+            std::vector<std::uint8_t> label(g.count), side(g.count);
+            for (std::size_t i = 0; i < g.count; ++i) {
+                label[i] = store[i].tree;
                 side[i] = store[i].tree == 2;
+            }
             out.cost.push_back(cutCost(g, side));
-            out.patch.push_back(std::move(side));
+            out.labels.push_back(std::move(label));
         }
         std::fprintf(stderr,
                      "engine_maxflow: work %dx%d, %zu graphs of %zu nodes in the run, %zu kept (%zu nodes, "
@@ -446,9 +448,50 @@ std::string costMismatch(const Recording& r, std::size_t k, double cost)
     return text;
 }
 
-double solveProduct(benchmark::State& state, const Recording& r)
+// The store of each solver's node type, written from the recording, and its solve.
+void writeStore(const RecordedGraph& g, std::vector<GraphNode>& store)
+{
+    toProductStore(g, store);
+}
+
+void writeStore(const RecordedGraph& g, std::vector<MaxFlowReference::GraphNode>& store)
+{
+    toReferenceStore(g, store);
+}
+
+bool solveStore(std::vector<GraphNode>& store, std::size_t count, ActiveQueue& queue)
+{
+    return solveMaxFlow(store.data(), count, queue);
+}
+
+bool solveStore(std::vector<MaxFlowReference::GraphNode>& store, std::size_t count,
+                MaxFlowReference::ActiveQueue& queue)
+{
+    return MaxFlowReference::solveMaxFlow(store.data(), count, queue);
+}
+
+// Times solving every kept graph, each store written untimed just before its solve.
+template <typename Store, typename Queue>
+double timeSolves(benchmark::State& state, const Recording& r, Store& store, Queue& queue)
 {
     double solved = 0;
+    for (auto _ : state) {
+        double total = 0;
+        for (const RecordedGraph& g : r.graphs) {
+            writeStore(g, store);
+            const auto start = Clock::now();
+            solveStore(store, g.count, queue);
+            total += secondsSince(start);
+            benchmark::ClobberMemory();
+        }
+        state.SetIterationTime(total);
+        solved += total;
+    }
+    return solved;
+}
+
+double solveProduct(benchmark::State& state, const Recording& r)
+{
     std::vector<GraphNode> store;
     ActiveQueue queue;
     for (std::size_t k = 0; k < r.graphs.size(); ++k) {
@@ -457,8 +500,7 @@ double solveProduct(benchmark::State& state, const Recording& r)
         solveMaxFlow(store.data(), g.count, queue);
         std::vector<std::uint8_t> side(g.count);
         for (std::size_t i = 0; i < g.count; ++i) {
-            if ((store[i].tree == 2) != (r.patch[k][i] != 0) ||
-                (store[i].tree != 2 && store[i].tree != 0 && store[i].tree != 1)) {
+            if (store[i].tree != r.labels[k][i]) {
                 state.SkipWithError(("graph " + std::to_string(k) + ", node " + std::to_string(i) +
                                      ": label differs from the reference's")
                                         .c_str());
@@ -472,39 +514,14 @@ double solveProduct(benchmark::State& state, const Recording& r)
             return 0;
         }
     }
-    for (auto _ : state) {
-        double total = 0;
-        for (const RecordedGraph& g : r.graphs) {
-            toProductStore(g, store);
-            const auto start = Clock::now();
-            solveMaxFlow(store.data(), g.count, queue);
-            total += secondsSince(start);
-            benchmark::ClobberMemory();
-        }
-        state.SetIterationTime(total);
-        solved += total;
-    }
-    return solved;
+    return timeSolves(state, r, store, queue);
 }
 
 double solveReference(benchmark::State& state, const Recording& r)
 {
-    double solved = 0;
     std::vector<MaxFlowReference::GraphNode> store;
     MaxFlowReference::ActiveQueue queue;
-    for (auto _ : state) {
-        double total = 0;
-        for (const RecordedGraph& g : r.graphs) {
-            toReferenceStore(g, store);
-            const auto start = Clock::now();
-            MaxFlowReference::solveMaxFlow(store.data(), g.count, queue);
-            total += secondsSince(start);
-            benchmark::ClobberMemory();
-        }
-        state.SetIterationTime(total);
-        solved += total;
-    }
-    return solved;
+    return timeSolves(state, r, store, queue);
 }
 
 double solveWithBoost(benchmark::State& state, const Recording& r)
