@@ -11,6 +11,16 @@ inline GraphNode* parentOf(const ActiveQueue& queue, const GraphNode* x)
     return queue.at(x->parent);
 }
 
+// Opens a new failure round (see reachesRoot).
+void nextOrphanRound(ActiveQueue& queue)
+{
+    if (++queue.orphanRound == 0) {
+        for (std::size_t i = 0; i < queue.count; ++i)
+            queue.nodes[i].orphanRound = 0;
+        queue.orphanRound = 1;
+    }
+}
+
 // Following parent arcs from q ends at a root (and not at an orphan); q has a parent.
 //
 // Within one adoptOrphan call a node once found to reach a root keeps reaching it, so the walk
@@ -18,38 +28,50 @@ inline GraphNode* parentOf(const ActiveQueue& queue, const GraphNode* x)
 // one orphan, and every node that it orphans afterwards is a child of a node it has freed, so at
 // the moment of any walk each of them lies under an orphan and no walk that reaches a root passes
 // through it; parent arcs change only on orphans. A later call may find a marked node cut off
-// (augment saturates an arc between two calls), hence a new round for each call. A node found not
-// to reach is not marked: an orphan above it may still be re-attached in the same call.
+// (augment saturates an arc between two calls), hence a new round for each call.
+//
+// A walk that ends at an orphan marks the nodes it passed with the failure round. Until an orphan
+// is re-attached, orphans are only added and no parent arc changes, so those nodes keep ending at
+// one; each re-attachment (and each call) opens a new failure round.
 bool reachesRoot(const ActiveQueue& queue, GraphNode* q)
 {
     const std::uint32_t round = queue.round;
+    const std::uint32_t orphanRound = queue.orphanRound;
     GraphNode* n = q;
     for (;;) {
         if (n->rootRound == round)
             break;
+        if (n->orphanRound == orphanRound)
+            goto cutOff;
         n = parentOf(queue, n);
         if (n->parentState != GraphNodeHasParent) {
             if (n->parentState != GraphNodeRoot)
-                return false;
+                goto cutOff;
             break;
         }
     }
     for (GraphNode* m = q; m != n; m = parentOf(queue, m))
         m->rootRound = round;
     return true;
+cutOff:
+    for (GraphNode* m = q; m != n; m = parentOf(queue, m))
+        m->orphanRound = orphanRound;
+    return false;
 }
 
 // Steps 1 and 2 of the adoption: true when x stays in its tree (as a root or under a new
 // parent); false when no parent qualified and x has been freed.
-bool attachOrFree(const ActiveQueue& queue, GraphNode* x)
+__attribute__((always_inline)) inline bool attachOrFree(ActiveQueue& queue, GraphNode* x)
 {
     x->parent = 0;
     x->parentDirection = 0;
     if (x->terminal != 0) {
         x->parentState = GraphNodeRoot;
+        nextOrphanRound(queue);
         return true;
     }
     x->parentState = GraphNodeOrphan;
+    const GraphNodeRef xRef = queue.refOf(x);
     for (int d = 0; d < 4; ++d) {
         const GraphArc& arc = x->arcs[d];
         if (!arc.neighbour || !(arc.residual > 0))
@@ -58,12 +80,13 @@ bool attachOrFree(const ActiveQueue& queue, GraphNode* x)
         if (q->tree != x->tree)
             continue;
         // An orphaned x ends every walk that passes through it, so a walk that reaches a root
-        // cannot lead through x.
+        // cannot lead through x, and one from x's child fails at once.
         if (q->parentState == GraphNodeRoot ||
-            (q->parentState == GraphNodeHasParent && reachesRoot(queue, q))) {
+            (q->parentState == GraphNodeHasParent && q->parent != xRef && reachesRoot(queue, q))) {
             x->parent = arc.neighbour;
             x->parentDirection = std::uint8_t(d);
             x->parentState = GraphNodeHasParent;
+            nextOrphanRound(queue);
             return true;
         }
     }
@@ -188,13 +211,14 @@ void adoptOrphan(GraphNode* x, ActiveQueue& queue)
             queue.nodes[i].rootRound = 0;
         queue.round = 1;
     }
+    nextOrphanRound(queue);
     if (attachOrFree(queue, x))
         return;
     // The recursive form frees x, then for each neighbour in turn adopts it first when it is
     // x's child and afterwards queues it at the front. The stack keeps the callers, each at the
     // neighbour it descended into; the node being handled stays out of it.
-    auto& stack = queue.adoptStack;
-    stack.clear();
+    ActiveQueue::AdoptFrame* stack = queue.adoptStack.data();
+    std::size_t depth = 0;
     GraphNode* owner = x;
     GraphNodeRef ownerRef = queue.refOf(x);
     int d = 0;
@@ -205,7 +229,12 @@ void adoptOrphan(GraphNode* x, ActiveQueue& queue)
                 continue;
             GraphNode* q = queue.at(qRef);
             if (isChildOf(q, ownerRef) && !attachOrFree(queue, q)) {
-                stack.push_back({ownerRef, d});
+                // A solve sizes the stack for its store; a direct call may find it short.
+                if (depth == queue.adoptStack.size()) {
+                    queue.adoptStack.resize(2 * depth + 16);
+                    stack = queue.adoptStack.data();
+                }
+                stack[depth++] = {ownerRef, d};
                 owner = q;
                 ownerRef = qRef;
                 d = -1;
@@ -214,13 +243,13 @@ void adoptOrphan(GraphNode* x, ActiveQueue& queue)
             if (!q->active)
                 queue.pushFront(q);
         }
-        if (stack.empty())
+        if (depth == 0)
             return;
         // The finished node was the current neighbour of its caller.
         GraphNode* done = owner;
-        ownerRef = stack.back().node;
-        d = stack.back().direction;
-        stack.pop_back();
+        --depth;
+        ownerRef = stack[depth].node;
+        d = stack[depth].direction;
         owner = queue.at(ownerRef);
         if (!done->active)
             queue.pushFront(done);
@@ -234,11 +263,13 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
     queue.count = count;
     queue.front = queue.back = 0;
     queue.round = 0;
+    queue.orphanRound = 0;
     bool anyTied = false;
     for (std::size_t i = 0; i < count; ++i) {
         GraphNode* n = &nodes[i];
         n->active = 0;
         n->rootRound = 0;
+        n->orphanRound = 0;
         if (n->terminal != 0) {
             n->tree = n->terminal == 1 ? 1 : 2;
             n->parentState = GraphNodeRoot;
@@ -251,8 +282,8 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
     if (!anyTied)
         return true;
     // A node is on the adoption stack at most once, so this bound keeps the solve allocation-free.
-    if (queue.adoptStack.capacity() < count)
-        queue.adoptStack.reserve(count);
+    if (queue.adoptStack.size() < count)
+        queue.adoptStack.resize(count);
     // An augmenting path visits each node at most once.
     if (queue.path.size() < count)
         queue.path.resize(count);

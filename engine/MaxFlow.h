@@ -43,6 +43,9 @@ struct alignas(64) GraphNode {
     // The adoption round in which following parent arcs from this node was last found to end at
     // a root; a walk that meets a node of the current round stops there.
     std::uint32_t rootRound;
+    // The failure round in which following parent arcs from this node was last found to end at
+    // an orphan.
+    std::uint32_t orphanRound;
 };
 
 enum : std::uint8_t { GraphNodeHasParent = 0, GraphNodeOrphan = 1, GraphNodeRoot = 2 };
@@ -75,9 +78,11 @@ struct ActiveQueue {
     };
     std::vector<AdoptFrame> adoptStack;
     std::vector<GraphNode*> path; // the nodes of an augmenting path, below their roots
-    // Each adoptOrphan call opens a round of its own (see MaxFlow.cpp); count is the store's size,
-    // for clearing the marks when the round wraps.
+    // Each adoptOrphan call opens a round of its own, and a failure round for each of its
+    // re-attachments (see MaxFlow.cpp); count is the store's size, for clearing the marks when a
+    // round wraps.
     std::uint32_t round = 0;
+    std::uint32_t orphanRound = 0;
     std::size_t count = 0;
 
     GraphNode* at(GraphNodeRef ref) const { return graphNodeAt(nodes, ref); }
