@@ -99,11 +99,23 @@ inline bool isChildOf(const GraphNode* q, GraphNodeRef x)
     return q->parentState == GraphNodeHasParent && q->tree != 0 && q->parent == x;
 }
 
+// The node an arc lies in: nodes are aligned to their 64 bytes.
+inline GraphNode* nodeOfArc(GraphArc* arc)
+{
+    return reinterpret_cast<GraphNode*>(reinterpret_cast<std::uintptr_t>(arc) &
+                                        ~std::uintptr_t(sizeof(GraphNode) - 1));
+}
+
 // Pushes amount along the path through p's arc, then walks both halves to their roots.
 //
-// The first walk keeps the nodes it passes, so that the second one, which pushes, need not chase
-// the parents again: adopting a node of the path changes only that node and its subtree, so the
-// nodes above it and the other half stay as the first walk found them.
+// Each half's walk up stops where it meets its tree's kept path, whose arcs from there to the
+// root and their smallest residual are known: pushing lowers every residual of a path by the same
+// amount, and rounding keeps the order of the results, so the smallest residual lowered is the
+// lowered smallest one. The push walk takes the arcs from the kept path, from the bottom up as
+// before: adopting a node of the path changes only that node and its subtree, so the nodes above
+// it stay as the first walk found them, and the part above the saturated arc nearest the root is
+// kept for the next augmentation. Between two augmentations nothing else changes a kept path:
+// growth only takes free nodes, and an adoption only touches its own tree's orphan's subtree.
 void augment(GraphNode* p, int direction, ActiveQueue& queue)
 {
     GraphArc* bridge = &p->arcs[direction];
@@ -112,21 +124,47 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
     GraphNode* s = p->tree == 1 ? p : q;
     GraphNode* t = p->tree == 1 ? q : p;
 
-    GraphNode** const path = queue.path.data();
-    std::size_t length = 0;
-    std::size_t sLength = 0;
-    GraphNode* roots[2];
+    ActiveQueue::PathArc* const below = queue.path.data();
+    std::size_t lengths[2];
     float amount = bridge->residual;
     for (int half = 0; half < 2; ++half) {
+        ActiveQueue::PathCache& kept = queue.kept[half];
+        ActiveQueue::PathArc* const keptArcs = kept.arcs.data();
         GraphNode* x = half == 0 ? s : t;
-        for (; x->parentState == GraphNodeHasParent; x = graphNodeAt(nodes, x->parent)) {
-            path[length++] = x;
-            amount = std::min(amount, x->arcs[x->parentDirection].residual);
+        std::size_t depth = 0;
+        std::size_t m = 0;
+        for (;;) {
+            if (x->parentState != GraphNodeHasParent) {
+                kept.root = x;
+                break;
+            }
+            const std::size_t d = x->pathDepth;
+            if (d - 1 < kept.valid && nodeOfArc(keptArcs[d - 1].arc) == x) {
+                depth = d;
+                break;
+            }
+            const int dir = x->parentDirection;
+            GraphNode* y = graphNodeAt(nodes, x->parent);
+            below[m++] = {&x->arcs[dir], &y->arcs[(dir + 2) & 3]};
+            x = y;
         }
-        amount = std::min(amount, x->terminalCapacity);
-        roots[half] = x;
-        if (half == 0)
-            sLength = length;
+        float* const minResidual = kept.minResidual.data();
+        const std::size_t length = depth + m;
+        if (m) {
+            float least = depth ? minResidual[depth - 1] : below[m - 1].arc->residual;
+            for (std::size_t k = depth; k < length; ++k) {
+                const ActiveQueue::PathArc arc = below[length - 1 - k];
+                keptArcs[k] = arc;
+                nodeOfArc(arc.arc)->pathDepth = std::uint32_t(k + 1);
+                least = std::min(least, arc.arc->residual);
+                minResidual[k] = least;
+            }
+        }
+        kept.valid = length;
+        lengths[half] = length;
+        if (length)
+            amount = std::min(amount, minResidual[length - 1]);
+        amount = std::min(amount, kept.root->terminalCapacity);
     }
 
     if (pushFlow(queue, p, direction, amount)) {
@@ -137,22 +175,34 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
     }
 
     for (int half = 0; half < 2; ++half) {
-        const std::size_t begin = half == 0 ? 0 : sLength;
-        const std::size_t end = half == 0 ? sLength : length;
-        for (std::size_t i = begin; i < end; ++i) {
-            GraphNode* x = path[i];
-            if (pushFlow(queue, x, x->parentDirection, amount))
-                adoptOrphan(x, queue);
+        ActiveQueue::PathCache& kept = queue.kept[half];
+        ActiveQueue::PathArc* const keptArcs = kept.arcs.data();
+        for (std::size_t k = lengths[half]; k-- > 0;) {
+            GraphArc* arc = keptArcs[k].arc;
+            const float residual = arc->residual - amount;
+            if (residual <= 0) {
+                arc->residual = 0;
+                keptArcs[k].reverse->residual = 0;
+                kept.valid = k;
+                adoptOrphan(nodeOfArc(arc), queue);
+            } else {
+                arc->residual = residual;
+                keptArcs[k].reverse->residual = residual;
+            }
         }
-        GraphNode* r = roots[half];
+        GraphNode* r = kept.root;
         if (!r->infinite) {
             r->terminalCapacity -= amount;
             if (r->terminalCapacity <= 0) {
                 r->terminalCapacity = 0;
                 r->terminal = 0;
+                kept.valid = 0;
                 adoptOrphan(r, queue);
             }
         }
+        float* const minResidual = kept.minResidual.data();
+        for (std::size_t k = 0; k < kept.valid; ++k)
+            minResidual[k] -= amount;
     }
 }
 
@@ -270,6 +320,7 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
         n->active = 0;
         n->rootRound = 0;
         n->orphanRound = 0;
+        n->pathDepth = 0;
         if (n->terminal != 0) {
             n->tree = n->terminal == 1 ? 1 : 2;
             n->parentState = GraphNodeRoot;
@@ -287,10 +338,20 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
     // An augmenting path visits each node at most once.
     if (queue.path.size() < count)
         queue.path.resize(count);
+    for (ActiveQueue::PathCache& kept : queue.kept) {
+        kept.root = nullptr;
+        kept.valid = 0;
+        if (kept.arcs.size() < count) {
+            kept.arcs.resize(count);
+            kept.minResidual.resize(count);
+        }
+    }
 
     while (!queue.empty()) {
         GraphNode* p = queue.popFront();
         p->active = 0;
+        if (queue.front)
+            __builtin_prefetch(queue.at(queue.front));
         if (p->tree == 0)
             continue;
         for (int d = 0; d < 4; ++d) {

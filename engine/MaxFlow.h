@@ -46,6 +46,9 @@ struct alignas(64) GraphNode {
     // The failure round in which following parent arcs from this node was last found to end at
     // an orphan.
     std::uint32_t orphanRound;
+    // Where the node was last put on its tree's kept path (ActiveQueue::PathCache): the number of
+    // arcs from it to the root along that path.
+    std::uint32_t pathDepth;
 };
 
 enum : std::uint8_t { GraphNodeHasParent = 0, GraphNodeOrphan = 1, GraphNodeRoot = 2 };
@@ -77,7 +80,23 @@ struct ActiveQueue {
         int direction; // the neighbour being handled
     };
     std::vector<AdoptFrame> adoptStack;
-    std::vector<GraphNode*> path; // the nodes of an augmenting path, below their roots
+    // A parent arc of an augmenting path, with its reverse in the parent.
+    struct PathArc {
+        GraphArc* arc;
+        GraphArc* reverse;
+    };
+    std::vector<PathArc> path; // the arcs a walk up passed before it met its tree's kept path
+    // The last augmenting path of each tree (source, sink), root first, as far as it still holds:
+    // its arcs' residuals have changed only by the pushes along the whole path and no parent arc
+    // on it has changed since. minResidual[k] is the smallest residual of arcs[0..k]; arcs[k] is
+    // the parent arc of the node k + 1 arcs below the root.
+    struct PathCache {
+        GraphNode* root = nullptr;
+        std::size_t valid = 0;
+        std::vector<PathArc> arcs;
+        std::vector<float> minResidual;
+    };
+    PathCache kept[2];
     // Each adoptOrphan call opens a round of its own, and a failure round for each of its
     // re-attachments (see MaxFlow.cpp); count is the store's size, for clearing the marks when a
     // round wraps.
