@@ -10,23 +10,6 @@
 
 namespace Zenfa::Document {
 
-namespace {
-
-// Marks the end of the worker's run for the thread that joins it.
-struct RunEnd {
-    const WorkThread* thread;
-    ~RunEnd() { tsanRelease(thread); }
-};
-
-// A join: everything the worker did is seen after it.
-void join(WorkThread* thread)
-{
-    thread->wait();
-    tsanAcquire(thread);
-}
-
-} // namespace
-
 WorkThread::WorkThread(WorkJobContext* context, bool enabled) : QThread(nullptr), Context(context)
 {
     Enabled.store(enabled);
@@ -36,7 +19,7 @@ WorkThread::~WorkThread() = default;
 
 void WorkThread::run()
 {
-    const RunEnd runEnd{this};
+    const ThreadBodyEnd runEnd{this};
     if (StopRequested.load())
         return;
     try {
@@ -80,7 +63,7 @@ WorkJobContext::~WorkJobContext()
     if (Thread && Thread->isRunning())
         StopThread();
     if (Thread)
-        join(Thread);
+        joinThread(*Thread);
     delete Thread;
 }
 
@@ -148,7 +131,7 @@ void WorkJobContext::StopThread()
     // thread object; the worker has left run() by then, so this join is short and never waits
     // on a delivery.
     if (watched)
-        join(watched);
+        joinThread(*watched);
 }
 
 bool WorkJobContext::IsEnabled() const

@@ -9,6 +9,7 @@
 #include "frame/JobsPool.h"
 #include "frame/JobsPoolProfile.h"
 #include "frame/RoundHalfAway.h"
+#include "frame/ThreadAnnotations.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -494,6 +495,7 @@ bool doProcess::checkParamData()
 
 void doProcess::run()
 {
+    const Zenfa::ThreadBodyEnd bodyEnd{this};
     // Nothing may leave the thread body: a failure of any stage becomes the run's error text,
     // and the owner's planes are replaced only after a stage has finished its work.
     try {

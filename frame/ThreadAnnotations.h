@@ -13,6 +13,7 @@
 #endif
 
 #include <QMutex>
+#include <QThread>
 #include <QWaitCondition>
 
 #ifdef VF_TSAN_ANNOTATIONS
@@ -38,6 +39,21 @@ inline void tsanRelease(const void* address)
 #else
     (void)address;
 #endif
+}
+
+// Marks the end of a thread's body for whoever joins the thread (joinThread, ThreadWait): a
+// body that declares one first is seen whole by the joiner, however it leaves.
+struct ThreadBodyEnd {
+    const QThread* thread;
+    ~ThreadBodyEnd() { tsanRelease(thread); }
+};
+
+// Waits until the thread's body has ended; what a body marked with ThreadBodyEnd wrote is seen
+// afterwards.
+inline void joinThread(QThread& thread)
+{
+    thread.wait();
+    tsanAcquire(&thread);
 }
 
 // A toolkit mutex held for a scope, as QMutexLocker holds it, with each hand-over marked. Every

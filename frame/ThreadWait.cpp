@@ -1,5 +1,7 @@
 #include "frame/ThreadWait.h"
 
+#include "frame/ThreadAnnotations.h"
+
 #include <QCoreApplication>
 
 namespace Zenfa {
@@ -34,7 +36,7 @@ void ThreadWait::wait(QEventLoop::ProcessEventsFlags flags)
             QCoreApplication::processEvents(flags | QEventLoop::WaitForMoreEvents);
     }
     // The signal is sent from the end of the thread's body; the thread is gone a moment later.
-    m_thread.wait();
+    joinThread(m_thread);
 }
 
 } // namespace Zenfa

@@ -1,6 +1,7 @@
 #include "engine/doProcess.h"
 
 #include "engine/BufferRescale.h"
+#include "frame/ThreadAnnotations.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -116,7 +117,7 @@ struct TextureMapping : ::testing::Test {
         ASSERT_TRUE(thread.checkParamData()) << qPrintable(thread.errorText);
         thread.steps = doProcess::StepMapping;
         thread.start();
-        thread.wait();
+        Zenfa::joinThread(thread);
     }
 
     void expectSuccess()
@@ -593,14 +594,14 @@ TEST_F(TextureMapping, SynthesisFailureReportsItsText)
     thread.steps = doProcess::StepMapping;
     // A first run sets up what the process keeps (worker threads, their scratch buffers).
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     ASSERT_TRUE(thread.errorText.isEmpty());
     owner.planeA() = greyPlane(2, 2, [](int, int) { return 7; });
     // The sample pyramid takes 60 x 120 pixels of 16 bytes; the largest buffer before it is the
     // box, 120 x 120 x 4 bytes.
     vftest::failAllocationsFrom.store(100000);
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     vftest::failAllocationsFrom.store(0);
     EXPECT_EQ(thread.errorText, QString("texture synthesis: not enough memory"));
     EXPECT_EQ(readBgr(owner.planeA()), Bytes(12, 7));
@@ -619,7 +620,7 @@ TEST_F(TextureMapping, SteppedShrinkHoldsOnlyOneStepAtATime)
     thread.steps = doProcess::StepMapping;
     vftest::failAllocationsFrom.store(std::size_t(1111) * 1111 * 4);
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     vftest::failAllocationsFrom.store(0);
     expectSuccess();
     EXPECT_EQ(owner.resultPlane().width(), w);
@@ -684,7 +685,7 @@ TEST_F(TextureMapping, CancelDuringSynthesisLeavesTheResultPlane)
         thread.setCancel();
     });
     watcher.join();
-    thread.wait();
+    Zenfa::joinThread(thread);
     EXPECT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
     EXPECT_TRUE(thread.progress.cancel.load());
     EXPECT_GE(thread.progress.count.load(), 6);

@@ -1,5 +1,6 @@
 #include "engine/doProcess.h"
 
+#include "frame/ThreadAnnotations.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane_data.h"
@@ -199,7 +200,7 @@ TEST_F(doProcessRun, CancelledColouriseFailsTheRunAndSkipsMapping)
     thread.steps = doProcess::StepColorize | doProcess::StepMapping;
     std::thread([&] { thread.setCancel(); }).join();
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     EXPECT_EQ(thread.errorText, QString("texture recolor failed"));
     EXPECT_EQ(readBgr(owner.planeC()), previous);
     EXPECT_EQ(owner.planeA().width(), 0) << "mapping must not have run";
@@ -216,7 +217,7 @@ TEST_F(doProcessRun, CancelWhileColourisingLeavesEitherOldOrComplete)
     thread.steps = doProcess::StepColorize;
     thread.start();
     thread.setCancel();
-    thread.wait();
+    Zenfa::joinThread(thread);
     EXPECT_TRUE(thread.progress.stages.empty());
     if (thread.errorText.isEmpty()) {
         EXPECT_NE(readBgr(owner.planeC()), previous);
@@ -236,7 +237,7 @@ TEST_F(doProcessRun, AllocationFailureEndsTheRunWithTextAndKeepsThePlanes)
     thread.steps = doProcess::StepColorize;
     vftest::failAllocationsFrom.store(std::size_t(w) * h * 3);
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     vftest::failAllocationsFrom.store(0);
     EXPECT_EQ(thread.errorText, QString("Not enough memory to process the image..."));
     EXPECT_EQ(readBgr(owner.planeC()), previous);
@@ -256,7 +257,7 @@ TEST_F(doProcessRun, AllocationFailureInMappingKeepsTheResultPlane)
     thread.steps = doProcess::StepMapping;
     vftest::failAllocationsFrom.store(std::size_t(w) * h * 3);
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     vftest::failAllocationsFrom.store(0);
     EXPECT_EQ(thread.errorText, QString("Not enough memory to process the image..."));
     EXPECT_EQ(readBgr(owner.planeA()), previous);
@@ -277,7 +278,7 @@ TEST_F(doProcessRun, MonoGreyKeepsTheShadingInsideTheMaskOnly)
     ASSERT_TRUE(thread.checkParamData());
     thread.steps = doProcess::StepMapping;
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     ASSERT_TRUE(thread.errorText.isEmpty()) << qPrintable(thread.errorText);
     const auto result = readBgr(owner.resultPlane());
     const auto target = readBgr(thread.target);
@@ -298,7 +299,7 @@ TEST_F(doProcessRun, CancelledMappingLeavesNoErrorText)
     thread.steps = doProcess::StepMapping;
     thread.setCancel();
     thread.start();
-    thread.wait();
+    Zenfa::joinThread(thread);
     EXPECT_TRUE(thread.errorText.isEmpty());
     EXPECT_EQ(owner.planeA().width(), 0);
     EXPECT_TRUE(thread.progress.stages.empty());
