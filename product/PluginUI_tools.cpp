@@ -15,14 +15,53 @@
 #include "widgets/colorButton.h"
 
 #include <QAction>
+#include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace {
+
+// Most child widgets of the window have windows of their own on the display: the OpenGL views
+// draw on screen, and their ancestors and the ancestors' siblings are made native with them. When
+// such a child moves once the window is shown (on a busy machine the first layout may end after
+// the first show), the display carries the child's pixels along and the toolkit answers the
+// exposure left behind from the window's stored picture; a row of either could stay what stood
+// there before the move (the top bar showed a row of the line under it, the line a row of the bar)
+// until something drew there again. A moved child, and an exposed part of one, are therefore drawn
+// afresh. This finds the child of the window whose display window the event is for, if it is shown
+// and drawn by the toolkit (the OpenGL views draw their own exposures).
+QWidget* nativeChildShown(const QWidget& window, QObject* watched)
+{
+    auto* shown = qobject_cast<QWindow*>(watched);
+    if (!shown || !shown->handle() || !shown->isExposed())
+        return nullptr;
+    QWidget* child = QWidget::find(shown->winId());
+    if (!child || child == &window || child->window() != &window ||
+        child->testAttribute(Qt::WA_PaintOnScreen))
+        return nullptr;
+    return child;
+}
+
+// Draws the part of the native child anew, with every widget drawn into its display window: an
+// update of the child alone would leave the part to the children that cover it, whose stored
+// pixels count as good.
+void drawAfresh(QWidget& child, const QRegion& part)
+{
+    child.update(part);
+    for (QWidget* inside : child.findChildren<QWidget*>()) {
+        if (inside->isWindow() || inside->internalWinId() || !inside->isVisible() ||
+            inside->nativeParentWidget() != &child)
+            continue;
+        const QRegion own = part.translated(-inside->mapTo(&child, QPoint(0, 0))) & inside->rect();
+        if (!own.isEmpty())
+            inside->update(own);
+    }
+}
 
 // The shape tools' cycle 3, 4, 5, 6, 3, indexed by id - 3.
 constexpr int kNextShapeTool[] = {4, 5, 6, 3};
@@ -306,6 +345,12 @@ void PluginUI::endPickMode()
 
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::Expose || e->type() == QEvent::Move) {
+        if (QWidget* child = nativeChildShown(*this, watched)) {
+            drawAfresh(*child, e->type() == QEvent::Expose ? static_cast<QExposeEvent*>(e)->region()
+                                                           : QRegion(child->rect()));
+        }
+    }
     if (e->type() == QEvent::FontChange && (watched == PLtextInfo || watched == PLtextInfo_2))
         keepHintPitch(static_cast<QTextEdit*>(watched));
     if (activePicker && watched != activePicker && !watched->isWindowType()) {

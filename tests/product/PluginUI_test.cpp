@@ -40,6 +40,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,10 @@ using Zenfa::Style::ZenfaStyle;
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -59,6 +62,7 @@ using Zenfa::Style::ZenfaStyle;
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -1139,6 +1143,53 @@ TEST_F(PluginUITest, InJapaneseTheWindowLooksAsTheGolden)
     ASSERT_TRUE(cjk.loaded());
     build();
     expectFirstStartGolden(*window, "PluginUI-ModernGray-1-jp.png");
+}
+
+// What the display shows of a rectangle of the window (the window's own pixels on the screen, its
+// children's windows included) against what the window draws there.
+bool shownAsDrawn(PluginUI& window, const QRect& rect)
+{
+    QScreen* screen = window.screen();
+    if (!screen)
+        return false;
+    const QImage shown = screen->grabWindow(window.winId(), rect.x(), rect.y(), rect.width(), rect.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window.grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == drawn;
+}
+
+// The top bar has a window of its own on the display. A part of it that another window covered is
+// drawn afresh when uncovered rather than copied from the window's stored picture, which can still
+// hold what stood there before a child moved: here the stored picture is spoilt on purpose.
+TEST_F(PluginUITest, AnUncoveredPartOfTheTopBarIsDrawnAfresh)
+{
+    build();
+    window->resize(650, 500);
+    window->show();
+    ASSERT_TRUE(processEventsUntilLaidOut(*window)) << "the window's layout does not settle";
+    QWidget* bar = window->topRollup;
+    ASSERT_TRUE(bar->internalWinId()) << "the top bar has no window of its own";
+    const QRect barRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size());
+    ASSERT_TRUE(processEventsUntil(20000, [&] { return shownAsDrawn(*window, barRect); }))
+        << "the shown top bar never matches its drawing";
+
+    const QRect part(barRect.x() + 100, barRect.y() + 4, 200, barRect.height() - 8);
+    QBackingStore* store = window->backingStore();
+    store->beginPaint(part);
+    {
+        QPainter painter(store->paintDevice());
+        painter.fillRect(part, Qt::magenta);
+    }
+    store->endPaint();
+    QWidget cover(nullptr, Qt::ToolTip | Qt::FramelessWindowHint);
+    cover.setGeometry(QRect(window->mapToGlobal(part.topLeft()), part.size()));
+    cover.show();
+    ASSERT_TRUE(
+        processEventsUntil(20000, [&] { return cover.windowHandle() && cover.windowHandle()->isExposed(); }));
+    cover.hide();
+    EXPECT_TRUE(processEventsUntil(20000, [&] { return shownAsDrawn(*window, barRect); }))
+        << "the uncovered part shows the stored picture instead of the bar";
 }
 
 } // namespace
