@@ -30,6 +30,7 @@
 #include "widgets/colorButton.h"
 #include "workspace/EvalProgressBar.h"
 
+#include "support/LayoutWait.h"
 #include "support/ModalAnswer.h"
 #include "support/SelfProcess.h"
 
@@ -572,17 +573,17 @@ TEST_P(TextsFit, EveryLabelAndButtonShowsItsWholeText)
     ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(GetParam()));
     PluginUI& w = *window;
     w.show();
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "") << "the product window";
 
     // The plain-colour page shares the place of the texture page.
     w.stackedTextureColor->setCurrentIndex(1);
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(clippedTexts(&w).join(QLatin1Char('\n')).toStdString(), "")
         << "the product window's colour page";
 
     w.stackedWidget->setCurrentWidget(w.pageLibrary);
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(clippedTexts(w.pageLibrary).join(QLatin1Char('\n')).toStdString(), "") << "the texture library";
 
     QStringList preferences;
@@ -658,10 +659,10 @@ TEST_P(TextsFit, EveryControlOfTheParameterPanelIsWhole)
     w.resize(650, 500);
     w.show();
     ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return w.scrollArea->viewport()->height() > 0; }));
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page";
     w.stackedTextureColor->setCurrentIndex(1);
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
 }
 
@@ -709,7 +710,7 @@ TEST_F(FirstStartInALocale, TellsThePaneAndCutsNoControl)
         return w.isVisible() && w.PLtextInfo->viewport()->height() > 0 &&
                w.scrollArea->viewport()->height() > 0;
     }));
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(w.size(), QSize(650, 500)) << "the first-start size";
     const QFont generic = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     std::printf("first start: language %s; pane top %d; pane's Latin text in %s; platform's %s in %s\n",
@@ -719,7 +720,7 @@ TEST_F(FirstStartInALocale, TellsThePaneAndCutsNoControl)
     std::fflush(stdout);
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page";
     w.stackedTextureColor->setCurrentIndex(1);
-    vftest::processEventsUntil(50);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
 }
 
