@@ -861,7 +861,7 @@ TEST_P(LoadedTitle, NamesTheHostsDocument)
     const QString expected = kProductTitle + QString::fromUtf8(c.title);
     const Outcome out = loadedWindow(
         picture(c.mode, 200, 150, c.alpha), [expected](PluginUI& w, std::int16_t*) -> std::uint64_t {
-            vftest::processEventsUntil(200);
+            vftest::processEventsUntil(20000, [&] { return w.windowTitle() == expected; });
             std::uint64_t bits = 0;
             if (w.windowTitle() == expected)
                 bits |= 1u << 20;

@@ -25,6 +25,7 @@
 #include "PluginUIFixture.h"
 #include "display/GPUWidget.h"
 #include "support/EventWait.h"
+#include "support/LayoutWait.h"
 #include "support/StyleGallery.h"
 
 #include <QAction>
@@ -105,7 +106,7 @@ protected:
         window->mainView->SetTabClickToggle(true);
         processEventsUntil(2000, [&] { return window->mainView->HasImage(); });
         window->zoomScaleToOne();
-        processEventsUntil(50);
+        ASSERT_TRUE(vftest::processEventsUntilLaidOut(*window)) << "the window's layout does not settle";
     }
 
     ToolState& record(int id)
@@ -304,7 +305,7 @@ TEST_F(PluginUIToolsTest, TheSmudgeToolLooksAsTheGolden)
     window->resize(650, 500);
     openDocument();
     choose(Smudge);
-    processEventsUntil(100);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(*window)) << "the window's layout does not settle";
     const QImage tools = grabPage(*window->toolsPanel);
     const QImage box = grabPage(*window->boxToolParams);
     EXPECT_TRUE(matchesGolden(tools, goldenPath("product", "PluginUI-tools-smudge.png"), 48));
