@@ -951,9 +951,8 @@ TEST_F(LoadedTexts, ThePreferencesActOnTheLoadedDocumentsView)
     if (vftest::ranInFreshProcess())
         return;
     const Outcome out = window(picture(3, 200, 150, false), [](PluginUI& w, std::int16_t*) -> std::uint64_t {
-        if (!windowtest::waitLoaded(w))
+        if (!windowtest::waitLoaded(w) || !vftest::processEventsUntilLaidOut(w))
             return 0;
-        vftest::processEventsUntil(200);
         std::uint64_t bits = 0;
 
         answerPreferences(
