@@ -6,6 +6,24 @@ static_assert(sizeof(GraphNode) == 64, "a node is meant to fill one cache line")
 
 namespace {
 
+constexpr unsigned kRefShift = 6;
+static_assert(sizeof(GraphNode) == 1u << kRefShift, "a tree entry is a reference shifted down");
+
+void adopt(GraphNode* x, ActiveQueue& queue);
+
+// The directions, as bits, of x's arcs that lead to a node, have a residual above 0 and lead to
+// a node not of tree: all four sifted at once, without a branch each.
+inline unsigned arcsOutOf(const GraphNode* x, const std::uint8_t* trees, std::uint8_t tree)
+{
+    unsigned mask = 0;
+    for (int d = 0; d < 4; ++d) {
+        const GraphArc& arc = x->arcs[d];
+        const bool out = trees[arc.neighbour >> kRefShift] != tree;
+        mask |= unsigned((arc.neighbour != 0) & (arc.residual > 0) & out) << d;
+    }
+    return mask;
+}
+
 inline GraphNode* parentOf(const ActiveQueue& queue, const GraphNode* x)
 {
     return queue.at(x->parent);
@@ -72,13 +90,13 @@ __attribute__((always_inline)) inline bool attachOrFree(ActiveQueue& queue, Grap
     }
     x->parentState = GraphNodeOrphan;
     const GraphNodeRef xRef = queue.refOf(x);
+    std::uint8_t* const trees = queue.trees.data();
+    const std::uint8_t tree = x->tree;
     for (int d = 0; d < 4; ++d) {
         const GraphArc& arc = x->arcs[d];
-        if (!arc.neighbour || !(arc.residual > 0))
+        if (!arc.neighbour || !(arc.residual > 0) || trees[arc.neighbour >> kRefShift] != tree)
             continue;
         GraphNode* q = queue.at(arc.neighbour);
-        if (q->tree != x->tree)
-            continue;
         // An orphaned x ends every walk that passes through it, so a walk that reaches a root
         // cannot lead through x, and one from x's child fails at once.
         if (q->parentState == GraphNodeRoot ||
@@ -91,6 +109,7 @@ __attribute__((always_inline)) inline bool attachOrFree(ActiveQueue& queue, Grap
         }
     }
     x->tree = 0;
+    trees[xRef >> kRefShift] = 0;
     return false;
 }
 
@@ -184,7 +203,7 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
                 arc->residual = 0;
                 keptArcs[k].reverse->residual = 0;
                 kept.valid = k;
-                adoptOrphan(nodeOfArc(arc), queue);
+                adopt(nodeOfArc(arc), queue);
             } else {
                 arc->residual = residual;
                 keptArcs[k].reverse->residual = residual;
@@ -197,7 +216,7 @@ void augment(GraphNode* p, int direction, ActiveQueue& queue)
                 r->terminalCapacity = 0;
                 r->terminal = 0;
                 kept.valid = 0;
-                adoptOrphan(r, queue);
+                adopt(r, queue);
             }
         }
         float* const minResidual = kept.minResidual.data();
@@ -254,7 +273,9 @@ bool pushFlow(const ActiveQueue& queue, GraphNode* x, int direction, float amoun
     return false;
 }
 
-void adoptOrphan(GraphNode* x, ActiveQueue& queue)
+namespace {
+
+void adopt(GraphNode* x, ActiveQueue& queue)
 {
     if (++queue.round == 0) {
         for (std::size_t i = 0; i < queue.count; ++i)
@@ -307,6 +328,18 @@ void adoptOrphan(GraphNode* x, ActiveQueue& queue)
     }
 }
 
+} // namespace
+
+void adoptOrphan(GraphNode* x, ActiveQueue& queue)
+{
+    // The dense trees are the solve's; a call on its own takes them from the store.
+    if (queue.trees.size() < queue.count + 1)
+        queue.trees.resize(queue.count + 1);
+    for (std::size_t i = 0; i < queue.count; ++i)
+        queue.trees[i + 1] = queue.nodes[i].tree;
+    adopt(x, queue);
+}
+
 bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
 {
     queue.nodes = nodes;
@@ -332,6 +365,11 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
     }
     if (!anyTied)
         return true;
+    if (queue.trees.size() < count + 1)
+        queue.trees.resize(count + 1);
+    std::uint8_t* const trees = queue.trees.data();
+    for (std::size_t i = 0; i < count; ++i)
+        trees[i + 1] = nodes[i].tree;
     // A node is on the adoption stack at most once, so this bound keeps the solve allocation-free.
     if (queue.adoptStack.size() < count)
         queue.adoptStack.resize(count);
@@ -352,17 +390,21 @@ bool solveMaxFlow(GraphNode* nodes, std::size_t count, ActiveQueue& queue)
         p->active = 0;
         if (queue.front)
             __builtin_prefetch(queue.at(queue.front));
-        if (p->tree == 0)
+        const std::uint8_t tree = p->tree;
+        if (tree == 0)
             continue;
-        for (int d = 0; d < 4; ++d) {
+        // A neighbour that joins the tree on the way is seen again on the arc itself, since two
+        // arcs could lead to one node.
+        for (unsigned open = arcsOutOf(p, trees, tree); open; open &= open - 1) {
+            const int d = __builtin_ctz(open);
             const GraphArc& arc = p->arcs[d];
-            if (!arc.neighbour || !(arc.residual > 0))
+            std::uint8_t& qTree = trees[arc.neighbour >> kRefShift];
+            if (qTree == tree)
                 continue;
-            GraphNode* q = queue.at(arc.neighbour);
-            if (q->tree == p->tree)
-                continue;
-            if (q->tree == 0) {
-                q->tree = p->tree;
+            if (qTree == 0) {
+                GraphNode* q = queue.at(arc.neighbour);
+                qTree = tree;
+                q->tree = tree;
                 q->parentState = GraphNodeHasParent;
                 q->parent = queue.refOf(p);
                 q->parentDirection = std::uint8_t((d + 2) & 3);

@@ -103,6 +103,10 @@ struct ActiveQueue {
     std::uint32_t round = 0;
     std::uint32_t orphanRound = 0;
     std::size_t count = 0;
+    // The tree of every node by its reference shifted down (entry 0 unused), the same as the
+    // nodes' own: a dense copy, small enough to stay in the first-level cache, for the many
+    // looks at a neighbour's tree, which would otherwise load a cache line each.
+    std::vector<std::uint8_t> trees;
 
     GraphNode* at(GraphNodeRef ref) const { return graphNodeAt(nodes, ref); }
     GraphNodeRef refOf(const GraphNode* n) const { return graphNodeRef(std::size_t(n - nodes)); }
@@ -125,5 +129,6 @@ bool pushFlow(const ActiveQueue& queue, GraphNode* x, int direction, float amoun
 // Re-attaches x, whose parent arc has saturated or whose terminal link is exhausted, to a
 // neighbour of its tree that still reaches a root, or frees it. A freed node's children are
 // adopted in turn, each before that neighbour is put at the front of the queue. Uses an
-// explicit stack, so the depth of the trees does not reach the call stack.
+// explicit stack, so the depth of the trees does not reach the call stack. The queue gives the
+// store (nodes and count).
 void adoptOrphan(GraphNode* x, ActiveQueue& queue);

@@ -23,6 +23,7 @@ struct Grid {
     {
         ActiveQueue q;
         q.nodes = nodes.data();
+        q.count = nodes.size();
         return q;
     }
 
