@@ -1,5 +1,7 @@
 #include "engine/MaxFlow.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 
 static_assert(sizeof(GraphNode) == 64, "a node is meant to fill one cache line");
@@ -332,6 +334,10 @@ void adopt(GraphNode* x, ActiveQueue& queue)
 
 void adoptOrphan(GraphNode* x, ActiveQueue& queue)
 {
+    // Every neighbour reference indexes the dense trees, which are sized by count: a queue that
+    // was never bound to x's store would be read past its end.
+    if (!queue.nodes || x < queue.nodes || x >= queue.nodes + queue.count)
+        qFatal("adoptOrphan: the node lies outside the queue's store of %zu nodes", queue.count);
     // The dense trees are the solve's; a call on its own takes them from the store.
     if (queue.trees.size() < queue.count + 1)
         queue.trees.resize(queue.count + 1);

@@ -130,5 +130,6 @@ bool pushFlow(const ActiveQueue& queue, GraphNode* x, int direction, float amoun
 // neighbour of its tree that still reaches a root, or frees it. A freed node's children are
 // adopted in turn, each before that neighbour is put at the front of the queue. Uses an
 // explicit stack, so the depth of the trees does not reach the call stack. The queue gives the
-// store (nodes and count).
+// store: its nodes and count must be set (a solve sets them), and x must lie in it; a call on a
+// queue that was never bound to x's store stops the program.
 void adoptOrphan(GraphNode* x, ActiveQueue& queue);

@@ -63,17 +63,12 @@ std::vector<Ref::GraphNode> toReference(const std::vector<GraphNode>& nodes)
     return out;
 }
 
-// Solves the graph with both solvers and compares every node's label, then the residuals and
-// terminal links the flow left, which tell a different sequence of augmentations apart even
-// where it happens to end in the same labels.
-void expectSameSolve(const Graph& graph, const std::string& what)
+// Compares every node's label with the reference's, then the residuals and terminal links the
+// flow left, which tell a different sequence of augmentations apart even where it happens to end
+// in the same labels.
+void expectSameFlow(const std::vector<GraphNode>& mine, const std::vector<Ref::GraphNode>& theirs,
+                    const std::string& what)
 {
-    std::vector<GraphNode> mine = graph.nodes;
-    std::vector<Ref::GraphNode> theirs = toReference(graph.nodes);
-    ActiveQueue queue;
-    Ref::ActiveQueue refQueue;
-    ASSERT_TRUE(solveMaxFlow(mine.data(), mine.size(), queue));
-    ASSERT_TRUE(Ref::solveMaxFlow(theirs.data(), theirs.size(), refQueue));
     std::size_t labelled = 0;
     for (std::size_t i = 0; i < mine.size(); ++i) {
         ASSERT_EQ(int(mine[i].tree), int(theirs[i].tree)) << what << ": label of node " << i;
@@ -88,6 +83,26 @@ void expectSameSolve(const Graph& graph, const std::string& what)
     }
     // A graph whose trees never grow would compare nothing.
     EXPECT_GT(labelled, 0u) << what;
+}
+
+// Solves the graph with the reference and with today's solver, once through a fresh queue and
+// once through reused, and compares each with the reference. The stitcher keeps one queue per
+// grid thread for every graph it solves, bigger and smaller ones in turn; each test hands all its
+// graphs to one queue of its own, so that nothing a solve leaves in its queue may change the next.
+void expectSameSolve(const Graph& graph, const std::string& what, ActiveQueue& reused)
+{
+    std::vector<Ref::GraphNode> theirs = toReference(graph.nodes);
+    Ref::ActiveQueue refQueue;
+    ASSERT_TRUE(Ref::solveMaxFlow(theirs.data(), theirs.size(), refQueue));
+
+    std::vector<GraphNode> fresh = graph.nodes;
+    ActiveQueue queue;
+    ASSERT_TRUE(solveMaxFlow(fresh.data(), fresh.size(), queue));
+    expectSameFlow(fresh, theirs, what + ", fresh queue");
+
+    std::vector<GraphNode> again = graph.nodes;
+    ASSERT_TRUE(solveMaxFlow(again.data(), again.size(), reused));
+    expectSameFlow(again, theirs, what + ", reused queue");
 }
 
 // A w x h grid, node (x, y) at y w + x, 4-connected with the capacities cap(x, y, direction).
@@ -262,6 +277,7 @@ Graph makeField(int w, int h, Field field, std::mt19937& rng)
 
 TEST(MaxFlowLabels, GridsWithManyEquallyCheapCuts)
 {
+    ActiveQueue reused;
     const Field fields[] = {Field::Equal, Field::Plateaus, Field::FewLevels, Field::Colours};
     const Ties tieKinds[] = {Ties::Sides, Ties::Stitch, Ties::Scattered, Ties::Corners};
     const int sizes[][2] = {{2, 2}, {7, 3}, {16, 16}, {41, 23}, {96, 64}};
@@ -273,9 +289,11 @@ TEST(MaxFlowLabels, GridsWithManyEquallyCheapCuts)
                     std::mt19937 rng(seed);
                     Graph g = makeField(size[0], size[1], field, rng);
                     tieGrid(g, size[0], size[1], ties, rng);
-                    expectSameSolve(g, std::string(fieldName(field)) + ", " + tiesName(ties) + ", " +
-                                           std::to_string(size[0]) + " x " + std::to_string(size[1]) +
-                                           ", seed " + std::to_string(seed));
+                    expectSameSolve(g,
+                                    std::string(fieldName(field)) + ", " + tiesName(ties) + ", " +
+                                        std::to_string(size[0]) + " x " + std::to_string(size[1]) +
+                                        ", seed " + std::to_string(seed),
+                                    reused);
                 }
 }
 
@@ -283,6 +301,7 @@ TEST(MaxFlowLabels, GridsWithManyEquallyCheapCuts)
 // patch by a finite link, that takes the place of their arc.
 TEST(MaxFlowLabels, GridsWithSeamNodes)
 {
+    ActiveQueue reused;
     for (unsigned seed = 1; seed <= 40; ++seed) {
         std::mt19937 rng(seed);
         const int w = 20 + int(seed % 5) * 9, h = 15 + int(seed % 4) * 11;
@@ -313,7 +332,7 @@ TEST(MaxFlowLabels, GridsWithSeamNodes)
             g.tie(n, 2, float(link), false);
         }
         tieGrid(g, w, h, Ties::Stitch, rng);
-        expectSameSolve(g, "seed " + std::to_string(seed));
+        expectSameSolve(g, "seed " + std::to_string(seed), reused);
     }
 }
 
@@ -322,6 +341,7 @@ TEST(MaxFlowLabels, GridsWithSeamNodes)
 // each orphan several candidate parents whose walks are long.
 TEST(MaxFlowLabels, SerpentineCorridorsWithDeepTrees)
 {
+    ActiveQueue reused;
     for (unsigned seed = 1; seed <= 12; ++seed) {
         std::mt19937 rng(seed);
         const int w = 30 + int(seed) * 3, h = 9 + int(seed % 4) * 6;
@@ -343,7 +363,7 @@ TEST(MaxFlowLabels, SerpentineCorridorsWithDeepTrees)
         Graph g = grid(
             w, h, [&](int x, int y, int d) { return caps[(std::size_t(y) * w + x) * 2 + (d == ArcDown)]; });
         tieGrid(g, w, h, seed % 3 == 0 ? Ties::Corners : Ties::Scattered, rng);
-        expectSameSolve(g, "seed " + std::to_string(seed));
+        expectSameSolve(g, "seed " + std::to_string(seed), reused);
     }
 }
 
@@ -390,6 +410,7 @@ std::vector<std::uint8_t> blockSample(int w, int h, unsigned seed)
 // earlier patches as nodes of their own and the ties of real placements.
 TEST(MaxFlowLabels, RecordedGraphsOfATextureSynthesis)
 {
+    ActiveQueue reused;
     const int w = 72, h = 60, outW = 200, outH = 150, patch = 32, overlap = 10;
     GraphRecorder recorder;
     std::size_t compared = 0;
@@ -406,7 +427,7 @@ TEST(MaxFlowLabels, RecordedGraphsOfATextureSynthesis)
         for (std::size_t i = 0; i < recorder.graphs.size(); ++i) {
             Graph g(0);
             g.nodes = recorder.graphs[i];
-            expectSameSolve(g, "seed " + std::to_string(seed) + ", graph " + std::to_string(i));
+            expectSameSolve(g, "seed " + std::to_string(seed) + ", graph " + std::to_string(i), reused);
             ++compared;
         }
     }

@@ -440,6 +440,19 @@ void adoptCutComb(Grid& g, ActiveQueue& queue, bool recursive)
         adoptOrphan(g.at(1, 0), queue);
 }
 
+// A queue that no solve bound to the store (count 0 by default, or another store's) would have
+// the adoption index its dense trees past their end: the call refuses it instead.
+TEST(MaxFlowDeathTest, AdoptionOnAQueueNotBoundToTheStoreStops)
+{
+    Grid g = comb(4, 4);
+    Grid other = comb(2, 2);
+    ActiveQueue unbound;
+    unbound.nodes = g.nodes.data();
+    ActiveQueue elsewhere = other.queue();
+    EXPECT_DEATH(adoptOrphan(g.at(1, 0), unbound), "outside the queue's store of 0 nodes");
+    EXPECT_DEATH(adoptOrphan(g.at(1, 0), elsewhere), "outside the queue's store of 4 nodes");
+}
+
 TEST(MaxFlow, ExplicitStackAdoptionMatchesRecursionOnDeepTrees)
 {
     // Depth about 1500: deep enough to exercise the stack, shallow enough for the recursion.
