@@ -36,8 +36,10 @@
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
@@ -46,6 +48,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -57,6 +60,7 @@
 #include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -785,6 +789,104 @@ TEST(FirstStartInAUsersLocale, JapaneseKeepsTheEnglishPlaceAndEveryControlWhole)
     EXPECT_EQ(japanese.paneTop, english.paneTop);
     EXPECT_EQ(chosen.paneTop, english.paneTop);
 }
+
+// ---- the first start at a larger interface scale --------------------------------------------
+
+// The first start at an interface scale, in a process of its own on the xcb platform with a screen
+// of the given size, the pointer at the screen's far corner before the window shows: nothing the
+// pointer is over asks for a hint, so the hints pane keeps the start text. A window at a larger
+// scale covers the middle of the screen, where the X server puts the pointer when it starts or
+// resets (which it does when its last client leaves, a separate program's warp included): a
+// pointer really resting on a control there rightly shows that control's hint.
+constexpr const char* kStartScaleVariable = "VFTEST_START_SCALE";
+constexpr const char* kStartScreenVariable = "VFTEST_START_SCREEN";
+
+class FirstStartAtAScale : public vftest::PluginUIFixture {
+protected:
+    void SetUp() override
+    {
+        if (!vftest::inSelfChild())
+            GTEST_SKIP() << "runs as a child of FirstStartAtAnInterfaceScale";
+        const char* scale = std::getenv(kStartScaleVariable);
+        const char* screen = std::getenv(kStartScreenVariable);
+        ASSERT_TRUE(scale && *scale && screen && *screen)
+            << kStartScaleVariable << " and " << kStartScreenVariable << " name the child's scale and screen";
+        // The program's own display gets the screen of the first call.
+        ASSERT_TRUE(vftest::useXDisplay(screen)) << vftest::noDisplayMessage();
+        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+        env.setUserSetting(QStringLiteral("UIScale"), QString::fromLatin1(scale));
+        app = std::make_unique<ZenfaApplication>();
+    }
+};
+
+// Handles every event the X server has sent so far: a window shown now is exposed after them, as
+// the server sends its events and the toolkit handles them in order.
+bool processDisplayEventsSoFar()
+{
+    QWidget marker(nullptr, Qt::ToolTip);
+    marker.setGeometry(0, 0, 1, 1);
+    marker.show();
+    return vftest::processEventsUntil(
+        30000, [&] { return marker.windowHandle() && marker.windowHandle()->isExposed(); });
+}
+
+TEST_F(FirstStartAtAScale, ShowsTheStartTextWithThePointerAway)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QPoint away = screen.bottomRight();
+    QCursor::setPos(away);
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return QCursor::pos() == away; }))
+        << "the pointer stays at " << QCursor::pos().x() << "," << QCursor::pos().y();
+    build();
+    PluginUI& w = *window;
+    w.show();
+    ASSERT_TRUE(
+        vftest::processEventsUntil(30000, [&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    ASSERT_TRUE(processDisplayEventsSoFar()) << "the display's events do not arrive";
+    const double scale = std::atof(std::getenv(kStartScaleVariable));
+    EXPECT_EQ(w.size(), QSize(650, 500) * scale) << "the first-start size at the scale";
+    ASSERT_FALSE(w.frameGeometry().contains(QCursor::pos())) << "the pointer is over the window";
+    ASSERT_TRUE(w.PLtextInfo->isVisible());
+    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    EXPECT_TRUE(w.PLtextInfo->toPlainText().startsWith(QStringLiteral("Getting started")))
+        << "screen " << screen.width() << "x" << screen.height() << ", window at " << w.x() << "," << w.y()
+        << " " << w.width() << "x" << w.height() << ", under the pointer "
+        << (under ? qUtf8Printable(under->objectName()) : "nothing") << "; the pane shows:\n"
+        << w.PLtextInfo->toPlainText().toStdString();
+}
+
+struct ScaleScreen {
+    const char* name;
+    const char* scale;
+    const char* screen;
+};
+
+class FirstStartAtAnInterfaceScale : public ::testing::TestWithParam<ScaleScreen> {};
+
+// A window at 1.5 on a 1280 x 1024 screen and one at 2.0 on a 1920 x 1200 screen, each larger than
+// the screen's half, open with the start text while the pointer is away from them.
+TEST_P(FirstStartAtAnInterfaceScale, KeepsTheStartTextWithThePointerAway)
+{
+    if (vftest::inSelfChild())
+        GTEST_SKIP();
+    const ScaleScreen& c = GetParam();
+    vftest::ChildOptions options;
+    options.setEnv[kStartScaleVariable] = c.scale;
+    options.setEnv[kStartScreenVariable] = c.screen;
+    options.timeoutMs = 300000;
+    const vftest::ChildResult child =
+        vftest::runSelfCase("FirstStartAtAScale.ShowsTheStartTextWithThePointerAway", options);
+    EXPECT_EQ(child.shellStatus(), 0) << (child.timedOut ? "(timed out)\n" : "") << child.out << child.err;
+    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, FirstStartAtAnInterfaceScale,
+                         ::testing::Values(ScaleScreen{"Scale15", "1.5", "1280x1024x24"},
+                                           ScaleScreen{"Scale20", "2.0", "1920x1200x24"}),
+                         [](const ::testing::TestParamInfo<ScaleScreen>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
 {
