@@ -24,6 +24,7 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -251,6 +252,9 @@ private:
     void disconnectViews();
     void applySelectionDisplay();
     bool viewButtonDoubleClick(QObject* watched, QEvent* event);
+    // True for the status tip that an enter event has a control send while the pointer is not
+    // over it, which the filter then consumes.
+    bool strayEnterTip(QObject* watched, QEvent* event);
     // The host URL's texture into textureSource and texture, with the archive's default entry
     // when the URL names no regular file that loads.
     void takeHostTexture(const QString& url);
@@ -272,6 +276,8 @@ private:
     Zenfa::Document::EvalProgressBar* evalProgressBar = nullptr;
     Zenfa::GUI::SplitPanel* splitPanel = nullptr;
     QWidget* activePicker = nullptr;
+    // The control whose enter event came while the pointer was elsewhere, until its status tip.
+    QPointer<QWidget> strayEnter;
     Zenfa::DataView::AbstractTool* toolBeforePicker = nullptr;
     int hintsPosition = 0;
     Zenfa::EyeDropperTool eyeDropper;

@@ -386,7 +386,7 @@ bool PluginUI::eventFilter(QObject* watched, QEvent* e)
                 return true;
         }
     }
-    if (viewButtonDoubleClick(watched, e))
+    if (viewButtonDoubleClick(watched, e) || strayEnterTip(watched, e))
         return true;
     return QMainWindow::eventFilter(watched, e);
 }

@@ -12,6 +12,7 @@
 #include "view/SplitPanel.h"
 #include "widgets/ZenfaStyledPushBTab.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
@@ -167,6 +168,29 @@ bool PluginUI::event(QEvent* e)
         showHint(tip);
     }
     return true;
+}
+
+// The display reports a crossing in a native child window's place as the display knows it; while
+// the scaled layout of the first show still moves those windows, that place is an old one, and the
+// enter event reaches a control the pointer is not over. Its hint would replace the start text
+// though the pointer never came to it; the control under the pointer gets its hint when the
+// pointer moves.
+bool PluginUI::strayEnterTip(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Enter) {
+        strayEnter = nullptr;
+        auto* control = qobject_cast<QWidget*>(watched);
+        if (control && control->window() == this && !control->statusTip().isEmpty() &&
+            !control->rect().contains(control->mapFromGlobal(QCursor::pos())))
+            strayEnter = control;
+        return false;
+    }
+    // The control sends the tip to itself while it handles the enter event.
+    if (e->type() == QEvent::StatusTip && strayEnter && watched == strayEnter) {
+        strayEnter = nullptr;
+        return true;
+    }
+    return false;
 }
 
 bool PluginUI::viewButtonDoubleClick(QObject* watched, QEvent* e)

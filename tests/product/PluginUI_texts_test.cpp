@@ -793,13 +793,13 @@ TEST(FirstStartInAUsersLocale, JapaneseKeepsTheEnglishPlaceAndEveryControlWhole)
 // ---- the first start at a larger interface scale --------------------------------------------
 
 // The first start at an interface scale, in a process of its own on the xcb platform with a screen
-// of the given size, the pointer at the screen's far corner before the window shows: nothing the
-// pointer is over asks for a hint, so the hints pane keeps the start text. A window at a larger
-// scale covers the middle of the screen, where the X server puts the pointer when it starts or
-// resets (which it does when its last client leaves, a separate program's warp included): a
-// pointer really resting on a control there rightly shows that control's hint.
+// of the given size. A window at a larger scale covers the middle of the screen, where the X
+// server puts the pointer when it starts or resets (as it does when its last client leaves, a
+// separate program's warp undone with it), and its scaled layout still moves the native child
+// windows when the display reports the pointer in one of them.
 constexpr const char* kStartScaleVariable = "VFTEST_START_SCALE";
 constexpr const char* kStartScreenVariable = "VFTEST_START_SCREEN";
+constexpr const char* kStartPointerVariable = "VFTEST_START_POINTER"; // "away" or "middle"
 
 class FirstStartAtAScale : public vftest::PluginUIFixture {
 protected:
@@ -830,12 +830,36 @@ bool processDisplayEventsSoFar()
         30000, [&] { return marker.windowHandle() && marker.windowHandle()->isExposed(); });
 }
 
-TEST_F(FirstStartAtAScale, ShowsTheStartTextWithThePointerAway)
+// The status tip of the control under the global point, or of the nearest widget holding it that
+// has one; empty when none has.
+QString hintAt(const QPoint& global)
 {
+    for (const QWidget* w = QApplication::widgetAt(global); w; w = w->parentWidget())
+        if (!w->statusTip().isEmpty())
+            return w->statusTip();
+    return QString();
+}
+
+QString plainText(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    return document.toPlainText();
+}
+
+// With the pointer away from the window nothing asks for a hint, and the hints pane keeps the
+// start text. With the pointer resting in the middle of the screen the pane shows the start text
+// or the hint of the control under the pointer, never that of a control the pointer is not over.
+TEST_F(FirstStartAtAScale, ShowsTheStartTextOrTheHintUnderThePointer)
+{
+    const char* where = std::getenv(kStartPointerVariable);
+    ASSERT_TRUE(where && (qstrcmp(where, "away") == 0 || qstrcmp(where, "middle") == 0))
+        << kStartPointerVariable;
+    const bool away = qstrcmp(where, "away") == 0;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QPoint away = screen.bottomRight();
-    QCursor::setPos(away);
-    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return QCursor::pos() == away; }))
+    const QPoint pointer = away ? screen.bottomRight() : screen.center();
+    QCursor::setPos(pointer);
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return QCursor::pos() == pointer; }))
         << "the pointer stays at " << QCursor::pos().x() << "," << QCursor::pos().y();
     build();
     PluginUI& w = *window;
@@ -846,27 +870,32 @@ TEST_F(FirstStartAtAScale, ShowsTheStartTextWithThePointerAway)
     ASSERT_TRUE(processDisplayEventsSoFar()) << "the display's events do not arrive";
     const double scale = std::atof(std::getenv(kStartScaleVariable));
     EXPECT_EQ(w.size(), QSize(650, 500) * scale) << "the first-start size at the scale";
-    ASSERT_FALSE(w.frameGeometry().contains(QCursor::pos())) << "the pointer is over the window";
+    ASSERT_EQ(w.frameGeometry().contains(pointer), !away) << "the pointer's place against the window";
     ASSERT_TRUE(w.PLtextInfo->isVisible());
-    const QWidget* under = QApplication::widgetAt(QCursor::pos());
-    EXPECT_TRUE(w.PLtextInfo->toPlainText().startsWith(QStringLiteral("Getting started")))
+    const QString shown = w.PLtextInfo->toPlainText();
+    const QString under = hintAt(pointer);
+    const QWidget* control = QApplication::widgetAt(pointer);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Getting started")) || (!away && shown == plainText(under)))
         << "screen " << screen.width() << "x" << screen.height() << ", window at " << w.x() << "," << w.y()
         << " " << w.width() << "x" << w.height() << ", under the pointer "
-        << (under ? qUtf8Printable(under->objectName()) : "nothing") << "; the pane shows:\n"
-        << w.PLtextInfo->toPlainText().toStdString();
+        << (control ? qUtf8Printable(control->objectName()) : "nothing") << " with the hint\n"
+        << plainText(under).toStdString() << "\nthe pane shows:\n"
+        << shown.toStdString();
 }
 
 struct ScaleScreen {
     const char* name;
     const char* scale;
     const char* screen;
+    const char* pointer;
 };
 
 class FirstStartAtAnInterfaceScale : public ::testing::TestWithParam<ScaleScreen> {};
 
-// A window at 1.5 on a 1280 x 1024 screen and one at 2.0 on a 1920 x 1200 screen, each larger than
-// the screen's half, open with the start text while the pointer is away from them.
-TEST_P(FirstStartAtAnInterfaceScale, KeepsTheStartTextWithThePointerAway)
+// A window at 1.5 on a 1280 x 1024 screen and one at 2.0 on a 1920 x 1200 screen, each over the
+// screen's middle, open with the start text while the pointer is away from them, and with the
+// start text or the hint of what the pointer rests on in the screen's middle.
+TEST_P(FirstStartAtAnInterfaceScale, ShowsTheStartTextOrTheHintUnderThePointer)
 {
     if (vftest::inSelfChild())
         GTEST_SKIP();
@@ -874,19 +903,21 @@ TEST_P(FirstStartAtAnInterfaceScale, KeepsTheStartTextWithThePointerAway)
     vftest::ChildOptions options;
     options.setEnv[kStartScaleVariable] = c.scale;
     options.setEnv[kStartScreenVariable] = c.screen;
+    options.setEnv[kStartPointerVariable] = c.pointer;
     options.timeoutMs = 300000;
     const vftest::ChildResult child =
-        vftest::runSelfCase("FirstStartAtAScale.ShowsTheStartTextWithThePointerAway", options);
+        vftest::runSelfCase("FirstStartAtAScale.ShowsTheStartTextOrTheHintUnderThePointer", options);
     EXPECT_EQ(child.shellStatus(), 0) << (child.timedOut ? "(timed out)\n" : "") << child.out << child.err;
     EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, FirstStartAtAnInterfaceScale,
-                         ::testing::Values(ScaleScreen{"Scale15", "1.5", "1280x1024x24"},
-                                           ScaleScreen{"Scale20", "2.0", "1920x1200x24"}),
-                         [](const ::testing::TestParamInfo<ScaleScreen>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, FirstStartAtAnInterfaceScale,
+    ::testing::Values(ScaleScreen{"Scale15PointerAway", "1.5", "1280x1024x24", "away"},
+                      ScaleScreen{"Scale15PointerInTheMiddle", "1.5", "1280x1024x24", "middle"},
+                      ScaleScreen{"Scale20PointerAway", "2.0", "1920x1200x24", "away"},
+                      ScaleScreen{"Scale20PointerInTheMiddle", "2.0", "1920x1200x24", "middle"}),
+    [](const ::testing::TestParamInfo<ScaleScreen>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTexts, UnlockingAndRestylingFromThePreferences)
 {
