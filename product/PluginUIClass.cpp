@@ -18,15 +18,21 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextEdit>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace Ui {
@@ -105,6 +111,53 @@ QSpacerItem* verticalSpacer()
 {
     return new QSpacerItem(20, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
 }
+
+// A parameter row's caption that gives way to the row's value box where the row is too narrow
+// for both, so that the box keeps the width and the right edge of the rows above it. Squeezed
+// below its text, the caption draws the text elided at its end and offers the whole text as its
+// tool tip; with room, the label draws itself as every other caption does.
+class YieldingCaption : public QObject {
+public:
+    explicit YieldingCaption(QLabel* caption) : QObject(caption), label(caption)
+    {
+        // Any width above 0 counts as the label's own minimum, which the layout then keeps to
+        // instead of the whole text's width.
+        label->setMinimumWidth(1);
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != label || (event->type() != QEvent::Paint && event->type() != QEvent::ToolTip) ||
+            !elides())
+            return false;
+        if (event->type() == QEvent::ToolTip) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), label->text(), label);
+            return true;
+        }
+        QPainter painter(label);
+        QStyleOption option;
+        option.initFrom(label);
+        const QRect room = textRoom();
+        label->style()->drawItemText(
+            &painter, room, int(QStyle::visualAlignment(label->layoutDirection(), label->alignment())),
+            option.palette, label->isEnabled(),
+            label->fontMetrics().elidedText(label->text(), Qt::ElideRight, room.width()),
+            label->foregroundRole());
+        return true;
+    }
+
+private:
+    QRect textRoom() const
+    {
+        const int m = label->margin();
+        return label->contentsRect().adjusted(m, m, -m, -m);
+    }
+    bool elides() const { return label->fontMetrics().horizontalAdvance(label->text()) > textRoom().width(); }
+
+    QLabel* label;
+};
 
 } // namespace
 
@@ -303,6 +356,10 @@ void PluginUIClass::setupUi(QMainWindow* window)
     textureMColorButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     textureMColorButton->setMinimumWidth(42);
     textureMColorUse = named(new ZenfaParam(pageTexture), "textureMColorUse");
+    // Beside the colour button the row has less room than Angle and Scale above it.
+    if (auto* caption =
+            textureMColorUse->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly))
+        new YieldingCaption(caption);
     _16->addWidget(textureMColorButton);
     _16->addWidget(textureMColorUse);
     _15->addLayout(_16);
