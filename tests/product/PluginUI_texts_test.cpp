@@ -1,7 +1,8 @@
 // The window's title, texts and appearance on the X display: the title text over colour models,
 // depths and sizes, and over a loaded host document; every text again after a change of
 // language, with one shortcut hint per tip; the texts and the parameters whole at the first
-// start in every language, under the locale cleared and under a person's Japanese locale; the
+// start in every language, under the locale cleared and under a person's Japanese locale, and
+// every control of the right column inside what holds it at every scale the test screen offers; the
 // style's colours and heights under a program style and the fallbacks under a foreign one; and the
 // preferences dialog run from the window, with what each changed key does to it.
 
@@ -20,6 +21,7 @@
 #include "product/ZipViewUiClass.h"
 #include "product/tools/HotkeysUI.h"
 #include "styles/CustomColorRole.h"
+#include "styles/InterfaceScaling.h"
 #include "styles/StyleElements.h"
 #include "styles/StyleRegistry.h"
 #include "styles/ZenfaStyle.h"
@@ -42,6 +44,7 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +53,7 @@
 #include <QScrollArea>
 #include <QScreen>
 #include <QSet>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTextBlock>
@@ -58,6 +62,7 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -69,6 +74,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -520,9 +526,38 @@ TEST_F(WindowTexts, TheToolPanelsFollowTheApplicationsLanguage)
 
 // ---- translated texts fit their widgets ------------------------------------------------------
 
+// Whether a label narrower than its text gives way as a person expects: it shows what a label of
+// its size, font and palette shows of the text elided at its end, and its tool tip is the whole
+// text. The tip is put away again before the answer.
+bool givesWay(QLabel* label)
+{
+    QWidget* holder = label->parentWidget();
+    if (!holder || label->textFormat() == Qt::RichText)
+        return false;
+    QLabel elided(holder);
+    elided.hide();
+    elided.setFont(label->font());
+    elided.setPalette(label->palette());
+    elided.setAlignment(label->alignment());
+    elided.setEnabled(label->isEnabled());
+    elided.setGeometry(label->geometry());
+    elided.setText(
+        label->fontMetrics().elidedText(label->text(), Qt::ElideRight, label->contentsRect().width()));
+    if (elided.text() == label->text() || label->grab().toImage() != elided.grab().toImage())
+        return false;
+    const QPoint middle = label->rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, label->mapToGlobal(middle));
+    QCoreApplication::sendEvent(label, &help);
+    const bool whole = QToolTip::isVisible() && QToolTip::text() == label->text();
+    QToolTip::hideText();
+    vftest::processEventsUntil(5000, [] { return !QToolTip::isVisible(); });
+    return whole;
+}
+
 // Every label and button a person can see under top whose text is wider than the room the widget
 // gives it, as "name 'text' needs N px, has M px". A label's room is its contents rectangle; a
-// button needs what its style asks around the text (its size hint), so its room is its width.
+// button needs what its style asks around the text (its size hint), so its room is its width. A
+// label that gives way (givesWay) is not cut.
 QStringList clippedTexts(QWidget* top)
 {
     QStringList clipped;
@@ -548,6 +583,8 @@ QStringList clippedTexts(QWidget* top)
                 needs = std::max(needs, label->fontMetrics().horizontalAdvance(line));
         }
         const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
+        if (needs > room && givesWay(label))
+            continue;
         report(label, label->text(), needs, room);
     }
     for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
@@ -670,10 +707,143 @@ TEST_P(TextsFit, EveryControlOfTheParameterPanelIsWhole)
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
 }
 
+// The visible controls of the right column whose frame sticks out of what clips it, its parent's
+// rectangle or the column's, as "parent/name at x,y wxh sticks out of holder at x,y wxh". A scroll
+// area's widget lies in its viewport to be moved up and down in it: that widget and what it holds
+// are held to the sides of the viewport and of the column only (cutControls holds the parameter
+// panel to the viewport's height).
+QStringList strayControls(PluginUI& w)
+{
+    const auto inWindow = [&w](const QWidget* widget) {
+        return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
+    };
+    const auto nameOf = [](const QWidget* widget) {
+        return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                              : widget->objectName();
+    };
+    const auto scrolledIn = [](const QWidget* widget) {
+        const QWidget* viewport = widget->parentWidget();
+        const auto* area = viewport ? qobject_cast<const QScrollArea*>(viewport->parentWidget()) : nullptr;
+        return area && area->widget() == widget;
+    };
+    QWidget* column = w.frameRight;
+    const QRect columnFrame = inWindow(column);
+    QStringList stray;
+    for (QWidget* control : column->findChildren<QWidget*>()) {
+        if (!control->isVisibleTo(&w) || control->size().isEmpty())
+            continue;
+        bool scrolled = false;
+        for (const QWidget* up = control; up && up != column && !scrolled; up = up->parentWidget())
+            scrolled = scrolledIn(up);
+        const QRect frame = inWindow(control);
+        const auto holdTo = [&](const QRect& holder, const QString& holderName, bool vertically) {
+            const bool out = frame.left() < holder.left() || frame.right() > holder.right() ||
+                             (vertically && (frame.top() < holder.top() || frame.bottom() > holder.bottom()));
+            if (out)
+                stray << QStringLiteral("%1/%2 at %3,%4 %5x%6 sticks out of %7 at %8,%9 %10x%11")
+                             .arg(nameOf(control->parentWidget()), nameOf(control))
+                             .arg(frame.x())
+                             .arg(frame.y())
+                             .arg(frame.width())
+                             .arg(frame.height())
+                             .arg(holderName)
+                             .arg(holder.x())
+                             .arg(holder.y())
+                             .arg(holder.width())
+                             .arg(holder.height());
+        };
+        QWidget* parent = control->parentWidget();
+        if (parent != column)
+            holdTo(inWindow(parent), nameOf(parent), !scrolledIn(control));
+        holdTo(columnFrame, QStringLiteral("the right column"), !scrolled);
+    }
+    return stray;
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
                          ::testing::Values("en", "de", "fr", "es", "ru", "it", "pt", "jp"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              return std::string(info.param);
+                         });
+
+// The window of a person who chose an interface scale and a language, at the first start: the
+// scale stored, and the program's style installed with it before the window is built, as the
+// window installs it in a process of its own; put back to the fixture's 1.0 after.
+class ColumnFit : public WindowTexts, public ::testing::WithParamInterface<std::tuple<const char*, double>> {
+protected:
+    void SetUp() override
+    {
+        WindowTexts::SetUp();
+        if (HasFatalFailure())
+            return;
+        root().setValue(QStringLiteral("UIScale"), scale());
+        Zenfa::Style::applyStyle(Zenfa::Style::createStyle(Zenfa::Style::defaultStyleName()), scale());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        if (app) {
+            root().setValue(QStringLiteral("UIScale"), 1.0);
+            Zenfa::Style::setUIScale(1.0);
+            app->switchLanguage(QStringLiteral("en"));
+        }
+        WindowTexts::TearDown();
+    }
+    const char* language() const { return std::get<0>(GetParam()); }
+    double scale() const { return std::get<1>(GetParam()); }
+    std::string where() const
+    {
+        return std::string("language ") + language() + ", scale " + QString::number(scale()).toStdString();
+    }
+};
+
+// At the first-start size every control of the right column lies inside its parent and the
+// column, on the texture page, the plain-colour page and the texture library; the Colorize value
+// box keeps the right edge and the width of the Angle box above it, its caption giving way.
+TEST_P(ColumnFit, EveryControlOfTheRightColumnLiesInsideWhatHoldsIt)
+{
+    // The scales a 1280 x 1024 screen offers, that of the test display.
+    ASSERT_EQ(Zenfa::Style::scaleChoices(Zenfa::Style::maximumScale()), QVector<double>({1.0, 1.25, 1.5}));
+    ASSERT_EQ(Zenfa::Style::uiScale(), scale());
+    build();
+    app->switchLanguage(QString::fromLatin1(language()));
+    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(language()));
+    PluginUI& w = *window;
+    w.show();
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return w.scrollArea->viewport()->height() > 0; }));
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    ASSERT_EQ(w.size(), w.minimumSize()) << "the first-start size, " << where();
+    ASSERT_EQ(w.stackedTextureColor->currentWidget(), w.pageTexture);
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page, " << where();
+    EXPECT_EQ(clippedTexts(w.frameRight).join(QLatin1Char('\n')).toStdString(), "")
+        << "the texture page, " << where();
+    const QSpinBox* angle = w.textureAngleParam->spinBox();
+    const QSpinBox* colorize = w.textureMColorUse->spinBox();
+    const QRect angleBox(angle->mapTo(&w, QPoint(0, 0)), angle->size());
+    const QRect colorizeBox(colorize->mapTo(&w, QPoint(0, 0)), colorize->size());
+    EXPECT_EQ(colorizeBox.right(), angleBox.right()) << where();
+    // The Angle box has its size hint. The squeezed Colorize row gives its box no less than its
+    // minimum, which the interface scale truncates where the style's hint rounds (77 and 78 at
+    // 1.25): a pixel less at most.
+    EXPECT_LE(angleBox.width() - colorizeBox.width(), 1) << where();
+    EXPECT_GE(angleBox.width() - colorizeBox.width(), 0) << where();
+
+    w.stackedTextureColor->setCurrentIndex(1);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page, " << where();
+
+    w.stackedWidget->setCurrentWidget(w.pageLibrary);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "")
+        << "the texture library, " << where();
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, ColumnFit,
+                         ::testing::Combine(::testing::Values("en", "de", "fr", "es", "ru", "it", "pt", "jp"),
+                                            ::testing::Values(1.0, 1.25, 1.5)),
+                         [](const ::testing::TestParamInfo<std::tuple<const char*, double>>& info) {
+                             return std::string(std::get<0>(info.param)) + "_" +
+                                    std::to_string(int(std::get<1>(info.param) * 100));
                          });
 
 // ---- the first start as a person's run has it ---------------------------------------------
@@ -723,9 +893,13 @@ TEST_F(FirstStartInALocale, TellsThePaneAndCutsNoControl)
                 qUtf8Printable(QFontInfo(generic).family()));
     std::fflush(stdout);
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page";
+    const std::string where = "language " + app->currentLanguage().toStdString() + ", scale " +
+                              QString::number(Zenfa::Style::uiScale()).toStdString();
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page, " << where;
     w.stackedTextureColor->setCurrentIndex(1);
     ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page, " << where;
 }
 
 struct FirstStart {
