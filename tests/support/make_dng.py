@@ -137,13 +137,13 @@ def raw_pixels(width, height, samples=1):
     return bytes(data)
 
 
-def raw_ifd(width, height, linear=False, large=False):
+def raw_ifd(width, height, linear=False, large=False, compression=1):
     tags = {
         254: (LONG, [0]),
         256: (LONG, [width]),
         257: (LONG, [height]),
         258: (SHORT, [16]),
-        259: (SHORT, [1]),
+        259: (SHORT, [compression]),
         262: (SHORT, [34892 if linear else 32803]),
         277: (SHORT, [1]),
         278: (LONG, [height]),
@@ -184,9 +184,9 @@ def png(width, height):
             chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
 
 
-def plain_dng(width=64, height=48, orientation=1, linear=False):
+def plain_dng(width=64, height=48, orientation=1, linear=False, compression=1):
     t = Tiff()
-    tags, strip = raw_ifd(width, height, linear)
+    tags, strip = raw_ifd(width, height, linear, compression=compression)
     tags.update(dng_tags(orientation))
     t.add_ifd(tags, strip)
     return t.build([0])
@@ -424,6 +424,8 @@ FIXTURES = {
     "rgb-preview-256.dng": lambda: preview_dng(256, 171, jpeg=False)[0],
     "jpeg-preview.dng": lambda: preview_dng(160, 120, jpeg=True)[0],
     "cut.dng": lambda: (lambda built: built[0][:built[1]])(plain_dng()),
+    # Whole, but its stored samples are no Deflate stream: LibRaw opens it and fails to unpack.
+    "not-deflate.dng": lambda: plain_dng(compression=8)[0],
     "described.dng": described_dng,
     "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
     "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),

@@ -289,16 +289,16 @@ TEST(RawFileFormat, FailuresGiveTheFailureValueAndALogLine)
     {
         LogCapture log;
         FileFormatLibRaw format;
-        QFile file(fx.path("cut.dng"));
+        QFile file(fx.path("not-deflate.dng"));
         ImageInfo info;
         EXPECT_FALSE(format.GetImageInfo(&file, &info));
         ASSERT_FALSE(log.lines().isEmpty());
         EXPECT_TRUE(log.lines().front().startsWith("GetImageInfo: rawProcessor->unpack: "))
             << log.lines().front().toStdString();
-        QFile again(fx.path("cut.dng"));
+        QFile again(fx.path("not-deflate.dng"));
         EXPECT_TRUE(format.GetThumbnailSizes(&again).isEmpty());
         EXPECT_TRUE(log.lines().back().startsWith("GetThumbnailSizes: rawProcessor->unpack: "));
-        QFile third(fx.path("cut.dng"));
+        QFile third(fx.path("not-deflate.dng"));
         QImage image;
         EXPECT_FALSE(format.LoadThumbnail(&third, &image, 100, nullptr));
         EXPECT_TRUE(log.lines().back().startsWith("LoadThumbnail: rawProcessor->unpack: "));

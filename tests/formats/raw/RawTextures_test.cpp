@@ -1,6 +1,6 @@
 // A camera RAW file as the texture of a whole filter run: the test host gives the worker a DNG
 // named .dng, the worker develops it through the format registry and re-textures the selection.
-// The same file cut after its directories is refused: the worker logs LibRaw's failure, tells the
+// A copy whose samples LibRaw cannot decode is refused: the worker logs LibRaw's failure, tells the
 // user that no texture is selected and cancels the run, and exits normally.
 
 #include "support/BuildPaths.h"
@@ -37,7 +37,7 @@ TextureRun retexture(const vftest::RpcTempDir& dir, const std::string& texture, 
 
 } // namespace
 
-TEST(RawTextures, DngTexturesTheDocumentAndACutCopyIsRefused)
+TEST(RawTextures, DngTexturesTheDocumentAndAnUndecodableCopyIsRefused)
 {
     vftest::RpcTempDir dir;
     const vftest::ChildResult made =
@@ -49,7 +49,9 @@ TEST(RawTextures, DngTexturesTheDocumentAndACutCopyIsRefused)
     EXPECT_EQ(developed.log.find("LoadPlane: rawProcessor"), std::string::npos) << developed.log;
     EXPECT_EQ(developed.output.find("Texture image is not selected"), std::string::npos) << developed.output;
 
-    const TextureRun cut = retexture(dir, dir.file("cut.dng"), "cut", "-128");
-    EXPECT_NE(cut.log.find("LoadPlane: rawProcessor->unpack: "), std::string::npos) << cut.log;
-    EXPECT_NE(cut.output.find("Texture image is not selected..."), std::string::npos) << cut.output;
+    const TextureRun undecodable = retexture(dir, dir.file("not-deflate.dng"), "undecodable", "-128");
+    EXPECT_NE(undecodable.log.find("LoadPlane: rawProcessor->unpack: "), std::string::npos)
+        << undecodable.log;
+    EXPECT_NE(undecodable.output.find("Texture image is not selected..."), std::string::npos)
+        << undecodable.output;
 }
