@@ -29,6 +29,9 @@
 #include <QTransform>
 #include <QVariant>
 
+#include <algorithm>
+#include <cstring>
+
 namespace Zenfa::Document::FileFormat {
 
 using Zenfa::DataStorage::ProgressData;
@@ -92,6 +95,92 @@ QVariant pixelPlaneToVariant(const Zenfa::DataStorage::PixelPlane& plane)
     return QVariant(type, &plane);
 }
 
+// The bytes of the file the processor has opened; 0 without one.
+int64_t openedFileSize(LibRaw& processor)
+{
+    LibRaw_abstract_datastream* input = processor.get_internal_data_pointer()->internal_data.input;
+    return input ? std::max<int64_t>(input->size(), 0) : 0;
+}
+
+// LibRaw allocates the whole raw frame a header claims, and zeroes it, before it decodes a byte,
+// so the claim is held to what the file can carry first. Decoders that read their samples as
+// stored need every one of them after the data's offset; the depth 0 stands for the file's own.
+struct StoredDecoder {
+    const char* name;
+    unsigned bits;
+};
+constexpr StoredDecoder kStoredDecoders[] = {
+    {"packed_dng_load_raw()", 0},
+    {"unpacked_load_raw()", 16},
+    {"unpacked_load_raw_reversed()", 16},
+    {"eight_bit_load_raw()", 8},
+};
+
+// Decoders that code their samples make at most so many of each byte of the file. Lossless JPEG
+// spends a Huffman code of at least one bit on every sample. Any other decoder is held to
+// Deflate's densest coding, whose longest match codes 258 bytes in two bits (1032 bytes a byte),
+// counted as samples rather than bytes so that 8-bit data has room too; files that code a sensor's
+// noise stay far below it.
+struct CodedDecoder {
+    const char* name;
+    double samplesPerByte;
+};
+constexpr CodedDecoder kCodedDecoders[] = {
+    {"lossless_jpeg_load_raw()", 8.0},
+    {"lossless_dng_load_raw()", 8.0},
+};
+constexpr double kDensestCoding = 1032.0;
+
+// Throws "Image is too large!" for a raw frame over the pixel limit and "Damaged file!" for one
+// that the file's bytes cannot carry.
+void checkRawFrameClaim(LibRaw& processor)
+{
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    CheckImageSize(sizes.raw_width, sizes.raw_height);
+    const unpacker_data_t& unpacker = processor.get_internal_data_pointer()->unpacker_data;
+    const int64_t fileSize = openedFileSize(processor);
+    libraw_decoder_info_t decoder = {};
+    const char* name = processor.get_decoder_info(&decoder) == LIBRAW_SUCCESS && decoder.decoder_name
+                           ? decoder.decoder_name
+                           : "";
+    for (const StoredDecoder& stored : kStoredDecoders) {
+        if (std::strcmp(name, stored.name) != 0)
+            continue;
+        // The sample count and depth come from the file: both are held to 16 bits before they
+        // multiply.
+        const uint64_t samples = std::clamp<uint64_t>(unpacker.tiff_samples, 1, 0xFFFF);
+        const uint64_t bits = stored.bits ? stored.bits : std::clamp<uint64_t>(unpacker.tiff_bps, 1, 0xFFFF);
+        const uint64_t rowBytes = (uint64_t(sizes.raw_width) * samples * bits + 7) / 8;
+        const int64_t offset = std::clamp<int64_t>(unpacker.data_offset, 0, fileSize);
+        if (rowBytes * sizes.raw_height > uint64_t(fileSize - offset))
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        return;
+    }
+    double samplesPerByte = kDensestCoding;
+    for (const CodedDecoder& coded : kCodedDecoders)
+        if (std::strcmp(name, coded.name) == 0)
+            samplesPerByte = coded.samplesPerByte;
+    if (double(sizes.raw_width) * sizes.raw_height > samplesPerByte * double(fileSize))
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+// Whether the embedded thumbnail's bytes, as the file's tags place them, lie inside the file.
+bool thumbnailInsideFile(LibRaw& processor)
+{
+    const int64_t offset = processor.get_internal_data_pointer()->internal_data.toffset;
+    const int64_t fileSize = openedFileSize(processor);
+    return offset >= 0 && offset <= fileSize &&
+           uint64_t(processor.imgdata.thumbnail.tlength) <= uint64_t(fileSize - offset);
+}
+
+// Unpacks a raw frame that checkRawFrameClaim lets through; LibRaw's failure logs text followed by
+// LibRaw's text.
+bool unpackWithinFile(LibRaw& processor, const char* text)
+{
+    checkRawFrameClaim(processor);
+    return libRawSucceeded(processor.unpack(), text);
+}
+
 // Opens the buffer in the processor and unpacks it; a failure logs "<operation>:
 // rawProcessor->open_buffer: " or "...->unpack: " with LibRaw's text.
 bool openAndUnpack(LibRaw& processor, QByteArray& bytes, const char* operation)
@@ -99,7 +188,7 @@ bool openAndUnpack(LibRaw& processor, QByteArray& bytes, const char* operation)
     const QByteArray name(operation);
     return libRawSucceeded(processor.open_buffer(bytes.data(), size_t(bytes.size())),
                            (name + ": rawProcessor->open_buffer: ").constData()) &&
-           libRawSucceeded(processor.unpack(), (name + ": rawProcessor->unpack: ").constData());
+           unpackWithinFile(processor, (name + ": rawProcessor->unpack: ").constData());
 }
 
 } // namespace
@@ -215,7 +304,7 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
         return false;
     cancelTest(progress);
     stages.enter(progress, QStringLiteral("unpack"));
-    if (!libRawSucceeded(processor->unpack(), "LoadPlane: rawProcessor->unpack: "))
+    if (!unpackWithinFile(*processor, "LoadPlane: rawProcessor->unpack: "))
         return false;
 
     cancelTest(progress);
@@ -458,7 +547,7 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
                              "LoadThumbnail: rawProcessor->open_buffer: "))
             return false;
         StepProgress(steps);
-        if (!libRawSucceeded(processor->unpack(), "LoadThumbnail: rawProcessor->unpack: "))
+        if (!unpackWithinFile(*processor, "LoadThumbnail: rawProcessor->unpack: "))
             return false;
         StepProgress(steps);
         if (!libRawSucceeded(processor->dcraw_process(), "LoadThumbnail: rawProcessor->dcraw_process: "))
@@ -475,6 +564,11 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
 
 QImage FileFormatLibRaw::OpenThumbnail(LibRaw& processor, int maxSize, int orientation)
 {
+    if (!thumbnailInsideFile(processor)) {
+        qCCritical(fileFormatLog()) << "Open thumbnail: "
+                                    << "thumbnail past the end of the file";
+        return QImage();
+    }
     if (!libRawSucceeded(processor.unpack_thumb(), "Open thumbnail: "))
         return QImage();
     ProcessedImage made;

@@ -3,6 +3,8 @@
 // memory and hands it to a LibRaw processor of its own, which lives only for that call; no
 // processing option of the library is ever changed. Image information and thumbnails use
 // LibRaw's own development; the picture itself is developed by the program's own pipeline.
+// Before any of them unpacks, a raw frame over the pixel limit fails with "Image is too large!"
+// and one that the file's bytes cannot carry with "Damaged file!".
 
 #include "formats/FileFormatBase.h"
 

@@ -274,29 +274,41 @@ TEST(RawDevelopment, Preview)
     EXPECT_EQ(turned.preview.size(), QSize(192, 256));
 }
 
-// A file cut after its directories opens but does not unpack: false with LibRaw's text, and the
-// caller's plane, profile, metadata and preview stay as they were.
-TEST(RawDevelopment, CutFileLeavesTheOutputs)
+// A file whose samples LibRaw cannot decode fails in unpack with LibRaw's text; one cut after its
+// directories is refused before unpack. Either way the caller's plane, profile, metadata and
+// preview stay as they were.
+TEST(RawDevelopment, FailedLoadsLeaveTheOutputs)
 {
-    FileFormatLibRaw format;
-    format.SetLastError(QStringLiteral("before"));
-    QFile file(fixtures().path("cut.dng"));
-    PixelPlane plane(Zenfa::DataStorage::GraySet, -1, ISize(3, 2), nullptr);
-    const Zenfa::CMM::cProfile::ptr_t mine(new Zenfa::CMM::cProfile());
-    Zenfa::CMM::cProfile::ptr_t profile = mine;
-    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
-    const Zenfa::Document::MetaData* before = metadata.get();
-    QImage preview(5, 5, QImage::Format_RGB32);
-    vftest::CriticalLogCapture log;
-    EXPECT_FALSE(format.LoadPlane(&file, plane, profile, metadata, &preview, nullptr));
-    EXPECT_TRUE(hasLine(log.lines(), "LoadPlane: rawProcessor->unpack: "));
-    EXPECT_EQ(format.GetLastError(), QStringLiteral("before"));
-    EXPECT_EQ(plane.size(), ISize(3, 2));
-    EXPECT_EQ(plane.channels(), Zenfa::DataStorage::ChannelSet(Zenfa::DataStorage::GraySet));
-    EXPECT_EQ(profile, mine);
-    EXPECT_EQ(metadata.get(), before);
-    EXPECT_FALSE(metadata->HasSection("/TMP"));
-    EXPECT_EQ(preview.size(), QSize(5, 5));
+    const struct Case {
+        const char* name;
+        bool unpacked;
+        const char* error; // null: left as it was
+    } cases[] = {
+        {"not-deflate.dng", true, nullptr},
+        {"cut.dng", false, "Damaged file!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileFormatLibRaw format;
+        format.SetLastError(QStringLiteral("before"));
+        QFile file(fixtures().path(c.name));
+        PixelPlane plane(Zenfa::DataStorage::GraySet, -1, ISize(3, 2), nullptr);
+        const Zenfa::CMM::cProfile::ptr_t mine(new Zenfa::CMM::cProfile());
+        Zenfa::CMM::cProfile::ptr_t profile = mine;
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        const Zenfa::Document::MetaData* before = metadata.get();
+        QImage preview(5, 5, QImage::Format_RGB32);
+        vftest::CriticalLogCapture log;
+        EXPECT_FALSE(format.LoadPlane(&file, plane, profile, metadata, &preview, nullptr));
+        EXPECT_EQ(hasLine(log.lines(), "LoadPlane: rawProcessor->unpack: "), c.unpacked);
+        EXPECT_EQ(format.GetLastError(), c.error ? FileFormatText(c.error) : QStringLiteral("before"));
+        EXPECT_EQ(plane.size(), ISize(3, 2));
+        EXPECT_EQ(plane.channels(), Zenfa::DataStorage::ChannelSet(Zenfa::DataStorage::GraySet));
+        EXPECT_EQ(profile, mine);
+        EXPECT_EQ(metadata.get(), before);
+        EXPECT_FALSE(metadata->HasSection("/TMP"));
+        EXPECT_EQ(preview.size(), QSize(5, 5));
+    }
 }
 
 // A cancel at any step of the load (from before the first one on) gives "Canceled by user" with

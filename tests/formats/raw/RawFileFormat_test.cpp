@@ -8,6 +8,7 @@
 #include "formats/raw/FileFormatLibRaw.h"
 #include "formats/raw/RawThumbnail.h"
 #include "pixels/PixelPlane.h"
+#include "support/BuildPaths.h"
 #include "support/CancelAtStep.h"
 #include "support/ChildProcess.h"
 #include "support/CriticalLogCapture.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -151,8 +153,10 @@ TEST(RawFileFormat, MetadataLoadFailuresLeaveTheMetadataAlone)
          "Bad File Format", nullptr},
         {"sequential valid DNG", [&] { return std::make_unique<SequentialBytes>(fx.bytes("bayer.dng")); },
          "File is sequential!", nullptr},
-        {"nothing to unpack", [&] { return std::make_unique<QFile>(fx.path("cut.dng")); }, nullptr,
-         "LoadMetaInfo: rawProcessor->unpack: "},
+        {"cut after its directories", [&] { return std::make_unique<QFile>(fx.path("cut.dng")); },
+         "Damaged file!", nullptr},
+        {"samples LibRaw cannot decode", [&] { return std::make_unique<QFile>(fx.path("not-deflate.dng")); },
+         nullptr, "LoadMetaInfo: rawProcessor->unpack: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -526,6 +530,147 @@ TEST(RawFileFormat, ThumbnailRecordsThatLieAboutTheirSize)
             EXPECT_TRUE(log.lines().isEmpty()) << c.what;
         }
     }
+}
+
+namespace {
+
+// The DNG with the values of some of its first directory's SHORT and LONG tags replaced.
+QByteArray withTags(QByteArray dng, const std::map<uint16_t, uint32_t>& values)
+{
+    auto get = [&](int at, int size) {
+        uint32_t v = 0;
+        for (int i = size - 1; i >= 0; --i)
+            v = v << 8 | uint8_t(dng.at(at + i));
+        return v;
+    };
+    const int ifd = int(get(4, 4));
+    const int count = int(get(ifd, 2));
+    for (int i = 0; i < count; ++i) {
+        const int entry = ifd + 2 + 12 * i;
+        const auto it = values.find(uint16_t(get(entry, 2)));
+        if (it == values.end())
+            continue;
+        const int size = get(entry + 2, 2) == 3 ? 2 : 4;
+        for (int b = 0; b < size; ++b)
+            dng[entry + 8 + b] = char(it->second >> (8 * b));
+    }
+    return dng;
+}
+
+// The five operations that unpack, on one file: whether each failed with the text, and the log.
+struct EveryRoad {
+    bool allFailed = true;
+    QStringList errors;
+    QStringList lines;
+};
+
+EveryRoad tryEveryRoad(const QByteArray& bytes)
+{
+    EveryRoad result;
+    LogCapture log;
+    auto run = [&](auto&& operation) {
+        FileFormatLibRaw format;
+        format.SetLastError(QStringLiteral("before"));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        result.allFailed = !operation(format, buffer) && result.allFailed;
+        result.errors.push_back(format.GetLastError());
+    };
+    run([](FileFormatLibRaw& f, QBuffer& b) { return f.GetImageInfo(&b, nullptr); });
+    run([](FileFormatLibRaw& f, QBuffer& b) { return !f.GetThumbnailSizes(&b).isEmpty(); });
+    run([](FileFormatLibRaw& f, QBuffer& b) {
+        QImage image;
+        return f.LoadThumbnail(&b, &image, 100, nullptr);
+    });
+    run([](FileFormatLibRaw& f, QBuffer& b) {
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
+        return f.LoadMetaInfo(&b, metadata);
+    });
+    run([](FileFormatLibRaw& f, QBuffer& b) {
+        Zenfa::DataStorage::PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        QImage preview;
+        return f.LoadPlane(&b, plane, profile, metadata, &preview, nullptr);
+    });
+    result.lines = log.lines();
+    return result;
+}
+
+} // namespace
+
+// LibRaw allocates and zeroes the whole raw frame a header claims before it decodes a byte. A
+// frame over the pixel limit, or more than the file's bytes can carry under its decoder, is
+// refused on every road with the reader's text, and LibRaw never unpacks it.
+TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
+{
+    const QByteArray bayer = fixtures().bytes("bayer.dng");
+    ASSERT_EQ(bayer.size(), 6584); // 6144 bytes of samples from offset 440
+    QFile find(QString::fromStdString(vftest::sourceDir()) +
+               "/fuzz/corpus/raw/packed-dng-of-26718-by-19623-in-5883-bytes");
+    ASSERT_TRUE(find.open(QIODevice::ReadOnly));
+    const auto coded = [&](uint32_t compression, uint32_t width, uint32_t height) {
+        return withTags(bayer, {{259, compression}, {256, width}, {257, height}, {278, height}});
+    };
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        const char* error;
+    } cases[] = {
+        {"the camera find: 524 megapixels", find.readAll(), "Image is too large!"},
+        {"stored: 8000 x 6000 in 6 KB", coded(1, 8000, 6000), "Damaged file!"},
+        {"stored: one column more than the strip", coded(1, 65, 48), "Damaged file!"},
+        {"stored: cut after its directories", fixtures().bytes("cut.dng"), "Damaged file!"},
+        // 6584 bytes carry 52672 samples of one bit.
+        {"lossless JPEG: 1024 x 52", coded(7, 1024, 52), "Damaged file!"},
+        // ...and 6794688 of Deflate's densest.
+        {"Deflate: 4096 x 1660", coded(8, 4096, 1660), "Damaged file!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const EveryRoad roads = tryEveryRoad(c.bytes);
+        EXPECT_TRUE(roads.allFailed);
+        ASSERT_EQ(roads.errors.size(), 5);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, FileFormatText(c.error));
+        for (const QString& line : roads.lines)
+            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+    }
+
+    // Just within each bound, LibRaw unpacks: the undecodable Deflate data fails there, with its
+    // text in the log and no refusal.
+    const struct Within {
+        const char* what;
+        QByteArray bytes;
+        bool unpackFails;
+    } within[] = {
+        {"stored: the whole strip", bayer, false},
+        {"lossless JPEG: 1024 x 51", coded(7, 1024, 51), false},
+        {"Deflate: 4096 x 1658", coded(8, 4096, 1658), true},
+    };
+    for (const Within& c : within) {
+        SCOPED_TRACE(c.what);
+        const EveryRoad roads = tryEveryRoad(c.bytes);
+        EXPECT_FALSE(roads.errors.contains(FileFormatText("Damaged file!")));
+        EXPECT_FALSE(roads.errors.contains(FileFormatText("Image is too large!")));
+        EXPECT_EQ(roads.lines.filter("rawProcessor->unpack: ").size(), c.unpackFails ? 5 : 0)
+            << roads.lines.join('|').toStdString();
+    }
+}
+
+// The thumbnail's bytes must lie inside the file before LibRaw reads them.
+TEST(RawFileFormat, AThumbnailPastTheEndOfTheFileIsNone)
+{
+    LogCapture log;
+    FileFormatLibRaw format;
+    QBuffer buffer;
+    // The preview strip of 57600 bytes from offset 596 claims 200000.
+    buffer.setData(withTags(fixtures().bytes("rgb-preview.dng"), {{279, 200000}}));
+    QImage image(4, 4, QImage::Format_RGB32);
+    EXPECT_TRUE(format.LoadThumbnail(&buffer, &image, 160, nullptr));
+    EXPECT_TRUE(image.isNull());
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_EQ(log.lines().front(), QStringLiteral("Open thumbnail:  thumbnail past the end of the file"));
 }
 
 TEST(RawFileFormat, RuntimeLibraryIsNotOlderThanItsHeaders)
