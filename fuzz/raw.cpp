@@ -2,9 +2,10 @@
 // sizes, thumbnails at the two sizes the texture picker asks for, the metadata into a fresh
 // metadata object (with and without the full development record), and the developed plane with
 // and without metadata (keeping the raw data) and preview. Whatever the bytes, each call
-// ends without a crash or a read outside what LibRaw hands back. LibRaw itself is not instrumented
-// and caps its own allocations at 2048 MB, so run with
-//   scripts/fuzz.sh raw SECONDS -rss_limit_mb=4096 -malloc_limit_mb=2200
+// ends without a crash or a read outside what LibRaw hands back. LibRaw itself is not instrumented;
+// the format holds the raw frame a header claims to what the file's bytes can carry before LibRaw
+// allocates it, so run with (the sanitizer's default quarantine alone nears the resident limit)
+//   ASAN_OPTIONS=quarantine_size_mb=64 scripts/fuzz.sh raw SECONDS -rss_limit_mb=512 -malloc_limit_mb=256
 // The target is for the program's code after unpack: the thumbnail records, the camera data and
 // the metadata tree above all.
 
