@@ -18,6 +18,7 @@
 #include <QExposeEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QWindow>
@@ -32,9 +33,10 @@ namespace {
 // the first show), the display carries the child's pixels along and the toolkit answers the
 // exposure left behind from the window's stored picture; a row of either could stay what stood
 // there before the move (the top bar showed a row of the line under it, the line a row of the bar)
-// until something drew there again. A moved child, and an exposed part of one, are therefore drawn
-// afresh. This finds the child of the window whose display window the event is for, if it is shown
-// and drawn by the toolkit (the OpenGL views draw their own exposures).
+// until something drew there again. An exposed part of a child, and a child the toolkit moved
+// without drawing it (movedUnawares), are therefore drawn afresh. This finds the child of the
+// window whose display window the event is for, if it is shown and drawn by the toolkit (the
+// OpenGL views draw their own exposures).
 QWidget* nativeChildShown(const QWidget& window, QObject* watched)
 {
     auto* shown = qobject_cast<QWindow*>(watched);
@@ -45,6 +47,19 @@ QWidget* nativeChildShown(const QWidget& window, QObject* watched)
         child->testAttribute(Qt::WA_PaintOnScreen))
         return nullptr;
     return child;
+}
+
+// Whether the display reports the native child at another place than the toolkit laid it out.
+// The toolkit then moves the child to the reported place without drawing it there, and back again
+// with the next report: a report that comes after the child was moved once more (on a busy
+// machine the first layout can move a child twice before the display answers the first move)
+// leaves the stored picture of the child drawn at a place it never showed. A report of the place
+// the toolkit asked for needs nothing: the display carried the child's pixels along, and what the
+// move uncovered comes as an exposure. Read before the child's display window takes the report.
+bool movedUnawares(const QWidget& child, const QMoveEvent& report)
+{
+    const QWidget* nativeParent = child.nativeParentWidget();
+    return nativeParent && child.mapTo(nativeParent, QPoint(0, 0)) != report.pos();
 }
 
 // Draws the part of the native child anew, with every widget drawn into its display window: an
@@ -345,11 +360,13 @@ void PluginUI::endPickMode()
 
 bool PluginUI::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Expose || e->type() == QEvent::Move) {
-        if (QWidget* child = nativeChildShown(*this, watched)) {
-            drawAfresh(*child, e->type() == QEvent::Expose ? static_cast<QExposeEvent*>(e)->region()
-                                                           : QRegion(child->rect()));
-        }
+    if (e->type() == QEvent::Expose) {
+        if (QWidget* child = nativeChildShown(*this, watched))
+            drawAfresh(*child, static_cast<QExposeEvent*>(e)->region());
+    } else if (e->type() == QEvent::Move) {
+        QWidget* child = nativeChildShown(*this, watched);
+        if (child && movedUnawares(*child, *static_cast<QMoveEvent*>(e)))
+            drawAfresh(*child, QRegion(child->rect()));
     }
     if (e->type() == QEvent::FontChange && (watched == PLtextInfo || watched == PLtextInfo_2))
         keepHintPitch(static_cast<QTextEdit*>(watched));

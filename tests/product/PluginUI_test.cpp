@@ -1192,4 +1192,38 @@ TEST_F(PluginUITest, AnUncoveredPartOfTheTopBarIsDrawnAfresh)
         << "the uncovered part shows the stored picture instead of the bar";
 }
 
+// The line under the top bar has a window of its own on the display. A report from the display
+// that puts it elsewhere than the layout did, as the late report of an earlier move does, has the
+// toolkit take the reported place for the line, and the laid-out one again with the next report,
+// without drawing the line at either: drawn in between, the line's first row then showed the bar.
+// Here the line's display window is moved over the bar and back behind the layout's back.
+TEST_F(PluginUITest, ALineTheDisplayMovedBehindTheLayoutIsDrawnAfresh)
+{
+    build();
+    window->resize(650, 500);
+    window->show();
+    ASSERT_TRUE(processEventsUntilLaidOut(*window)) << "the window's layout does not settle";
+    QWidget* bar = window->topRollup;
+    QWidget* line = window->topLine;
+    QWindow* lineWindow = line->windowHandle();
+    ASSERT_TRUE(line->internalWinId() && lineWindow) << "the line has no window of its own";
+    const QRect barAndLine = QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size()) |
+                             QRect(line->mapTo(window.get(), QPoint(0, 0)), line->size());
+    ASSERT_TRUE(processEventsUntil(20000, [&] { return shownAsDrawn(*window, barAndLine); }))
+        << "the shown bar and line never match their drawing";
+
+    const int laidOut = line->y();
+    const int up = laidOut - (bar->y() + bar->height() / 2);
+    const QPoint home = lineWindow->position();
+    lineWindow->setPosition(home - QPoint(0, up));
+    ASSERT_TRUE(processEventsUntil(20000, [&] { return line->y() == laidOut - up; }))
+        << "the display's report does not reach the line";
+    line->repaint();
+    lineWindow->setPosition(home);
+    ASSERT_TRUE(processEventsUntil(20000, [&] { return line->y() == laidOut; }))
+        << "the display's report does not bring the line back";
+    EXPECT_TRUE(processEventsUntil(20000, [&] { return shownAsDrawn(*window, barAndLine); }))
+        << "the line shows what the stored picture held where it stood";
+}
+
 } // namespace
