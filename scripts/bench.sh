@@ -7,8 +7,8 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # The display benchmarks draw through OpenGL in a window: an X server of their own (Mesa's
 # software renderer), with a screen larger than a full-HD viewport. The filter's run times the
-# product window there too.
-display_benchmarks=('bench_display_*' 'bench_view_*' bench_filter_run)
+# product window there too, and the window's benchmark resizes it there.
+display_benchmarks=('bench_display_*' 'bench_view_*' bench_product_window bench_filter_run)
 on_display() {
   local pattern
   for pattern in "${display_benchmarks[@]}"; do
