@@ -49,13 +49,14 @@ QWidget* nativeChildShown(const QWidget& window, QObject* watched)
     return child;
 }
 
-// Whether the display reports the native child at another place than the toolkit laid it out.
-// The toolkit then moves the child to the reported place without drawing it there, and back again
-// with the next report: a report that comes after the child was moved once more (on a busy
-// machine the first layout can move a child twice before the display answers the first move)
-// leaves the stored picture of the child drawn at a place it never showed. A report of the place
-// the toolkit asked for needs nothing: the display carried the child's pixels along, and what the
-// move uncovered comes as an exposure. Read before the child's display window takes the report.
+// Whether the display reports the native child elsewhere than the toolkit laid it out: the late
+// report of an earlier move, when the child was moved once more before the display answered (on a
+// busy machine the first layout can move a child twice). The toolkit takes the reported place for
+// the child without drawing it there, and the laid-out place again with the next report; what it
+// drew of the child in between went to the wrong place of the window's stored picture, and the
+// child showed a row of its neighbour. A report of the place the toolkit asked for needs nothing:
+// the display carried the child's pixels along, and what the move uncovered comes as an exposure.
+// Called before the child's display window takes the report.
 bool movedUnawares(const QWidget& child, const QMoveEvent& report)
 {
     const QWidget* nativeParent = child.nativeParentWidget();
