@@ -18,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QMoveEvent>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
@@ -28,7 +27,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
