@@ -6,8 +6,9 @@
 // process's processor time for the 100 steps (the "CPU" column; the display server's own work is
 // outside it), with the paints the widgets got per step.
 //
-// The OpenGL views draw on the calling thread (LP_NUM_THREADS=0 unless set), so that their
-// rendering is timed as work of this process rather than spread over the driver's threads.
+// The OpenGL views draw on the calling thread (LP_NUM_THREADS=0 unless set), as in the window
+// tests: the driver's rendering threads would spread their share over processors that other
+// programs may be holding, and the figure with it.
 
 #include "application/ZenfaApplication.h"
 #include "bench/BenchDisplay.h"
