@@ -707,6 +707,18 @@ TEST_P(TextsFit, EveryControlOfTheParameterPanelIsWhole)
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page";
 }
 
+// The widget's rectangle in the window's coordinates.
+QRect frameInWindow(const QWidget& window, const QWidget* widget)
+{
+    return QRect(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+}
+
+// How a failure names the case: "language <code>, scale <factor>".
+std::string languageAndScale(const QString& language, double scale)
+{
+    return "language " + language.toStdString() + ", scale " + QString::number(scale).toStdString();
+}
+
 // The visible controls of the right column whose frame sticks out of what clips it, its parent's
 // rectangle or the column's, as "parent/name at x,y wxh sticks out of holder at x,y wxh". A scroll
 // area's widget lies in its viewport to be moved up and down in it: that widget and what it holds
@@ -714,9 +726,7 @@ TEST_P(TextsFit, EveryControlOfTheParameterPanelIsWhole)
 // panel to the viewport's height).
 QStringList strayControls(PluginUI& w)
 {
-    const auto inWindow = [&w](const QWidget* widget) {
-        return QRect(widget->mapTo(&w, QPoint(0, 0)), widget->size());
-    };
+    const auto inWindow = [&w](const QWidget* widget) { return frameInWindow(w, widget); };
     const auto nameOf = [](const QWidget* widget) {
         return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
                                               : widget->objectName();
@@ -791,10 +801,7 @@ protected:
     }
     const char* language() const { return std::get<0>(GetParam()); }
     double scale() const { return std::get<1>(GetParam()); }
-    std::string where() const
-    {
-        return std::string("language ") + language() + ", scale " + QString::number(scale()).toStdString();
-    }
+    std::string where() const { return languageAndScale(QString::fromLatin1(language()), scale()); }
 };
 
 // At the first-start size every control of the right column lies inside its parent and the
@@ -819,8 +826,8 @@ TEST_P(ColumnFit, EveryControlOfTheRightColumnLiesInsideWhatHoldsIt)
         << "the texture page, " << where();
     const QSpinBox* angle = w.textureAngleParam->spinBox();
     const QSpinBox* colorize = w.textureMColorUse->spinBox();
-    const QRect angleBox(angle->mapTo(&w, QPoint(0, 0)), angle->size());
-    const QRect colorizeBox(colorize->mapTo(&w, QPoint(0, 0)), colorize->size());
+    const QRect angleBox = frameInWindow(w, angle);
+    const QRect colorizeBox = frameInWindow(w, colorize);
     EXPECT_EQ(colorizeBox.right(), angleBox.right()) << where();
     // The Angle box has its size hint. The squeezed Colorize row gives its box no less than its
     // minimum, which the interface scale truncates where the style's hint rounds (77 and 78 at
@@ -893,8 +900,7 @@ TEST_F(FirstStartInALocale, TellsThePaneAndCutsNoControl)
                 qUtf8Printable(QFontInfo(generic).family()));
     std::fflush(stdout);
     EXPECT_EQ(cutControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page";
-    const std::string where = "language " + app->currentLanguage().toStdString() + ", scale " +
-                              QString::number(Zenfa::Style::uiScale()).toStdString();
+    const std::string where = languageAndScale(app->currentLanguage(), Zenfa::Style::uiScale());
     EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page, " << where;
     w.stackedTextureColor->setCurrentIndex(1);
     ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
