@@ -250,7 +250,7 @@
     </message>
     <message>
         <source>startTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Getting started&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Mark the area to change with the selection tools on the left.&lt;br&gt; 2. Choose a texture from the library, or a plain colour.&lt;br&gt; 3. Set the scale, the angle, the light and the tone.&lt;br&gt; 4. Press Run to see the result, and Apply to take it into the image.&lt;br&gt;&lt;br&gt; Rest the mouse on any control to read what it does.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Getting started&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; 1. Mark the area to change with the selection tools on the left.&lt;br&gt; 2. Choose a texture from the library, or a plain color.&lt;br&gt; 3. Set the scale, the angle, the light and the tone.&lt;br&gt; 4. Press Run to see the result, and Apply to take it into the image.&lt;br&gt;&lt;br&gt; Rest the mouse on any control to read what it does.</translation>
     </message>
     <message>
         <source>textureAngleParamTEXT</source>
@@ -262,11 +262,11 @@
     </message>
     <message>
         <source>MasterColorizeTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colorize&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; How strongly the texture is tinted with the colour beside it.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Colorize&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; How strongly the texture is tinted with the color beside it.</translation>
     </message>
     <message>
         <source>MasterColorButtonTEXT</source>
-        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tint colour&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The colour the texture is tinted with. Click it, then click the image or a colour to take that colour.</translation>
+        <translation>&lt;FONT COLOR="#18115A"&gt;&lt;b&gt;Tint color&lt;/b&gt;&lt;/FONT&gt;&lt;br&gt;&lt;br&gt; The color the texture is tinted with. Click it, then click the image or a color to take that color.</translation>
     </message>
     <message>
         <source>textureImageTEXT</source>
@@ -325,7 +325,7 @@
     </message>
     <message>
         <source>BTN_COMPLEX_QUICKBRUSH_HINT</source>
-        <translation>Paint over an area: the selection grows to the parts of similar colour.</translation>
+        <translation>Paint over an area: the selection grows to the parts of similar color.</translation>
     </message>
     <message>
         <source>TIP_SelectEraser</source>
@@ -333,7 +333,7 @@
     </message>
     <message>
         <source>HELP_SelectEraser</source>
-        <translation>Paint over a selected area to take its similar-coloured parts out of the selection.</translation>
+        <translation>Paint over a selected area to take its similar-colored parts out of the selection.</translation>
     </message>
     <message>
         <source>Smudge Tool</source>
@@ -357,7 +357,7 @@
     </message>
     <message>
         <source>WorkColorTEXT</source>
-        <translation>Fill the selection with a plain colour that keeps the shading of the image.</translation>
+        <translation>Fill the selection with a plain color that keeps the shading of the image.</translation>
     </message>
     <message>
         <source>Color</source>
@@ -385,15 +385,15 @@
     </message>
     <message>
         <source>viewGridTEXT</source>
-        <translation>Click a colour of the grid to take it.</translation>
+        <translation>Click a color of the grid to take it.</translation>
     </message>
     <message>
         <source>frendlyColorTEXT</source>
-        <translation>Click one of the colours that go with the current one to take it.</translation>
+        <translation>Click one of the colors that go with the current one to take it.</translation>
     </message>
     <message>
         <source>MonoColorBoxTEXT</source>
-        <translation>The current colour. Double-click it to choose another one in the colour dialog.</translation>
+        <translation>The current color. Double-click it to choose another one in the color dialog.</translation>
     </message>
     <message>
         <source>Brightness</source>

@@ -507,7 +507,7 @@
     </message>
     <message>
         <source>SmudgeTool_HINT_Strength</source>
-        <translation>Strength: how far the brush drags the colours it passes over.</translation>
+        <translation>Strength: how far the brush drags the colors it passes over.</translation>
     </message>
     <message>
         <source>HistoryBrush_HINT_Strength</source>
@@ -2600,7 +2600,7 @@ already exist, override ?</translation>
     </message>
     <message>
         <source>SMART_TOLERANCE_HINT</source>
-        <translation>Tolerance: how far in colour the selection spreads from the colour under the brush. At 0 the brush selects only what it covers.</translation>
+        <translation>Tolerance: how far in color the selection spreads from the color under the brush. At 0 the brush selects only what it covers.</translation>
     </message>
     <message>
         <source>Brush size</source>

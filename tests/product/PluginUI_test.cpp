@@ -426,7 +426,7 @@ TEST_F(PluginUITest, TheFormsTextsComeFromItsTranslationContext)
         {"btnAllReset", nullptr, "Sets every parameter back to its default value.",
          "Reset to Default Settings"},
         {"viewColor", nullptr,
-         "The current colour. Double-click it to choose another one in the colour dialog.", nullptr},
+         "The current color. Double-click it to choose another one in the color dialog.", nullptr},
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(t.name);
