@@ -8,6 +8,7 @@
 #include "styles/ShapeNames.h"
 #include "styles/StyleElements.h"
 
+#include <QAbstractSpinBox>
 #include <QFontMetrics>
 #include <QPolygon>
 #include <QPushButton>
@@ -168,7 +169,10 @@ int ModernStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, con
     case 23:
         return 70;
     case 24:
-        return 62;
+        // The least spin-box width: four bold digits inside the frame. Wider, it took the room of
+        // the Colorize caption beside the product window's colour button, whose longest words
+        // ("Coloriser", "Окраска") then no longer showed whole.
+        return 48;
     case 25:
         return 23;
     case 27: {
@@ -275,11 +279,17 @@ QSize ModernStyle::sizeFromContents(ContentsType type, const QStyleOption* optio
                      minimum);
     }
     case CT_SpinBox: {
-        if (!qstyleoption_cast<const QStyleOptionSpinBox*>(option))
+        const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option);
+        if (!spin)
             break;
-        const QSize common = QCommonStyle::sizeFromContents(type, option, contentsSize, widget);
+        // The common size keeps room for up and down buttons, which this style does not draw: its
+        // edit field spans the box inside the frame. Only the down-arrow image takes room of its own.
+        QStyleOptionSpinBox measured = *spin;
+        if (!propertyFlag(widget, "SpinBoxDownArrow"))
+            measured.buttonSymbols = QAbstractSpinBox::NoButtons;
+        const QSize common = QCommonStyle::sizeFromContents(type, &measured, contentsSize, widget);
         // The least width is the unscaled spin-box width metric, scaled here once.
-        return QSize(std::max(common.width(), qRound(s * 62)), scaledInt(23) | 1);
+        return QSize(std::max(common.width(), qRound(s * 48)), scaledInt(23) | 1);
     }
     case CT_HeaderSection: {
         // At least the design's height, and tall enough for the text between the margins (the

@@ -50,8 +50,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -557,7 +557,7 @@ bool givesWay(QLabel* label)
 // Every label and button a person can see under top whose text is wider than the room the widget
 // gives it, as "name 'text' needs N px, has M px". A label's room is its contents rectangle; a
 // button needs what its style asks around the text (its size hint), so its room is its width. A
-// label that gives way (givesWay) is not cut.
+// caption that gives way (givesWay) counts too: a person reads only the start of its text.
 QStringList clippedTexts(QWidget* top)
 {
     QStringList clipped;
@@ -583,8 +583,6 @@ QStringList clippedTexts(QWidget* top)
                 needs = std::max(needs, label->fontMetrics().horizontalAdvance(line));
         }
         const int room = label->contentsRect().width() - 2 * label->margin() - std::max(0, label->indent());
-        if (needs > room && givesWay(label))
-            continue;
         report(label, label->text(), needs, room);
     }
     for (QAbstractButton* button : top->findChildren<QAbstractButton*>()) {
@@ -805,8 +803,9 @@ protected:
 };
 
 // At the first-start size every control of the right column lies inside its parent and the
-// column, on the texture page, the plain-colour page and the texture library; the Colorize value
-// box keeps the right edge and the width of the Angle box above it, its caption giving way.
+// column, on the texture page, the plain-colour page and the texture library, and every caption
+// there is whole; the Colorize value box keeps the right edge and the width of the Angle box above
+// it.
 TEST_P(ColumnFit, EveryControlOfTheRightColumnLiesInsideWhatHoldsIt)
 {
     // The scales a 1280 x 1024 screen offers, that of the test display.
@@ -830,8 +829,8 @@ TEST_P(ColumnFit, EveryControlOfTheRightColumnLiesInsideWhatHoldsIt)
     const QRect colorizeBox = frameInWindow(w, colorize);
     EXPECT_EQ(colorizeBox.right(), angleBox.right()) << where();
     // The Angle box has its size hint. The squeezed Colorize row gives its box no less than its
-    // minimum, which the interface scale truncates where the style's hint rounds (77 and 78 at
-    // 1.25): a pixel less at most.
+    // minimum, which the interface scale truncates where the style's hint rounds: a pixel less at
+    // most.
     EXPECT_LE(angleBox.width() - colorizeBox.width(), 1) << where();
     EXPECT_GE(angleBox.width() - colorizeBox.width(), 0) << where();
 
@@ -852,6 +851,28 @@ INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, ColumnFit,
                              return std::string(std::get<0>(info.param)) + "_" +
                                     std::to_string(int(std::get<1>(info.param) * 100));
                          });
+
+// A caption wider than its row can give, as a longer word or a wider font than ours would make
+// it, gives way to the value box: the box keeps the right edge and the width of the Angle box
+// above it, and the caption shows the start of its text with the whole text as its tool tip.
+TEST_F(WindowTexts, ACaptionTooWideForItsRowGivesWayToTheValueBox)
+{
+    build();
+    PluginUI& w = *window;
+    w.show();
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    w.textureMColorUse->setText(QStringLiteral("Colorize with the swatch"));
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    auto* caption =
+        w.textureMColorUse->findChild<QLabel*>(QStringLiteral("label"), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(caption);
+    ASSERT_GT(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width());
+    EXPECT_TRUE(givesWay(caption));
+    const QRect angleBox = frameInWindow(w, w.textureAngleParam->spinBox());
+    const QRect colorizeBox = frameInWindow(w, w.textureMColorUse->spinBox());
+    EXPECT_EQ(colorizeBox.right(), angleBox.right());
+    EXPECT_EQ(colorizeBox.width(), angleBox.width());
+}
 
 // ---- the first start as a person's run has it ---------------------------------------------
 
@@ -969,6 +990,128 @@ TEST(FirstStartInAUsersLocale, JapaneseKeepsTheEnglishPlaceAndEveryControlWhole)
     EXPECT_EQ(japanese.paneTop, english.paneTop);
     EXPECT_EQ(chosen.paneTop, english.paneTop);
 }
+
+// ---- every text of the right column in a person's run ----------------------------------------
+
+// A person's window in a language at an interface scale, in a process of its own: LANG names the
+// language before the toolkit starts, the xcb platform draws with the system's fonts as the font
+// configuration resolves them, and the screen of 1920 x 1200 offers every scale from 1.0 to 2.0.
+// The window opens at its first-start size, or is then resized to the size asked, and every text
+// of the right column is whole, none elided, on the texture and the plain-colour page, with every
+// control inside what holds it.
+constexpr const char* kRunLangVariable = "VFTEST_RUN_LANG";
+constexpr const char* kRunLanguageVariable = "VFTEST_RUN_LANGUAGE"; // the program's language
+constexpr const char* kRunScaleVariable = "VFTEST_RUN_SCALE";
+constexpr const char* kRunSizeVariable = "VFTEST_RUN_SIZE"; // "WIDTHxHEIGHT", or empty
+
+class PersonsRun : public vftest::PluginUIFixture {
+protected:
+    void SetUp() override
+    {
+        if (!vftest::inSelfChild())
+            GTEST_SKIP() << "runs as a child of EveryTextOfTheRightColumnInAPersonsRun";
+        const char* lang = std::getenv(kRunLangVariable);
+        const char* scale = std::getenv(kRunScaleVariable);
+        ASSERT_TRUE(lang && *lang && scale && *scale)
+            << kRunLangVariable << " and " << kRunScaleVariable << " name the child's locale and scale";
+        ::setenv("LANG", lang, 1);
+        ASSERT_TRUE(vftest::useXDisplay("1920x1200x24")) << vftest::noDisplayMessage();
+        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+        env.setUserSetting(QStringLiteral("UIScale"), QString::fromLatin1(scale));
+        app = std::make_unique<ZenfaApplication>();
+    }
+};
+
+TEST_F(PersonsRun, ShowsEveryTextOfTheRightColumnWhole)
+{
+    const double scale = std::atof(std::getenv(kRunScaleVariable));
+    build();
+    PluginUI& w = *window;
+    w.show();
+    ASSERT_TRUE(
+        vftest::processEventsUntil(30000, [&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    ASSERT_EQ(w.size(), w.minimumSize()) << "the first-start size at the scale";
+    ASSERT_EQ(w.width(), int(650 * scale)) << "the scale the screen offers";
+    const QString size = QString::fromLatin1(std::getenv(kRunSizeVariable));
+    if (!size.isEmpty()) {
+        const QStringList sides = size.split(QLatin1Char('x'));
+        ASSERT_EQ(sides.size(), 2) << kRunSizeVariable;
+        w.resize(sides[0].toInt(), sides[1].toInt());
+        ASSERT_TRUE(vftest::processEventsUntil(
+            30000, [&] { return w.size() == QSize(sides[0].toInt(), sides[1].toInt()); }))
+            << "the window stays " << w.width() << "x" << w.height();
+        ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    }
+    EXPECT_EQ(app->currentLanguage(), QString::fromLatin1(std::getenv(kRunLanguageVariable)));
+    const std::string where = languageAndScale(app->currentLanguage(), scale) + ", window " +
+                              std::to_string(w.width()) + "x" + std::to_string(w.height());
+    EXPECT_EQ(clippedTexts(w.frameRight).join(QLatin1Char('\n')).toStdString(), "")
+        << "the texture page, " << where;
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the texture page, " << where;
+    w.stackedTextureColor->setCurrentIndex(1);
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    EXPECT_EQ(clippedTexts(w.frameRight).join(QLatin1Char('\n')).toStdString(), "")
+        << "the colour page, " << where;
+    EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page, " << where;
+}
+
+struct RunCase {
+    std::string name;
+    const char* lang;     // the person's locale
+    const char* language; // the program's language under it
+    const char* scale;
+    const char* size; // empty: the first-start size
+};
+
+std::vector<RunCase> runCases()
+{
+    const struct {
+        const char* lang;
+        const char* language;
+    } locales[] = {{"en_US.UTF-8", "en"}, {"de_DE.UTF-8", "de"}, {"fr_FR.UTF-8", "fr"},
+                   {"es_ES.UTF-8", "es"}, {"ru_RU.UTF-8", "ru"}, {"it_IT.UTF-8", "it"},
+                   {"pt_BR.UTF-8", "pt"}, {"ja_JP.UTF-8", "jp"}};
+    std::vector<RunCase> cases;
+    for (const auto& l : locales)
+        for (const char* scale : {"1.0", "1.25", "1.5", "1.75", "2.0"}) {
+            std::string name = std::string(l.language) + "_" + scale;
+            name.replace(name.find('.'), 1, "");
+            cases.push_back({name, l.lang, l.language, scale, ""});
+        }
+    // The right column keeps its width in a larger window: only its height grows.
+    cases.push_back({"en_10_900x700", "en_US.UTF-8", "en", "1.0", "900x700"});
+    cases.push_back({"en_125_900x700", "en_US.UTF-8", "en", "1.25", "900x700"});
+    for (const char* scale : {"1.0", "1.25", "1.5", "1.75", "2.0"}) {
+        std::string name = std::string("en_") + scale + "_1900x1190";
+        name.replace(name.find('.'), 1, "");
+        cases.push_back({name, "en_US.UTF-8", "en", scale, "1900x1190"});
+    }
+    return cases;
+}
+
+class EveryTextOfTheRightColumnInAPersonsRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(EveryTextOfTheRightColumnInAPersonsRun, IsWhole)
+{
+    if (vftest::inSelfChild())
+        GTEST_SKIP();
+    const RunCase& c = GetParam();
+    vftest::ChildOptions options;
+    options.setEnv[kRunLangVariable] = c.lang;
+    options.setEnv[kRunLanguageVariable] = c.language;
+    options.setEnv[kRunScaleVariable] = c.scale;
+    options.setEnv[kRunSizeVariable] = c.size;
+    options.timeoutMs = 300000;
+    const vftest::ChildResult child =
+        vftest::runSelfCase("PersonsRun.ShowsEveryTextOfTheRightColumnWhole", options);
+    EXPECT_EQ(child.shellStatus(), 0) << (child.timedOut ? "(timed out)\n" : "") << child.out << child.err;
+    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesScalesAndSizes, EveryTextOfTheRightColumnInAPersonsRun,
+                         ::testing::ValuesIn(runCases()),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 // ---- the first start at a larger interface scale --------------------------------------------
 

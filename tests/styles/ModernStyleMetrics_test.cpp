@@ -64,8 +64,8 @@ TEST_F(ModernStyleMetricsTest, SizesAtScaleOneAndOneAndAHalf)
             handle;
     };
     const Row rows[] = {
-        {1.0, 12, 10, 25, 25, 76, 23, 62, 15, 13},
-        {1.5, 16, 13, 37, 37, 114, 35, 93, 22, 19},
+        {1.0, 12, 10, 25, 25, 76, 23, 48, 15, 13},
+        {1.5, 16, 13, 37, 37, 114, 35, 72, 22, 19},
     };
     for (const Row& row : rows) {
         Style::ModernStyle* style = install(row.s);
@@ -96,8 +96,28 @@ TEST_F(ModernStyleMetricsTest, SizesAtScaleOneAndOneAndAHalf)
         EXPECT_EQ(spinSize, QSize(row.spinMinWidth, row.boxHeight)) << row.s;
 
         // Custom metric 24 is the unscaled spin-box width at every scale.
-        EXPECT_EQ(style->pixelMetric(custom(24)), 62) << row.s;
+        EXPECT_EQ(style->pixelMetric(custom(24)), 48) << row.s;
     }
+}
+
+// A spin box wider than the least width is its text and its frame: the style draws no up and down
+// buttons, so it keeps no room for them. The down-arrow image keeps the room of a button.
+TEST_F(ModernStyleMetricsTest, SpinBoxKeepsNoRoomForButtonsItDoesNotDraw)
+{
+    Style::ModernStyle* style = install(1.0);
+    const QSize text(80, 10);
+    QStyleOptionSpinBox spin;
+    spin.frame = true;
+    for (auto buttons :
+         {QAbstractSpinBox::UpDownArrows, QAbstractSpinBox::PlusMinus, QAbstractSpinBox::NoButtons}) {
+        spin.buttonSymbols = buttons;
+        EXPECT_EQ(style->sizeFromContents(QStyle::CT_SpinBox, &spin, text).width(), 80 + 2 * 2)
+            << int(buttons);
+    }
+    QSpinBox arrowed;
+    arrowed.setProperty("SpinBoxDownArrow", true);
+    spin.buttonSymbols = QAbstractSpinBox::UpDownArrows;
+    EXPECT_GT(style->sizeFromContents(QStyle::CT_SpinBox, &spin, text, &arrowed).width(), 80 + 2 * 2);
 }
 
 // A header section is the design's 16 pixels tall (times the scale) unless its text needs more, and
