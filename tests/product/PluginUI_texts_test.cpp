@@ -2,9 +2,11 @@
 // depths and sizes, and over a loaded host document; every text again after a change of
 // language, with one shortcut hint per tip; the texts and the parameters whole at the first
 // start in every language, under the locale cleared and under a person's Japanese locale, and
-// every control of the right column inside what holds it at every scale the test screen offers; the
-// style's colours and heights under a program style and the fallbacks under a foreign one; and the
-// preferences dialog run from the window, with what each changed key does to it.
+// every control of the right column inside what holds it at every scale the test screen offers;
+// every text of the right column whole, none elided, in a person's run of each language at every
+// scale from 1.0 to 2.0; the style's colours and heights under a program style and the fallbacks
+// under a foreign one; and the preferences dialog run from the window, with what each changed key
+// does to it.
 
 #include "product/PluginUIFixture.h"
 #include "product/PluginUIHostSession.h"
