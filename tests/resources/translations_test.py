@@ -124,6 +124,13 @@ class TranslationTest(unittest.TestCase):
                     with self.subTest(catalogue=os.path.basename(path), text=m.key):
                         self.assertEqual(problems, [], form)
 
+    def test_english_texts_spell_color_as_the_labels_do(self):
+        # The window's labels say "Color" and "Colorize"; a hint or message in the other spelling
+        # reads as a second dialect beside them.
+        for key, text in sorted(T.english_texts().items()):
+            with self.subTest(text=key):
+                self.assertNotRegex(text, r"(?i)colour")
+
     def test_lrelease_compiles_every_catalogue_silently(self):
         lrelease = T.find_tool("lrelease")
         with tempfile.TemporaryDirectory() as tmp:
