@@ -1130,6 +1130,36 @@ void checkDataCanHold(TiffFileStruct& info, const TiffSampleLayout& layout)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
+// The blocks the walk opens at most: every strip or tile of each sample plane it reads.
+uint64_t blocksRead(const TiffFileStruct& info, const TiffSampleLayout& layout, uint32_t colorClass,
+                    uint32_t channels)
+{
+    const uint64_t perPlane = layout.tiled ? layout.tilesPerPlane : layout.stripsPerPlane;
+    if (!layout.planar)
+        return perPlane;
+    if (info.PhotometricInterpretation == 3 && colorClass == 2)
+        return perPlane * (!info.ExtraSamples.empty() && layout.samplesPerPixel >= 2 ? 2 : 1);
+    return perPlane * std::min(channels, layout.samplesPerPixel);
+}
+
+// Compressed data ends where its byte count says: a block the walk would decode that has no
+// count, or a count of 0, has lost its data (libtiff refuses such a strip too), and is refused
+// before anything is made for the picture its directory claims. Uncompressed blocks take their
+// size from the geometry, and old-style JPEG writers often left the counts out of a single strip,
+// which libtiff reads without them; both keep being read. Blocks past the last offset or past the
+// end of the file fail when the walk reaches them, after the blocks before them are stored.
+void checkByteCounts(const TiffFileStruct& info, const TiffSampleLayout& layout, uint32_t colorClass,
+                     uint32_t channels)
+{
+    if (info.Compression == 1 || info.Compression == 6)
+        return;
+    const uint64_t read =
+        std::min<uint64_t>(blocksRead(info, layout, colorClass, channels), info.BlockOffsets.size());
+    for (uint64_t i = 0; i < read; ++i)
+        if (i >= info.BlockByteCounts.size() || info.BlockByteCounts[size_t(i)] == 0)
+            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
 } // namespace
 
 template <class M>
@@ -1143,6 +1173,7 @@ void RunTiffSampleWalk(TiffFileStruct& info, uint32_t colorClass, PixelPlane& pl
     const uint32_t f = preview ? previewDivisor : 1;
     if (f == 0 || (layout.tiled && (layout.tileOutWidth % f || layout.tileOutHeight % f)))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    checkByteCounts(info, layout, colorClass, channels);
     checkDataCanHold(info, layout);
     {
         PixelPlane fresh(set, M::ElementType, ISize(int32_t(layout.outWidth), int32_t(layout.outHeight)),

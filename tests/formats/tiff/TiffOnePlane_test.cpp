@@ -593,6 +593,106 @@ TEST(TiffOnePlane, GeometryRefusedBeforeThePlane)
     }
 }
 
+// The byte position of the entry of `tag` in the first directory of a little-endian file, -1
+// when there is none.
+int entryOf(const QByteArray& file, uint16_t tag)
+{
+    const auto u16 = [&](int at) {
+        return uint32_t(uint8_t(file[at])) | uint32_t(uint8_t(file[at + 1])) << 8;
+    };
+    const int ifd = int(u16(4) | u16(6) << 16);
+    for (int i = 0; i < int(u16(ifd)); ++i)
+        if (u16(ifd + 2 + 12 * i) == tag)
+            return ifd + 2 + 12 * i;
+    return -1;
+}
+
+// The file without the entry of `tag`: the entries after it and the next-directory link move up
+// in place, so every offset in the file stays right.
+QByteArray withoutEntry(QByteArray file, uint16_t tag)
+{
+    const int at = entryOf(file, tag);
+    if (at < 0)
+        return file;
+    const int ifd = int(uint8_t(file[4])) | int(uint8_t(file[5])) << 8;
+    const int count = int(uint8_t(file[ifd])) | int(uint8_t(file[ifd + 1])) << 8;
+    const int end = ifd + 2 + 12 * count + 4;
+    file.replace(at, end - at - 12, file.mid(at + 12, end - at - 12));
+    file[ifd] = char(count - 1);
+    return file;
+}
+
+// The file with the LONG entry of `tag` holding the one value given.
+QByteArray withOneValue(QByteArray file, uint16_t tag, uint32_t value)
+{
+    const int at = entryOf(file, tag);
+    for (int i = 0; i < 4; ++i) {
+        file[at + 4 + i] = char(i == 0 ? 1 : 0);
+        file[at + 8 + i] = char(value >> (8 * i));
+    }
+    return file;
+}
+
+TEST(TiffOnePlane, CompressedBlocksNeedTheirByteCounts)
+{
+    // Group 4 rows of white, each the one vertical-mode bit that repeats the white line above.
+    TiffSpec g4;
+    g4.width = 64;
+    g4.height = 3;
+    g4.bitsPerSample = 1;
+    g4.photometric = 0;
+    g4.compression = 4;
+    g4.blocks = {QByteArray(1, char(0xE0))};
+    TiffSpec strips = g4;
+    strips.rowsPerStrip = 2;
+    strips.blocks = {QByteArray(1, char(0xC0)), QByteArray(1, char(0x80))};
+    TiffSpec tiles = g4;
+    tiles.width = tiles.height = tiles.tileWidth = tiles.tileLength = 16;
+    tiles.blocks = {QByteArray(2, char(0xFF))};
+    // Two samples a pixel in planes: gray reads plane 0 only, so plane 1 needs no count.
+    TiffSpec planar = g4;
+    planar.samplesPerPixel = 2;
+    planar.planar = 2;
+    planar.extraOffsets = {8};
+    TiffSpec plain = g4;
+    plain.compression = 1;
+    plain.blocks = {QByteArray(24, char(0))};
+    const QByteArray g4File = vftest::makeTiff(g4);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* message; // null: read
+    };
+    const Case cases[] = {
+        {"with its count", g4File, nullptr},
+        {"no StripByteCounts", withoutEntry(g4File, 279), "Damaged file!"},
+        {"a count of 0", withOneValue(g4File, 279, 0), "Damaged file!"},
+        {"one count for two strips", withOneValue(vftest::makeTiff(strips), 279, 1), "Damaged file!"},
+        {"no TileByteCounts", withoutEntry(vftest::makeTiff(tiles), 325), "Damaged file!"},
+        {"a plane not read without a count", vftest::makeTiff(planar), nullptr},
+        {"uncompressed without StripByteCounts", withoutEntry(vftest::makeTiff(plain), 279), nullptr},
+    };
+    // Every file read holds the same three white rows.
+    const vftest::TiffDecoded white = vftest::decodeWithLibtiff(g4File);
+    ASSERT_TRUE(white.ok);
+    ASSERT_EQ(white.samples, std::vector<uint32_t>(64 * 3, 0));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PixelPlane plane(0x2002, -1, Zenfa::ISize(3, 3), PixelPlane::ProfilePtr());
+        const QString error = vftest::readTiffPlane(c.file, plane);
+        if (c.message) {
+            EXPECT_EQ(error, QString::fromLatin1(c.message));
+            EXPECT_EQ(plane.width(), 3); // refused before the plane
+            continue;
+        }
+        ASSERT_EQ(error, QString());
+        ASSERT_EQ(plane.size(), Zenfa::ISize(64, 3));
+        const std::vector<uint32_t> px = vftest::planeElements(plane);
+        for (uint32_t i = 0; i < 64 * 3; ++i)
+            ASSERT_EQ(px[i * 2], white.samples[i] ? 0u : 255u) << i;
+    }
+}
+
 TEST(TiffOnePlane, TileFieldsTheWalkCannotTakeAreDamaged)
 {
     TiffSpec s;
