@@ -448,9 +448,9 @@ public:
                             clampedSteps(L.planar ? uint64_t(L.samplesPerPixel) * perPlane : perPlane));
         m_info.NextBlock = 0;
         {
-            const uint32_t bytes = L.tiled ? L.tileBytes : L.rowBytes;
-            std::vector<Raw> raw(M::RawElements(bytes), 0);
-            const uint64_t pixels = L.tiled ? uint64_t(L.tileOutWidth) * L.tileOutHeight : L.outWidth;
+            // A strip pass makes its own row buffers, and only those its road uses.
+            std::vector<Raw> raw(L.tiled ? M::RawElements(L.tileBytes) : 0, 0);
+            const uint64_t pixels = L.tiled ? uint64_t(L.tileOutWidth) * L.tileOutHeight : 0;
             std::vector<E> out(size_t(pixels * m_channels), 0);
             std::vector<E> small;
             if (m_preview) {
@@ -459,7 +459,7 @@ public:
                                                    : (uint64_t(L.outWidth) + m_f - 1) / m_f;
                 small.assign(size_t(previewPixels * m_channels), 0);
             }
-            m_raw = raw.data();
+            m_raw = L.tiled ? raw.data() : nullptr;
             m_out = out.data();
             m_small = small.data();
             if (m_palette) {
@@ -653,6 +653,9 @@ private:
     // Rows reach the plane in bands of up to a tile row (64 rows, fewer when a band would pass
     // kBandBytes): each tile is written and tested for uniformity once a band instead of once a
     // row. A failure or a cancel stores the rows of the band completed so far before it leaves.
+    // The band grows with the rows decoded into it (to twice their number, at most the band's
+    // rows): before its first row a pass holds one raw row and one converted row, so a directory
+    // that claims wide rows and then fails costs no band it never filled.
     void stripPass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
                    uint32_t channel)
     {
@@ -668,16 +671,15 @@ private:
         // Rows converted straight into the tiles keep a band of decoded rows instead of one of
         // converted rows.
         const bool intoTiles = convertsIntoTiles(mode, merge, preview);
-        std::vector<E> band(intoTiles ? 0 : rowElements * std::min(bandRows, L.outHeight), 0);
+        if (!intoTiles && m_rawRow.empty())
+            m_rawRow.assign(M::RawElements(L.rowBytes), 0);
+        m_raw = m_rawRow.data();
+        std::vector<E> band;
         // Without a merge, wide elements are converted a row at a time and split into one band
         // per channel, which reach the tiles as contiguous runs.
         const bool split = splits() && !merge;
         std::vector<E> row(split && !intoTiles ? rowElements : 0, 0);
-        const size_t planeElements = size_t(L.outWidth) * std::min(bandRows, L.outHeight);
         E* planes[PixelFormat::MaxEntries] = {};
-        if (split && !intoTiles)
-            for (size_t k = 0; k < n; ++k)
-                planes[k] = band.data() + k * planeElements;
         // Uncompressed 1-bit rows go into the band a strip's share at a time, so they lie in it as
         // in the file, without the spare element after each (their conversion reads no further).
         const bool plainRows = std::is_same_v<M, SampleDepth<1>> && intoTiles && m_info.Compression == 1 &&
@@ -689,12 +691,43 @@ private:
         const uint64_t reads =
             plainRows ? std::max<uint64_t>(1, kPlainReadBytes / (uint64_t(bandRows) * rawRow)) : 1;
         const uint32_t held = uint32_t(std::min<uint64_t>(reads * bandRows, L.outHeight));
-        std::vector<Raw> rawBand(intoTiles ? rawRow * held : 0, 0);
+        std::vector<Raw> rawBand(plainRows ? rawRow * held : 0, 0);
         uint32_t top = 0, filled = 0;
+        // The rows the band has room for, and the most it takes.
+        uint32_t room = 0;
+        const uint32_t most = std::min(bandRows, L.outHeight);
+        // Room for row `filled` of the band. A merge fetches each row it adds from the plane, as
+        // it fetches the rows of a band already large enough when the band starts.
+        const auto makeRoom = [&] {
+            if (filled < room)
+                return;
+            const uint32_t rows = std::min(most, std::max(filled + 1, room * 2));
+            if (intoTiles) {
+                rawBand.resize(rawRow * rows, 0);
+            } else if (split) {
+                std::vector<E> wider(size_t(L.outWidth) * rows * n, 0);
+                for (size_t k = 0; k < n; ++k) {
+                    E* const to = wider.data() + k * size_t(L.outWidth) * rows;
+                    if (filled)
+                        std::memcpy(to, planes[k], size_t(filled) * L.outWidth * sizeof(E));
+                    planes[k] = to;
+                }
+                band.swap(wider);
+            } else {
+                band.resize(rowElements * rows, 0);
+                const uint32_t end = std::min(top + rows, L.outHeight);
+                if (merge && top + room < end)
+                    Zenfa::DataStorage::tGetData<PixelPlane>(
+                        m_plane, IRect(0, int32_t(top + room), int32_t(L.outWidth), int32_t(end)),
+                        band.data() + size_t(room) * rowElements, stride, m_format);
+            }
+            room = rows;
+        };
         const auto store = [&] {
             const IRect rect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled));
             if (filled && intoTiles)
-                storeIntoTiles(top, filled, rawBand.data() + size_t(top % held) * rawRow, rawRow);
+                storeIntoTiles(top, filled, rawBand.data() + (plainRows ? size_t(top % held) * rawRow : 0),
+                               rawRow);
             else if (filled && split)
                 storeSplit(m_plane, rect, planes, unsigned(L.outWidth * sizeof(E)));
             else if (filled)
@@ -705,12 +738,11 @@ private:
             for (uint32_t y = 0; y < L.outHeight; ++y) {
                 if (filled == 0) {
                     top = y;
-                    if (merge) {
-                        const uint32_t rows = std::min(bandRows, L.outHeight - y);
+                    const uint32_t rows = std::min(room, L.outHeight - y);
+                    if (merge && rows)
                         Zenfa::DataStorage::tGetData<PixelPlane>(
                             m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + rows)),
                             band.data(), stride, m_format);
-                    }
                 }
                 if (intoTiles) {
                     if constexpr (std::is_same_v<M, SampleDepth<1>>) {
@@ -720,6 +752,7 @@ private:
                             continue;
                         }
                     }
+                    makeRoom();
                     readStripRow(rawBand.data() + filled * rawRow);
                     ++filled;
                     if (filled == bandRows)
@@ -727,8 +760,9 @@ private:
                     StepProgress(steps);
                     continue;
                 }
-                E* const out = split ? row.data() : band.data() + filled * rowElements;
                 readStripRow();
+                makeRoom();
+                E* const out = split ? row.data() : band.data() + filled * rowElements;
                 if (split && widensSplit(mode, preview)) {
                     if constexpr (std::is_same_v<M, HalfSamples>)
                         RowWidener<M>::widenSplit4(m_raw, planes, size_t(filled) * L.outWidth, L.outWidth);
@@ -1069,6 +1103,8 @@ private:
     uint64_t m_fileSize = m_info.Device() && m_info.Device()->isSequential()
                               ? UINT64_MAX
                               : uint64_t(std::max<int64_t>(m_info.GetSize(), 0));
+    // The raw row of the strip passes that decode into one.
+    std::vector<Raw> m_rawRow;
     Raw* m_raw = nullptr;
     E* m_out = nullptr;
     E* m_small = nullptr;

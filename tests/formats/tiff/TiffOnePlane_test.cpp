@@ -1,13 +1,16 @@
 // The one-plane TIFF sample reader on files built here: the eight layout cases, what a pass reads
-// and what it leaves alone, the block walk and its refusals, division, progress and cancel, and
-// the dispatch in front of it (colour classes, depths, orientation).
+// and what it leaves alone, the block walk and its refusals, division, progress and cancel, what a
+// strip pass allocates before its first row, and the dispatch in front of it (colour classes,
+// depths, orientation).
 
+#include "support/AllocationFailure.h"
 #include "support/CancelAtStep.h"
 #include "support/TiffFixtures.h"
 #include "support/TiffStepLog.h"
 
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/TiffFileStruct.h"
+#include "formats/tiff/TiffSampleWalk.h"
 #include "frame/ProgressData.h"
 #include "pixels/PixelPlane.h"
 
@@ -15,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -690,6 +694,49 @@ TEST(TiffOnePlane, CompressedBlocksNeedTheirByteCounts)
         const std::vector<uint32_t> px = vftest::planeElements(plane);
         for (uint32_t i = 0; i < 64 * 3; ++i)
             ASSERT_EQ(px[i * 2], white.samples[i] ? 0u : 255u) << i;
+    }
+}
+
+// A strip pass that fails on its first row has allocated one raw row and one converted row, no
+// band of the rows it never decoded and no buffer its road does not use: every larger allocation
+// fails here, and the read still ends in the codec's "Read error!".
+TEST(TiffOnePlane, NothingBeyondARowBeforeTheFirstRow)
+{
+    struct Case {
+        const char* name;
+        uint32_t width, height, bits;
+        TiffRowRoad road;
+        size_t failFrom; // bytes
+    };
+    // Each limit lies below what a pass holding its band whole from the start, or a buffer of a
+    // road it does not take, would ask for: a band of 16 rows of 1 MB; a band of 16 raw rows of
+    // 128 KB; the tile road's transfer buffer, a row of 8 MB.
+    const Case cases[] = {
+        {"8-bit band", 1u << 20, 64, 8, TiffRowRoad::Band, size_t(3) << 20},
+        {"1-bit raw band", 1u << 20, 64, 1, TiffRowRoad::Widest, size_t(3) << 19},
+        {"1-bit wide rows", 1u << 23, 16, 1, TiffRowRoad::Widest, size_t(5) << 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TiffSpec s;
+        s.width = c.width;
+        s.height = c.height;
+        s.bitsPerSample = c.bits;
+        s.compression = 5;
+        // LZW data that does not start with a clear code: the first row fails.
+        s.blocks = {QByteArray(20000, '\0')};
+        const QByteArray file = vftest::makeTiff(s);
+        const TiffRowRoad previous = SetTiffRowRoad(c.road);
+        PixelPlane plane;
+        QString error;
+        try {
+            vftest::AllocationFailureScope limit(c.failFrom);
+            error = vftest::readTiffPlane(file, plane);
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("allocation failed");
+        }
+        SetTiffRowRoad(previous);
+        EXPECT_EQ(error, QStringLiteral("Read error!"));
     }
 }
 
