@@ -411,7 +411,12 @@ template <> struct RowWidener<Float32> {
     }
 };
 
-// A band of strip rows holds at most a tile row of rows and, past one row, at most 16 MB.
+// A band of strip rows holds at most a tile row of rows and, past one row, at most 16 MB, except
+// that an image less tall than a tile row is one band whatever its width: its tiles are then
+// written once, whole, and uniform ones take their shared tile at once. In bands of fewer rows
+// every tile of a wide row would stay private until the band that completes it, and tiles of 64
+// rows hold many times the pixels of so short an image (21 times for three rows); a band holds
+// only the pixels of the rows it has decoded.
 constexpr uint64_t kBandRowsMax = 64;
 constexpr uint64_t kBandBytes = uint64_t(16) << 20;
 // Uncompressed 1-bit rows are read as many bands at a time as fit in this many bytes (one band
@@ -650,12 +655,12 @@ private:
             stripPass(samplePlane, mode, merge, preview, steps, channel);
     }
 
-    // Rows reach the plane in bands of up to a tile row (64 rows, fewer when a band would pass
-    // kBandBytes): each tile is written and tested for uniformity once a band instead of once a
-    // row. A failure or a cancel stores the rows of the band completed so far before it leaves.
-    // The band grows with the rows decoded into it (to twice their number, at most the band's
-    // rows): before its first row a pass holds one raw row and one converted row, so a directory
-    // that claims wide rows and then fails costs no band it never filled.
+    // Rows reach the plane in bands of up to a tile row (64 rows, fewer when a band of a taller
+    // image would pass kBandBytes): each tile is written and tested for uniformity once a band
+    // instead of once a row. A failure or a cancel stores the rows of the band completed so far
+    // before it leaves. The band grows with the rows decoded into it (to twice their number, at
+    // most the band's rows): before its first row a pass holds one raw row and one converted row,
+    // so a directory that claims wide rows and then fails costs no band it never filled.
     void stripPass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
                    uint32_t channel)
     {
@@ -667,7 +672,9 @@ private:
         const unsigned stride = unsigned(rowElements * sizeof(E));
         const uint32_t previewWidth = (L.outWidth + m_f - 1) / m_f;
         const uint32_t bandRows =
-            uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
+            L.outHeight < kBandRowsMax
+                ? L.outHeight
+                : uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
         // Rows converted straight into the tiles keep a band of decoded rows instead of one of
         // converted rows.
         const bool intoTiles = convertsIntoTiles(mode, merge, preview);

@@ -10,6 +10,7 @@
 
 #include "formats/tiff/HalfSamples.h"
 #include "formats/tiff/TiffSampleWalk.h"
+#include "frame/ProgressData.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
@@ -542,6 +543,59 @@ TEST(TiffSampleRows, HalfRowsOnEveryRoad)
         EXPECT_EQ(band.error, QString());
         EXPECT_NE(band.uniform.find('u'), std::string::npos);
         EXPECT_EQ(checkSameOnEveryRoad(file, 60).error, QStringLiteral("Canceled by user"));
+    }
+}
+
+// Counts, at each row's progress step before the last, the tiles of the gray channel that are
+// not uniform: tiles written with a part of a short image, which stay private until its last
+// rows reach them.
+class PartTileWatch : public Zenfa::DataStorage::ProgressData {
+public:
+    PartTileWatch(const PixelPlane& plane, int rows) : m_plane(plane), m_rows(rows) {}
+    void step() override
+    {
+        Zenfa::DataStorage::ProgressData::step();
+        if (++steps >= m_rows)
+            return;
+        if (const Zenfa::DataStorage::DataChannel* gray = m_plane.channel(1))
+            for (uint32_t t = 0; t < gray->tileCount(); ++t)
+                mixed += gray->isTileUniform(t) ? 0 : 1;
+    }
+    int steps = 0;
+    uint64_t mixed = 0;
+
+private:
+    const PixelPlane& m_plane;
+    const int m_rows;
+};
+
+// An image less tall than a tile row reaches the plane as one band however wide its rows, so that
+// each tile is written once, whole: three rows of 6,291,456 white pixels (a Group 4 strip of one
+// bit a row) leave no tile private on any road, where bands of a row or two would have made all
+// 98,304 tiles of the row private (400 MB for a picture of 19 MB) until the last row.
+TEST(TiffSampleRows, AShortImageIsOneBandAtAnyWidth)
+{
+    TiffSpec s;
+    s.width = 6u << 20;
+    s.height = 3;
+    s.bitsPerSample = 1;
+    s.photometric = 0;
+    s.compression = 4;
+    s.blocks = {QByteArray(1, char(0xE0))};
+    const QByteArray file = vftest::makeTiff(s);
+    for (const TiffRowRoad road : {TiffRowRoad::Widest, TiffRowRoad::Band}) {
+        SCOPED_TRACE(int(road));
+        RoadScope scope(road);
+        PixelPlane plane;
+        PartTileWatch watch(plane, 3);
+        ASSERT_EQ(vftest::readTiffPlane(file, plane, &watch), QString());
+        EXPECT_EQ(watch.steps, 3);
+        EXPECT_EQ(watch.mixed, 0u);
+        const Zenfa::DataStorage::DataChannel* gray = plane.channel(1);
+        ASSERT_NE(gray, nullptr);
+        for (uint32_t t = 0; t < gray->tileCount(); ++t)
+            ASSERT_TRUE(gray->isTileUniform(t)) << t;
+        EXPECT_EQ(vftest::planeElements(plane).back(), 255u);
     }
 }
 
