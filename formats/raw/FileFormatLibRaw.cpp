@@ -164,15 +164,6 @@ void checkRawFrameClaim(LibRaw& processor)
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
-// Whether the embedded thumbnail's bytes, as the file's tags place them, lie inside the file.
-bool thumbnailInsideFile(LibRaw& processor)
-{
-    const int64_t offset = processor.get_internal_data_pointer()->internal_data.toffset;
-    const int64_t fileSize = openedFileSize(processor);
-    return offset >= 0 && offset <= fileSize &&
-           uint64_t(processor.imgdata.thumbnail.tlength) <= uint64_t(fileSize - offset);
-}
-
 // Unpacks a raw frame that checkRawFrameClaim lets through; LibRaw's failure logs text followed by
 // LibRaw's text.
 bool unpackWithinFile(LibRaw& processor, const char* text)
@@ -564,11 +555,9 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
 
 QImage FileFormatLibRaw::OpenThumbnail(LibRaw& processor, int maxSize, int orientation)
 {
-    if (!thumbnailInsideFile(processor)) {
-        qCCritical(fileFormatLog()) << "Open thumbnail: "
-                                    << "thumbnail past the end of the file";
+    int64_t jpegBytes = 0;
+    if (!RawThumbnailFitsFile(processor, openedFileSize(processor), jpegBytes))
         return QImage();
-    }
     if (!libRawSucceeded(processor.unpack_thumb(), "Open thumbnail: "))
         return QImage();
     ProcessedImage made;
@@ -578,7 +567,7 @@ QImage FileFormatLibRaw::OpenThumbnail(LibRaw& processor, int maxSize, int orien
         qCCritical(fileFormatLog()) << "Null thumbnail, error code = " << error;
         return QImage();
     }
-    QImage image = RawThumbnailImage(processor.imgdata.thumbnail);
+    QImage image = RawThumbnailImage(processor.imgdata.thumbnail, maxSize, jpegBytes);
     if (image.isNull())
         return image;
     image = image.scaled(maxSize, maxSize, Qt::KeepAspectRatio, Qt::FastTransformation);

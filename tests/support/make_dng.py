@@ -414,6 +414,164 @@ def preview_dng(preview_w, preview_h, jpeg, width=64, height=48, large=False):
     return t.build([top], {top: [sub]})
 
 
+# Previews of each kind LibRaw unpacks from a DNG's directories, valid and lying: by compression
+# and depth it reads an uncompressed 8-bit bitmap, a 16-bit bitmap (Kodak's loader, or its own for
+# an "Imacon" make), three planes (compression 0, a "layer") and Kodak's 65000 coding, and
+# anything else as a JPEG. The preview sits in IFD0 with the raw image in its SubIFD.
+def tagged_preview_dng(tags, strips, make="Vestiform", trailer=0):
+    """IFD0 holds the preview tags and the given strips, which follow the raw image's strip and
+    end the file unless trailer bytes (of 0x55) follow them; tags override what the strips would
+    give, so that a count or a size may lie."""
+    t = Tiff()
+    base = {
+        254: (LONG, [1]),
+        258: (SHORT, [8, 8, 8]),
+        259: (SHORT, [1]),
+        262: (SHORT, [2]),
+        277: (SHORT, [3]),
+        284: (SHORT, [1]),
+    }
+    base.update(dng_tags())
+    base[271] = (ASCII, make)
+    base.update(tags)
+    base[273] = (LONG, [0] * len(strips))
+    base.setdefault(279, (LONG, [len(s) for s in strips]))
+    top = t.add_ifd(base, None)
+    sub = t.add_ifd(*raw_ifd(64, 48))
+    out = bytearray(t.build([top], {top: [sub]})[0])
+    offsets = []
+    for s in strips:
+        offsets.append(len(out))
+        out += s + (b"\0" if len(s) & 1 else b"")
+    out += b"\x55" * trailer
+    return set_ifd_values(bytes(out), 0, 273, offsets)
+
+
+def set_ifd_values(data, index, tag, values):
+    """Writes values into the LONG or SHORT tag of the index-th directory (IFD0, then its SubIFDs)
+    in place; the tag keeps its count."""
+    out = bytearray(data)
+    ifds = [struct.unpack_from("<I", out, 4)[0]]
+    n = struct.unpack_from("<H", out, ifds[0])[0]
+    for i in range(n):
+        t, k, c, v = struct.unpack_from("<HHII", out, ifds[0] + 2 + 12 * i)
+        if t == 330:
+            ifds += [v] if c == 1 else list(struct.unpack_from("<%dI" % c, out, v))
+    at = ifds[index]
+    n = struct.unpack_from("<H", out, at)[0]
+    for i in range(n):
+        entry = at + 2 + 12 * i
+        t, k, c = struct.unpack_from("<HHI", out, entry)
+        if t != tag:
+            continue
+        assert c == len(values)
+        fmt = "<%d%s" % (c, "H" if k == SHORT else "I")
+        where = entry + 8 if struct.calcsize(fmt) <= 4 else struct.unpack_from("<I", out, entry + 8)[0]
+        struct.pack_into(fmt, out, where, *values)
+        return bytes(out)
+    raise KeyError(tag)
+
+
+def moved_second_strip(dng, offset):
+    first = struct.unpack_from("<I", dng, dng.index(struct.pack("<HHI", 273, LONG, 2)) + 8)[0]
+    return set_ifd_values(dng, 0, 273, [struct.unpack_from("<I", dng, first)[0], offset])
+
+
+def planes(width, height, colors=3):
+    """The colours of rgb_pixels as planes, one after another."""
+    rgb = rgb_pixels(width, height)
+    return b"".join(rgb[c::3] for c in range(colors))
+
+
+def rgb16_pixels(width, height):
+    """rgb_pixels with each byte as the high byte of a 16-bit sample (low byte 0x5A)."""
+    return b"".join(struct.pack("<H", v << 8 | 0x5A) for v in rgb_pixels(width, height))
+
+
+def kodak65000_fallback(samples):
+    """Kodak's 65000 coding in the form its decoder reads whole: 8 samples of 12 bits in six
+    16-bit words, chosen when the first word's low nibble is above 12 (here every sample's low
+    nibble is 13), for each run of samples the decoder asks for."""
+    out = bytearray()
+    for i in range(0, len(samples), 8):
+        s = list(samples[i:i + 8]) + [0xD] * (8 - len(samples[i:i + 8]))
+        hi0, hi1 = s[0], s[1]
+        words = []
+        for j in range(6):
+            top = ((hi0 >> (8 - 4 * (j // 2))) & 15) if j % 2 == 0 else ((hi1 >> (8 - 4 * (j // 2))) & 15)
+            words.append(top << 12 | (s[2 + j] & 0xFFF))
+        out += struct.pack("<6H", *words)
+    return bytes(out)
+
+
+def kodak_rgb_preview(width, height):
+    """A 65000-coded RGB preview: per row, runs of at most 256 pixels of three 12-bit samples."""
+    out = bytearray()
+    rgb = rgb_pixels(width, height)
+    for y in range(height):
+        for x0 in range(0, width, 256):
+            n = min(256, width - x0)
+            samples = [(rgb[(y * width + x) * 3 + c] << 4) | 0xD for x in range(x0, x0 + n) for c in range(3)]
+            samples += [0xD] * (((n * 3 + 3) & ~3) - n * 3)
+            out += kodak65000_fallback(samples)
+    return bytes(out)
+
+
+PREVIEW_W, PREVIEW_H = 160, 120
+BITS8, BITS16 = (SHORT, [8, 8, 8]), (SHORT, [16, 16, 16])
+
+
+def preview_size(w, h):
+    return {256: (LONG, [w]), 257: (LONG, [h]), 278: (LONG, [h])}
+
+
+def kind_fixtures():
+    w, h = PREVIEW_W, PREVIEW_H
+    size = preview_size(w, h)
+    rgb = rgb_pixels(w, h)
+    half = (len(rgb) // 2) & ~1
+    return {
+        # Three planes whose byte count is one plane's, as LibRaw reads them.
+        "layer-preview.dng": lambda: tagged_preview_dng({**size, 259: (SHORT, [0]), 279: (LONG, [w * h])},
+                                                        [planes(w, h)]),
+        # The count covers the three planes, and more bytes follow: LibRaw would read three times
+        # the count into the planes' buffer.
+        "layer-preview-count-all.dng": lambda: tagged_preview_dng({**size, 259: (SHORT, [0])}, [planes(w, h)],
+                                                                  trailer=4096),
+        # Two strips, the first one's count in the record: LibRaw gathers the strips, and leaves
+        # the thumbnail's colours at 0.
+        "ppm-preview-strips.dng": lambda: tagged_preview_dng(
+            {**size, 278: (LONG, [h // 2])}, [rgb[:half], rgb[half:]]),
+        # Strips whose counts make LibRaw take three colours and a buffer of 96000 bytes, of which
+        # the file holds the first 200: the second strip lies past its end.
+        "ppm-preview-strips-outside.dng": lambda: moved_second_strip(tagged_preview_dng(
+            {**size, 278: (LONG, [h // 2]), 279: (LONG, [200, 95800])}, [rgb[:200], b""]), 1 << 20),
+        "ppm-preview-count0-6000.dng": lambda: tagged_preview_dng(
+            {**preview_size(6000, 6000), 279: (LONG, [0])}, [rgb]),
+        # Kodak's loaders decode into a frame of the raw image's size: their previews are smaller.
+        "kodak16-preview.dng": lambda: tagged_preview_dng({**preview_size(64, 48), 258: BITS16},
+                                                          [rgb16_pixels(64, 48)]),
+        # 60 x 50 samples from the bytes of 32 x 24, which LibRaw's own estimate lets by.
+        "kodak16-preview-short.dng": lambda: tagged_preview_dng({**preview_size(60, 50), 258: BITS16},
+                                                                [rgb16_pixels(32, 24)]),
+        "kodak16-preview-wide.dng": lambda: tagged_preview_dng({**size, 258: BITS16}, [rgb16_pixels(w, h)]),
+        "imacon16-preview.dng": lambda: tagged_preview_dng({**size, 258: BITS16}, [rgb16_pixels(w, h)],
+                                                           make="Imacon"),
+        "imacon16-preview-6000.dng": lambda: tagged_preview_dng(
+            {**preview_size(6000, 6000), 258: BITS16, 279: (LONG, [0])}, [rgb16_pixels(w, h)], make="Imacon"),
+        "kodak65000-preview.dng": lambda: tagged_preview_dng({**preview_size(64, 48), 259: (SHORT, [65000])},
+                                                             [kodak_rgb_preview(64, 48)]),
+        "kodak65000-preview-short.dng": lambda: tagged_preview_dng(
+            {**preview_size(64, 48), 259: (SHORT, [65000])}, [kodak_rgb_preview(16, 12)]),
+        # A JPEG preview last in the file; the tests change its length.
+        "jpeg-last.dng": lambda: tagged_preview_dng({**size, 259: (SHORT, [7]), 262: (SHORT, [6])},
+                                                    [cjpeg(w, h)]),
+        # A baseline JPEG preview of 640 x 480, which small thumbnails decode at a fraction.
+        "jpeg-preview-640.dng": lambda: tagged_preview_dng({**preview_size(640, 480), 259: (SHORT, [7]),
+                                                            262: (SHORT, [6])}, [cjpeg(640, 480)]),
+    }
+
+
 FIXTURES = {
     "bayer.dng": lambda: plain_dng()[0],
     "bayer-o3.dng": lambda: plain_dng(orientation=3)[0],
@@ -437,6 +595,7 @@ FIXTURES = {
     "png-named.dng": lambda: png(64, 48),
     "jpeg-named.dng": lambda: cjpeg(64, 48),
 }
+FIXTURES.update(kind_fixtures())
 
 
 # The benchmarks' files: 24 megapixels with a 1600 x 1067 JPEG preview, and 24-megapixel Bayer and
