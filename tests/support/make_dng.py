@@ -517,6 +517,16 @@ def kodak_rgb_preview(width, height):
     return bytes(out)
 
 
+def rollei(thumb_w, thumb_h, stored_w=None, stored_h=None):
+    """Not a DNG: a Rollei d530flex file, a text header (whose HDR is the thumbnail's offset), a
+    thumbnail of 16-bit pixels (of the stored size, which the header may exaggerate) and the
+    10-bit raw frame of 64 x 48."""
+    stored_w, stored_h = stored_w or thumb_w, stored_h or thumb_h
+    head = ("DSC-Image\nHDR=256\nX  =64\nY  =48\nTX =%d\nTY =%d\nEOHD\n" % (thumb_w, thumb_h)).encode()
+    thumb = bytes((i * 7) & 0xFF for i in range(stored_w * stored_h * 2))
+    return head.ljust(256, b"\0") + thumb + bytes((i * 13) & 0xFF for i in range(64 * 48 * 10 // 8))
+
+
 PREVIEW_W, PREVIEW_H = 160, 120
 BITS8, BITS16 = (SHORT, [8, 8, 8]), (SHORT, [16, 16, 16])
 
@@ -563,6 +573,9 @@ def kind_fixtures():
                                                              [kodak_rgb_preview(64, 48)]),
         "kodak65000-preview-short.dng": lambda: tagged_preview_dng(
             {**preview_size(64, 48), 259: (SHORT, [65000])}, [kodak_rgb_preview(16, 12)]),
+        "rollei.rdc": lambda: rollei(16, 16),
+        # 20000 x 20000 pixels claimed over a thumbnail of 16 x 16: LibRaw would allocate 2 GB.
+        "rollei-thumb-20000.rdc": lambda: rollei(20000, 20000, 16, 16),
         # A JPEG preview last in the file; the tests change its length.
         "jpeg-last.dng": lambda: tagged_preview_dng({**size, 259: (SHORT, [7]), 262: (SHORT, [6])},
                                                     [cjpeg(w, h)]),

@@ -111,6 +111,7 @@ TEST(RawThumbnail, ValidPreviewsOfEveryKindLoad)
         {"layer-preview.dng", {160, 120}, nullptr},
         {"kodak16-preview.dng", {160, 120}, nullptr},
         {"kodak65000-preview.dng", {160, 120}, nullptr},
+        {"rollei.rdc", {160, 160}, nullptr},
         // LibRaw gathers the strips but leaves the colour count at 0.
         {"ppm-preview-strips.dng", {0, 0}, "thumbData.tcolors =  0"},
     };
@@ -152,6 +153,8 @@ TEST(RawThumbnail, PreviewsTheFileCannotCarryGiveNone)
         {"kodak65000-preview-short.dng",
          "Open thumbnail:  Kodak-coded thumbnail needs at least 2304 bytes, the file holds 864"},
         {"imacon16-preview.dng", "Open thumbnail:  16-bit thumbnail would copy 115200 bytes out of 57600"},
+        {"rollei-thumb-20000.rdc",
+         "Open thumbnail:  Rollei thumbnail needs 800000000 bytes, the file holds 4352"},
         {"imacon16-preview-6000.dng",
          "Open thumbnail:  16-bit thumbnail needs 216000000 bytes, the file holds 115200"},
     };
