@@ -517,6 +517,17 @@ def kodak_rgb_preview(width, height):
     return bytes(out)
 
 
+def progressive_jpeg(width, height, claim=None, padding=0):
+    """cjpeg's progressive JPEG, its frame header claiming another size and padding bytes after
+    its end when asked."""
+    data = bytearray(subprocess.run(["cjpeg", "-quality", "90", "-progressive"], input=ppm(width, height),
+                                    check=True, stdout=subprocess.PIPE).stdout)
+    if claim:
+        sof = data.index(b"\xff\xc2")
+        struct.pack_into(">HH", data, sof + 5, claim[1], claim[0])
+    return bytes(data) + b"\0" * padding
+
+
 def rollei(thumb_w, thumb_h, stored_w=None, stored_h=None):
     """Not a DNG: a Rollei d530flex file, a text header (whose HDR is the thumbnail's offset), a
     thumbnail of 16-bit pixels (of the stored size, which the header may exaggerate) and the
@@ -573,6 +584,11 @@ def kind_fixtures():
                                                              [kodak_rgb_preview(64, 48)]),
         "kodak65000-preview-short.dng": lambda: tagged_preview_dng(
             {**preview_size(64, 48), 259: (SHORT, [65000])}, [kodak_rgb_preview(16, 12)]),
+        "jpeg-progressive-preview.dng": lambda: tagged_preview_dng(
+            {**size, 259: (SHORT, [7]), 262: (SHORT, [6])}, [progressive_jpeg(w, h)]),
+        # Its frame claims 8192 x 8192, whose coefficients (192 MB) the padding's bytes could code.
+        "jpeg-progressive-claims-8192.dng": lambda: tagged_preview_dng(
+            {**size, 259: (SHORT, [7]), 262: (SHORT, [6])}, [progressive_jpeg(w, h, (8192, 8192), 200000)]),
         "rollei.rdc": lambda: rollei(16, 16),
         # 20000 x 20000 pixels claimed over a thumbnail of 16 x 16: LibRaw would allocate 2 GB.
         "rollei-thumb-20000.rdc": lambda: rollei(20000, 20000, 16, 16),

@@ -108,6 +108,7 @@ TEST(RawThumbnail, ValidPreviewsOfEveryKindLoad)
         {"rgb-preview.dng", {160, 120}, nullptr},
         {"jpeg-preview.dng", {160, 120}, nullptr},
         {"jpeg-last.dng", {160, 120}, nullptr},
+        {"jpeg-progressive-preview.dng", {160, 120}, nullptr},
         {"layer-preview.dng", {160, 120}, nullptr},
         {"kodak16-preview.dng", {160, 120}, nullptr},
         {"kodak65000-preview.dng", {160, 120}, nullptr},
@@ -153,6 +154,9 @@ TEST(RawThumbnail, PreviewsTheFileCannotCarryGiveNone)
         {"kodak65000-preview-short.dng",
          "Open thumbnail:  Kodak-coded thumbnail needs at least 2304 bytes, the file holds 864"},
         {"imacon16-preview.dng", "Open thumbnail:  16-bit thumbnail would copy 115200 bytes out of 57600"},
+        // Refused by the library before it allocates the coefficients.
+        {"jpeg-progressive-claims-8192.dng",
+         "Open thumbnail:  JPEG thumbnail refused: \"Backing store not supported\""},
         {"rollei-thumb-20000.rdc",
          "Open thumbnail:  Rollei thumbnail needs 800000000 bytes, the file holds 4352"},
         {"imacon16-preview-6000.dng",
