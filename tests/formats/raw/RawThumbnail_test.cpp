@@ -96,8 +96,8 @@ QByteArray withFirstLong(QByteArray dng, uint16_t tag, uint32_t value)
 
 } // namespace
 
-// Every kind of preview LibRaw reads from a DNG's directories, written as real writers lay them
-// out, gives the thumbnail it gave before its bounds.
+// Every kind of preview LibRaw reads from a DNG's directories, and a Rollei file's thumbnail,
+// laid out as their writers lay them out, loads.
 TEST(RawThumbnail, ValidPreviewsOfEveryKindLoad)
 {
     const struct Case {
