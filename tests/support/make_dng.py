@@ -636,15 +636,290 @@ LARGE = {
 }
 
 
+# Frames in tiles, in strips and in coded streams: the raw frame's layouts and codings that the
+# reader holds to what their bytes can carry. Each is built from the same scene, so that a tiled
+# or coded file can be compared with the plain strip of the same samples.
+
+def scene_samples(width, height, bits, flat=False, seed=1):
+    """Samples of `bits` bits: one level, or a ramp with noise from a small generator of our own."""
+    top = (1 << bits) - 1
+    if flat:
+        return [[top // 3] * width for _ in range(height)]
+    state = seed
+    rows = []
+    for y in range(height):
+        row = []
+        for x in range(width):
+            state = (state * 1103515245 + 12345) & 0x7FFFFFFF
+            noise = state % 61
+            row.append(min(top, (x * top) // (2 * width) + (y * top) // (4 * height) + noise))
+        rows.append(row)
+    return rows
+
+
+def pack_bits(values, bits):
+    """Big-endian bit packing of one row, padded to a whole byte; 16 bits little-endian."""
+    if bits == 16:
+        return struct.pack("<%dH" % len(values), *values)
+    acc, n, out = 0, 0, bytearray()
+    for v in values:
+        acc = (acc << bits) | v
+        n += bits
+        while n >= 8:
+            n -= 8
+            out.append((acc >> n) & 0xFF)
+    if n:
+        out.append((acc << (8 - n)) & 0xFF)
+    return bytes(out)
+
+
+def lj92(rows, bits, components=1, claim=None):
+    """A lossless JPEG (SOF3, predictor 1) of the rows; `components` interleaves the columns.
+    Category 0 has a one-bit code, so a flat frame codes a sample in one bit. `claim` writes
+    another height and width into the frame header than the samples have."""
+    height = len(rows)
+    wide = len(rows[0]) // components
+    lengths = [1] + [6] * 16  # categories 0..16
+    codes, code, k = {}, 0, 0
+    for length in range(1, 17):
+        for symbol, l in enumerate(lengths):
+            if l == length:
+                codes[symbol] = (code, length)
+                code += 1
+        code <<= 1
+    bitsout = []
+
+    def put(value, length):
+        for i in range(length - 1, -1, -1):
+            bitsout.append((value >> i) & 1)
+    first = [1 << (bits - 1)] * components
+    for y, row in enumerate(rows):
+        for x in range(wide):
+            for c in range(components):
+                v = row[x * components + c]
+                pred = first[c] if x == 0 else row[(x - 1) * components + c]
+                if x == 0:
+                    first[c] = v
+                diff = ((v - pred + 32768) & 0xFFFF) - 32768
+                if diff == -32768:
+                    diff = 32768
+                s = 0 if diff == 0 else abs(diff).bit_length()
+                put(*codes[s])
+                if 0 < s < 16:
+                    put(diff if diff > 0 else diff - 1 + (1 << s), s)
+    while len(bitsout) % 8:
+        bitsout.append(1)
+    data = bytearray()
+    for i in range(0, len(bitsout), 8):
+        byte = int("".join(map(str, bitsout[i:i + 8])), 2)
+        data.append(byte)
+        if byte == 0xFF:
+            data.append(0)
+    counts = [sum(1 for l in lengths if l == n) for n in range(1, 17)]
+    symbols = sorted(range(17), key=lambda s: (lengths[s], s))
+    dht = bytes([0]) + bytes(counts) + bytes(symbols)
+    high, width = claim if claim else (height, wide)
+    sof = struct.pack(">BHHB", bits, high, width, components) + b"".join(
+        bytes([c + 1, 0x11, 0]) for c in range(components))
+    sos = bytes([components]) + b"".join(bytes([c + 1, 0]) for c in range(components)) + bytes([1, 0, 0])
+    seg = lambda marker, body: struct.pack(">HH", marker, len(body) + 2) + body
+    return (b"\xff\xd8" + seg(0xFFC4, dht) + seg(0xFFC3, sof) + seg(0xFFDA, sos) + bytes(data) +
+            b"\xff\xd9")
+
+
+def cut(rows, x, y, w, h, pad=0):
+    """The w x h piece at (x, y), padded with `pad` past the frame's edges."""
+    out = []
+    for r in range(y, y + h):
+        src = rows[r] if r < len(rows) else []
+        out.append([src[c] if r < len(rows) and c < len(src) else pad for c in range(x, x + w)])
+    return out
+
+
+def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
+                samples=1, directory_last=False, claim=None, one_chunk=False, preview=None):
+    """A DNG whose raw frame lies in tiles (tile = (w, h)) or strips, stored ("stored"), as
+    lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg).
+    `claim` gives the first chunk's frame header another (height, width); `one_chunk` points every
+    offset at the first chunk; `directory_last` writes the tag directory after the data."""
+    if coding == "lossy":
+        samples = 3
+    linear = samples == 3
+    rows = scene_samples(width * samples, height, bits, flat)
+    if tile:
+        tw, th = tile
+        across, down = -(-width // tw), -(-height // th)
+        pieces = [cut(rows, (i % across) * tw * samples, (i // across) * th, tw * samples, th)
+                  for i in range(across * down)]
+    else:
+        rps = rows_per_strip or height
+        pieces = [cut(rows, 0, y, width * samples, min(rps, height - y)) for y in range(0, height, rps)]
+    if coding == "stored":
+        chunks = [b"".join(pack_bits(r, bits) for r in p) for p in pieces]
+    elif coding == "lj92":
+        chunks = [lj92(p, bits, components=samples, claim=claim if i == 0 else None)
+                  for i, p in enumerate(pieces)]
+    else:
+        chunks = []
+        for p in pieces:
+            h, w = len(p), len(p[0]) // 3
+            ppm_bytes = b"P6\n%d %d\n255\n" % (w, h) + bytes(v & 0xFF for r in p for v in r)
+            chunks.append(subprocess.run(["cjpeg", "-quality", "90"], input=ppm_bytes, check=True,
+                                         stdout=subprocess.PIPE).stdout)
+    if one_chunk:
+        chunks = chunks[:1]
+    tags, _ = raw_ifd(width, height, linear=linear or coding == "lossy")
+    tags.update(dng_tags())
+    del tags[278]
+    tags[258] = (SHORT, [8 if coding == "lossy" else bits] * (3 if coding == "lossy" else samples))
+    tags[277] = (SHORT, [3 if coding == "lossy" else samples])
+    tags[259] = (SHORT, [{"stored": 1, "lj92": 7, "lossy": 34892}[coding]])
+    tags[50717] = (LONG, [255 if coding == "lossy" else (1 << bits) - 1])
+    data_tags = (324, 325) if tile else (273, 279)
+    count = len(pieces)
+    if tile:
+        tags[322] = (LONG, [tile[0]])
+        tags[323] = (LONG, [tile[1]])
+    else:
+        tags[278] = (LONG, [rows_per_strip or height])
+    # Placeholder offsets of the final length; the data goes after the directory, or before it.
+    tags[data_tags[0]] = (LONG, [0] * count)
+    tags[data_tags[1]] = (LONG, [len(chunks[min(i, len(chunks) - 1)]) for i in range(count)])
+    t = Tiff()
+    extra_ifds = []
+    if preview:
+        ptags = {254: (LONG, [1]), 256: (LONG, [preview[0]]), 257: (LONG, [preview[1]]),
+                 258: (SHORT, [8, 8, 8]), 259: (SHORT, [7]), 262: (SHORT, [6]), 277: (SHORT, [3]),
+                 278: (LONG, [preview[1]]), 284: (SHORT, [1])}
+        ptags.update(dng_tags())
+        top = t.add_ifd(ptags, cjpeg(*preview))
+        sub = t.add_ifd(tags, None)
+        chain, subs, raw_index = [top], {top: [sub]}, sub
+    else:
+        raw_index = t.add_ifd(tags, None)
+        chain, subs = [raw_index], None
+    blob = b"".join(c + (b"\0" if len(c) & 1 else b"") for c in chunks)
+    if directory_last:
+        # The data right after the header, the directory after it.
+        base = 8
+        starts, pos = [], base
+        for c in chunks:
+            starts.append(pos)
+            pos += len(c) + (len(c) & 1)
+        offsets = [starts[min(i, len(starts) - 1)] for i in range(count)]
+        t.ifds[raw_index][0][data_tags[0]] = (LONG, offsets)
+        built, _ = t.build(chain, subs)
+        first = struct.unpack("<I", built[4:8])[0]
+        shift = len(blob)
+        # Every offset of the directory block moves by the data in front of it.
+        body = bytearray(built[8:])
+        out = bytearray(built[:4] + struct.pack("<I", first + shift)) + blob + body
+        return relocate(bytes(out), shift, skip=set(offsets))
+    built, _ = t.build(chain, subs)
+    offsets = [len(built) + sum(len(c) + (len(c) & 1) for c in chunks[:min(i, len(chunks) - 1)])
+               for i in range(count)]
+    t.ifds[raw_index][0][data_tags[0]] = (LONG, offsets)
+    built, _ = t.build(chain, subs)
+    return built + blob
+
+
+def relocate(data, shift, skip):
+    """Moves every directory offset (next links, out-of-line values, SubIFDs) of a file whose
+    directories were built at offset 8 and now start `shift` bytes later; data offsets in `skip`
+    already point at their place."""
+    out = bytearray(data)
+    seen = set()
+
+    def walk(at):
+        while at and at not in seen:
+            seen.add(at)
+            n = struct.unpack_from("<H", out, at)[0]
+            for i in range(n):
+                e = at + 2 + 12 * i
+                tag, kind, count = struct.unpack_from("<HHI", out, e)
+                size = SIZES.get(kind, 1) * count
+                if size > 4:
+                    struct.pack_into("<I", out, e + 8, struct.unpack_from("<I", out, e + 8)[0] + shift)
+                if tag in (273, 324) or tag == 330 or tag == 513:
+                    at_values = e + 8 if size <= 4 else struct.unpack_from("<I", out, e + 8)[0]
+                    for k in range(count):
+                        v = struct.unpack_from("<I", out, at_values + 4 * k)[0]
+                        if tag in (273, 324) and v in skip:
+                            continue
+                        struct.pack_into("<I", out, at_values + 4 * k, v + shift)
+                    if tag == 330:
+                        for k in range(count):
+                            walk(struct.unpack_from("<I", out, at_values + 4 * k)[0])
+            nxt_at = at + 2 + 12 * n
+            nxt = struct.unpack_from("<I", out, nxt_at)[0]
+            if nxt:
+                struct.pack_into("<I", out, nxt_at, nxt + shift)
+            at = struct.unpack_from("<I", out, nxt_at)[0]
+    walk(struct.unpack_from("<I", out, 4)[0])
+    return bytes(out)
+
+
+def with_raw_size(data, width, height):
+    """The preview DNG with its raw SubIFD claiming another size; the samples stay as they are."""
+    out = bytearray(data)
+    ifd0 = struct.unpack_from("<I", out, 4)[0]
+    sub = None
+    for i in range(struct.unpack_from("<H", out, ifd0)[0]):
+        tag, kind, count, value = struct.unpack_from("<HHII", out, ifd0 + 2 + 12 * i)
+        if tag == 330:
+            sub = value
+    for i in range(struct.unpack_from("<H", out, sub)[0]):
+        e = sub + 2 + 12 * i
+        tag = struct.unpack_from("<H", out, e)[0]
+        if tag in (256, 257, 278):
+            struct.pack_into("<I", out, e + 8, width if tag == 256 else height)
+    return bytes(out)
+
+
+FRAMES = {
+    # A 300-megapixel claim over the pixel limit behind a JPEG preview of 160 x 120.
+    "frame-over-limit-preview.dng": lambda: with_raw_size(preview_dng(160, 120, jpeg=True)[0], 20000, 15000),
+    # The same 12-bit scene of 200 x 120 in one strip, in 64 x 48 tiles and in strips of 16 rows.
+    "u12-strip.dng": lambda: chunked_dng(200, 120, 12),
+    "u12-tiles.dng": lambda: chunked_dng(200, 120, 12, tile=(64, 48)),
+    "u12-tiles-directory-last.dng": lambda: chunked_dng(200, 120, 12, tile=(64, 48), directory_last=True),
+    "u12-strips.dng": lambda: chunked_dng(200, 120, 12, rows_per_strip=16),
+    "u8-strip.dng": lambda: chunked_dng(200, 120, 8),
+    "u8-tiles.dng": lambda: chunked_dng(200, 120, 8, tile=(64, 48)),
+    "u16-strip.dng": lambda: chunked_dng(200, 120, 16),
+    "u16-tiles.dng": lambda: chunked_dng(200, 120, 16, tile=(64, 48)),
+    "u10-linear-strip.dng": lambda: chunked_dng(100, 60, 10, samples=3),
+    "u10-linear-tiles.dng": lambda: chunked_dng(100, 60, 10, samples=3, tile=(32, 32)),
+    "u12-tiles-preview.dng": lambda: chunked_dng(200, 120, 12, tile=(64, 48), preview=(160, 96)),
+    # Lossless JPEG: noise and flat (one bit a sample), in strips and tiles, 8 to 16 bits.
+    "lj14-strip.dng": lambda: chunked_dng(200, 120, 14, coding="lj92"),
+    "lj14-strip-as-stored.dng": lambda: chunked_dng(200, 120, 14),
+    "lj14-strips.dng": lambda: chunked_dng(200, 120, 14, coding="lj92", rows_per_strip=32),
+    "lj14-tiles.dng": lambda: chunked_dng(200, 120, 14, coding="lj92", tile=(64, 64)),
+    "lj8-flat-tiles.dng": lambda: chunked_dng(512, 512, 8, coding="lj92", tile=(256, 256), flat=True),
+    "lj16-flat-strip.dng": lambda: chunked_dng(512, 512, 16, coding="lj92", flat=True),
+    "lj12-linear-strip.dng": lambda: chunked_dng(100, 60, 12, coding="lj92", samples=3),
+    "lj16-flat-linear-strip.dng": lambda: chunked_dng(256, 256, 16, coding="lj92", samples=3, flat=True),
+    "lj14-onetile-padded.dng": lambda: chunked_dng(60, 50, 14, coding="lj92", tile=(64, 64)),
+    "lj14-tiles-preview.dng": lambda: chunked_dng(200, 120, 14, coding="lj92", tile=(64, 64), preview=(160, 96)),
+    # A frame header that claims more rows than its strip's tags.
+    "lj14-claims-4096-rows.dng": lambda: chunked_dng(64, 48, 14, coding="lj92", claim=(4096, 64)),
+    # Lossy JPEG tiles, and 16 tiles whose offsets all name the first, flat one.
+    "lossy-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128)),
+    "lossy-flat-onetile.dng": lambda: chunked_dng(1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True,
+                                                  one_chunk=True),
+}
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    names = [sys.argv[2]] if len(sys.argv) == 3 else list(FIXTURES)
+    names = [sys.argv[2]] if len(sys.argv) == 3 else list(FIXTURES) + list(FRAMES)
     for name in names:
         with open(os.path.join(out, name), "wb") as f:
-            f.write({**FIXTURES, **LARGE}[name]())
+            f.write({**FIXTURES, **FRAMES, **LARGE}[name]())
 
 
 if __name__ == "__main__":
