@@ -8,6 +8,7 @@
 #include "formats/raw/RawColorSpace.h"
 #include "formats/raw/RawColorSteps.h"
 #include "formats/raw/RawDeMosaicStep.h"
+#include "formats/raw/RawFrameLayout.h"
 #include "formats/raw/RawImageRecord.h"
 #include "formats/raw/RawMetaInfo.h"
 #include "formats/raw/RawPostProcessing.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -102,84 +104,543 @@ int64_t openedFileSize(LibRaw& processor)
     return input ? std::max<int64_t>(input->size(), 0) : 0;
 }
 
-// LibRaw allocates the whole raw frame a header claims, and zeroes it, before it decodes a byte,
-// so the claim is held to what the file can carry first. Decoders that read their samples as
-// stored need every one of them after the data's offset; the depth 0 stands for the file's own.
-struct StoredDecoder {
-    const char* name;
-    unsigned bits;
-};
-constexpr StoredDecoder kStoredDecoders[] = {
-    {"packed_dng_load_raw()", 0},
-    {"unpacked_load_raw()", 16},
-    {"unpacked_load_raw_reversed()", 16},
-    {"eight_bit_load_raw()", 8},
+// LibRaw allocates the whole raw frame a header claims before it decodes a byte, so the claim is
+// held to what the file can carry first, per decoder, in samples: a pixel of a DNG decoder is
+// as many samples as the frame's directory gives it, of any other decoder one.
+enum class Coding {
+    // Samples as stored, every one of them after the data's offset, of the given depth (0: the
+    // file's own).
+    Stored,
+    // A DNG's stored samples, in strips or tiles that each must hold their rows.
+    PackedDng,
+    // A DNG's lossless JPEG streams, one a strip or tile.
+    LosslessDng,
+    // A DNG's baseline or progressive JPEG streams, one a strip or tile.
+    LossyDng,
+    // A DNG's Deflate streams of samples of the file's depth.
+    DeflateDng,
+    // At most so many samples a byte of the file.
+    Coded,
 };
 
-// Decoders that code their samples make at most so many of each byte of the file. Lossless JPEG
-// spends a Huffman code of at least one bit on every sample. Any other decoder is held to
-// Deflate's densest coding, whose longest match codes 258 bytes in two bits (1032 bytes a byte),
-// counted as samples rather than bytes so that 8-bit data has room too; files that code a sensor's
-// noise stay far below it.
-struct CodedDecoder {
+struct DecoderBound {
     const char* name;
-    double samplesPerByte;
+    Coding coding;
+    // Stored: bits a sample (0: the file's own); Coded: samples a byte.
+    double value;
 };
-constexpr CodedDecoder kCodedDecoders[] = {
-    {"lossless_jpeg_load_raw()", 8.0},
-    {"lossless_dng_load_raw()", 8.0},
+
+// Deflate's densest coding: the longest match, 258 bytes, in two bits.
+constexpr double kDeflateBytesPerByte = 1032.0;
+
+// What each decoder of LibRaw 0.20 can make of a byte. Fixed-width packings make 8 / bits samples
+// a byte; every Huffman-coded sample costs at least one bit (8 samples a byte); Canon's CRW blocks
+// end with a code of their own, so 64 samples cost two codes of at least a bit each (256 a
+// byte). Codings with runs of their own and those nobody here has taken apart (Kodak RADC,
+// Samsung's first and third, SMaL, Sigma's, RED's and Kodak's JPEG) keep Deflate's ratio in
+// samples, as does any decoder a later library adds.
+constexpr DecoderBound kDecoderBounds[] = {
+    {"packed_dng_load_raw()", Coding::PackedDng, 0},
+    {"lossless_dng_load_raw()", Coding::LosslessDng, 0},
+    {"lossy_dng_load_raw()", Coding::LossyDng, 0},
+    {"deflate_dng_load_raw()", Coding::DeflateDng, 0},
+    {"unpacked_load_raw()", Coding::Stored, 16},
+    {"unpacked_load_raw_reversed()", Coding::Stored, 16},
+    {"eight_bit_load_raw()", Coding::Stored, 8},
+    {"packed_load_raw()", Coding::Coded, 0},
+    {"nokia_load_raw()", Coding::Coded, 0.8},
+    {"android_loose_load_raw()", Coding::Coded, 0.8},
+    {"android_tight_load_raw()", Coding::Coded, 0.8},
+    {"canon_600_load_raw()", Coding::Coded, 0.8},
+    {"canon_rmf_load_raw()", Coding::Coded, 0.8},
+    {"rollei_load_raw()", Coding::Coded, 0.8},
+    {"broadcom_load_raw()", Coding::Coded, 0.8},
+    {"fuji_14bit_load_raw()", Coding::Coded, 8.0 / 14},
+    {"nikon_14bit_load_raw()", Coding::Coded, 8.0 / 14},
+    {"sony_arw2_load_raw()", Coding::Coded, 1},
+    {"panasonic_load_raw()", Coding::Coded, 1},
+    {"panasonicC6_load_raw()", Coding::Coded, 1},
+    {"panasonicC7_load_raw()", Coding::Coded, 1},
+    {"minolta_rd175_load_raw()", Coding::Coded, 1},
+    {"kodak_dc120_load_raw()", Coding::Coded, 1},
+    {"kodak_c330_load_raw()", Coding::Coded, 1},
+    {"kodak_c603_load_raw()", Coding::Coded, 1},
+    {"nikon_coolscan_load_raw()", Coding::Coded, 1},
+    {"sony_load_raw()", Coding::Coded, 0.5},
+    {"sony_arq_load_raw()", Coding::Coded, 0.5},
+    {"sinar_4shot_load_raw()", Coding::Coded, 0.5},
+    {"pentax_4shot_load_raw()", Coding::Coded, 0.5},
+    {"imacon_full_load_raw()", Coding::Coded, 0.5},
+    {"leaf_hdr_load_raw()", Coding::Coded, 0.5},
+    {"phase_one_load_raw()", Coding::Coded, 0.5},
+    {"unpacked_load_raw_FujiDBP()", Coding::Coded, 0.5},
+    {"unpacked_load_raw_fuji_f700s20()", Coding::Coded, 0.5},
+    {"lossless_jpeg_load_raw()", Coding::Coded, 8},
+    {"canon_sraw_load_raw()", Coding::Coded, 8},
+    {"nikon_load_raw()", Coding::Coded, 8},
+    {"nikon_load_yuv_load_raw()", Coding::Coded, 8},
+    {"pentax_load_raw()", Coding::Coded, 8},
+    {"sony_arw_load_raw()", Coding::Coded, 8},
+    {"hasselblad_load_raw()", Coding::Coded, 8},
+    {"hasselblad_full_load_raw()", Coding::Coded, 8},
+    {"kodak_262_load_raw()", Coding::Coded, 8},
+    {"kodak_65000_load_raw()", Coding::Coded, 8},
+    {"kodak_ycbcr_load_raw()", Coding::Coded, 8},
+    {"kodak_rgb_load_raw()", Coding::Coded, 8},
+    {"kodak_yrgb_load_raw()", Coding::Coded, 8},
+    {"samsung2_load_raw()", Coding::Coded, 8},
+    {"olympus_load_raw()", Coding::Coded, 8},
+    {"fuji_compressed_load_raw()", Coding::Coded, 8},
+    {"quicktake_100_load_raw()", Coding::Coded, 8},
+    {"phase_one_load_raw_c()", Coding::Coded, 8},
+    {"canon_load_raw()", Coding::Coded, 256},
 };
-constexpr double kDensestCoding = 1032.0;
+
+const DecoderBound& decoderBound(const char* name)
+{
+    static constexpr DecoderBound densest = {"", Coding::Coded, kDeflateBytesPerByte};
+    for (const DecoderBound& bound : kDecoderBounds)
+        if (std::strcmp(name, bound.name) == 0)
+            return bound;
+    return densest;
+}
+
+[[noreturn]] void damaged()
+{
+    ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+}
+
+// The facts of the opened file that the frame's bound and decoding read.
+struct FrameFacts {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t samplesPerPixel = 1;
+    uint64_t bits = 16;
+    bool mosaic = true;
+    int64_t fileSize = 0;
+};
+
+// The bytes each row of a stored piece of the given width takes: rows start on a whole byte.
+uint64_t storedRowBytes(uint64_t width, const FrameFacts& facts)
+{
+    return (width * facts.samplesPerPixel * facts.bits + 7) / 8;
+}
+
+// Every strip or tile of stored samples must hold its rows of the frame inside the file.
+void checkStoredChunks(const RawFrameLayout& layout, const FrameFacts& facts)
+{
+    const uint64_t rowBytes = storedRowBytes(layout.chunkWidth, facts);
+    for (const RawFrameChunk& chunk : layout.chunks) {
+        const uint64_t rows = std::min<uint64_t>(chunk.height, facts.height - chunk.y);
+        if (rows * rowBytes > uint64_t(facts.fileSize) - chunk.offset)
+            damaged();
+    }
+}
+
+// The samples a piece's frame may hold: its area of the frame's directory, full tiles included.
+uint64_t chunkArea(const RawFrameChunk& chunk, const FrameFacts& facts)
+{
+    return uint64_t(chunk.width) * chunk.height * (facts.mosaic ? 1 : facts.samplesPerPixel);
+}
+
+// The samples of a piece the frame shows, which its stream must reach.
+uint64_t chunkAreaInFrame(const RawFrameChunk& chunk, const FrameFacts& facts)
+{
+    return uint64_t(chunk.width) * std::min<uint64_t>(chunk.height, facts.height - chunk.y) *
+           (facts.mosaic ? 1 : facts.samplesPerPixel);
+}
+
+// Each lossless JPEG stream codes its own piece: as many samples as the piece's area, no more
+// than its bytes can carry at one bit a sample, and LibRaw's reader accepts its header. Streams
+// that share their bytes are held together to the file.
+void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
+{
+    uint64_t leastBytes = 0;
+    for (const RawFrameChunk& chunk : layout.chunks) {
+        const std::optional<JpegStreamHeader> header =
+            ReadJpegStreamHeader(file.constData() + chunk.offset, chunk.bytes);
+        if (!header || header->frameMarker != 0xC3 || !header->huffmanTables || header->precision == 0 ||
+            header->precision > 16 || header->width == 0 || header->height == 0)
+            damaged();
+        // LibRaw reads a stream whose first component is subsampled as Canon's sRAW.
+        if (header->horizontal[0] * header->vertical[0] != 1)
+            damaged();
+        // A pixel without a mosaic takes all its samples from one row of the stream.
+        if (header->components > 6 || (!facts.mosaic && header->components != facts.samplesPerPixel))
+            damaged();
+        const uint64_t samples = uint64_t(header->width) * header->height * header->components;
+        if (samples > chunkArea(chunk, facts) || samples < chunkAreaInFrame(chunk, facts) ||
+            samples > 8 * chunk.bytes)
+            damaged();
+        leastBytes += samples / 8;
+    }
+    if (leastBytes > uint64_t(facts.fileSize))
+        damaged();
+}
+
+// Each lossy JPEG stream codes at most its piece and at least the part the frame shows, in three
+// components (LibRaw's reader takes three a pixel). A block costs at least its two Huffman codes
+// in a sequential stream; a progressive one codes at least each block of one component in its
+// first scan. Streams that share their bytes are held together to the file.
+void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
+{
+    uint64_t leastBits = 0;
+    for (const RawFrameChunk& chunk : layout.chunks) {
+        const std::optional<JpegStreamHeader> header =
+            ReadJpegStreamHeader(file.constData() + chunk.offset, chunk.bytes);
+        if (!header || header->frameMarker > 0xC2 || header->precision != 8 || header->components != 3)
+            damaged();
+        const uint64_t inFrameWidth = std::min<uint64_t>(chunk.width, facts.width - chunk.x);
+        const uint64_t inFrameHeight = std::min<uint64_t>(chunk.height, facts.height - chunk.y);
+        if (header->width > chunk.width || header->height > chunk.height || header->width < inFrameWidth ||
+            header->height < inFrameHeight)
+            damaged();
+        unsigned hMax = 0;
+        unsigned vMax = 0;
+        for (unsigned c = 0; c < 3; ++c) {
+            if (header->horizontal[c] < 1 || header->horizontal[c] > 4 || header->vertical[c] < 1 ||
+                header->vertical[c] > 4)
+                damaged();
+            hMax = std::max(hMax, header->horizontal[c]);
+            vMax = std::max(vMax, header->vertical[c]);
+        }
+        uint64_t blocks = 0;
+        uint64_t fewest = UINT64_MAX;
+        for (unsigned c = 0; c < 3; ++c) {
+            const uint64_t w = (uint64_t(header->width) * header->horizontal[c] + hMax - 1) / hMax;
+            const uint64_t h = (uint64_t(header->height) * header->vertical[c] + vMax - 1) / vMax;
+            const uint64_t componentBlocks = ((w + 7) / 8) * ((h + 7) / 8);
+            blocks += componentBlocks;
+            fewest = std::min(fewest, componentBlocks);
+        }
+        const uint64_t bits = header->frameMarker == 0xC2 ? fewest : 2 * blocks;
+        if (bits > 8 * chunk.bytes)
+            damaged();
+        leastBits += bits;
+    }
+    if (leastBits > 8 * uint64_t(facts.fileSize))
+        damaged();
+}
+
+#if !LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
+// Whether LibRaw 0.20, which reads stored samples row after row from the data's offset, would
+// read them where they are: one strip, or strips that follow each other without a gap.
+bool storedRowsFollowOn(const RawFrameLayout& layout, const FrameFacts& facts)
+{
+    if (layout.tiled)
+        return layout.chunks.size() == 1 && layout.chunkWidth == facts.width;
+    const uint64_t rowBytes = storedRowBytes(facts.width, facts);
+    for (const RawFrameChunk& chunk : layout.chunks)
+        if (chunk.offset != layout.chunks.front().offset + uint64_t(chunk.y) * rowBytes)
+            return false;
+    return true;
+}
+#endif
+
+// What unpacking needs of the layout after LibRaw has decoded: the pieces of a stored frame that
+// LibRaw 0.20 reads wrongly, decoded again by the reader.
+struct FramePlan {
+    std::optional<RawFrameLayout> redecode;
+    FrameFacts facts;
+};
+
+FrameFacts frameFacts(LibRaw& processor, const DecoderBound& bound)
+{
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    const unpacker_data_t& unpacker = processor.get_internal_data_pointer()->unpacker_data;
+    FrameFacts facts;
+    facts.width = sizes.raw_width;
+    facts.height = sizes.raw_height;
+    facts.fileSize = openedFileSize(processor);
+    facts.mosaic = processor.imgdata.idata.filters != 0;
+    const bool dng = bound.coding == Coding::PackedDng || bound.coding == Coding::LosslessDng ||
+                     bound.coding == Coding::LossyDng || bound.coding == Coding::DeflateDng;
+    // The sample count and depth come from the file: both are held before they multiply.
+    if (dng)
+        facts.samplesPerPixel =
+            bound.coding == Coding::LossyDng ? 3 : std::clamp<uint64_t>(unpacker.tiff_samples, 1, 4);
+    facts.bits = std::clamp<uint64_t>(unpacker.tiff_bps, 1, 32);
+    return facts;
+}
 
 // Throws "Image is too large!" for a raw frame over the pixel limit and "Damaged file!" for one
-// that the file's bytes cannot carry.
-void checkRawFrameClaim(LibRaw& processor)
+// that the file's bytes cannot carry; on LibRaw 0.20 also points LibRaw at the pieces of a frame
+// in several strips, which it would otherwise read as one.
+FramePlan checkRawFrameClaim(LibRaw& processor, const QByteArray& file)
 {
     const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
     CheckImageSize(sizes.raw_width, sizes.raw_height);
-    const unpacker_data_t& unpacker = processor.get_internal_data_pointer()->unpacker_data;
-    const int64_t fileSize = openedFileSize(processor);
+    unpacker_data_t& unpacker = processor.get_internal_data_pointer()->unpacker_data;
     libraw_decoder_info_t decoder = {};
     const char* name = processor.get_decoder_info(&decoder) == LIBRAW_SUCCESS && decoder.decoder_name
                            ? decoder.decoder_name
                            : "";
-    for (const StoredDecoder& stored : kStoredDecoders) {
-        if (std::strcmp(name, stored.name) != 0)
-            continue;
-        // The sample count and depth come from the file: both are held to 16 bits before they
-        // multiply.
-        const uint64_t samples = std::clamp<uint64_t>(unpacker.tiff_samples, 1, 0xFFFF);
-        const uint64_t bits = stored.bits ? stored.bits : std::clamp<uint64_t>(unpacker.tiff_bps, 1, 0xFFFF);
-        const uint64_t rowBytes = (uint64_t(sizes.raw_width) * samples * bits + 7) / 8;
-        const int64_t offset = std::clamp<int64_t>(unpacker.data_offset, 0, fileSize);
-        if (rowBytes * sizes.raw_height > uint64_t(fileSize - offset))
-            ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
-        return;
+    const DecoderBound& bound = decoderBound(name);
+    FramePlan plan;
+    FrameFacts& facts = plan.facts;
+    facts = frameFacts(processor, bound);
+    const uint64_t samples = uint64_t(facts.width) * facts.height * facts.samplesPerPixel;
+    const uint64_t fileSize = uint64_t(facts.fileSize);
+
+    if (bound.coding == Coding::Stored) {
+        const uint64_t bits = bound.value > 0 ? uint64_t(bound.value) : std::min<uint64_t>(facts.bits, 16);
+        const uint64_t rowBytes =
+            (uint64_t(facts.width) * std::clamp<uint64_t>(unpacker.tiff_samples, 1, 0xFFFF) * bits + 7) / 8;
+        const uint64_t offset = uint64_t(std::clamp<int64_t>(unpacker.data_offset, 0, facts.fileSize));
+        if (rowBytes * facts.height > fileSize - offset)
+            damaged();
+        return plan;
     }
-    double samplesPerByte = kDensestCoding;
-    for (const CodedDecoder& coded : kCodedDecoders)
-        if (std::strcmp(name, coded.name) == 0)
-            samplesPerByte = coded.samplesPerByte;
-    if (double(sizes.raw_width) * sizes.raw_height > samplesPerByte * double(fileSize))
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    if (bound.coding == Coding::Coded) {
+        const double perByte =
+            bound.value > 0 ? bound.value : 8.0 / double(std::min<uint64_t>(facts.bits, 16));
+        if (double(samples) > perByte * double(fileSize))
+            damaged();
+        return plan;
+    }
+    if (bound.coding == Coding::DeflateDng) {
+        if (double(samples) * double(facts.bits) > 8 * kDeflateBytesPerByte * double(fileSize))
+            damaged();
+        return plan;
+    }
+
+    // The DNG decoders read the pieces their directory lists; the data's place is theirs.
+    const std::optional<RawFrameLayout> layout =
+        LocateRawFrame(file, uint64_t(std::max<int64_t>(unpacker.data_offset, 0)), facts.width, facts.height);
+    if (!layout)
+        damaged();
+    switch (bound.coding) {
+    case Coding::PackedDng:
+        if (facts.bits > 16)
+            damaged();
+        checkStoredChunks(*layout, facts);
+#if !LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
+        if (!storedRowsFollowOn(*layout, facts)) {
+            // LibRaw reads the frame's rows on from its offset, here from the start of the file
+            // (which holds at least the frame's bytes); the reader decodes the pieces after it.
+            if (storedRowBytes(facts.width, facts) * facts.height > fileSize)
+                damaged();
+            unpacker.data_offset = 0;
+            plan.redecode = layout;
+        }
+#endif
+        break;
+    case Coding::LosslessDng:
+        if (double(samples) > 8.0 * double(fileSize))
+            damaged();
+        checkLosslessChunks(file, *layout, facts);
+        break;
+    case Coding::LossyDng:
+        checkLossyChunks(file, *layout, facts);
+        break;
+    default:
+        break;
+    }
+#if !LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
+    // LibRaw 0.20 reads a frame's pieces through 32-bit entries of the offset table at the
+    // data's offset, but takes a single tile for a strip of the frame's width and decodes the
+    // stream of a frame's first strip only: it is handed every frame in pieces as tiles, strips
+    // as tiles of the frame's width.
+    if ((bound.coding == Coding::LosslessDng || bound.coding == Coding::LossyDng) &&
+        (layout->tiled || layout->chunks.size() > 1)) {
+        if (!layout->longOffsets)
+            damaged();
+        // It wraps a tile's rows at the frame's width when the frame is narrower than a tile.
+        if (bound.coding == Coding::LosslessDng && layout->tiled && layout->chunkWidth > facts.width)
+            damaged();
+        unpacker.tile_width = layout->tiled ? layout->chunkWidth : facts.width;
+        unpacker.tile_length = layout->chunkHeight;
+        unpacker.data_offset = int64_t(layout->tableOffset);
+    }
+#endif
+    return plan;
+}
+
+// Decodes a stored DNG frame piece by piece into LibRaw's unpacked frame, as LibRaw's own
+// decoder does a single strip: each row of a piece starts on a whole byte, samples below 16 bits
+// are packed from the high bit down, 16-bit ones in the file's byte order, and every value goes
+// through the file's linearisation curve.
+void redecodeStoredFrame(LibRaw& processor, const QByteArray& file, const RawFrameLayout& layout,
+                         const FrameFacts& facts)
+{
+    libraw_rawdata_t& raw = processor.imgdata.rawdata;
+    const ushort* curve = processor.imgdata.color.curve;
+    const bool little = processor.get_internal_data_pointer()->unpacker_data.order == 0x4949;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.constData());
+    const uint64_t rowBytes = storedRowBytes(layout.chunkWidth, facts);
+    const unsigned samples = unsigned(facts.samplesPerPixel);
+    const unsigned bits = unsigned(facts.bits);
+    for (const RawFrameChunk& chunk : layout.chunks) {
+        const uint32_t rows = std::min<uint32_t>(chunk.height, facts.height - chunk.y);
+        for (uint32_t r = 0; r < rows; ++r) {
+            const uint8_t* row = bytes + chunk.offset + r * rowBytes;
+            uint64_t bit = 0;
+            auto next = [&]() -> unsigned {
+                if (bits == 16) {
+                    const unsigned v =
+                        little ? row[bit / 8] | row[bit / 8 + 1] << 8 : row[bit / 8] << 8 | row[bit / 8 + 1];
+                    bit += 16;
+                    return v;
+                }
+                unsigned v = 0;
+                for (unsigned b = 0; b < bits; ++b, ++bit)
+                    v = v << 1 | ((row[bit / 8] >> (7 - bit % 8)) & 1);
+                return v;
+            };
+            const uint32_t y = chunk.y + r;
+            for (uint32_t c = 0; c < chunk.width; ++c) {
+                const uint32_t x = chunk.x + c;
+                const size_t site = size_t(y) * facts.width + x;
+                if (raw.raw_image) {
+                    const unsigned v = next();
+                    for (unsigned s = 1; s < samples; ++s)
+                        next();
+                    if (x < facts.width)
+                        raw.raw_image[site] = curve[v];
+                } else {
+                    for (unsigned s = 0; s < samples; ++s) {
+                        const unsigned v = next();
+                        if (x < facts.width && raw.color4_image && s < 4)
+                            raw.color4_image[site][s] = curve[v];
+                    }
+                }
+            }
+        }
+    }
+}
+
+// LibRaw's stream over the file's bytes that zeroes the raw frame LibRaw allocates (without
+// touching its pages) for a flat decoder, at the first read after the allocation: the frame is
+// allocated before the decoder reads a byte, so a frame the decoder leaves partly unfilled shows
+// zeros and never what the heap held.
+class FrameZeroingStream : public LibRaw_buffer_datastream {
+public:
+    explicit FrameZeroingStream(QByteArray& bytes)
+        : LibRaw_buffer_datastream(bytes.data(), size_t(bytes.size()))
+    {
+    }
+    // From now until disarm, the processor's first flat frame is zeroed.
+    void arm(LibRaw* processor) { m_processor = processor; }
+    void disarm() { m_processor = nullptr; }
+    bool zeroed() const { return m_zeroed; }
+
+    int read(void* ptr, size_t size, size_t count) override
+    {
+        zeroFrame();
+        return LibRaw_buffer_datastream::read(ptr, size, count);
+    }
+    int seek(INT64 offset, int whence) override
+    {
+        zeroFrame();
+        return LibRaw_buffer_datastream::seek(offset, whence);
+    }
+    int get_char() override
+    {
+        zeroFrame();
+        return LibRaw_buffer_datastream::get_char();
+    }
+    int jpeg_src(void* jpegdata) override
+    {
+        zeroFrame();
+        return LibRaw_buffer_datastream::jpeg_src(jpegdata);
+    }
+
+private:
+    void zeroFrame()
+    {
+        if (!m_processor || m_zeroed || !m_processor->imgdata.rawdata.raw_alloc)
+            return;
+        const libraw_image_sizes_t& sizes = m_processor->imgdata.sizes;
+        std::memset(m_processor->imgdata.rawdata.raw_alloc, 0,
+                    size_t(sizes.raw_width) * sizes.raw_height * 2);
+        m_zeroed = true;
+    }
+
+    LibRaw* m_processor = nullptr;
+    bool m_zeroed = false;
+};
+
+// A processor that reads the file's bytes, as they are when it opens them, through the zeroing
+// stream. The stream outlives the processor's release, and the bytes outlive both.
+class OpenedRaw {
+public:
+    explicit OpenedRaw(QByteArray& bytes) : m_bytes(bytes), m_processor(MakeRawProcessor()) {}
+    int open()
+    {
+        m_stream.emplace(m_bytes);
+        return m_processor->open_datastream(&*m_stream);
+    }
+    LibRaw& operator*() const { return *m_processor; }
+    LibRaw* operator->() const { return m_processor.get(); }
+    const QByteArray& bytes() const { return m_bytes; }
+    FrameZeroingStream& stream() { return *m_stream; }
+
+private:
+    QByteArray& m_bytes;
+    std::optional<FrameZeroingStream> m_stream;
+    RawProcessorHolder m_processor;
+};
+
+// Whether the frame is over the pixel limit, which calls that need no frame pass by.
+bool frameOverPixelLimit(LibRaw& processor)
+{
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    return sizes.raw_width > 0 && sizes.raw_height > 0 &&
+           !ImageSizeAllowed(sizes.raw_width, sizes.raw_height);
 }
 
 // Unpacks a raw frame that checkRawFrameClaim lets through; LibRaw's failure logs text followed by
 // LibRaw's text.
-bool unpackWithinFile(LibRaw& processor, const char* text)
+bool unpackWithinFile(OpenedRaw& opened, const char* text)
 {
-    checkRawFrameClaim(processor);
-    return libRawSucceeded(processor.unpack(), text);
+    LibRaw& processor = *opened;
+    const FramePlan plan = checkRawFrameClaim(processor, opened.bytes());
+    libraw_decoder_info_t decoder = {};
+    const bool flat = processor.get_decoder_info(&decoder) == LIBRAW_SUCCESS &&
+                      (decoder.decoder_flags & LIBRAW_DECODER_FLATDATA) &&
+                      !(decoder.decoder_flags & LIBRAW_DECODER_OWNALLOC);
+    if (flat)
+        opened.stream().arm(&processor);
+    const int code = processor.unpack();
+    opened.stream().disarm();
+    if (!libRawSucceeded(code, text))
+        return false;
+    // A flat frame that no read followed could hold anything.
+    if (flat && processor.imgdata.rawdata.raw_alloc && !opened.stream().zeroed())
+        damaged();
+    if (plan.redecode)
+        redecodeStoredFrame(processor, opened.bytes(), *plan.redecode, plan.facts);
+    return true;
 }
 
 // Opens the buffer in the processor and unpacks it; a failure logs "<operation>:
-// rawProcessor->open_buffer: " or "...->unpack: " with LibRaw's text.
-bool openAndUnpack(LibRaw& processor, QByteArray& bytes, const char* operation)
+// rawProcessor->open_buffer: " or "...->unpack: " with LibRaw's text. With frameOptional, a frame
+// over the pixel limit is left packed and unpacked says so.
+bool openAndUnpack(OpenedRaw& opened, const char* operation, bool frameOptional = false,
+                   bool* unpacked = nullptr)
 {
     const QByteArray name(operation);
-    return libRawSucceeded(processor.open_buffer(bytes.data(), size_t(bytes.size())),
-                           (name + ": rawProcessor->open_buffer: ").constData()) &&
-           unpackWithinFile(processor, (name + ": rawProcessor->unpack: ").constData());
+    if (unpacked)
+        *unpacked = false;
+    if (!libRawSucceeded(opened.open(), (name + ": rawProcessor->open_buffer: ").constData()))
+        return false;
+    if (frameOptional && frameOverPixelLimit(*opened))
+        return true;
+    if (!unpackWithinFile(opened, (name + ": rawProcessor->unpack: ").constData()))
+        return false;
+    if (unpacked)
+        *unpacked = true;
+    return true;
+}
+
+// What unpack copies into the processor's raw-data record, for a file whose frame stays packed.
+void describeWithoutFrame(LibRaw& processor)
+{
+    libraw_rawdata_t& raw = processor.imgdata.rawdata;
+    raw.color = processor.imgdata.color;
+    raw.sizes = processor.imgdata.sizes;
+    raw.iparams = processor.imgdata.idata;
+    raw.ioparams = processor.get_internal_data_pointer()->internal_output_params;
 }
 
 } // namespace
@@ -289,13 +750,12 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
         return false;
 
     cancelTest(progress);
-    RawProcessorHolder processor = MakeRawProcessor();
-    if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                         "LoadPlane: rawProcessor->open_buffer: "))
+    OpenedRaw processor(bytes);
+    if (!libRawSucceeded(processor.open(), "LoadPlane: rawProcessor->open_buffer: "))
         return false;
     cancelTest(progress);
     stages.enter(progress, QStringLiteral("unpack"));
-    if (!unpackWithinFile(*processor, "LoadPlane: rawProcessor->unpack: "))
+    if (!unpackWithinFile(processor, "LoadPlane: rawProcessor->unpack: "))
         return false;
 
     cancelTest(progress);
@@ -436,9 +896,13 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData
         QByteArray bytes;
         if (!readAll(device, "LoadMetaInfo", bytes))
             return false;
-        RawProcessorHolder processor = MakeRawProcessor();
-        if (!openAndUnpack(*processor, bytes, "LoadMetaInfo"))
+        // The metadata needs no frame: one over the pixel limit stays packed.
+        OpenedRaw processor(bytes);
+        bool unpacked = false;
+        if (!openAndUnpack(processor, "LoadMetaInfo", true, &unpacked))
             return false;
+        if (!unpacked)
+            describeWithoutFrame(*processor);
 
         const ContainerNodePtr tree = makeMetaTree();
         FillMetaInfo(tree, *processor);
@@ -460,12 +924,12 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
     return Guarded("GetImageInfo", LogCatch::No, [&] {
         QByteArray bytes;
-        RawProcessorHolder processor = MakeRawProcessor();
+        OpenedRaw processor(bytes);
         if (!Check(device))
             return false;
         if (!readAll(device, "GetImageInfo", bytes))
             return false;
-        if (!openAndUnpack(*processor, bytes, "GetImageInfo"))
+        if (!openAndUnpack(processor, "GetImageInfo"))
             return false;
         if (!libRawSucceeded(processor->dcraw_process(), "GetImageInfo: rawProcessor->dcraw_process: "))
             return false;
@@ -501,8 +965,9 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
         QByteArray bytes;
         if (!readAll(device, "GetThumbnailSizes", bytes))
             return false;
-        RawProcessorHolder processor = MakeRawProcessor();
-        if (!openAndUnpack(*processor, bytes, "GetThumbnailSizes"))
+        // The sizes need no frame: one over the pixel limit stays packed.
+        OpenedRaw processor(bytes);
+        if (!openAndUnpack(processor, "GetThumbnailSizes", true))
             return false;
 #if LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
         const auto& list = processor->imgdata.thumbs_list;
@@ -533,15 +998,18 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
         if (!readAll(device, "LoadThumbnail", bytes))
             return false;
         StepProgress(steps);
-        RawProcessorHolder processor = MakeRawProcessor();
-        if (!libRawSucceeded(processor->open_buffer(bytes.data(), size_t(bytes.size())),
-                             "LoadThumbnail: rawProcessor->open_buffer: "))
+        OpenedRaw processor(bytes);
+        if (!libRawSucceeded(processor.open(), "LoadThumbnail: rawProcessor->open_buffer: "))
             return false;
         StepProgress(steps);
-        if (!unpackWithinFile(*processor, "LoadThumbnail: rawProcessor->unpack: "))
+        // The embedded thumbnail needs no frame: one over the pixel limit is neither unpacked nor
+        // developed.
+        const bool frame = !frameOverPixelLimit(*processor);
+        if (frame && !unpackWithinFile(processor, "LoadThumbnail: rawProcessor->unpack: "))
             return false;
         StepProgress(steps);
-        if (!libRawSucceeded(processor->dcraw_process(), "LoadThumbnail: rawProcessor->dcraw_process: "))
+        if (frame &&
+            !libRawSucceeded(processor->dcraw_process(), "LoadThumbnail: rawProcessor->dcraw_process: "))
             return false;
         StepProgress(steps);
         const int side = int(std::min<uint32_t>(maxSide, uint32_t(INT32_MAX)));

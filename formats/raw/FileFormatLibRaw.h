@@ -4,7 +4,8 @@
 // processing option of the library is ever changed. Image information and thumbnails use
 // LibRaw's own development; the picture itself is developed by the program's own pipeline.
 // Before any of them unpacks, a raw frame over the pixel limit fails with "Image is too large!"
-// and one that the file's bytes cannot carry with "Damaged file!".
+// and one that the file's bytes cannot carry with "Damaged file!"; the thumbnails, their sizes
+// and the metadata need no frame and leave one over the pixel limit packed.
 
 #include "formats/FileFormatBase.h"
 

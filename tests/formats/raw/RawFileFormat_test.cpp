@@ -7,7 +7,9 @@
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/raw/FileFormatLibRaw.h"
 #include "formats/raw/RawThumbnail.h"
+#include "pixels/PixelFormat.h"
 #include "pixels/PixelPlane.h"
+#include "pixels/PixelPlane_data.h"
 #include "support/BuildPaths.h"
 #include "support/CancelAtStep.h"
 #include "support/ChildProcess.h"
@@ -599,32 +601,30 @@ EveryRoad tryEveryRoad(const QByteArray& bytes)
 
 } // namespace
 
-// LibRaw allocates and zeroes the whole raw frame a header claims before it decodes a byte. A
-// frame over the pixel limit, or more than the file's bytes can carry under its decoder, is
-// refused on every road with the reader's text, and LibRaw never unpacks it.
+// LibRaw allocates the whole raw frame a header claims before it decodes a byte. A frame more
+// than the file's bytes can carry under its decoder is refused on every road with the reader's
+// text, and LibRaw never unpacks it.
 TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
 {
     const QByteArray bayer = fixtures().bytes("bayer.dng");
     ASSERT_EQ(bayer.size(), 6584); // 6144 bytes of samples from offset 440
-    QFile find(QString::fromStdString(vftest::sourceDir()) +
-               "/fuzz/corpus/raw/packed-dng-of-26718-by-19623-in-5883-bytes");
-    ASSERT_TRUE(find.open(QIODevice::ReadOnly));
     const auto coded = [&](uint32_t compression, uint32_t width, uint32_t height) {
         return withTags(bayer, {{259, compression}, {256, width}, {257, height}, {278, height}});
     };
     const struct Case {
         const char* what;
         QByteArray bytes;
-        const char* error;
     } cases[] = {
-        {"the camera find: 524 megapixels", find.readAll(), "Image is too large!"},
-        {"stored: 8000 x 6000 in 6 KB", coded(1, 8000, 6000), "Damaged file!"},
-        {"stored: one column more than the strip", coded(1, 65, 48), "Damaged file!"},
-        {"stored: cut after its directories", fixtures().bytes("cut.dng"), "Damaged file!"},
-        // 6584 bytes carry 52672 samples of one bit.
-        {"lossless JPEG: 1024 x 52", coded(7, 1024, 52), "Damaged file!"},
-        // ...and 6794688 of Deflate's densest.
-        {"Deflate: 4096 x 1660", coded(8, 4096, 1660), "Damaged file!"},
+        {"stored: 8000 x 6000 in 6 KB", coded(1, 8000, 6000)},
+        {"stored: one column more than the strip", coded(1, 65, 48)},
+        {"stored: cut after its directories", fixtures().bytes("cut.dng")},
+        {"lossless JPEG: no stream in the strip", coded(7, 64, 48)},
+        // 6584 bytes of Deflate's densest carry 3397344 samples of 16 bits.
+        {"Deflate: 4096 x 830", coded(8, 4096, 830)},
+        {"lossless JPEG: a frame header of 4096 rows in a strip of 48",
+         fixtures().bytes("lj14-claims-4096-rows.dng")},
+        // 16 tiles of 256 x 256 need 384 bytes each at two bits a block, in a file of 2214.
+        {"lossy JPEG: every tile offset names one flat tile", fixtures().bytes("lossy-flat-onetile.dng")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -632,21 +632,24 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
         EXPECT_TRUE(roads.allFailed);
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
-            EXPECT_EQ(error, FileFormatText(c.error));
+            EXPECT_EQ(error, FileFormatText("Damaged file!"));
         for (const QString& line : roads.lines)
             EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
     }
 
     // Just within each bound, LibRaw unpacks: the undecodable Deflate data fails there, with its
-    // text in the log and no refusal.
+    // text in the log and no refusal; the densest lossless JPEG streams, a flat frame at one bit
+    // a sample, load.
     const struct Within {
         const char* what;
         QByteArray bytes;
         bool unpackFails;
     } within[] = {
         {"stored: the whole strip", bayer, false},
-        {"lossless JPEG: 1024 x 51", coded(7, 1024, 51), false},
-        {"Deflate: 4096 x 1658", coded(8, 4096, 1658), true},
+        {"Deflate: 4096 x 829", coded(8, 4096, 829), true},
+        {"lossless JPEG: flat 8-bit tiles", fixtures().bytes("lj8-flat-tiles.dng"), false},
+        {"lossless JPEG: a flat 16-bit strip", fixtures().bytes("lj16-flat-strip.dng"), false},
+        {"lossless JPEG: a flat three-sample strip", fixtures().bytes("lj16-flat-linear-strip.dng"), false},
     };
     for (const Within& c : within) {
         SCOPED_TRACE(c.what);
@@ -655,6 +658,117 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
         EXPECT_FALSE(roads.errors.contains(FileFormatText("Image is too large!")));
         EXPECT_EQ(roads.lines.filter("rawProcessor->unpack: ").size(), c.unpackFails ? 5 : 0)
             << roads.lines.join('|').toStdString();
+        if (!c.unpackFails)
+            EXPECT_FALSE(roads.allFailed);
+    }
+}
+
+// A frame over the pixel limit is never unpacked; the thumbnail, its size and the metadata need
+// no frame and are given, the image and its information are refused.
+TEST(RawFileFormat, AFrameOverThePixelLimitKeepsItsThumbnailAndMetadata)
+{
+    QFile find(QString::fromStdString(vftest::sourceDir()) +
+               "/fuzz/corpus/raw/packed-dng-of-26718-by-19623-in-5883-bytes");
+    ASSERT_TRUE(find.open(QIODevice::ReadOnly));
+    const QByteArray camera = find.readAll();
+    for (const QByteArray& bytes : {camera, fixtures().bytes("frame-over-limit-preview.dng")}) {
+        const EveryRoad roads = tryEveryRoad(bytes);
+        ASSERT_EQ(roads.errors.size(), 5);
+        EXPECT_EQ(roads.errors[0], FileFormatText("Image is too large!")); // the image information
+        EXPECT_EQ(roads.errors[4], FileFormatText("Image is too large!")); // the plane
+        for (const QString& line : roads.lines)
+            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+    }
+
+    const QByteArray bytes = fixtures().bytes("frame-over-limit-preview.dng");
+    FileFormatLibRaw format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    EXPECT_EQ(format.GetThumbnailSizes(&buffer), QList<QSize>{QSize(160, 120)});
+    QImage image;
+    EXPECT_TRUE(format.LoadThumbnail(&buffer, &image, 100, nullptr));
+    EXPECT_EQ(image.size(), QSize(100, 75));
+    Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
+    EXPECT_TRUE(format.LoadMetaInfo(&buffer, metadata));
+    EXPECT_TRUE(bool(metadata->GetSection(QByteArrayLiteral("/TMP/FILTER_Raw"))));
+}
+
+namespace {
+
+// The developed plane of a file, or an empty one with the error.
+Zenfa::DataStorage::PixelPlane developed(const QByteArray& bytes, QString* error = nullptr)
+{
+    FileFormatLibRaw format;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    Zenfa::DataStorage::PixelPlane plane;
+    Zenfa::CMM::cProfile::ptr_t profile;
+    Zenfa::Document::MetaData::ptr_t metadata;
+    if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr) && error)
+        *error = format.GetLastError();
+    return plane;
+}
+
+std::vector<uint16_t> planeSamples(const Zenfa::DataStorage::PixelPlane& plane)
+{
+    using namespace Zenfa::DataStorage;
+    static const PixelFormat format(RgbAlphaSet, -2);
+    std::vector<uint16_t> values(size_t(plane.width()) * plane.height() * 4);
+    tGetData<PixelPlane>(plane, Zenfa::IRect(0, 0, plane.width(), plane.height()), values.data(), 0, format);
+    return values;
+}
+
+} // namespace
+
+// A frame in tiles, in strips, or in several lossless JPEG streams develops to the same picture
+// as its samples in one stored strip: LibRaw 0.20 reads stored rows straight on from the data's
+// offset, decodes only the first strip's stream and a single tile as a strip.
+TEST(RawFileFormat, FramesInPiecesDevelopAsTheirSamplesInOneStrip)
+{
+    const struct Case {
+        const char* strip;
+        const char* pieces;
+    } cases[] = {
+        {"u12-strip.dng", "u12-tiles.dng"},
+        {"u12-strip.dng", "u12-tiles-directory-last.dng"},
+        {"u12-strip.dng", "u12-tiles-preview.dng"},
+        {"u12-strip.dng", "u12-strips.dng"},
+        {"u8-strip.dng", "u8-tiles.dng"},
+        {"u16-strip.dng", "u16-tiles.dng"},
+        {"u10-linear-strip.dng", "u10-linear-tiles.dng"},
+        {"lj14-strip-as-stored.dng", "lj14-strip.dng"},
+        {"lj14-strip-as-stored.dng", "lj14-strips.dng"},
+        {"lj14-strip-as-stored.dng", "lj14-tiles.dng"},
+        {"lj14-strip-as-stored.dng", "lj14-tiles-preview.dng"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        QString error;
+        const Zenfa::DataStorage::PixelPlane expected = developed(fixtures().bytes(c.strip));
+        const Zenfa::DataStorage::PixelPlane plane = developed(fixtures().bytes(c.pieces), &error);
+        ASSERT_GT(expected.width(), 0);
+        ASSERT_GT(plane.width(), 0) << error.toStdString();
+        EXPECT_EQ(plane.size(), expected.size());
+        EXPECT_TRUE(planeSamples(plane) == planeSamples(expected));
+    }
+
+    // A lossless JPEG tile wider than its frame, whose rows LibRaw 0.20 would wrap at the
+    // frame's width, is refused.
+    QString error;
+    EXPECT_EQ(developed(fixtures().bytes("lj14-onetile-padded.dng"), &error).width(), 0);
+    EXPECT_EQ(error, FileFormatText("Damaged file!"));
+}
+
+// Valid coded frames of the kinds the bounds look at load on every road.
+TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
+{
+    for (const char* name : {"lossy-tiles.dng", "lj12-linear-strip.dng", "lj14-tiles-preview.dng",
+                             "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
+        SCOPED_TRACE(name);
+        const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
+        EXPECT_FALSE(roads.allFailed);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, QStringLiteral("before"));
     }
 }
 

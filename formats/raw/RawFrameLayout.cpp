@@ -1,0 +1,269 @@
+#include "formats/raw/RawFrameLayout.h"
+
+#include <algorithm>
+#include <set>
+
+namespace Zenfa::Document::FileFormat {
+
+namespace {
+
+// Far more directories than any camera writes, few enough that a looping or branching chain of
+// them costs nothing.
+constexpr int kMaxDirectories = 64;
+constexpr int kMaxDepth = 4;
+
+class TiffBytes {
+public:
+    explicit TiffBytes(const QByteArray& file)
+        : m_data(reinterpret_cast<const uint8_t*>(file.constData())), m_size(uint64_t(file.size()))
+    {
+    }
+    bool valid()
+    {
+        if (m_size < 8)
+            return false;
+        if (m_data[0] == 'I' && m_data[1] == 'I')
+            m_little = true;
+        else if (m_data[0] == 'M' && m_data[1] == 'M')
+            m_little = false;
+        else
+            return false;
+        return get(2, 2) == 42;
+    }
+    uint64_t size() const { return m_size; }
+    bool inside(uint64_t at, uint64_t bytes) const { return at <= m_size && bytes <= m_size - at; }
+    // 0 outside the file.
+    uint32_t get(uint64_t at, unsigned bytes) const
+    {
+        if (!inside(at, bytes))
+            return 0;
+        uint32_t v = 0;
+        for (unsigned i = 0; i < bytes; ++i)
+            v = m_little ? v | uint32_t(m_data[at + i]) << (8 * i) : v << 8 | m_data[at + i];
+        return v;
+    }
+
+private:
+    const uint8_t* m_data;
+    uint64_t m_size;
+    bool m_little = true;
+};
+
+// The integer values of an entry of type SHORT, LONG or IFD, where they lie inside the file;
+// read one by one, so that a directory costs nothing for a table it does not need.
+struct Table {
+    uint64_t place = 0;
+    uint64_t count = 0;
+    unsigned size = 0;
+
+    bool present() const { return count > 0; }
+    uint64_t at(const TiffBytes& tiff, uint64_t i) const { return tiff.get(place + i * size, size); }
+};
+
+Table readTable(const TiffBytes& tiff, uint64_t entry)
+{
+    const uint32_t type = tiff.get(entry + 2, 2);
+    if (type != 3 && type != 4 && type != 13)
+        return {};
+    Table table;
+    table.size = type == 3 ? 2 : 4;
+    table.count = tiff.get(entry + 4, 4);
+    table.place = table.count * table.size <= 4 ? entry + 8 : tiff.get(entry + 8, 4);
+    if (!tiff.inside(table.place, table.count * table.size))
+        return {};
+    return table;
+}
+
+// The tags of one directory that say where its image lies.
+struct Directory {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t tileWidth = 0;
+    uint32_t tileLength = 0;
+    uint32_t rowsPerStrip = 0;
+    bool tiled = false;
+    Table offsets;
+    Table counts;
+    Table children;
+};
+
+Directory readDirectory(const TiffBytes& tiff, uint64_t at)
+{
+    Directory d;
+    const uint64_t entries = tiff.get(at, 2);
+    if (!tiff.inside(at + 2, entries * 12))
+        return d;
+    for (uint64_t i = 0; i < entries; ++i) {
+        const uint64_t entry = at + 2 + 12 * i;
+        const uint32_t tag = tiff.get(entry, 2);
+        auto first = [&] {
+            const Table table = readTable(tiff, entry);
+            return table.present() ? uint32_t(table.at(tiff, 0)) : 0u;
+        };
+        switch (tag) {
+        case 256:
+            d.width = first();
+            break;
+        case 257:
+            d.height = first();
+            break;
+        case 278:
+            d.rowsPerStrip = first();
+            break;
+        case 322:
+            d.tileWidth = first();
+            d.tiled = true;
+            break;
+        case 323:
+            d.tileLength = first();
+            d.tiled = true;
+            break;
+        case 273:
+        case 324:
+            d.offsets = readTable(tiff, entry);
+            d.tiled = d.tiled || tag == 324;
+            break;
+        case 279:
+        case 325:
+            d.counts = readTable(tiff, entry);
+            break;
+        case 330:
+            d.children = readTable(tiff, entry);
+            break;
+        default:
+            break;
+        }
+    }
+    return d;
+}
+
+// Every directory of the file: the main chain and the SubIFDs below it, each visited once.
+void collect(const TiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& seen,
+             std::vector<Directory>& out)
+{
+    while (at != 0 && tiff.inside(at, 2) && !seen.count(at) && int(seen.size()) < kMaxDirectories) {
+        seen.insert(at);
+        const Directory d = readDirectory(tiff, at);
+        out.push_back(d);
+        if (depth < kMaxDepth)
+            for (uint64_t i = 0; i < d.children.count && i < uint64_t(kMaxDirectories); ++i)
+                collect(tiff, d.children.at(tiff, i), depth + 1, seen, out);
+        at = tiff.get(at + 2 + 12 * uint64_t(tiff.get(at, 2)), 4);
+    }
+}
+
+std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d)
+{
+    RawFrameLayout layout;
+    layout.tiled = d.tiled;
+    layout.tableOffset = d.offsets.place;
+    layout.longOffsets = d.offsets.size == 4;
+    uint64_t across = 1;
+    uint64_t down = 0;
+    if (d.tiled) {
+        // Tile sides are multiples of 16; anything smaller only multiplies the pieces.
+        if (d.tileWidth < 16 || d.tileLength < 16)
+            return std::nullopt;
+        layout.chunkWidth = d.tileWidth;
+        layout.chunkHeight = d.tileLength;
+        across = (uint64_t(d.width) + d.tileWidth - 1) / d.tileWidth;
+        down = (uint64_t(d.height) + d.tileLength - 1) / d.tileLength;
+    } else {
+        layout.chunkWidth = d.width;
+        layout.chunkHeight = d.rowsPerStrip == 0 || d.rowsPerStrip > d.height ? d.height : d.rowsPerStrip;
+        down = (uint64_t(d.height) + layout.chunkHeight - 1) / layout.chunkHeight;
+    }
+    const uint64_t pieces = across * down;
+    if (pieces == 0 || d.offsets.count < pieces)
+        return std::nullopt;
+    layout.chunks.reserve(size_t(pieces));
+    for (uint64_t i = 0; i < pieces; ++i) {
+        RawFrameChunk chunk;
+        chunk.x = uint32_t((i % across) * layout.chunkWidth);
+        chunk.y = uint32_t((i / across) * layout.chunkHeight);
+        chunk.width = layout.chunkWidth;
+        chunk.height =
+            d.tiled ? layout.chunkHeight : std::min<uint32_t>(layout.chunkHeight, d.height - chunk.y);
+        chunk.offset = d.offsets.at(tiff, i);
+        if (chunk.offset >= tiff.size())
+            return std::nullopt;
+        const uint64_t left = tiff.size() - chunk.offset;
+        const uint64_t count = i < d.counts.count ? d.counts.at(tiff, i) : 0;
+        chunk.bytes = count > 0 ? std::min(count, left) : left;
+        layout.chunks.push_back(chunk);
+    }
+    return layout;
+}
+
+} // namespace
+
+std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
+                                             uint32_t height)
+{
+    TiffBytes tiff(file);
+    if (!tiff.valid() || width == 0 || height == 0)
+        return std::nullopt;
+    std::set<uint64_t> seen;
+    std::vector<Directory> directories;
+    collect(tiff, tiff.get(4, 4), 0, seen, directories);
+    for (const Directory& d : directories) {
+        if (d.width != width || d.height != height || !d.offsets.present())
+            continue;
+        if (d.offsets.at(tiff, 0) == dataOffset || (d.offsets.count > 1 && d.offsets.place == dataOffset))
+            return layoutOf(tiff, d);
+    }
+    return std::nullopt;
+}
+
+std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t size)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    if (size < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8)
+        return std::nullopt;
+    JpegStreamHeader header;
+    bool frame = false;
+    uint64_t at = 2;
+    // As many segments as LibRaw's own reader looks at.
+    for (int segments = 0; segments < 1024; ++segments) {
+        while (at < size && bytes[at] == 0xFF && at + 1 < size && bytes[at + 1] == 0xFF)
+            ++at;
+        if (at + 4 > size || bytes[at] != 0xFF)
+            return std::nullopt;
+        const unsigned marker = bytes[at + 1];
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+            at += 2;
+            continue;
+        }
+        const uint64_t length = uint64_t(bytes[at + 2]) << 8 | bytes[at + 3];
+        if (length < 2 || length > size - at - 2)
+            return std::nullopt;
+        const uint8_t* body = bytes + at + 4;
+        const uint64_t bodySize = length - 2;
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            if (bodySize < 6)
+                return std::nullopt;
+            header.frameMarker = marker;
+            header.precision = body[0];
+            header.height = uint32_t(body[1]) << 8 | body[2];
+            header.width = uint32_t(body[3]) << 8 | body[4];
+            header.components = body[5];
+            if (header.components == 0 || bodySize < 6 + 3 * uint64_t(header.components))
+                return std::nullopt;
+            for (unsigned c = 0; c < header.components && c < 4; ++c) {
+                header.horizontal[c] = body[6 + 3 * c + 1] >> 4;
+                header.vertical[c] = body[6 + 3 * c + 1] & 15;
+            }
+            frame = true;
+        } else if (marker == 0xC4) {
+            header.huffmanTables = true;
+        } else if (marker == 0xDA) {
+            if (!frame)
+                return std::nullopt;
+            return header;
+        }
+        at += 2 + length;
+    }
+    return std::nullopt;
+}
+
+} // namespace Zenfa::Document::FileFormat

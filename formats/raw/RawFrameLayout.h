@@ -1,0 +1,59 @@
+#pragma once
+// Where a TIFF-based camera file keeps the pieces of its raw frame, read from the file's own tag
+// directories, and what the JPEG stream at the start of a piece says of itself. Both only read:
+// every offset and count is held to the bytes given, and a directory walk visits a bounded
+// number of directories.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+// One tile or strip: its place in the frame (a tile's full size, also past the frame's edges;
+// a strip's rows within the frame) and its bytes, the tagged count cut at the end of the file.
+struct RawFrameChunk {
+    uint32_t x = 0;
+    uint32_t y = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t offset = 0;
+    uint64_t bytes = 0;
+};
+
+struct RawFrameLayout {
+    bool tiled = false;
+    // The place of the offset table, and whether its entries are 32-bit.
+    uint64_t tableOffset = 0;
+    bool longOffsets = false;
+    uint32_t chunkWidth = 0;
+    uint32_t chunkHeight = 0;
+    std::vector<RawFrameChunk> chunks;
+};
+
+// The layout of the directory whose frame is width x height and whose data LibRaw reads from
+// dataOffset (the first piece's offset, or the place of the offset table); nothing when no
+// directory matches or the matching one's offsets lie outside the file or are too few for the
+// frame.
+std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
+                                             uint32_t height);
+
+// The frame header of the JPEG stream at the start of the bytes, read up to its scan header.
+struct JpegStreamHeader {
+    unsigned frameMarker = 0; // 0xC0 to 0xCF
+    unsigned precision = 0;
+    uint32_t height = 0;
+    uint32_t width = 0;
+    unsigned components = 0;
+    // Sampling factors of each component.
+    unsigned horizontal[4] = {};
+    unsigned vertical[4] = {};
+    bool huffmanTables = false;
+};
+
+// Nothing when the bytes hold no start of image, frame header and scan header in this order.
+std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t size);
+
+} // namespace Zenfa::Document::FileFormat
