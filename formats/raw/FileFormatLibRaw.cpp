@@ -474,18 +474,20 @@ void redecodeStoredFrame(LibRaw& processor, const QByteArray& file, const RawFra
         const uint32_t rows = std::min<uint32_t>(chunk.height, facts.height - chunk.y);
         for (uint32_t r = 0; r < rows; ++r) {
             const uint8_t* row = bytes + chunk.offset + r * rowBytes;
-            uint64_t bit = 0;
+            uint32_t held = 0;
+            unsigned heldBits = 0;
             auto next = [&]() -> unsigned {
                 if (bits == 16) {
-                    const unsigned v =
-                        little ? row[bit / 8] | row[bit / 8 + 1] << 8 : row[bit / 8] << 8 | row[bit / 8 + 1];
-                    bit += 16;
+                    const unsigned v = little ? row[0] | row[1] << 8 : row[0] << 8 | row[1];
+                    row += 2;
                     return v;
                 }
-                unsigned v = 0;
-                for (unsigned b = 0; b < bits; ++b, ++bit)
-                    v = v << 1 | ((row[bit / 8] >> (7 - bit % 8)) & 1);
-                return v;
+                while (heldBits < bits) {
+                    held = held << 8 | *row++;
+                    heldBits += 8;
+                }
+                heldBits -= bits;
+                return (held >> heldBits) & ((1u << bits) - 1);
             };
             const uint32_t y = chunk.y + r;
             for (uint32_t c = 0; c < chunk.width; ++c) {
