@@ -259,7 +259,7 @@ void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, c
     for (const RawFrameChunk& chunk : layout.chunks) {
         const std::optional<JpegStreamHeader> header =
             ReadJpegStreamHeader(file.constData() + chunk.offset, chunk.bytes);
-        if (!header || header->frameMarker != 0xC3 || !header->huffmanTables || header->precision == 0 ||
+        if (!header || header->frameMarker != 0xC3 || !header->firstDcTable || header->precision == 0 ||
             header->precision > 16 || header->width == 0 || header->height == 0)
             damaged();
         // LibRaw reads a stream whose first component is subsampled as Canon's sRAW.

@@ -256,6 +256,14 @@ std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t 
             frame = true;
         } else if (marker == 0xC4) {
             header.huffmanTables = true;
+            // Each table: its class and number, 16 code counts, then as many symbols.
+            for (uint64_t t = 0; t + 17 <= bodySize;) {
+                header.firstDcTable = header.firstDcTable || body[t] == 0;
+                uint64_t symbols = 0;
+                for (unsigned k = 1; k <= 16; ++k)
+                    symbols += body[t + k];
+                t += 17 + symbols;
+            }
         } else if (marker == 0xDA) {
             if (!frame)
                 return std::nullopt;

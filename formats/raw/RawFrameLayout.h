@@ -51,6 +51,9 @@ struct JpegStreamHeader {
     unsigned horizontal[4] = {};
     unsigned vertical[4] = {};
     bool huffmanTables = false;
+    // Whether a Huffman table segment defines the first DC table, which LibRaw's lossless reader
+    // needs.
+    bool firstDcTable = false;
 };
 
 // Nothing when the bytes hold no start of image, frame header and scan header in this order.

@@ -904,6 +904,9 @@ FRAMES = {
     "lj14-tiles-preview.dng": lambda: chunked_dng(200, 120, 14, coding="lj92", tile=(64, 64), preview=(160, 96)),
     # A frame header that claims more rows than its strip's tags.
     "lj14-claims-4096-rows.dng": lambda: chunked_dng(64, 48, 14, coding="lj92", claim=(4096, 64)),
+    # Its Huffman table numbered 1, so that LibRaw's reader finds no first table and decodes nothing.
+    "lj14-no-first-table.dng": lambda: chunked_dng(64, 48, 14, coding="lj92").replace(
+        b"\xff\xc4\x00\x24\x00", b"\xff\xc4\x00\x24\x01", 1),
     # Lossy JPEG tiles, and 16 tiles whose offsets all name the first, flat one.
     "lossy-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128)),
     "lossy-flat-onetile.dng": lambda: chunked_dng(1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True,

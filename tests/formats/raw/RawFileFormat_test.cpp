@@ -623,6 +623,8 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
         {"Deflate: 4096 x 830", coded(8, 4096, 830)},
         {"lossless JPEG: a frame header of 4096 rows in a strip of 48",
          fixtures().bytes("lj14-claims-4096-rows.dng")},
+        {"lossless JPEG: no first Huffman table, with which LibRaw decodes nothing",
+         fixtures().bytes("lj14-no-first-table.dng")},
         // 16 tiles of 256 x 256 need 384 bytes each at two bits a block, in a file of 2214.
         {"lossy JPEG: every tile offset names one flat tile", fixtures().bytes("lossy-flat-onetile.dng")},
     };
