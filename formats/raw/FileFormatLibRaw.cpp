@@ -511,17 +511,24 @@ void redecodeStoredFrame(LibRaw& processor, const QByteArray& file, const RawFra
     }
 }
 
-// LibRaw's stream over the file's bytes that zeroes the raw frame LibRaw allocates (without
-// touching its pages) for a flat decoder, at the first read after the allocation: the frame is
-// allocated before the decoder reads a byte, so a frame the decoder leaves partly unfilled shows
-// zeros and never what the heap held.
+// Whether the processor's frame is LibRaw's own allocation of one sample a site.
+bool holdsSamplesFrame(const LibRaw& processor)
+{
+    const libraw_rawdata_t& raw = processor.imgdata.rawdata;
+    return raw.raw_alloc && static_cast<void*>(raw.raw_image) == raw.raw_alloc;
+}
+
+// LibRaw's stream over the file's bytes that zeroes the mosaic or one-colour frame LibRaw
+// allocates without touching its pages (a frame of full colour it allocates zeroed) at the first
+// read after the allocation: unpack allocates the frame before the decoder reads a byte, so a
+// frame the decoder leaves partly unfilled shows zeros and never what the heap held.
 class FrameZeroingStream : public LibRaw_buffer_datastream {
 public:
     explicit FrameZeroingStream(QByteArray& bytes)
         : LibRaw_buffer_datastream(bytes.data(), size_t(bytes.size()))
     {
     }
-    // From now until disarm, the processor's first flat frame is zeroed.
+    // From now until disarm, the processor's first mosaic or one-colour frame is zeroed.
     void arm(LibRaw* processor) { m_processor = processor; }
     void disarm() { m_processor = nullptr; }
     bool zeroed() const { return m_zeroed; }
@@ -550,7 +557,7 @@ public:
 private:
     void zeroFrame()
     {
-        if (!m_processor || m_zeroed || !m_processor->imgdata.rawdata.raw_alloc)
+        if (!m_processor || m_zeroed || !holdsSamplesFrame(*m_processor))
             return;
         const libraw_image_sizes_t& sizes = m_processor->imgdata.sizes;
         std::memset(m_processor->imgdata.rawdata.raw_alloc, 0,
@@ -598,17 +605,17 @@ bool unpackWithinFile(OpenedRaw& opened, const char* text)
     LibRaw& processor = *opened;
     const FramePlan plan = checkRawFrameClaim(processor, opened.bytes());
     libraw_decoder_info_t decoder = {};
-    const bool flat = processor.get_decoder_info(&decoder) == LIBRAW_SUCCESS &&
-                      (decoder.decoder_flags & LIBRAW_DECODER_FLATDATA) &&
-                      !(decoder.decoder_flags & LIBRAW_DECODER_OWNALLOC);
-    if (flat)
+    // A decoder that allocates its own frame writes it as it reads.
+    const bool own = processor.get_decoder_info(&decoder) != LIBRAW_SUCCESS ||
+                     (decoder.decoder_flags & LIBRAW_DECODER_OWNALLOC);
+    if (!own)
         opened.stream().arm(&processor);
     const int code = processor.unpack();
     opened.stream().disarm();
     if (!libRawSucceeded(code, text))
         return false;
-    // A flat frame that no read followed could hold anything.
-    if (flat && processor.imgdata.rawdata.raw_alloc && !opened.stream().zeroed())
+    // A frame that no read followed could hold anything.
+    if (!own && holdsSamplesFrame(processor) && !opened.stream().zeroed())
         damaged();
     if (plan.redecode)
         redecodeStoredFrame(processor, opened.bytes(), *plan.redecode, plan.facts);
