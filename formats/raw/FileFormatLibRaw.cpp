@@ -364,8 +364,8 @@ FrameFacts frameFacts(LibRaw& processor, const DecoderBound& bound)
 }
 
 // Throws "Image is too large!" for a raw frame over the pixel limit and "Damaged file!" for one
-// that the file's bytes cannot carry; on LibRaw 0.20 also points LibRaw at the pieces of a frame
-// in several strips, which it would otherwise read as one.
+// that the file's bytes cannot carry. On LibRaw 0.20 it also hands LibRaw the JPEG streams of a
+// frame in pieces as tiles, and plans the second decode of a stored frame LibRaw reads wrongly.
 FramePlan checkRawFrameClaim(LibRaw& processor, const QByteArray& file)
 {
     const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
