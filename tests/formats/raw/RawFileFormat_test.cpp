@@ -660,8 +660,9 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
         EXPECT_FALSE(roads.errors.contains(FileFormatText("Image is too large!")));
         EXPECT_EQ(roads.lines.filter("rawProcessor->unpack: ").size(), c.unpackFails ? 5 : 0)
             << roads.lines.join('|').toStdString();
-        if (!c.unpackFails)
+        if (!c.unpackFails) {
             EXPECT_FALSE(roads.allFailed);
+        }
     }
 }
 
