@@ -986,9 +986,12 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
         for (const auto& slot : list.thumblist)
             sizes.push_back(QSize(slot.twidth, slot.theight));
 #else
-        // This library keeps one thumbnail, whose size unpack has already read.
+        // This library keeps one thumbnail, whose size unpack has already read; a size its bytes
+        // cannot carry is no thumbnail the loads would give.
         const libraw_thumbnail_t& thumb = processor->imgdata.thumbnail;
-        if (thumb.twidth > 0 && thumb.theight > 0)
+        int64_t jpegBytes = 0;
+        if (thumb.twidth > 0 && thumb.theight > 0 &&
+            RawThumbnailFitsFile(*processor, openedFileSize(*processor), jpegBytes))
             sizes.push_back(QSize(thumb.twidth, thumb.theight));
 #endif
         return true;

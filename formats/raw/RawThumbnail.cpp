@@ -106,6 +106,14 @@ bool RawThumbnailFitsFile(LibRaw& processor, int64_t fileSize, int64_t& jpegByte
         const int64_t even =
             int64_t(thumb.twidth + (thumb.twidth & 1)) * (thumb.theight + (thumb.theight & 1));
         const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+        // That buffer is allocated whatever the thumbnail's size: a frame over the pixel limit,
+        // whose thumbnail is read without unpacking the frame, would have it claim the whole frame.
+        if (!ImageSizeAllowed(sizes.iwidth, sizes.iheight)) {
+            qCCritical(fileFormatLog())
+                << "Open thumbnail: "
+                << "Kodak thumbnail decoded into a frame of" << sizes.iwidth << "x" << sizes.iheight;
+            return false;
+        }
         if (pixels < 1 || even > int64_t(sizes.iwidth) * sizes.iheight) {
             qCCritical(fileFormatLog())
                 << "Open thumbnail: "

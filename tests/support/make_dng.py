@@ -879,6 +879,9 @@ def with_raw_size(data, width, height):
 FRAMES = {
     # A 300-megapixel claim over the pixel limit behind a JPEG preview of 160 x 120.
     "frame-over-limit-preview.dng": lambda: with_raw_size(preview_dng(160, 120, jpeg=True)[0], 20000, 15000),
+    # The same claim behind a 16-bit Kodak preview, which LibRaw decodes into a buffer of the frame.
+    "frame-over-limit-kodak-preview.dng": lambda: with_raw_size(
+        tagged_preview_dng({**preview_size(64, 48), 258: BITS16}, [rgb16_pixels(64, 48)]), 20000, 15000),
     # The same 12-bit scene of 200 x 120 in one strip, in 64 x 48 tiles and in strips of 16 rows.
     "u12-strip.dng": lambda: chunked_dng(200, 120, 12),
     "u12-tiles.dng": lambda: chunked_dng(200, 120, 12, tile=(64, 48)),

@@ -694,6 +694,13 @@ TEST(RawFileFormat, AFrameOverThePixelLimitKeepsItsThumbnailAndMetadata)
     Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
     EXPECT_TRUE(format.LoadMetaInfo(&buffer, metadata));
     EXPECT_TRUE(bool(metadata->GetSection(QByteArrayLiteral("/TMP/FILTER_Raw"))));
+
+    // A Kodak thumbnail is decoded into a buffer of the frame's size, which is not read here.
+    QBuffer kodak;
+    kodak.setData(fixtures().bytes("frame-over-limit-kodak-preview.dng"));
+    QImage none;
+    EXPECT_TRUE(format.LoadThumbnail(&kodak, &none, 100, nullptr));
+    EXPECT_TRUE(none.isNull());
 }
 
 namespace {

@@ -201,9 +201,21 @@ TEST(RawThumbnail, ProbeFilesGiveNoThumbnail)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        {
+            LogCapture log;
+            EXPECT_TRUE(thumbnailOf(corpusFile(c.name), 400).isNull());
+            EXPECT_EQ(log.lines().join('|').toStdString(), c.reason);
+        }
+        // Nor is a size offered that no load would give; a JPEG's own frame is read only when
+        // it is decoded.
+        if (QByteArray(c.reason).contains("JPEG"))
+            continue;
         LogCapture log;
-        EXPECT_TRUE(thumbnailOf(corpusFile(c.name), 400).isNull());
-        EXPECT_EQ(log.lines().join('|').toStdString(), c.reason);
+        FileFormatLibRaw format;
+        QBuffer buffer;
+        buffer.setData(corpusFile(c.name));
+        EXPECT_TRUE(format.GetThumbnailSizes(&buffer).isEmpty());
+        EXPECT_TRUE(log.lines().contains(QString::fromLatin1(c.reason)));
     }
 }
 
