@@ -75,6 +75,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -931,6 +932,21 @@ TEST_F(FirstStartInALocale, TellsThePaneAndCutsNoControl)
     EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page, " << where;
 }
 
+// Runs the named case of this program in a child process with the given settings and expects it
+// to pass; a failure shows what the child wrote, after the context.
+vftest::ChildResult childCasePasses(const char* name, std::map<std::string, std::string> env,
+                                    const std::string& context = std::string())
+{
+    vftest::ChildOptions options;
+    options.setEnv = std::move(env);
+    options.timeoutMs = 300000;
+    vftest::ChildResult child = vftest::runSelfCase(name, options);
+    EXPECT_EQ(child.shellStatus(), 0)
+        << context << (child.timedOut ? "(timed out)\n" : "") << child.out << child.err;
+    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << context << child.out;
+    return child;
+}
+
 struct FirstStart {
     std::string language; // the program's language
     int paneTop = -1;
@@ -942,17 +958,11 @@ struct FirstStart {
 // preferences when choice is given; the child's own checks must pass.
 FirstStart firstStartIn(const char* lang, const char* choice = nullptr)
 {
-    vftest::ChildOptions options;
-    options.setEnv[kUserLangVariable] = lang;
+    std::map<std::string, std::string> env{{kUserLangVariable, lang}};
     if (choice)
-        options.setEnv[kUserChoiceVariable] = choice;
-    options.timeoutMs = 300000;
-    const vftest::ChildResult child =
-        vftest::runSelfCase("FirstStartInALocale.TellsThePaneAndCutsNoControl", options);
-    EXPECT_EQ(child.shellStatus(), 0) << "LANG=" << lang << (child.timedOut ? " (timed out)" : "") << "\n"
-                                      << child.out << child.err;
-    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << "LANG=" << lang << "\n"
-                                                                        << child.out;
+        env[kUserChoiceVariable] = choice;
+    const vftest::ChildResult child = childCasePasses("FirstStartInALocale.TellsThePaneAndCutsNoControl", env,
+                                                      std::string("LANG=") + lang + "\n");
     FirstStart start;
     const QRegularExpression told(QStringLiteral("first start: language (\\w+); pane top (\\d+); pane's "
                                                  "Latin text in ([^;]+); platform's [^;]* in (.+)\\n"));
@@ -1099,16 +1109,10 @@ TEST_P(EveryTextOfTheRightColumnInAPersonsRun, IsWhole)
     if (vftest::inSelfChild())
         GTEST_SKIP();
     const RunCase& c = GetParam();
-    vftest::ChildOptions options;
-    options.setEnv[kRunLangVariable] = c.lang;
-    options.setEnv[kRunLanguageVariable] = c.language;
-    options.setEnv[kRunScaleVariable] = c.scale;
-    options.setEnv[kRunSizeVariable] = c.size;
-    options.timeoutMs = 300000;
-    const vftest::ChildResult child =
-        vftest::runSelfCase("PersonsRun.ShowsEveryTextOfTheRightColumnWhole", options);
-    EXPECT_EQ(child.shellStatus(), 0) << (child.timedOut ? "(timed out)\n" : "") << child.out << child.err;
-    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
+    childCasePasses("PersonsRun.ShowsEveryTextOfTheRightColumnWhole", {{kRunLangVariable, c.lang},
+                                                                       {kRunLanguageVariable, c.language},
+                                                                       {kRunScaleVariable, c.scale},
+                                                                       {kRunSizeVariable, c.size}});
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesScalesAndSizes, EveryTextOfTheRightColumnInAPersonsRun,
@@ -1225,15 +1229,10 @@ TEST_P(FirstStartAtAnInterfaceScale, ShowsTheStartTextOrTheHintUnderThePointer)
     if (vftest::inSelfChild())
         GTEST_SKIP();
     const ScaleScreen& c = GetParam();
-    vftest::ChildOptions options;
-    options.setEnv[kStartScaleVariable] = c.scale;
-    options.setEnv[kStartScreenVariable] = c.screen;
-    options.setEnv[kStartPointerVariable] = c.pointer;
-    options.timeoutMs = 300000;
-    const vftest::ChildResult child =
-        vftest::runSelfCase("FirstStartAtAScale.ShowsTheStartTextOrTheHintUnderThePointer", options);
-    EXPECT_EQ(child.shellStatus(), 0) << (child.timedOut ? "(timed out)\n" : "") << child.out << child.err;
-    EXPECT_NE(child.out.find("[  PASSED  ] 1 test"), std::string::npos) << child.out;
+    childCasePasses("FirstStartAtAScale.ShowsTheStartTextOrTheHintUnderThePointer",
+                    {{kStartScaleVariable, c.scale},
+                     {kStartScreenVariable, c.screen},
+                     {kStartPointerVariable, c.pointer}});
 }
 
 INSTANTIATE_TEST_SUITE_P(
