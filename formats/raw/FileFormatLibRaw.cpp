@@ -672,6 +672,11 @@ bool FileFormatLibRaw::Check(QIODevice* device)
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
         return false;
     }
+    // Every road opens the file here first, so what LibRaw cannot even open safely stops here.
+    if (!CfaPatternsFitTheirRepeat(bytes)) {
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+        return false;
+    }
     {
         RawProcessorHolder processor = MakeRawProcessor();
         if (processor->open_buffer(bytes.data(), size_t(bytes.size())) != LIBRAW_SUCCESS) {

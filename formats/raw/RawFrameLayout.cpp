@@ -85,6 +85,9 @@ struct Directory {
     Table offsets;
     Table counts;
     Table children;
+    Table cfaRepeat;
+    bool cfaPattern = false;
+    uint64_t cfaPatternCount = 0;
 };
 
 Directory readDirectory(const TiffBytes& tiff, uint64_t at)
@@ -129,6 +132,13 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
             break;
         case 330:
             d.children = readTable(tiff, entry);
+            break;
+        case 33421:
+            d.cfaRepeat = readTable(tiff, entry);
+            break;
+        case 33422:
+            d.cfaPattern = true;
+            d.cfaPatternCount = tiff.get(entry + 4, 4);
             break;
         default:
             break;
@@ -196,6 +206,24 @@ std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d
 }
 
 } // namespace
+
+bool CfaPatternsFitTheirRepeat(const QByteArray& file)
+{
+    TiffBytes tiff(file);
+    if (!tiff.valid())
+        return true;
+    std::set<uint64_t> seen;
+    std::vector<Directory> directories;
+    collect(tiff, tiff.get(4, 4), 0, seen, directories);
+    for (const Directory& d : directories) {
+        if (!d.cfaPattern)
+            continue;
+        if (d.cfaRepeat.count != 2 ||
+            uint64_t(d.cfaRepeat.at(tiff, 0)) * d.cfaRepeat.at(tiff, 1) != d.cfaPatternCount)
+            return false;
+    }
+    return true;
+}
 
 std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
                                              uint32_t height)

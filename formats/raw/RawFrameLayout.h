@@ -40,6 +40,11 @@ struct RawFrameLayout {
 std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
                                              uint32_t height);
 
+// Whether every directory of a TIFF-based file that has a CFA pattern also has its repeat, of two
+// sides whose product is the pattern's count; true for a file that is no TIFF. LibRaw 0.20 reads
+// through a stray pointer when they disagree or the repeat is missing.
+bool CfaPatternsFitTheirRepeat(const QByteArray& file);
+
 // The frame header of the JPEG stream at the start of the bytes, read up to its scan header.
 struct JpegStreamHeader {
     unsigned frameMarker = 0; // 0xC0 to 0xCF

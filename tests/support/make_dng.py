@@ -293,6 +293,17 @@ def patterned_dng(dims, pattern, plane_colors=None):
     return t.build([0])[0]
 
 
+def without_tag(data, tag):
+    """The DNG with IFD0's entry of the tag renamed to a private tag that no reader knows."""
+    out = bytearray(data)
+    ifd0 = struct.unpack_from("<I", out, 4)[0]
+    for i in range(struct.unpack_from("<H", out, ifd0)[0]):
+        e = ifd0 + 2 + 12 * i
+        if struct.unpack_from("<H", out, e)[0] == tag:
+            struct.pack_into("<H", out, e, 65000)
+    return bytes(out)
+
+
 def linear_rgb_dng(width=64, height=48):
     """Three samples per pixel of LinearRaw data, without a colour filter."""
     t = Tiff()
@@ -616,6 +627,9 @@ FIXTURES = {
     "described.dng": described_dng,
     "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
     "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),
+    # A pattern of 36 behind a repeat of 2 x 2, and one with no repeat at all.
+    "cfa-pattern-beyond-its-repeat.dng": lambda: patterned_dng((2, 2), XTRANS),
+    "cfa-pattern-without-repeat.dng": lambda: without_tag(patterned_dng((6, 6), XTRANS), 33421),
     "linear-rgb.dng": linear_rgb_dng,
     "icc.dng": icc_dng,
     "flat-bayer.dng": flat_bayer_dng,

@@ -801,3 +801,19 @@ TEST(RawFileFormat, RuntimeLibraryIsNotOlderThanItsHeaders)
 {
     EXPECT_TRUE(LIBRAW_RUNTIME_CHECK_VERSION_NOTLESS()) << LibRaw::version();
 }
+
+// LibRaw 0.20 reads through a stray pointer while it opens a file whose CFA pattern is not its
+// repeat's size (the fuzzer's find was a pattern of 36 behind no repeat): every road refuses such
+// a file before LibRaw sees it, and the X-Trans file with its repeat of 6 x 6 still develops.
+TEST(RawFileFormat, ACfaPatternThatIsNotItsRepeatIsRefusedBeforeLibRawOpensIt)
+{
+    for (const char* name : {"cfa-pattern-beyond-its-repeat.dng", "cfa-pattern-without-repeat.dng"}) {
+        SCOPED_TRACE(name);
+        const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
+        ASSERT_EQ(roads.errors.size(), 5);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, FileFormatText("Damaged file!"));
+    }
+    QString error;
+    EXPECT_GT(developed(fixtures().bytes("xtrans.dng"), &error).width(), 0) << error.toStdString();
+}
