@@ -63,7 +63,7 @@ struct RawImageRecord {
     uint32_t MosaicType = 0;
     std::list<float> LensInfo;
     double DefaultWhite[2] = {0.3324, 0.3474}; // x, y of D55
-    std::list<std::list<uint32_t>> Histograms;
+    std::vector<std::vector<uint32_t>> Histograms;
     std::list<uint16_t> BlackLevels;
     std::list<double> AsShotNeutral;
     std::list<double> AutoNeutral;

@@ -41,30 +41,26 @@ void fail(const QByteArray& text)
     fail(text.constData());
 }
 
-// Counts kept in vectors while a reader fills them; the record gets them as lists at the end.
+// Counts kept apart while a reader fills them; the record gets them only at the end.
 using Counts = std::vector<std::vector<uint32_t>>;
 
-void storeHistograms(RawImageRecord& record, const Counts& counts)
+void storeHistograms(RawImageRecord& record, Counts& counts)
 {
-    record.Histograms.clear();
-    for (const std::vector<uint32_t>& bins : counts)
-        record.Histograms.emplace_back(bins.begin(), bins.end());
+    record.Histograms.swap(counts);
 }
 
 // The record's histograms resized to the colour count and cleared, with counters beside them.
 Counts clearedHistograms(RawImageRecord& record, size_t colours)
 {
-    record.Histograms.clear();
-    for (size_t c = 0; c < colours; ++c)
-        record.Histograms.emplace_back(kBins, 0u);
-    return Counts(colours, std::vector<uint32_t>(kBins, 0u));
+    record.Histograms.assign(colours, std::vector<uint32_t>(kBins, 0u));
+    return record.Histograms;
 }
 
 // One black level per colour from the histograms, N / divisor as the threshold.
 void estimateBlackLevels(RawImageRecord& record, uint64_t n, const double* divisors)
 {
     size_t c = 0;
-    for (const std::list<uint32_t>& histogram : record.Histograms) {
+    for (const std::vector<uint32_t>& histogram : record.Histograms) {
         const uint64_t threshold = uint64_t(double(n) / divisors[std::min<size_t>(c, 3)]);
         record.BlackLevels.push_back(uint16_t(HistogramPercentile(histogram, threshold)));
         ++c;
@@ -201,7 +197,7 @@ int color_num_by_char(char letter)
     }
 }
 
-uint32_t HistogramPercentile(const std::list<uint32_t>& histogram, uint64_t threshold)
+uint32_t HistogramPercentile(const std::vector<uint32_t>& histogram, uint64_t threshold)
 {
     uint64_t sum = 0;
     uint32_t bin = 0;
@@ -359,7 +355,7 @@ bool ReadGMCYImage(RawImageRecord& record, const LibRaw& processor, PixelPlane& 
 
     record.BlackLevels.clear();
     const uint64_t threshold = uint64_t(record.OutputWidth) * record.OutputHeight / 4;
-    for (const std::list<uint32_t>& histogram : record.Histograms)
+    for (const std::vector<uint32_t>& histogram : record.Histograms)
         record.BlackLevels.push_back(uint16_t(HistogramPercentile(histogram, threshold)));
     storeAutoNeutral(record);
 

@@ -7,7 +7,7 @@
 // A frame or output size that CheckImageSize refuses throws its FileFormatError.
 
 #include <cstdint>
-#include <list>
+#include <vector>
 
 class LibRaw;
 
@@ -32,6 +32,6 @@ bool ReadFullColorImage(RawImageRecord& record, const LibRaw& processor, PixelPl
 // 'R' 0, 'G' 1, 'B' 2, 'E' 3; any other letter logs and gives -1.
 int color_num_by_char(char letter);
 // The first bin at which the running count times 256 reaches the threshold; 0 when none does.
-uint32_t HistogramPercentile(const std::list<uint32_t>& histogram, uint64_t threshold);
+uint32_t HistogramPercentile(const std::vector<uint32_t>& histogram, uint64_t threshold);
 
 } // namespace Zenfa::DataStorage

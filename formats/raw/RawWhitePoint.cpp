@@ -161,12 +161,12 @@ void ComputeWhitePoint(RawImageRecord& record)
 }
 
 std::vector<double> AutoNeutralFromHistograms(const RawImageRecord&,
-                                              const std::list<std::list<uint32_t>>& histograms,
+                                              const std::vector<std::vector<uint32_t>>& histograms,
                                               const std::list<uint16_t>& blackLevels)
 {
     std::vector<uint32_t> values;
     auto black = blackLevels.begin();
-    for (const std::list<uint32_t>& bins : histograms) {
+    for (const std::vector<uint32_t>& bins : histograms) {
         if (values.size() == 4)
             break;
         uint32_t total = 0;

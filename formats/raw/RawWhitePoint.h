@@ -42,7 +42,7 @@ Zenfa::MatrixDynamic<double> InvertWithHint(const Zenfa::MatrixDynamic<double>& 
 // counts begins, less the colour's black level (0 when below it), divided by the largest such
 // value. Empty when every value is 0, as for a black frame, so no automatic white is made.
 std::vector<double> AutoNeutralFromHistograms(const RawImageRecord& record,
-                                              const std::list<std::list<uint32_t>>& histograms,
+                                              const std::vector<std::vector<uint32_t>>& histograms,
                                               const std::list<uint16_t>& blackLevels);
 // Shifts the CFA pattern by the top and left margins so that entry (0, 0) is the colour of the
 // image's first element. A pattern shorter than its layout stays as it is.

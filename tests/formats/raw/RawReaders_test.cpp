@@ -147,7 +147,7 @@ void setXTrans(Sensor& s)
 
 // The k-th smallest value (1-based) of the colour's sites, the reference for a percentile with
 // distinct values: the count reaches k first there.
-uint16_t kthValue(const std::list<uint32_t>& histogram, uint64_t k)
+uint16_t kthValue(const std::vector<uint32_t>& histogram, uint64_t k)
 {
     uint64_t sum = 0;
     uint32_t bin = 0;
@@ -209,7 +209,7 @@ TEST(RawReaders, HistogramPercentile)
 {
     const struct Case {
         const char* what;
-        std::list<uint32_t> histogram;
+        std::vector<uint32_t> histogram;
         uint64_t threshold;
         uint32_t bin;
     } cases[] = {

@@ -282,20 +282,20 @@ TEST(RawWhitePoint, RoundingAndTruncation)
 TEST(RawWhitePoint, AutoNeutralFromHistograms)
 {
     const RawImageRecord r;
-    std::list<uint32_t> tail9(10, 0); // 1020 counts at 5, 4 at 9: the top 1/256 starts at 9
-    *std::next(tail9.begin(), 5) = 1020;
+    std::vector<uint32_t> tail9(10, 0); // 1020 counts at 5, 4 at 9: the top 1/256 starts at 9
+    tail9[5] = 1020;
     tail9.back() = 4;
-    std::list<uint32_t> tail8(10, 0); // 3 at 9 are too few; with 1 at 8 they reach 1/256
-    *std::next(tail8.begin(), 5) = 1020;
-    *std::next(tail8.begin(), 8) = 1;
+    std::vector<uint32_t> tail8(10, 0); // 3 at 9 are too few; with 1 at 8 they reach 1/256
+    tail8[5] = 1020;
+    tail8[8] = 1;
     tail8.back() = 3;
-    const std::list<uint32_t> low{10, 0, 0, 0, 0}; // nothing above bin 1: the last bin
-    const std::list<uint32_t> two{5, 5};
-    const std::list<uint32_t> zero(8, 0);
+    const std::vector<uint32_t> low{10, 0, 0, 0, 0}; // nothing above bin 1: the last bin
+    const std::vector<uint32_t> two{5, 5};
+    const std::vector<uint32_t> zero(8, 0);
 
     const struct Case {
         const char* what;
-        std::list<std::list<uint32_t>> histograms;
+        std::vector<std::vector<uint32_t>> histograms;
         std::list<uint16_t> black;
         std::vector<double> neutral;
     } cases[] = {
