@@ -26,7 +26,8 @@ float raw_1d_table::Interpolate(float x) const
     if (i < 0 || i > int64_t(m_count))
         throw std::runtime_error("raw_1d_table::Interpolate parameter out of range");
     const float fraction = p - float(i);
-    return (1.0f - fraction) * m_values[std::size_t(i)] + fraction * m_values[std::size_t(i) + 1];
+    const float* const v = m_values.data() + i;
+    return (1.0f - fraction) * v[0] + fraction * v[1];
 }
 
 } // namespace Zenfa::DataStorage
