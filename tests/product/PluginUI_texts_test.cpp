@@ -1016,7 +1016,20 @@ constexpr const char* kRunLanguageVariable = "VFTEST_RUN_LANGUAGE"; // the progr
 constexpr const char* kRunScaleVariable = "VFTEST_RUN_SCALE";
 constexpr const char* kRunSizeVariable = "VFTEST_RUN_SIZE"; // "WIDTHxHEIGHT", or empty
 
-class PersonsRun : public vftest::PluginUIFixture {
+// A child's program on an X display of its own (the program's display gets the screen of the
+// first call), offline, at an interface scale.
+class XcbChild : public vftest::PluginUIFixture {
+protected:
+    void startOn(const char* screen, const char* scale)
+    {
+        ASSERT_TRUE(vftest::useXDisplay(screen)) << vftest::noDisplayMessage();
+        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
+        env.setUserSetting(QStringLiteral("UIScale"), QString::fromLatin1(scale));
+        app = std::make_unique<ZenfaApplication>();
+    }
+};
+
+class PersonsRun : public XcbChild {
 protected:
     void SetUp() override
     {
@@ -1027,10 +1040,7 @@ protected:
         ASSERT_TRUE(lang && *lang && scale && *scale)
             << kRunLangVariable << " and " << kRunScaleVariable << " name the child's locale and scale";
         ::setenv("LANG", lang, 1);
-        ASSERT_TRUE(vftest::useXDisplay("1920x1200x24")) << vftest::noDisplayMessage();
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QString::fromLatin1(scale));
-        app = std::make_unique<ZenfaApplication>();
+        startOn("1920x1200x24", scale);
     }
 };
 
@@ -1130,7 +1140,7 @@ constexpr const char* kStartScaleVariable = "VFTEST_START_SCALE";
 constexpr const char* kStartScreenVariable = "VFTEST_START_SCREEN";
 constexpr const char* kStartPointerVariable = "VFTEST_START_POINTER"; // "away" or "middle"
 
-class FirstStartAtAScale : public vftest::PluginUIFixture {
+class FirstStartAtAScale : public XcbChild {
 protected:
     void SetUp() override
     {
@@ -1140,11 +1150,7 @@ protected:
         const char* screen = std::getenv(kStartScreenVariable);
         ASSERT_TRUE(scale && *scale && screen && *screen)
             << kStartScaleVariable << " and " << kStartScreenVariable << " name the child's scale and screen";
-        // The program's own display gets the screen of the first call.
-        ASSERT_TRUE(vftest::useXDisplay(screen)) << vftest::noDisplayMessage();
-        env.setUserSetting(QStringLiteral("NoInternet"), QStringLiteral("true"));
-        env.setUserSetting(QStringLiteral("UIScale"), QString::fromLatin1(scale));
-        app = std::make_unique<ZenfaApplication>();
+        startOn(screen, scale);
     }
 };
 
