@@ -25,7 +25,13 @@ using namespace Zenfa::DataStorage;
 
 bool ImageSizeAllowed(int64_t width, int64_t height)
 {
-    return width > 0 && height > 0 && width <= MaxImagePixels && height <= MaxImagePixels / width;
+    if (width <= 0 || height <= 0 || width > MaxImagePixels || height > MaxImagePixels)
+        return false;
+    // Sides up to 2^28 round to at most 2^22 + 1 tiles each: the product stays far inside 64 bits.
+    constexpr int64_t side = DataChannel::TileSide;
+    const int64_t across = (width + side - 1) / side;
+    const int64_t down = (height + side - 1) / side;
+    return across * down <= MaxImagePixels / (side * side);
 }
 
 void CheckImageSize(int64_t width, int64_t height)

@@ -25,13 +25,16 @@ namespace Zenfa::Document::FileFormat {
 // The logging category "lib.ff" of the image file framework, made on first use from any thread.
 const QLoggingCategory& fileFormatLog();
 
-// The most pixels any decoder accepts (width x height). Every format checks the size its header
-// claims against it before a plane or a row buffer exists, so a small file claiming a huge image
-// fails with an error text instead of exhausting memory. 2^28 pixels is 1 GiB of 8-bit RGBA.
+// The most pixels any decoder accepts, counted as the planes store them: each side rounded up to
+// whole 64 x 64 tiles, since a plane keeps every tile a row of the picture crosses (a picture one
+// pixel high takes 64 rows of tiles). Every format checks the size its header claims against it
+// before a plane or a row buffer exists, so a small file claiming a huge image fails with an error
+// text instead of exhausting memory. 2^28 pixels is 1 GiB of 8-bit RGBA.
 constexpr int64_t MaxImagePixels = int64_t(1) << 28;
 
-// Whether a picture of that size may be decoded: both sides positive and the product within
-// MaxImagePixels (computed without overflow for any 64-bit input).
+// Whether a picture of that size may be decoded: both sides positive and at most MaxImagePixels,
+// and the product of the sides rounded up to whole tiles within MaxImagePixels (computed without
+// overflow for any 64-bit input). 65536 x 4096 and 16384 x 16384 pass; 4194305 x 1 does not.
 bool ImageSizeAllowed(int64_t width, int64_t height);
 // Throws FileFormatError "Image is too large!" unless ImageSizeAllowed, or "Damaged file!" when a
 // side is not positive.

@@ -47,13 +47,6 @@ uint64_t tileCountOf(uint32_t width, uint32_t height)
     return ((uint64_t(width) + 63) / 64) * ((uint64_t(height) + 63) / 64);
 }
 
-// A uniform record asks for a whole channel in a dozen bytes, so its tiles are bounded apart from
-// its bytes. The pixel limit as a square takes 65536 tiles, but a strip of the same pixels one
-// pixel high takes 64 times as many: twice the square's count keeps every strip a few tiles high
-// (a 300000 pixels wide picture at the pixel limit needs 65632) and refuses the thin ones.
-constexpr uint64_t kMaxUniformTiles =
-    2 * uint64_t(MaxImagePixels) / (uint64_t(DataChannel::TileSide) * DataChannel::TileSide);
-
 } // namespace
 
 uint32_t ReadTileNumber(BaseReadWrite& stream)
@@ -163,11 +156,10 @@ int64_t ReadChannelRecord(BaseReadWrite& stream, ZenfaLoadContext& tiles, DataCh
     const uint32_t size = type < 0 ? 1u << (-type - 1) : uint32_t(type);
     if (!currentForm)
         uniform = type != 0 && recordBytes >= 9 && recordBytes - 9 == size;
-    // Nothing is made before the claimed size is known to fit the limit and the record.
+    // Nothing is made before the claimed size is known to fit the limit and the record. The limit
+    // counts whole tiles, so it also bounds a uniform record, whose tiles cost no bytes.
     CheckImageSize(width, height);
     const uint64_t count = tileCountOf(width, height);
-    if (uniform && count > kMaxUniformTiles)
-        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Image is too large!"));
     if (!uniform && count > BytesLeft(stream))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Read beyond of file!"));
     DataChannel channel(Zenfa::ISize(int32_t(width), int32_t(height)), type);

@@ -285,23 +285,47 @@ TEST(FileFormatHelpers, PixelLimit)
         int64_t width, height;
         bool allowed;
     };
+    // The limit counts the pixels of whole 64 x 64 tiles: a side under 64 pixels counts as 64.
     const Case cases[] = {
         {1, 1, true},
         {16384, 16384, true},
-        {int64_t(1) << 28, 1, true},
+        {65536, 4096, true},
+        {4096, 65536, true},
+        {16383, 16383, true}, // the largest WebP bitstream
+        {int64_t(1) << 22, 64, true},
+        {64, int64_t(1) << 22, true},
+        {(int64_t(1) << 22) - 63, 1, true},
+        {(int64_t(1) << 22) + 1, 1, false},
+        {1, (int64_t(1) << 22) + 1, false},
+        {16777216, 1, false},
+        {33555456, 3, false},
+        {int64_t(1) << 28, 1, false},
+        // Within the limit as a plain product, over it in whole tiles.
+        {65520, 4097, false},
+        {30000, 8947, false},
+        {300000, 880, false},
+        {64000, 4194, false},
         {16384, 16385, false},
         {(int64_t(1) << 28) + 1, 1, false},
         {int64_t(1) << 40, int64_t(1) << 40, false},
         {INT64_MAX, 2, false},
+        {2, INT64_MAX, false},
+        {INT64_MAX, INT64_MAX, false},
         {0, 5, false},
         {5, -1, false},
+        {INT64_MIN, INT64_MIN, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ImageSizeAllowed(c.width, c.height), c.allowed) << c.width << " x " << c.height;
     EXPECT_EQ(MaxImagePixels, int64_t(1) << 28);
     EXPECT_EQ(errorOf([] { CheckImageSize(100000, 100000); }), QStringLiteral("Image is too large!"));
+    EXPECT_EQ(errorOf([] { CheckImageSize(16777216, 1); }), QStringLiteral("Image is too large!"));
+    EXPECT_EQ(errorOf([] { CheckImageSize(int64_t(1) << 30, 1); }), QStringLiteral("Image is too large!"));
     EXPECT_EQ(errorOf([] { CheckImageSize(0, 10); }), QStringLiteral("Damaged file!"));
+    EXPECT_EQ(errorOf([] { CheckImageSize(16777216, 0); }), QStringLiteral("Damaged file!"));
+    EXPECT_EQ(errorOf([] { CheckImageSize(10, -1); }), QStringLiteral("Damaged file!"));
     EXPECT_EQ(errorOf([] { CheckImageSize(10, 10); }), QStringLiteral("(none)"));
+    EXPECT_EQ(errorOf([] { CheckImageSize(65536, 4096); }), QStringLiteral("(none)"));
 }
 
 TEST(FileFormatHelpers, SoftwareName)

@@ -528,9 +528,10 @@ Decoded decodeFromDevice(const QByteArray& bytes, const char* extension)
 } // namespace
 
 // A header claiming more uncompressed pixels than the file holds is refused before the picture is
-// allocated (the first case is the 71-byte file the fuzzer found: 2 x 67,108,866 at 24 bits,
-// which decoded for minutes into half a gigabyte). The bitmap format reports the missing rows as a
-// read error; a run-length file that ends before its last row fails the same way.
+// allocated (the first cases are the 71-byte file the fuzzer found, 2 x 67,108,866 at 24 bits,
+// which decoded for minutes into half a gigabyte, made as wide as the pixel limit lets a picture
+// that tall be). The bitmap format reports the missing rows as a read error; a run-length file
+// that ends before its last row fails the same way.
 TEST(FileFormatManagerDecode, ClaimsLargerThanTheFileAreRefused)
 {
     ensureApplication();
@@ -540,11 +541,11 @@ TEST(FileFormatManagerDecode, ClaimsLargerThanTheFileAreRefused)
         const char* extension;
     };
     const Case cases[] = {
-        {"bmp 24 bits, tall", bmp(2, 67108866, 24, 0, QByteArray(17, 'b')), "bmp"},
-        {"bmp 24 bits, top-down", bmp(2, -67108866, 24, 0, QByteArray(17, 'b')), "bmp"},
+        {"bmp 24 bits, tall", bmp(64, 4194304, 24, 0, QByteArray(17, 'b')), "bmp"},
+        {"bmp 24 bits, top-down", bmp(64, -4194304, 24, 0, QByteArray(17, 'b')), "bmp"},
         {"bmp 1 bit", bmp(16000, 16000, 1, 0, QByteArray(64, '\0')), "bmp"},
         {"bmp 32 bits with masks", bmp(4000, 4000, 32, 3, QByteArray(64, '\0')), "bmp"},
-        {"bmp under another extension", bmp(2, 67108866, 24, 0, QByteArray(17, 'b')), "png"},
+        {"bmp under another extension", bmp(64, 4194304, 24, 0, QByteArray(17, 'b')), "png"},
         {"bmp run-length ending before its last row", bmp(2000, 2000, 8, 1, QByteArray("\x00\x01", 2)),
          "bmp"},
     };
@@ -554,10 +555,14 @@ TEST(FileFormatManagerDecode, ClaimsLargerThanTheFileAreRefused)
         EXPECT_FALSE(decoded.ok);
         EXPECT_EQ(decoded.error, QStringLiteral("Read error!"));
     }
-    // Beyond the pixel limit, whatever the file holds: a PNG header claiming 20000 x 20000.
+    // Beyond the pixel limit, whatever the file holds: a PNG header claiming 20000 x 20000, and
+    // the fuzzer's file, whose two pixels a row take a whole tile column.
     const Decoded huge = decodeFromDevice(pngClaiming(20000, 20000), "png");
     EXPECT_FALSE(huge.ok);
     EXPECT_EQ(huge.error, QStringLiteral("Image is too large!"));
+    const Decoded narrow = decodeFromDevice(bmp(2, 67108866, 24, 0, QByteArray(17, 'b')), "bmp");
+    EXPECT_FALSE(narrow.ok);
+    EXPECT_EQ(narrow.error, QStringLiteral("Image is too large!"));
 }
 
 // The bound never refuses a picture the file can hold; formats the build does not register are not

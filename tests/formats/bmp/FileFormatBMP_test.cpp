@@ -702,8 +702,8 @@ TEST(BmpReader, ReadingCases)
         cases.push_back({"run-length ending early", r.bytes(), "Read error!", 0, 0, 0});
         // Escapes end a row in two bytes: beyond 2^22 pixels a run-length file must hold a byte
         // per 256 pixels, whatever its escapes would leave blank.
-        r.width = 16384002;
-        r.height = 2;
+        r.width = 4194304;
+        r.height = 8;
         r.pixels = QByteArray::fromHex("00000001");
         cases.push_back({"run-length claiming 32M pixels in 4 bytes", r.bytes(), "Read error!", 0, 0, 0});
         r.width = 1000;

@@ -152,15 +152,19 @@ TEST(NativeRecords, ChannelReadingCasesAndFaults)
         {"width 0", le32(0) + le32(4) + QByteArray("\xFF\x4D\x01", 3), true, "Damaged file!", 0, 0},
         {"too large", le32(100000) + le32(100000) + QByteArray("\xFF\x4D\x01", 3), true, "Image is too large!", 0, 0},
         // A uniform record's tiles cost no bytes: a strip at the pixel limit one pixel wide would
-        // be four million tiles from 11 bytes, where the square and strips a few tiles high load.
+        // be four million tiles from 11 bytes. The limit counts whole tiles, so the square and the
+        // strip a tile high at the limit load, and the strips a few pixels narrower than those
+        // tiles do not.
         {"uniform, a pixel wide at the pixel limit", le32(1) + le32(1u << 28) + QByteArray("\xFF\x4D\x01", 3), true,
          "Image is too large!", 0, 0},
         {"uniform, 16 pixels high at the pixel limit", le32(1u << 24) + le32(16) + QByteArray("\xFF\x4D\x01", 3),
          true, "Image is too large!", 0, 0},
+        {"uniform, 300000 x 894", le32(300000) + le32(894) + QByteArray("\xFF\x4D\x01", 3), true,
+         "Image is too large!", 0, 0},
         {"uniform square at the pixel limit", le32(16384) + le32(16384) + QByteArray("\xFF\x4D\x01", 3), true,
          "(none)", -1, 16384},
-        {"uniform, 300000 wide at the pixel limit", le32(300000) + le32(894) + QByteArray("\xFF\x4D\x01", 3), true,
-         "(none)", -1, 300000},
+        {"uniform, a tile high at the pixel limit", le32(1u << 22) + le32(64) + QByteArray("\xFF\x4D\x01", 3),
+         true, "(none)", -1, 1 << 22},
         // 16000 x 16000 is 62500 tile numbers of at least a byte each, in a record of 13 bytes.
         {"more tiles than bytes", le32(16000) + le32(16000) + QByteArray("\xFF\0\0\0\0", 5), true,
          "Read beyond of file!", 0, 0},

@@ -572,13 +572,16 @@ TEST(TiffOnePlane, GeometryRefusedBeforeThePlane)
     TiffSpec wideTile = base;
     wideTile.tileWidth = 1u << 20;
     wideTile.tileLength = 1u << 12;
+    // As wide as the pixel limit lets a picture be: 33 samples of 16 bits make its row 264 MiB. Its
+    // LZW strip is as long as the densest code of that row, so that only the cap refuses it.
     TiffSpec wideRow;
-    wideRow.width = 1u << 27;
-    wideRow.samplesPerPixel = 5;
+    wideRow.width = 1u << 22;
+    wideRow.samplesPerPixel = 33;
     wideRow.bitsPerSample = 16;
     wideRow.photometric = 2;
-    wideRow.extraSamples = {0, 0};
-    wideRow.blocks = {QByteArray(4, '\0')};
+    wideRow.extraSamples.assign(30, 0);
+    wideRow.compression = 5;
+    wideRow.blocks = {QByteArray(70000, '\0')};
     TiffSpec predictor3 = base;
     predictor3.predictor = 3;
     const Case cases[] = {
@@ -710,11 +713,11 @@ TEST(TiffOnePlane, NothingBeyondARowBeforeTheFirstRow)
     };
     // Each limit lies below what a pass holding its band whole from the start, or a buffer of a
     // road it does not take, would ask for: a band of 16 rows of 1 MB; a band of 16 raw rows of
-    // 128 KB; the tile road's transfer buffer, a row of 8 MB.
+    // 128 KB; the tile road's transfer buffer, a row of 4 MB.
     const Case cases[] = {
         {"8-bit band", 1u << 20, 64, 8, TiffRowRoad::Band, size_t(3) << 20},
         {"1-bit raw band", 1u << 20, 64, 1, TiffRowRoad::Widest, size_t(3) << 19},
-        {"1-bit wide rows", 1u << 23, 16, 1, TiffRowRoad::Widest, size_t(5) << 20},
+        {"1-bit wide rows", 1u << 22, 16, 1, TiffRowRoad::Widest, size_t(5) << 19},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

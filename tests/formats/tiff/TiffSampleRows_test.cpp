@@ -570,13 +570,14 @@ private:
 };
 
 // An image less tall than a tile row reaches the plane as one band however wide its rows, so that
-// each tile is written once, whole: three rows of 6,291,456 white pixels (a Group 4 strip of one
-// bit a row) leave no tile private on any road, where bands of a row or two would have made all
-// 98,304 tiles of the row private (400 MB for a picture of 19 MB) until the last row.
+// each tile is written once, whole: three rows of 4,194,304 white pixels (a Group 4 strip of one
+// bit a row, as wide as the pixel limit lets a picture a tile row high be) leave no tile private
+// on any road, where bands of a row or two would have made all 65,536 tiles of the row private
+// (268 MB for a picture of 12.6 MB) until the last row.
 TEST(TiffSampleRows, AShortImageIsOneBandAtAnyWidth)
 {
     TiffSpec s;
-    s.width = 6u << 20;
+    s.width = 4u << 20;
     s.height = 3;
     s.bitsPerSample = 1;
     s.photometric = 0;
