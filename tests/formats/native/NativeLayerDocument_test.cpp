@@ -355,6 +355,8 @@ TEST_F(NativeLayerDocument, Failures)
         {"groups nested too deep", documentBody({{0x800006, deep}}), "Damaged file!"},
         {"groups nested to the limit", documentBody({{0x800006, allowed}}), "(none)"},
         {"document too large", documentBody({}, {}, 100000, 100000), "Image is too large!"},
+        {"document a pixel high, wider than its tiles allow", documentBody({}, {}, 16777216, 1),
+         "Image is too large!"},
         {"document of width 0", documentBody({}, {}, 0, 10), "Damaged file!"},
         {"truncated layer header", documentBody({{0x800007, recordBytes(QByteArray(6, '\1'), {})}}),
          "Read beyond of file!"},

@@ -269,8 +269,11 @@ TEST(PsdLayerChannels, SizesAreCheckedBeforeAnyChannelIsMade)
     };
     const ImageInfoRecord huge = record({-2000000000, 0, 2000000000, 2}, {{0, 2, 2, {}}});
     const ImageInfoRecord large = record({0, 0, 16384, 16384}, {{0, 2, 2, {}}, {1, 3, 2, {}}});
+    // Within the limit as a plain product of its sides, 64 times over it in whole tiles.
+    const ImageInfoRecord strip = record({0, 0, 16777216, 1}, {{0, 2, 2, {}}});
     const Case cases[] = {
         {"one channel past the image size", {huge}},
+        {"one channel a pixel high", {strip}},
         {"all channels together past the cap", {large, large, large}},
     };
     for (const Case& c : cases) {

@@ -246,6 +246,23 @@ TEST(SvgLayers, TheCanvasLimitRefusesLargeCanvases)
     EXPECT_TRUE(load("<rect width='5' height='5'/>"));
 }
 
+// The canvas is held to the pixel limit in whole tiles, which a picture a pixel high and 16 million
+// wide is 64 times over.
+TEST(SvgLayers, CanvasesPastTheLimitInWholeTilesAreRefused)
+{
+    vftest::offscreenApplication<QGuiApplication>();
+    for (const char* sides : {"width='16777216' height='1'", "width='1' height='16777216'"}) {
+        SCOPED_TRACE(sides);
+        QByteArray bytes = QByteArray("<svg ") + sides + "><rect width='1' height='1'/></svg>";
+        QBuffer buffer(&bytes);
+        FileFormatSVG format;
+        DocumentList documents;
+        EXPECT_FALSE(format.LoadData(&buffer, documents, nullptr));
+        EXPECT_EQ(format.GetLastError(), QStringLiteral("Image is too large!"));
+        EXPECT_TRUE(documents.entries.empty());
+    }
+}
+
 TEST(SvgLayers, LoadsThroughTheRegistry)
 {
     vftest::offscreenApplication<QGuiApplication>();
