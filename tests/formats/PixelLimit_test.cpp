@@ -296,7 +296,7 @@ TEST_F(PixelLimit, ClaimsPastTheLimitInWholeTilesAreRefusedBeforeAnyPlane)
 }
 
 // Claims whose tiles stay within the limit get past the size check, to be refused by what the
-// file lacks; the largest WebP picture (16383 x 16383) is one of them, as every WebP picture is.
+// file lacks. No WebP file is refused by the limit: its 14-bit sides round to at most 16384 x 16384.
 TEST_F(PixelLimit, ClaimsWithinTheLimitInWholeTilesPassTheSizeCheck)
 {
     const Claim claims[] = {
