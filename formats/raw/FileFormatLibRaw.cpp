@@ -32,7 +32,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <utility>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -250,17 +252,37 @@ uint64_t chunkAreaInFrame(const RawFrameChunk& chunk, const FrameFacts& facts)
            (facts.mosaic ? 1 : facts.samplesPerPixel);
 }
 
+// The header of each piece's stream; a stream that several pieces name, at the same offset with
+// the same byte count, is read once.
+class StreamHeaders {
+public:
+    explicit StreamHeaders(const QByteArray& file) : m_file(file) {}
+    const std::optional<JpegStreamHeader>& of(const RawFrameChunk& chunk)
+    {
+        const std::pair<uint64_t, uint64_t> key(chunk.offset, chunk.bytes);
+        auto it = m_read.find(key);
+        if (it == m_read.end())
+            it = m_read.emplace(key, ReadJpegStreamHeader(m_file.constData() + chunk.offset, chunk.bytes))
+                     .first;
+        return it->second;
+    }
+
+private:
+    const QByteArray& m_file;
+    std::map<std::pair<uint64_t, uint64_t>, std::optional<JpegStreamHeader>> m_read;
+};
+
 // Each lossless JPEG stream codes its own piece: as many samples as the piece's area, no more
 // than its bytes can carry at one bit a sample, and LibRaw's reader accepts its header. Streams
 // that share their bytes are held together to the file.
 void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
 {
+    StreamHeaders headers(file);
     uint64_t leastBytes = 0;
     for (const RawFrameChunk& chunk : layout.chunks) {
-        const std::optional<JpegStreamHeader> header =
-            ReadJpegStreamHeader(file.constData() + chunk.offset, chunk.bytes);
-        if (!header || header->frameMarker != 0xC3 || !header->firstDcTable || header->precision == 0 ||
-            header->precision > 16 || header->width == 0 || header->height == 0)
+        const std::optional<JpegStreamHeader>& header = headers.of(chunk);
+        if (!header || header->frameMarker != 0xC3 || !header->firstDcTable || header->acTables ||
+            header->precision == 0 || header->precision > 16 || header->width == 0 || header->height == 0)
             damaged();
         // LibRaw reads a stream whose first component is subsampled as Canon's sRAW.
         if (header->horizontal[0] * header->vertical[0] != 1)
@@ -284,10 +306,10 @@ void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, c
 // first scan. Streams that share their bytes are held together to the file.
 void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
 {
+    StreamHeaders headers(file);
     uint64_t leastBits = 0;
     for (const RawFrameChunk& chunk : layout.chunks) {
-        const std::optional<JpegStreamHeader> header =
-            ReadJpegStreamHeader(file.constData() + chunk.offset, chunk.bytes);
+        const std::optional<JpegStreamHeader>& header = headers.of(chunk);
         if (!header || header->frameMarker > 0xC2 || header->precision != 8 || header->components != 3)
             damaged();
         const uint64_t inFrameWidth = std::min<uint64_t>(chunk.width, facts.width - chunk.x);

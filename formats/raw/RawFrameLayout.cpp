@@ -12,6 +12,19 @@ namespace {
 constexpr int kMaxDirectories = 64;
 constexpr int kMaxDepth = 4;
 
+// libjpeg keeps four Huffman tables of each class and four quantisation tables, and refuses a
+// table numbered past them or of more than 256 codes; LibRaw's lossless reader keeps the same
+// Huffman tables. Neither limits how often a header defines a table again, and LibRaw's lossless
+// reader builds a decoder of up to 128 KB for every definition each time a piece names the
+// stream, and frees all but the last of each DC table only with the processor, failing once its
+// pool of 512 blocks is full. An encoder defines each table it uses once before the first
+// scan, in one segment or one a table: a header that defines one twice, or that carries more
+// table segments than it can have tables, is no encoder's and is refused. So the tables of a
+// header take at most a few KB.
+constexpr unsigned kTableSlots = 4;
+constexpr unsigned kMaxHuffmanCodes = 256;
+constexpr unsigned kMaxTableSegments = 3 * kTableSlots;
+
 class TiffBytes {
 public:
     explicit TiffBytes(const QByteArray& file)
@@ -250,6 +263,10 @@ std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t 
         return std::nullopt;
     JpegStreamHeader header;
     bool frame = false;
+    // The tables defined so far: a bit a Huffman table (DC 0-3, AC 4-7) and a quantisation table.
+    unsigned huffmanSlots = 0;
+    unsigned quantSlots = 0;
+    unsigned tableSegments = 0;
     uint64_t at = 2;
     // As many segments as LibRaw's own reader looks at.
     for (int segments = 0; segments < 1024; ++segments) {
@@ -284,13 +301,36 @@ std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t 
             frame = true;
         } else if (marker == 0xC4) {
             header.huffmanTables = true;
+            if (++tableSegments > kMaxTableSegments)
+                return std::nullopt;
             // Each table: its class and number, 16 code counts, then as many symbols.
             for (uint64_t t = 0; t + 17 <= bodySize;) {
+                const unsigned tableClass = body[t] >> 4;
+                const unsigned number = body[t] & 15;
+                if (tableClass > 1 || number >= kTableSlots)
+                    return std::nullopt;
+                const unsigned slot = 1u << (tableClass * kTableSlots + number);
+                if (huffmanSlots & slot)
+                    return std::nullopt;
+                huffmanSlots |= slot;
                 header.firstDcTable = header.firstDcTable || body[t] == 0;
+                header.acTables = header.acTables || tableClass == 1;
                 uint64_t symbols = 0;
                 for (unsigned k = 1; k <= 16; ++k)
                     symbols += body[t + k];
+                if (symbols > kMaxHuffmanCodes)
+                    return std::nullopt;
                 t += 17 + symbols;
+            }
+        } else if (marker == 0xDB) {
+            if (++tableSegments > kMaxTableSegments)
+                return std::nullopt;
+            // Each table: its precision and number, then 64 entries of one or two bytes.
+            for (uint64_t t = 0; t < bodySize; t += 1 + ((body[t] >> 4) != 0 ? 128 : 64)) {
+                const unsigned number = body[t] & 15;
+                if (number >= kTableSlots || (quantSlots & (1u << number)))
+                    return std::nullopt;
+                quantSlots |= 1u << number;
             }
         } else if (marker == 0xDA) {
             if (!frame)

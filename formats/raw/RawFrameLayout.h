@@ -59,9 +59,13 @@ struct JpegStreamHeader {
     // Whether a Huffman table segment defines the first DC table, which LibRaw's lossless reader
     // needs.
     bool firstDcTable = false;
+    // Whether it defines a Huffman table of the AC class, which a lossless stream has no use for
+    // and LibRaw's lossless reader frees only with the processor.
+    bool acTables = false;
 };
 
-// Nothing when the bytes hold no start of image, frame header and scan header in this order.
+// Nothing when the bytes hold no start of image, frame header and scan header in this order, or
+// when the header defines more tables than an encoder writes.
 std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t size);
 
 } // namespace Zenfa::Document::FileFormat

@@ -751,11 +751,12 @@ def cut(rows, x, y, w, h, pad=0):
 
 
 def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
-                samples=1, directory_last=False, claim=None, one_chunk=False, preview=None):
+                samples=1, directory_last=False, claim=None, one_chunk=False, preview=None, header_extra=b""):
     """A DNG whose raw frame lies in tiles (tile = (w, h)) or strips, stored ("stored"), as
     lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg).
     `claim` gives the first chunk's frame header another (height, width); `one_chunk` points every
-    offset at the first chunk; `directory_last` writes the tag directory after the data."""
+    offset at the first chunk; `directory_last` writes the tag directory after the data;
+    `header_extra` goes into every stream's header right after its start."""
     if coding == "lossy":
         samples = 3
     linear = samples == 3
@@ -780,6 +781,7 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
             ppm_bytes = b"P6\n%d %d\n255\n" % (w, h) + bytes(v & 0xFF for r in p for v in r)
             chunks.append(subprocess.run(["cjpeg", "-quality", "90"], input=ppm_bytes, check=True,
                                          stdout=subprocess.PIPE).stdout)
+    chunks = [c[:2] + header_extra + c[2:] for c in chunks]
     if one_chunk:
         chunks = chunks[:1]
     tags, _ = raw_ifd(width, height, linear=linear or coding == "lossy")
@@ -835,6 +837,49 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     t.ifds[raw_index][0][data_tags[0]] = (LONG, offsets)
     built, _ = t.build(chain, subs)
     return built + blob
+
+
+def frame_tags(width, height, linear=False):
+    """The raw frame's tags of raw_ifd and the DNG tags, for a frame of any size, without its
+    samples."""
+    tags = raw_ifd(1, 1, linear)[0]
+    tags.update({256: (LONG, [width]), 257: (LONG, [height]), 278: (LONG, [height])})
+    tags.update(dng_tags())
+    return tags
+
+
+def segment(marker, body):
+    return struct.pack(">HH", marker, len(body) + 2) + body
+
+
+# A Huffman table of one code, "0", for the symbol 0 (a difference of 0), in the given slot
+# (class << 4 | number).
+def one_code_table(slot=0):
+    return bytes([slot, 1] + [0] * 15 + [0])
+
+
+def shared_stream_tiles_dng(width, height, tile, table_bytes):
+    """A 14-bit lossless DNG in square tiles whose offsets all name one stream, that of a flat
+    tile, whose header carries at least `table_bytes` of Huffman table segments before its own
+    table: the first table defined again and again, in segments of the largest size."""
+    body = one_code_table() * (65533 // 18)
+    tables = b""
+    while len(tables) < table_bytes:
+        tables += segment(0xFFC4, body)
+    stream = lj92(scene_samples(tile, tile, 14, flat=True), 14)
+    stream = stream[:2] + tables + stream[2:]
+    count = -(-width // tile) * -(-height // tile)
+    tags = frame_tags(width, height)
+    del tags[278]
+    tags.update({258: (SHORT, [14]), 259: (SHORT, [7]), 50717: (LONG, [(1 << 14) - 1]),
+                 322: (LONG, [tile]), 323: (LONG, [tile]), 324: (LONG, [0] * count),
+                 325: (LONG, [len(stream)] * count)})
+    t = Tiff()
+    t.add_ifd(tags, None)
+    built, _ = t.build([0])
+    t.ifds[0][0][324] = (LONG, [len(built)] * count)
+    built, _ = t.build([0])
+    return built + stream
 
 
 def relocate(data, shift, skip):
@@ -928,6 +973,23 @@ FRAMES = {
     "lossy-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128)),
     "lossy-flat-onetile.dng": lambda: chunked_dng(1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True,
                                                   one_chunk=True),
+    # 27000 lossless tiles of 16 x 16 that name one stream whose header carries 786 KB of Huffman
+    # tables.
+    "lj14-27000-tiles-one-stream.dng": lambda: shared_stream_tiles_dng(2880, 2400, 16, 786000),
+    # Stream headers with more tables than an encoder writes: the first Huffman table twice, an
+    # AC table in a lossless stream, a table of 257 codes, 13 table segments, and a lossy stream
+    # that defines its first quantisation table twice.
+    "lj14-table-defined-twice.dng": lambda: chunked_dng(64, 48, 14, coding="lj92",
+                                                        header_extra=segment(0xFFC4, one_code_table())),
+    "lj14-ac-table.dng": lambda: chunked_dng(64, 48, 14, coding="lj92",
+                                             header_extra=segment(0xFFC4, one_code_table(0x10))),
+    "lj14-table-of-257-codes.dng": lambda: chunked_dng(
+        64, 48, 14, coding="lj92",
+        header_extra=segment(0xFFC4, bytes([1, 1, 2, 4, 8, 16, 32, 64, 128, 2] + [0] * 7) + bytes(range(256)) + b"\0")),
+    "lj14-empty-table-segments.dng": lambda: chunked_dng(64, 48, 14, coding="lj92",
+                                                         header_extra=segment(0xFFC4, b"") * 12),
+    "lossy-quant-table-defined-twice.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", header_extra=segment(0xFFDB, bytes([0] + [16] * 64))),
 }
 
 

@@ -627,6 +627,8 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
          fixtures().bytes("lj14-no-first-table.dng")},
         // 16 tiles of 256 x 256 need 384 bytes each at two bits a block, in a file of 2214.
         {"lossy JPEG: every tile offset names one flat tile", fixtures().bytes("lossy-flat-onetile.dng")},
+        {"lossless JPEG: 27000 tiles name one stream whose header carries 786 KB of tables",
+         fixtures().bytes("lj14-27000-tiles-one-stream.dng")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -663,6 +665,26 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
         if (!c.unpackFails) {
             EXPECT_FALSE(roads.allFailed);
         }
+    }
+}
+
+// LibRaw's lossless reader reads a stream's header again for every piece that names it and builds
+// a decoder for every Huffman table the header defines; neither it nor libjpeg limits how often a
+// header defines a table. A header with more tables than an encoder writes is refused on every
+// road before LibRaw reads it.
+TEST(RawFileFormat, StreamHeadersWithMoreTablesThanAnEncoderWritesAreRefused)
+{
+    for (const char* name :
+         {"lj14-table-defined-twice.dng", "lj14-ac-table.dng", "lj14-table-of-257-codes.dng",
+          "lj14-empty-table-segments.dng", "lossy-quant-table-defined-twice.dng"}) {
+        SCOPED_TRACE(name);
+        const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
+        EXPECT_TRUE(roads.allFailed);
+        ASSERT_EQ(roads.errors.size(), 5);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, FileFormatText("Damaged file!"));
+        for (const QString& line : roads.lines)
+            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
     }
 }
 
