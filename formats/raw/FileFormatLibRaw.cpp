@@ -35,6 +35,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -252,6 +253,26 @@ uint64_t chunkAreaInFrame(const RawFrameChunk& chunk, const FrameFacts& facts)
            (facts.mosaic ? 1 : facts.samplesPerPixel);
 }
 
+// The bytes the pieces name, each counted once however many pieces name it.
+uint64_t distinctBytes(const RawFrameLayout& layout)
+{
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    ranges.reserve(layout.chunks.size());
+    for (const RawFrameChunk& chunk : layout.chunks)
+        ranges.emplace_back(chunk.offset, chunk.offset + chunk.bytes);
+    std::sort(ranges.begin(), ranges.end());
+    uint64_t total = 0;
+    uint64_t end = 0;
+    for (const auto& [from, to] : ranges) {
+        const uint64_t start = std::max(from, end);
+        if (to > start) {
+            total += to - start;
+            end = to;
+        }
+    }
+    return total;
+}
+
 // The header of each piece's stream; a stream that several pieces name, at the same offset with
 // the same byte count, is read once.
 class StreamHeaders {
@@ -272,13 +293,14 @@ private:
     std::map<std::pair<uint64_t, uint64_t>, std::optional<JpegStreamHeader>> m_read;
 };
 
-// Each lossless JPEG stream codes its own piece: as many samples as the piece's area, no more
-// than its bytes can carry at one bit a sample, and LibRaw's reader accepts its header. Streams
-// that share their bytes are held together to the file.
+// Each lossless JPEG stream codes its own piece: no more samples than the piece's area and all
+// that the frame shows of it, its header and then at least a bit a sample inside its bytes, and
+// LibRaw's reader accepts its header. LibRaw decodes a stream again for every piece that names
+// it, so the pieces together must fit in the bytes they name, each byte counted once.
 void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
 {
     StreamHeaders headers(file);
-    uint64_t leastBytes = 0;
+    uint64_t leastBits = 0;
     for (const RawFrameChunk& chunk : layout.chunks) {
         const std::optional<JpegStreamHeader>& header = headers.of(chunk);
         if (!header || header->frameMarker != 0xC3 || !header->firstDcTable || header->acTables ||
@@ -291,19 +313,23 @@ void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, c
         if (header->components > 6 || (!facts.mosaic && header->components != facts.samplesPerPixel))
             damaged();
         const uint64_t samples = uint64_t(header->width) * header->height * header->components;
-        if (samples > chunkArea(chunk, facts) || samples < chunkAreaInFrame(chunk, facts) ||
-            samples > 8 * chunk.bytes)
+        if (samples > chunkArea(chunk, facts) || samples < chunkAreaInFrame(chunk, facts))
             damaged();
-        leastBytes += samples / 8;
+        const uint64_t bits = 8 * header->bytes + samples;
+        if (bits > 8 * chunk.bytes)
+            damaged();
+        leastBits += bits;
     }
-    if (leastBytes > uint64_t(facts.fileSize))
+    if (leastBits > 8 * distinctBytes(layout))
         damaged();
 }
 
 // Each lossy JPEG stream codes at most its piece and at least the part the frame shows, in three
-// components (LibRaw's reader takes three a pixel). A block costs at least its two Huffman codes
-// in a sequential stream; a progressive one codes at least each block of one component in its
-// first scan. Streams that share their bytes are held together to the file.
+// components (LibRaw's reader takes three a pixel), its header and its blocks inside its bytes:
+// a sequential stream codes a block in at least its two Huffman codes; a progressive one that
+// LibRaw develops codes every component, each block in at least a bit of its first scan. LibRaw
+// decodes a stream again for every piece that names it, so the pieces together must fit in the
+// bytes they name, each byte counted once.
 void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
 {
     StreamHeaders headers(file);
@@ -327,20 +353,17 @@ void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, cons
             vMax = std::max(vMax, header->vertical[c]);
         }
         uint64_t blocks = 0;
-        uint64_t fewest = UINT64_MAX;
         for (unsigned c = 0; c < 3; ++c) {
             const uint64_t w = (uint64_t(header->width) * header->horizontal[c] + hMax - 1) / hMax;
             const uint64_t h = (uint64_t(header->height) * header->vertical[c] + vMax - 1) / vMax;
-            const uint64_t componentBlocks = ((w + 7) / 8) * ((h + 7) / 8);
-            blocks += componentBlocks;
-            fewest = std::min(fewest, componentBlocks);
+            blocks += ((w + 7) / 8) * ((h + 7) / 8);
         }
-        const uint64_t bits = header->frameMarker == 0xC2 ? fewest : 2 * blocks;
+        const uint64_t bits = 8 * header->bytes + (header->frameMarker == 0xC2 ? blocks : 2 * blocks);
         if (bits > 8 * chunk.bytes)
             damaged();
         leastBits += bits;
     }
-    if (leastBits > 8 * uint64_t(facts.fileSize))
+    if (leastBits > 8 * distinctBytes(layout))
         damaged();
 }
 

@@ -335,6 +335,7 @@ std::optional<JpegStreamHeader> ReadJpegStreamHeader(const char* data, uint64_t 
         } else if (marker == 0xDA) {
             if (!frame)
                 return std::nullopt;
+            header.bytes = at + 2 + length;
             return header;
         }
         at += 2 + length;

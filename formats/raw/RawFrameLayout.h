@@ -62,6 +62,9 @@ struct JpegStreamHeader {
     // Whether it defines a Huffman table of the AC class, which a lossless stream has no use for
     // and LibRaw's lossless reader frees only with the processor.
     bool acTables = false;
+    // The header's bytes, from the start of image to the end of the scan header: a reader goes
+    // through all of them before the first coded bit.
+    uint64_t bytes = 0;
 };
 
 // Nothing when the bytes hold no start of image, frame header and scan header in this order, or

@@ -751,12 +751,14 @@ def cut(rows, x, y, w, h, pad=0):
 
 
 def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
-                samples=1, directory_last=False, claim=None, one_chunk=False, preview=None, header_extra=b""):
+                samples=1, directory_last=False, claim=None, one_chunk=False, preview=None,
+                progressive=False, header_extra=b"", padding=0):
     """A DNG whose raw frame lies in tiles (tile = (w, h)) or strips, stored ("stored"), as
-    lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg).
-    `claim` gives the first chunk's frame header another (height, width); `one_chunk` points every
-    offset at the first chunk; `directory_last` writes the tag directory after the data;
-    `header_extra` goes into every stream's header right after its start."""
+    lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg,
+    `progressive` or sequential). `claim` gives the first chunk's frame header another (height,
+    width); `one_chunk` points every offset at the first chunk; `directory_last` writes the tag
+    directory after the data; `header_extra` goes into every stream's header right after its start;
+    `padding` zero bytes follow the data, named by no piece."""
     if coding == "lossy":
         samples = 3
     linear = samples == 3
@@ -779,8 +781,8 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
         for p in pieces:
             h, w = len(p), len(p[0]) // 3
             ppm_bytes = b"P6\n%d %d\n255\n" % (w, h) + bytes(v & 0xFF for r in p for v in r)
-            chunks.append(subprocess.run(["cjpeg", "-quality", "90"], input=ppm_bytes, check=True,
-                                         stdout=subprocess.PIPE).stdout)
+            chunks.append(subprocess.run(["cjpeg", "-quality", "90"] + (["-progressive"] if progressive else []),
+                                         input=ppm_bytes, check=True, stdout=subprocess.PIPE).stdout)
     chunks = [c[:2] + header_extra + c[2:] for c in chunks]
     if one_chunk:
         chunks = chunks[:1]
@@ -814,7 +816,7 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     else:
         raw_index = t.add_ifd(tags, None)
         chain, subs = [raw_index], None
-    blob = b"".join(c + (b"\0" if len(c) & 1 else b"") for c in chunks)
+    blob = b"".join(c + (b"\0" if len(c) & 1 else b"") for c in chunks) + b"\0" * padding
     if directory_last:
         # The data right after the header, the directory after it.
         base = 8
@@ -856,6 +858,28 @@ def segment(marker, body):
 # (class << 4 | number).
 def one_code_table(slot=0):
     return bytes([slot, 1] + [0] * 15 + [0])
+
+
+def progressive_dc_dng(side, components):
+    """A lossy DNG of side x side in one strip whose progressive 4:2:0 stream holds one DC scan of
+    the given components (1 luma, 2 and 3 chroma), every block of them coded as a difference of 0
+    in one bit, and nothing else."""
+    sampling = {1: 0x22, 2: 0x11, 3: 0x11}
+    sof = struct.pack(">BHHB", 8, side, side, 3) + b"".join(bytes([c, sampling[c], 0]) for c in (1, 2, 3))
+    sos = bytes([len(components)]) + b"".join(bytes([c, 0]) for c in components) + bytes([0, 0, 0])
+    if len(components) == 1:
+        w = side if components[0] == 1 else -(-side // 2)
+        blocks = (-(-w // 8)) ** 2
+    else:
+        blocks = (-(-side // 16)) ** 2 * sum(4 if c == 1 else 1 for c in components)
+    data = b"\0" * (blocks // 8) + (bytes([0xFF >> (blocks % 8)]) if blocks % 8 else b"")
+    stream = (b"\xff\xd8" + segment(0xFFDB, bytes([0] + [16] * 64)) + segment(0xFFC2, sof) +
+              segment(0xFFC4, one_code_table()) + segment(0xFFDA, sos) + data + b"\xff\xd9")
+    tags = frame_tags(side, side, linear=True)
+    tags.update({258: (SHORT, [8, 8, 8]), 259: (SHORT, [34892]), 277: (SHORT, [3]), 50717: (LONG, [255])})
+    t = Tiff()
+    t.add_ifd(tags, stream)
+    return t.build([0])[0]
 
 
 def shared_stream_tiles_dng(width, height, tile, table_bytes):
@@ -973,8 +997,22 @@ FRAMES = {
     "lossy-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128)),
     "lossy-flat-onetile.dng": lambda: chunked_dng(1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True,
                                                   one_chunk=True),
-    # 27000 lossless tiles of 16 x 16 that name one stream whose header carries 786 KB of Huffman
-    # tables.
+    # Progressive lossy JPEG tiles from cjpeg; a forged stream of 8192 x 8192 that codes one DC
+    # scan of one chroma component in 32 KB, and one of 256 x 256 whose DC scan codes all three.
+    "lossy-prog-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128), progressive=True),
+    "lossy-prog-8192-one-dc-scan.dng": lambda: progressive_dc_dng(8192, (2,)),
+    "lossy-prog-256-dc-scan.dng": lambda: progressive_dc_dng(256, (1, 2, 3)),
+    # Pieces that name one stream, in a file whose other bytes would hold them all: four flat
+    # lossless tiles, sixteen flat lossy ones, and four lossless ones whose header carries 60000
+    # bytes of an application segment; 27000 lossless tiles of 16 x 16 that name one stream
+    # whose header carries 786 KB of Huffman tables.
+    "lj8-flat-tiles-one-stream.dng": lambda: chunked_dng(512, 512, 8, coding="lj92", tile=(256, 256), flat=True,
+                                                         one_chunk=True, padding=40000),
+    "lossy-flat-onetile-padded.dng": lambda: chunked_dng(1024, 1024, 8, coding="lossy", tile=(256, 256),
+                                                         flat=True, one_chunk=True, padding=20000),
+    "lj8-flat-tiles-one-stream-long-header.dng": lambda: chunked_dng(
+        512, 512, 8, coding="lj92", tile=(256, 256), flat=True, one_chunk=True,
+        header_extra=segment(0xFFE1, b"\0" * 60000)),
     "lj14-27000-tiles-one-stream.dng": lambda: shared_stream_tiles_dng(2880, 2400, 16, 786000),
     # Stream headers with more tables than an encoder writes: the first Huffman table twice, an
     # AC table in a lossless stream, a table of 257 codes, 13 table segments, and a lossy stream

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -627,6 +628,18 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
          fixtures().bytes("lj14-no-first-table.dng")},
         // 16 tiles of 256 x 256 need 384 bytes each at two bits a block, in a file of 2214.
         {"lossy JPEG: every tile offset names one flat tile", fixtures().bytes("lossy-flat-onetile.dng")},
+        // 1,572,864 blocks of three components need 196 KB at a bit a block, in a file of 33 KB
+        // whose one scan codes the 262,144 blocks of one.
+        {"lossy JPEG: a progressive 8192 x 8192 stream that codes one DC scan of one component",
+         fixtures().bytes("lossy-prog-8192-one-dc-scan.dng")},
+        // The pieces need four (sixteen) times the bytes of the stream they name; the file's
+        // unnamed bytes would hold them.
+        {"lossless JPEG: four tiles name one stream", fixtures().bytes("lj8-flat-tiles-one-stream.dng")},
+        {"lossy JPEG: sixteen tiles name one stream", fixtures().bytes("lossy-flat-onetile-padded.dng")},
+        // Its samples alone fit four times in its bytes; with the header LibRaw reads for each
+        // piece, they do not.
+        {"lossless JPEG: four tiles name one stream whose header carries 60000 bytes",
+         fixtures().bytes("lj8-flat-tiles-one-stream-long-header.dng")},
         {"lossless JPEG: 27000 tiles name one stream whose header carries 786 KB of tables",
          fixtures().bytes("lj14-27000-tiles-one-stream.dng")},
     };
@@ -794,8 +807,9 @@ TEST(RawFileFormat, FramesInPiecesDevelopAsTheirSamplesInOneStrip)
 // Valid coded frames of the kinds the bounds look at load on every road.
 TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
 {
-    for (const char* name : {"lossy-tiles.dng", "lj12-linear-strip.dng", "lj14-tiles-preview.dng",
-                             "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
+    for (const char* name :
+         {"lossy-tiles.dng", "lossy-prog-tiles.dng", "lossy-prog-256-dc-scan.dng", "lj12-linear-strip.dng",
+          "lj14-tiles-preview.dng", "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
         SCOPED_TRACE(name);
         const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
         EXPECT_FALSE(roads.allFailed);
