@@ -240,17 +240,28 @@ void checkStoredChunks(const RawFrameLayout& layout, const FrameFacts& facts)
     }
 }
 
-// The samples a piece's frame may hold: its area of the frame's directory, full tiles included.
+// The samples of a lossless stream that go to one pixel of the frame: all the samples of a pixel
+// without a mosaic; of a mosaic pixel one, or two in the SuperCCD layout, whose streams LibRaw's
+// reader takes at half their width.
+uint64_t streamSamplesPerPixel(const FrameFacts& facts)
+{
+    if (!facts.mosaic)
+        return facts.samplesPerPixel;
+    return facts.samplesPerPixel == 2 ? 2 : 1;
+}
+
+// The samples a piece's frame may hold: its area of the frame's directory, full tiles and a last
+// strip's full rows included.
 uint64_t chunkArea(const RawFrameChunk& chunk, const FrameFacts& facts)
 {
-    return uint64_t(chunk.width) * chunk.height * (facts.mosaic ? 1 : facts.samplesPerPixel);
+    return uint64_t(chunk.width) * chunk.height * streamSamplesPerPixel(facts);
 }
 
 // The samples of a piece the frame shows, which its stream must reach.
 uint64_t chunkAreaInFrame(const RawFrameChunk& chunk, const FrameFacts& facts)
 {
     return uint64_t(chunk.width) * std::min<uint64_t>(chunk.height, facts.height - chunk.y) *
-           (facts.mosaic ? 1 : facts.samplesPerPixel);
+           streamSamplesPerPixel(facts);
 }
 
 // The bytes the pieces name, each counted once however many pieces name it.
@@ -313,7 +324,11 @@ void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, c
         if (header->components > 6 || (!facts.mosaic && header->components != facts.samplesPerPixel))
             damaged();
         const uint64_t samples = uint64_t(header->width) * header->height * header->components;
-        if (samples > chunkArea(chunk, facts) || samples < chunkAreaInFrame(chunk, facts))
+        // A stream may leave less than one of its own rows of what the frame shows to the frame,
+        // which is zeroed before LibRaw decodes: a writer that codes an odd-height frame as pairs
+        // of its rows in a stream of twice its width leaves the last row out. More is missing.
+        const uint64_t rowSamples = uint64_t(header->width) * header->components;
+        if (samples > chunkArea(chunk, facts) || samples + rowSamples <= chunkAreaInFrame(chunk, facts))
             damaged();
         const uint64_t bits = 8 * header->bytes + samples;
         if (bits > 8 * chunk.bytes)

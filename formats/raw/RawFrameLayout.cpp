@@ -205,8 +205,7 @@ std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d
         chunk.x = uint32_t((i % across) * layout.chunkWidth);
         chunk.y = uint32_t((i / across) * layout.chunkHeight);
         chunk.width = layout.chunkWidth;
-        chunk.height =
-            d.tiled ? layout.chunkHeight : std::min<uint32_t>(layout.chunkHeight, d.height - chunk.y);
+        chunk.height = d.tiled || d.rowsPerStrip == 0 ? layout.chunkHeight : d.rowsPerStrip;
         chunk.offset = d.offsets.at(tiff, i);
         if (chunk.offset >= tiff.size())
             return std::nullopt;

@@ -12,8 +12,9 @@
 
 namespace Zenfa::Document::FileFormat {
 
-// One tile or strip: its place in the frame (a tile's full size, also past the frame's edges;
-// a strip's rows within the frame) and its bytes, the tagged count cut at the end of the file.
+// One tile or strip: its place in the frame and its full size, also past the frame's edges (a
+// strip's RowsPerStrip, which a writer may code whole in the last strip), and its bytes, the
+// tagged count cut at the end of the file.
 struct RawFrameChunk {
     uint32_t x = 0;
     uint32_t y = 0;

@@ -750,19 +750,32 @@ def cut(rows, x, y, w, h, pad=0):
     return out
 
 
+def scene_rows(width, height, bits, flat=False, zero_last_row=False):
+    """The scene of the chunked frames, with its last row 0 when asked (as LibRaw unpacks a frame
+    whose streams leave that row out)."""
+    rows = scene_samples(width, height, bits, flat)
+    if zero_last_row:
+        rows[-1] = [0] * width
+    return rows
+
+
 def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
                 samples=1, directory_last=False, claim=None, one_chunk=False, preview=None,
-                progressive=False, header_extra=b"", padding=0):
+                progressive=False, pad_last=False, pair_rows=False, zero_last_row=False, header_extra=b"",
+                padding=0):
     """A DNG whose raw frame lies in tiles (tile = (w, h)) or strips, stored ("stored"), as
     lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg,
     `progressive` or sequential). `claim` gives the first chunk's frame header another (height,
     width); `one_chunk` points every offset at the first chunk; `directory_last` writes the tag
-    directory after the data; `header_extra` goes into every stream's header right after its start;
-    `padding` zero bytes follow the data, named by no piece."""
+    directory after the data. `pad_last` codes the last strip to its full RowsPerStrip (0 past the
+    frame); `pair_rows` codes each strip's rows in pairs, as rows of twice the width, so that an
+    odd last row is in no stream; `zero_last_row` makes the scene's last row 0; `header_extra` goes
+    into every stream's header right after its start; `padding` zero bytes follow the data,
+    named by no piece."""
     if coding == "lossy":
         samples = 3
     linear = samples == 3
-    rows = scene_samples(width * samples, height, bits, flat)
+    rows = scene_rows(width * samples, height, bits, flat, zero_last_row)
     if tile:
         tw, th = tile
         across, down = -(-width // tw), -(-height // th)
@@ -770,7 +783,10 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
                   for i in range(across * down)]
     else:
         rps = rows_per_strip or height
-        pieces = [cut(rows, 0, y, width * samples, min(rps, height - y)) for y in range(0, height, rps)]
+        pieces = [cut(rows, 0, y, width * samples, rps if pad_last else min(rps, height - y))
+                  for y in range(0, height, rps)]
+    if pair_rows:
+        pieces = [[p[k] + p[k + 1] for k in range(0, len(p) - 1, 2)] for p in pieces]
     if coding == "stored":
         chunks = [b"".join(pack_bits(r, bits) for r in p) for p in pieces]
     elif coding == "lj92":
@@ -906,6 +922,13 @@ def shared_stream_tiles_dng(width, height, tile, table_bytes):
     return built + stream
 
 
+def unpacked_samples(width, height, bits, samples=1, zero_last_row=False):
+    """The frame of the scene of chunked_dng as LibRaw unpacks it: a pixel's first sample, 16-bit
+    little-endian, row after row."""
+    rows = scene_rows(width * samples, height, bits, zero_last_row=zero_last_row)
+    return b"".join(struct.pack("<%dH" % width, *row[::samples]) for row in rows)
+
+
 def relocate(data, shift, skip):
     """Moves every directory offset (next links, out-of-line values, SubIFDs) of a file whose
     directories were built at offset 8 and now start `shift` bytes later; data offsets in `skip`
@@ -988,8 +1011,9 @@ FRAMES = {
     "lj16-flat-linear-strip.dng": lambda: chunked_dng(256, 256, 16, coding="lj92", samples=3, flat=True),
     "lj14-onetile-padded.dng": lambda: chunked_dng(60, 50, 14, coding="lj92", tile=(64, 64)),
     "lj14-tiles-preview.dng": lambda: chunked_dng(200, 120, 14, coding="lj92", tile=(64, 64), preview=(160, 96)),
-    # A frame header that claims more rows than its strip's tags.
+    # A frame header that claims more rows than its strip's tags, and one that claims a row less.
     "lj14-claims-4096-rows.dng": lambda: chunked_dng(64, 48, 14, coding="lj92", claim=(4096, 64)),
+    "lj14-claims-47-rows.dng": lambda: chunked_dng(64, 48, 14, coding="lj92", claim=(47, 64)),
     # Its Huffman table numbered 1, so that LibRaw's reader finds no first table and decodes nothing.
     "lj14-no-first-table.dng": lambda: chunked_dng(64, 48, 14, coding="lj92").replace(
         b"\xff\xc4\x00\x24\x00", b"\xff\xc4\x00\x24\x01", 1),
@@ -997,6 +1021,18 @@ FRAMES = {
     "lossy-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128)),
     "lossy-flat-onetile.dng": lambda: chunked_dng(1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True,
                                                   one_chunk=True),
+    # Layouts that other writers make and LibRaw decodes, each with its stored twin: pixels of
+    # two samples (the SuperCCD layout) in tiles, a last strip coded to its full RowsPerStrip, and
+    # odd-height frames in one stream of row pairs, whose last row no stream codes.
+    "lj14-2sample-tiles.dng": lambda: chunked_dng(128, 96, 14, coding="lj92", tile=(64, 48), samples=2),
+    "u14-2sample-strip.dng": lambda: chunked_dng(128, 96, 14, samples=2),
+    "lj14-strips-last-padded.dng": lambda: chunked_dng(128, 40, 14, coding="lj92", rows_per_strip=16,
+                                                       pad_last=True),
+    "u14-128x40-strip.dng": lambda: chunked_dng(128, 40, 14),
+    **{"lj%d-odd-rows-one-stream.dng" % b: (lambda b=b: chunked_dng(64, 49, b, coding="lj92", pair_rows=True))
+       for b in (8, 12, 16)},
+    **{"u%d-odd-rows-last-zero.dng" % b: (lambda b=b: chunked_dng(64, 49, b, zero_last_row=True))
+       for b in (8, 12, 16)},
     # Progressive lossy JPEG tiles from cjpeg; a forged stream of 8192 x 8192 that codes one DC
     # scan of one chroma component in 32 KB, and one of 256 x 256 whose DC scan codes all three.
     "lossy-prog-tiles.dng": lambda: chunked_dng(300, 200, 8, coding="lossy", tile=(128, 128), progressive=True),
@@ -1030,6 +1066,14 @@ FRAMES = {
         64, 64, 8, coding="lossy", header_extra=segment(0xFFDB, bytes([0] + [16] * 64))),
 }
 
+# What LibRaw unpacks of the layouts other writers make, written beside each as NAME.samples.
+UNPACKED = {
+    "lj14-2sample-tiles.dng": lambda: unpacked_samples(128, 96, 14, samples=2),
+    "lj14-strips-last-padded.dng": lambda: unpacked_samples(128, 40, 14),
+    **{"lj%d-odd-rows-one-stream.dng" % b: (lambda b=b: unpacked_samples(64, 49, b, zero_last_row=True))
+       for b in (8, 12, 16)},
+}
+
 
 def main():
     if len(sys.argv) not in (2, 3):
@@ -1040,6 +1084,9 @@ def main():
     for name in names:
         with open(os.path.join(out, name), "wb") as f:
             f.write({**FIXTURES, **FRAMES, **LARGE}[name]())
+        if name in UNPACKED:
+            with open(os.path.join(out, name + ".samples"), "wb") as f:
+                f.write(UNPACKED[name]())
 
 
 if __name__ == "__main__":

@@ -624,6 +624,8 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
         {"Deflate: 4096 x 830", coded(8, 4096, 830)},
         {"lossless JPEG: a frame header of 4096 rows in a strip of 48",
          fixtures().bytes("lj14-claims-4096-rows.dng")},
+        {"lossless JPEG: a frame header of 47 rows in a strip of 48, whose last row no stream codes",
+         fixtures().bytes("lj14-claims-47-rows.dng")},
         {"lossless JPEG: no first Huffman table, with which LibRaw decodes nothing",
          fixtures().bytes("lj14-no-first-table.dng")},
         // 16 tiles of 256 x 256 need 384 bytes each at two bits a block, in a file of 2214.
@@ -804,12 +806,48 @@ TEST(RawFileFormat, FramesInPiecesDevelopAsTheirSamplesInOneStrip)
     EXPECT_EQ(error, FileFormatText("Damaged file!"));
 }
 
+// Layouts that other writers make and LibRaw decodes: pixels of two samples (the SuperCCD layout)
+// in tiles, a last strip coded to its full RowsPerStrip, odd-height frames of 8 to 16 bits in one
+// stream of row pairs, which leaves the last row to the zeroed frame. Each develops as its stored
+// twin, whose frame LibRaw unpacks to the samples the fixture wrote for the coded file.
+TEST(RawFileFormat, LayoutsOfOtherWritersDevelopToTheirWrittenSamples)
+{
+    const struct Case {
+        const char* coded;
+        const char* twin;
+    } cases[] = {
+        {"lj14-2sample-tiles.dng", "u14-2sample-strip.dng"},
+        {"lj14-strips-last-padded.dng", "u14-128x40-strip.dng"},
+        {"lj8-odd-rows-one-stream.dng", "u8-odd-rows-last-zero.dng"},
+        {"lj12-odd-rows-one-stream.dng", "u12-odd-rows-last-zero.dng"},
+        {"lj16-odd-rows-one-stream.dng", "u16-odd-rows-last-zero.dng"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coded);
+        const vftest::DngProcessor twin(c.twin);
+        const libraw_rawdata_t& raw = twin.raw->imgdata.rawdata;
+        const QByteArray written = fixtures().bytes((std::string(c.coded) + ".samples").c_str());
+        ASSERT_NE(raw.raw_image, nullptr);
+        ASSERT_EQ(size_t(written.size()), size_t(raw.sizes.raw_width) * raw.sizes.raw_height * 2);
+        EXPECT_EQ(std::memcmp(raw.raw_image, written.constData(), size_t(written.size())), 0);
+
+        QString error;
+        const Zenfa::DataStorage::PixelPlane expected = developed(twin.bytes);
+        const Zenfa::DataStorage::PixelPlane plane = developed(fixtures().bytes(c.coded), &error);
+        ASSERT_GT(expected.width(), 0);
+        ASSERT_GT(plane.width(), 0) << error.toStdString();
+        EXPECT_EQ(plane.size(), expected.size());
+        EXPECT_TRUE(planeSamples(plane) == planeSamples(expected));
+    }
+}
+
 // Valid coded frames of the kinds the bounds look at load on every road.
 TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
 {
     for (const char* name :
          {"lossy-tiles.dng", "lossy-prog-tiles.dng", "lossy-prog-256-dc-scan.dng", "lj12-linear-strip.dng",
-          "lj14-tiles-preview.dng", "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
+          "lj14-tiles-preview.dng", "lj14-2sample-tiles.dng", "lj14-strips-last-padded.dng",
+          "lj12-odd-rows-one-stream.dng", "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
         SCOPED_TRACE(name);
         const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
         EXPECT_FALSE(roads.allFailed);
