@@ -1041,14 +1041,45 @@ def tiff_codecs(root):
 
 # ---- camera RAW: the DNG fixtures of the RAW format's tests ----
 
-def raw_seeds(root):
+def load_make_dng():
     import importlib.util
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support", "make_dng.py")
     spec = importlib.util.spec_from_file_location("make_dng", path)
     make_dng = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(make_dng)
+    return make_dng
+
+
+# The raw frame's layouts and codings at the smallest size a DNG of the tests takes, so that each
+# road (strips, tiles, the directory after the data, lossless and lossy JPEG, LinearRaw, a preview
+# over a tiled frame) starts from a few kilobytes.
+def small_frames(make_dng):
+    c = make_dng.chunked_dng
+    return {
+        "frame-u12-tiles.dng": lambda: c(64, 48, 12, tile=(32, 32)),
+        "frame-u12-strips.dng": lambda: c(64, 48, 12, rows_per_strip=16),
+        "frame-u16-tiles-directory-last.dng": lambda: c(64, 48, 16, tile=(32, 32), directory_last=True),
+        "frame-u10-linear-tiles.dng": lambda: c(64, 48, 10, samples=3, tile=(32, 32)),
+        "frame-lj14-tiles.dng": lambda: c(64, 48, 14, coding="lj92", tile=(32, 32)),
+        "frame-lj14-strips.dng": lambda: c(64, 48, 14, coding="lj92", rows_per_strip=16),
+        "frame-lj12-linear-strip.dng": lambda: c(64, 48, 12, coding="lj92", samples=3),
+        "frame-lossy-tiles.dng": lambda: c(64, 48, 8, coding="lossy", tile=(32, 32)),
+        "frame-lj14-tiles-preview.dng": lambda: c(64, 48, 14, coding="lj92", tile=(32, 32), preview=(64, 48)),
+    }
+
+
+def raw_seeds(root):
+    make_dng = load_make_dng()
     for name, make in make_dng.FIXTURES.items():
         put(root, "raw", name, make())
+    frames = small_frames(make_dng)
+    for name, make in frames.items():
+        put(root, "raw", name, make())
+    # Camera files for the directory reader: the EXIF and GPS directories, a JPEG preview and a
+    # raw frame in a SubIFD below it.
+    put(root, "ifd", "dng-described", make_dng.described_dng())
+    put(root, "ifd", "dng-jpeg-preview", make_dng.preview_dng(160, 120, jpeg=True)[0])
+    put(root, "ifd", "dng-tiles-preview", frames["frame-lj14-tiles-preview.dng"]())
 
 
 # ---- RAW sensor readers: a processor's fields and samples, laid out as fuzz/raw_readers.cpp reads them ----
