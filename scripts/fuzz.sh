@@ -6,6 +6,8 @@
 # fuzz/NAME.dict as its dictionary when there is one. VF_JOBS limits the build's jobs (default 3).
 # VF_FUZZ_CORPUS=DIR takes DIR as the folder of new finds instead. VF_FUZZ_PREBUILT=1 neither
 # builds nor writes the seeds (a batch that did both once runs several targets side by side).
+# VF_FUZZ_MUTATOR=0 runs the targets of whole TIFF-style files (raw, tiff, ifd) without their TIFF
+# directory mutator (fuzz/mutator/), on libFuzzer's byte mutation alone.
 #   scripts/fuzz.sh --list   prints the targets with what a run of each starts from, and fails on
 #                            a dictionary, a committed corpus or a name here whose target is gone.
 set -euo pipefail
