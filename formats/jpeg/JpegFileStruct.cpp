@@ -4,6 +4,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/Orientation.h"
 #include "formats/PlaneRowBand.h"
+#include "formats/jpeg/JpegScanCounter.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"
@@ -384,6 +385,18 @@ void JpegFileStruct::EmitMessage(j_common_ptr info, int level)
     }
 }
 
+void JpegFileStruct::MonitorScans(j_common_ptr info)
+{
+    if (!info->is_decompressor ||
+        reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= int(MaxJpegScans))
+        return;
+    JpegFileStruct* self = owner(info);
+    self->m_errorText = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
+    if (!self->m_armed)
+        std::abort(); // every library call runs guarded
+    self->jumpOut();
+}
+
 void JpegFileStruct::createDecompressor()
 {
     m_decompressor = new jpeg_decompress_struct;
@@ -393,8 +406,14 @@ void JpegFileStruct::createDecompressor()
     m_errorManager.emit_message = EmitMessage;
     m_decompressor->client_data = this;
     Guarded([this] { jpeg_CreateDecompress(m_decompressor, 62, sizeof(jpeg_decompress_struct)); });
-    // jpeg_create_decompress clears the object but keeps err; client_data is set again.
+    // jpeg_create_decompress clears the object but keeps err; client_data and the progress hook
+    // are set after it. The hook is called before each scan the library absorbs into its
+    // coefficients and once a row group: it guards the decodes whose bytes the count before them
+    // could not read again.
     m_decompressor->client_data = this;
+    std::memset(&m_progress, 0, sizeof(m_progress));
+    m_progress.progress_monitor = MonitorScans;
+    m_decompressor->progress = &m_progress;
 }
 
 JpegFileStruct::JpegFileStruct(QIODevice* device) : BaseReadWrite(device, BigEndian)
@@ -689,6 +708,7 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
     // The header's size against the decoders' limit, before the library allocates anything.
     CheckImageSize(int64_t(info->image_width), int64_t(info->image_height));
     checkDataLength();
+    checkScanCount();
     m_scanCutShort = false;
     m_zerosLeftOver = false;
     info->scale_num = 1;
@@ -773,6 +793,34 @@ void JpegFileStruct::ReadPlane(PixelPlane& plane, unsigned denominator, bool alp
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
     ApplyOrientation(fresh, orientation);
     plane.swap(fresh);
+}
+
+void JpegFileStruct::checkScanCount()
+{
+    MyJpegSourceMgr* source = m_source;
+    if (!source)
+        return;
+    const int64_t resume = source->GetPos();
+    // A source that cannot go back to its start (a sequential device) is left to the progress
+    // hook.
+    if (!source->Seek(0))
+        return;
+    JpegScanCounter counter;
+    std::vector<uint8_t> buffer;
+    for (;;) {
+        int64_t count = 0;
+        const uint8_t* data = source->HeldData(count);
+        if (!data) {
+            buffer.resize(size_t(MyJpegSourceMgr::BufferSize));
+            count = source->ReadData(buffer.data(), int64_t(buffer.size()));
+            data = buffer.data();
+        }
+        if (count < 1 || !counter.feed(data, size_t(count)))
+            break;
+    }
+    source->Seek(resume);
+    if (counter.scans() > MaxJpegScans)
+        ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
 }
 
 // Every block of a Huffman-coded scan takes at least a DC code and an end-of-block code (two

@@ -193,6 +193,9 @@ public:
     static boolean ReadApp1Marker(j_decompress_ptr info);
     static boolean ReadComMarker(j_decompress_ptr info);
     static boolean ReadApp13Marker(j_decompress_ptr info);
+    // The library's progress hook: a stream past MaxJpegScans scans fails as damaged before the
+    // library reads the next one.
+    static void MonitorScans(j_common_ptr info);
 
     // Leaves through the jump point with the text kept in m_errorText.
     [[noreturn]] void jumpOut();
@@ -206,10 +209,14 @@ private:
     void release();
     // Refuses a header whose blocks the file is too small to hold.
     void checkDataLength() const;
+    // Refuses a stream of more than MaxJpegScans scans, counted over the source's bytes from the
+    // start before the library decodes any; the library's place in them is kept.
+    void checkScanCount();
 
     jpeg_decompress_struct* m_decompressor = nullptr;
     jpeg_compress_struct* m_compressor = nullptr;
     jpeg_error_mgr m_errorManager;
+    jpeg_progress_mgr m_progress;
     MyJpegSourceMgr* m_source = nullptr;
     JpegDestinationMgr* m_destination = nullptr;
 

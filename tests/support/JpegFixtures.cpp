@@ -1,6 +1,8 @@
 #include "support/JpegFixtures.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 namespace vftest {
 
@@ -46,6 +48,44 @@ QByteArray encodeJpeg(const std::vector<uint8_t>& pixels, int width, int height,
 QByteArray flatGrayJpeg(int width, int height, uint8_t value)
 {
     return encodeJpeg(std::vector<uint8_t>(size_t(width) * height, value), width, height, 1, JCS_GRAYSCALE);
+}
+
+std::string progressiveScanScript(int count, int components)
+{
+    std::vector<int> bands(size_t(components), 1);
+    int extra = count - 1 - components;
+    for (int& n : bands) {
+        const int add = std::min(62, std::max(extra, 0));
+        n += add;
+        extra -= add;
+    }
+    std::ostringstream script;
+    for (int c = 0; c < components; ++c)
+        script << (c ? "," : "") << c;
+    script << ": 0-0, 0, 0;\n";
+    for (int c = 0; c < components; ++c) {
+        for (int b = 0; b < bands[size_t(c)]; ++b) {
+            const int first = 1 + 63 * b / bands[size_t(c)];
+            const int last = 63 * (b + 1) / bands[size_t(c)];
+            script << c << ": " << first << "-" << last << ", 0, 0;\n";
+        }
+    }
+    return script.str();
+}
+
+QByteArray withLastScanRepeated(const QByteArray& jpeg, int copies)
+{
+    // Entropy-coded data holds no marker, and cjpeg's tables hold no 0xFF 0xDA: the last such
+    // pair starts the last scan, which runs to the end of image.
+    const int scan = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    if (scan < 0 || !jpeg.endsWith(QByteArray("\xFF\xD9", 2)))
+        return jpeg;
+    const QByteArray last = jpeg.mid(scan, jpeg.size() - 2 - scan);
+    QByteArray out = jpeg.left(jpeg.size() - 2);
+    out.reserve(out.size() + copies * last.size() + 2);
+    for (int i = 0; i < copies; ++i)
+        out += last;
+    return out + jpeg.right(2);
 }
 
 } // namespace vftest

@@ -8,6 +8,7 @@
 #include <jpeglib.h>
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,5 +31,16 @@ QByteArray encodeJpeg(const std::vector<uint8_t>& pixels, int width, int height,
 
 // A uniform gray JPEG of that size and value.
 QByteArray flatGrayJpeg(int width, int height, uint8_t value);
+
+// A progressive scan script of `count` scans for cjpeg's and jpegtran's -scans (which read at
+// most 100): the DC coefficients of every component in one scan, then each component's AC
+// coefficients in bands, split finer until the count is reached (1 + 63 a component at most). Its
+// last scan codes the first bits of a band.
+std::string progressiveScanScript(int count, int components);
+
+// The JPEG (as cjpeg ends one) with its last scan repeated `copies` more times before its end of
+// image. A last scan that codes the first bits of a band codes them again at each repeat, which
+// libjpeg decodes without a warning.
+QByteArray withLastScanRepeated(const QByteArray& jpeg, int copies);
 
 } // namespace vftest

@@ -514,3 +514,85 @@ TEST_F(JpegFormat, ProfileOverSeveralMarkersComesBackWhole)
     EXPECT_EQ(*profile->textTag(iccSignature("cprt")), copyright);
     EXPECT_EQ(*profile->textTag(iccSignature("desc")), QStringLiteral("Long test profile"));
 }
+
+namespace {
+
+// The output of cjpeg or jpegtran with the options, over the input bytes.
+QByteArray encoded(const QTemporaryDir& dir, const char* tool, std::vector<std::string> options,
+                   const QByteArray& input)
+{
+    const QString in = dir.filePath("in"), out = dir.filePath("out.jpg");
+    QFile file(in);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(input);
+    file.close();
+    options.insert(options.end(), {"-outfile", out.toStdString(), in.toStdString()});
+    const auto r = vftest::runChild(std::string("/usr/bin/") + tool, options);
+    EXPECT_EQ(r.exitCode, 0) << tool << ": " << r.err;
+    return fileBytes(out);
+}
+
+std::string scriptFile(const QTemporaryDir& dir, int count, int components)
+{
+    const QString path = dir.filePath(QStringLiteral("script-%1.txt").arg(count));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(vftest::progressiveScanScript(count, components)));
+    return path.toStdString();
+}
+
+} // namespace
+
+// Progressive files as encoders write them load, scan scripts of as many scans as the reader
+// takes included; a stream of more scans is a damaged file for the full load and the thumbnail,
+// refused before the library decodes it (a thousand empty arithmetic-coded scans of a flat
+// picture, or one scan more than the limit, each scan valid).
+TEST_F(JpegFormat, StreamsOfMoreScansThanEncodersWriteAreDamaged)
+{
+    QTemporaryDir dir;
+    QByteArray ppm("P6\n203 117\n255\n");
+    for (int i = 0; i < 203 * 117 * 3; ++i)
+        ppm.append(char((i * 7 + i / 609 * 3) % 251));
+    const QByteArray flat = QByteArray("P5\n256 256\n255\n") + QByteArray(256 * 256, char(0x80));
+    const QByteArray baseline = encoded(dir, "cjpeg", {}, ppm);
+    const QByteArray hundred = encoded(dir, "cjpeg", {"-scans", scriptFile(dir, 100, 3)}, ppm);
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool loads;
+    } cases[] = {
+        {"cjpeg -progressive", encoded(dir, "cjpeg", {"-progressive"}, ppm), true},
+        {"jpegtran -optimize", encoded(dir, "jpegtran", {"-optimize"}, baseline), true},
+        {"jpegtran -optimize -progressive", encoded(dir, "jpegtran", {"-optimize", "-progressive"}, baseline),
+         true},
+        {"cjpeg -scans of 100", hundred, true},
+        {"jpegtran -scans of 100", encoded(dir, "jpegtran", {"-scans", scriptFile(dir, 100, 3)}, baseline),
+         true},
+        {"101 scans", vftest::withLastScanRepeated(hundred, 1), false},
+        {"1000 empty arithmetic-coded scans",
+         vftest::withLastScanRepeated(
+             encoded(dir, "cjpeg", {"-arithmetic", "-scans", scriptFile(dir, 2, 1)}, flat), 998),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData());
+        QImage preview;
+        format.SetLastError(QStringLiteral("before"));
+        EXPECT_EQ(load(c.bytes, plane, profile, metadata, &preview), c.loads);
+        EXPECT_EQ(format.GetLastError(),
+                  c.loads ? QStringLiteral("before") : QStringLiteral("Damaged file!"));
+        EXPECT_EQ(plane.width(), c.loads ? 203 : 0);
+        EXPECT_EQ(preview.isNull(), !c.loads);
+        QBuffer buffer;
+        buffer.setData(c.bytes);
+        QImage thumbnail;
+        format.SetLastError(QStringLiteral("before"));
+        EXPECT_EQ(format.LoadThumbnail(&buffer, &thumbnail, 100, nullptr), c.loads);
+        EXPECT_EQ(format.GetLastError(),
+                  c.loads ? QStringLiteral("before") : QStringLiteral("Damaged file!"));
+        EXPECT_EQ(thumbnail.isNull(), !c.loads);
+    }
+}

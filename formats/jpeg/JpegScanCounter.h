@@ -1,0 +1,57 @@
+#pragma once
+// The scans of a JPEG stream, counted by a walk over its markers before libjpeg decodes it.
+//
+// libjpeg decodes every scan of a progressive or multi-scan stream in full, also one that only
+// repeats what the scans before it coded: a few bytes of end-of-band runs cost a pass over the
+// whole frame's coefficients, so a stream of thousands of scans takes minutes from a few hundred
+// kilobytes. Encoders write far fewer: libjpeg's own progressions at most 60 (ten components),
+// the scan scripts cjpeg and jpegtran read at most 100.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Zenfa::Document::FileFormat {
+
+// The most scans a stream may have.
+constexpr unsigned MaxJpegScans = 100;
+
+// Walks a stream from its first byte as libjpeg's marker reader does: segments by their lengths,
+// entropy-coded data up to the next marker (stuffed zeros, restart markers and fill bytes are
+// passed over), and stops where libjpeg reads no further scan: at the end of the image, at a
+// second start of image or frame header, at a frame type libjpeg does not decode, at a scan
+// header libjpeg refuses, after the one scan of a single-scan sequential frame, or once the count
+// is past its limit. The walk may go on where libjpeg would fail, never stop before it.
+class JpegScanCounter {
+public:
+    explicit JpegScanCounter(unsigned limit = MaxJpegScans) : m_limit(limit) {}
+
+    // Walks on through the next bytes of the stream; false once the walk has ended.
+    bool feed(const uint8_t* data, size_t size);
+    bool ended() const { return m_state == State::Ended; }
+    // The scans met so far: at most limit + 1.
+    unsigned scans() const { return m_scans; }
+
+private:
+    enum class State { First, Second, Search, Marker, LengthHigh, LengthLow, Body, Ended };
+
+    // The segment of m_marker is read to its end.
+    void endSegment();
+
+    State m_state = State::First;
+    unsigned m_limit;
+    unsigned m_scans = 0;
+    unsigned m_marker = 0;
+    unsigned m_length = 0;
+    // Body bytes still to pass, and the first ones of a frame or scan header.
+    unsigned m_left = 0;
+    unsigned m_headBytes = 0;
+    uint8_t m_head[6] = {};
+    bool m_frame = false;
+    bool m_progressive = false;
+    unsigned m_components = 0;
+};
+
+// The scans of the stream at the start of the bytes, counted up to limit + 1.
+unsigned CountJpegScans(const char* data, uint64_t size, unsigned limit = MaxJpegScans);
+
+} // namespace Zenfa::Document::FileFormat

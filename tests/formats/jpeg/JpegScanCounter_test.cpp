@@ -1,0 +1,331 @@
+// The scan count of JPEG streams: the marker walk before libjpeg decodes meets the scans libjpeg
+// itself reads, for what encoders write and for the oddities libjpeg's marker reader passes
+// over, whole or byte by byte; and the JPEG stream refuses a stream past the limit with
+// the format's text, also where the count cannot read the stream again (a sequential device).
+
+#include "formats/FileFormatError.h"
+#include "formats/jpeg/JpegFileStruct.h"
+#include "formats/jpeg/JpegScanCounter.h"
+#include "pixels/PixelPlane.h"
+
+#include "support/BuildPaths.h"
+#include "support/ChildProcess.h"
+#include "support/JpegFixtures.h"
+#include "support/QtPrint.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <jerror.h>
+#include <jpeglib.h>
+#include <string>
+#include <vector>
+
+using namespace Zenfa::Document::FileFormat;
+
+namespace {
+
+struct FailingErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+// The scans libjpeg read when it decoded the stream to its end; -1 when it failed.
+int libjpegScans(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info;
+    FailingErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<FailingErrors*>(common->err)->jump, 1);
+    };
+    errors.manager.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&info);
+    std::vector<uint8_t> row;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return -1;
+    }
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 (unsigned long)bytes.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    row.resize(size_t(info.output_width) * size_t(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_decompress(&info);
+    const int scans = info.input_scan_number;
+    jpeg_destroy_decompress(&info);
+    return scans;
+}
+
+unsigned countByteByByte(const QByteArray& bytes, unsigned limit)
+{
+    JpegScanCounter counter(limit);
+    for (int i = 0; i < bytes.size() && !counter.ended(); ++i)
+        counter.feed(reinterpret_cast<const uint8_t*>(bytes.constData()) + i, 1);
+    return counter.scans();
+}
+
+QByteArray segment(uint8_t marker, const QByteArray& payload)
+{
+    const int length = payload.size() + 2;
+    return QByteArray("\xFF", 1) + char(marker) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+// The bytes put in front of the stream's last scan header.
+QByteArray beforeLastScan(const QByteArray& jpeg, const QByteArray& bytes)
+{
+    const int scan = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    return jpeg.left(scan) + bytes + jpeg.mid(scan);
+}
+
+// Where the stream's n-th scan header starts (cjpeg's tables hold no 0xFF 0xDA).
+int scanAt(const QByteArray& jpeg, int n)
+{
+    int at = -2;
+    for (int k = 0; k < n; ++k)
+        at = jpeg.indexOf(QByteArray("\xFF\xDA", 2), at + 2);
+    return at;
+}
+
+class Streams : public ::testing::Test {
+protected:
+    // The output of the tool (cjpeg or jpegtran) with the options and the input file.
+    QByteArray run(const char* tool, std::vector<std::string> options, const QString& input)
+    {
+        const QString out = dir.filePath(QStringLiteral("out-%1.jpg").arg(++m_files));
+        options.insert(options.end(), {"-outfile", out.toStdString(), input.toStdString()});
+        const auto result = vftest::runChild(std::string("/usr/bin/") + tool, options);
+        EXPECT_EQ(result.exitCode, 0) << tool << ": " << result.err;
+        QFile file(out);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    // A drawn picture of that size, gray or RGB, as a PNM file.
+    QString picture(int width, int height, int components)
+    {
+        QByteArray pnm = QByteArray(components == 1 ? "P5\n" : "P6\n") + QByteArray::number(width) + ' ' +
+                         QByteArray::number(height) + "\n255\n";
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < components; ++c)
+                    pnm.append(char((x * (c + 3) + y * (5 - c) + ((x / 7 + y / 5) % 2) * 97) & 0xFF));
+        return write(QStringLiteral("picture-%1x%2x%3.pnm").arg(width).arg(height).arg(components), pnm);
+    }
+    QString script(int count, int components)
+    {
+        return write(QStringLiteral("script-%1-%2.txt").arg(count).arg(components),
+                     QByteArray::fromStdString(vftest::progressiveScanScript(count, components)));
+    }
+
+    QTemporaryDir dir;
+
+private:
+    int m_files = 0;
+};
+
+} // namespace
+
+// What cjpeg and jpegtran write, and the oddities libjpeg passes over between and inside scans:
+// the walk counts the scans libjpeg reads, whole and byte by byte.
+TEST_F(Streams, TheCountIsTheScansLibjpegReads)
+{
+    const QString rgb = picture(203, 117, 3);
+    const QString gray = picture(96, 64, 1);
+    const QByteArray baseline = run("cjpeg", {}, rgb);
+    const QByteArray progressive = run("cjpeg", {"-progressive"}, rgb);
+    const QByteArray hundred = run("cjpeg", {"-scans", script(100, 3).toStdString()}, rgb);
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        int scans;
+    } cases[] = {
+        {"baseline", baseline, 1},
+        {"cjpeg -progressive", progressive, 10},
+        {"cjpeg -progressive, gray", run("cjpeg", {"-progressive", "-grayscale"}, rgb), 6},
+        {"cjpeg -progressive -restart 1", run("cjpeg", {"-progressive", "-restart", "1"}, rgb), 10},
+        {"cjpeg -restart 1 -optimize", run("cjpeg", {"-restart", "1", "-optimize"}, rgb), 1},
+        {"cjpeg -arithmetic -progressive", run("cjpeg", {"-arithmetic", "-progressive"}, rgb), 10},
+        {"jpegtran -optimize", run("jpegtran", {"-optimize"}, write("baseline.jpg", baseline)), 1},
+        {"jpegtran -optimize -progressive",
+         run("jpegtran", {"-optimize", "-progressive"}, write("baseline.jpg", baseline)), 10},
+        {"cjpeg -scans of 100", hundred, 100},
+        {"jpegtran -scans of 100",
+         run("jpegtran", {"-scans", script(100, 3).toStdString()}, write("baseline.jpg", baseline)), 100},
+        {"cjpeg -scans of 64, gray", run("cjpeg", {"-scans", script(64, 1).toStdString()}, gray), 64},
+        {"a sequential scan a component",
+         run("cjpeg",
+             {"-scans",
+              write("sequential.txt", "0: 0-63, 0, 0;\n1: 0-63, 0, 0;\n2: 0-63, 0, 0;\n").toStdString()},
+             rgb),
+         3},
+        {"the last scan of 100 repeated 50 times", vftest::withLastScanRepeated(hundred, 50), 150},
+        {"arithmetic, the last scan repeated 300 times",
+         vftest::withLastScanRepeated(
+             run("cjpeg", {"-arithmetic", "-scans", script(2, 1).toStdString()}, gray), 300),
+         302},
+        // A comment and an application segment that hold a scan header and an end of image.
+        {"markers inside segments",
+         progressive.left(2) + segment(0xFE, QByteArray("\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00", 10)) +
+             segment(0xE5, QByteArray("\xFF\xD9\xFF\xD8", 4)) + progressive.mid(2),
+         10},
+        {"fill bytes before a scan", beforeLastScan(progressive, QByteArray(5, char(0xFF))), 10},
+        {"garbage and a stuffed zero before a scan",
+         beforeLastScan(progressive, QByteArray("\x12\xFF\x00\x34", 4)), 10},
+        {"a restart marker between scans", beforeLastScan(progressive, QByteArray("\xFF\xD3", 2)), 10},
+        {"cut inside its sixth scan", progressive.left(scanAt(progressive, 6) + 40), 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int oracle = libjpegScans(c.bytes);
+        const int expected = c.scans < 0 ? oracle : c.scans;
+        ASSERT_GT(expected, 0);
+        EXPECT_EQ(oracle, expected);
+        EXPECT_EQ(CountJpegScans(c.bytes.constData(), uint64_t(c.bytes.size()), 1000), unsigned(expected));
+        EXPECT_EQ(countByteByByte(c.bytes, 1000), unsigned(expected));
+    }
+}
+
+// Where libjpeg reads no further scan, the walk ends: past the limit, at a second start of image,
+// after the one scan of a single-scan frame, at a frame libjpeg does not decode; and nothing is
+// a scan before the start of image.
+TEST_F(Streams, TheWalkEndsWhereLibjpegReadsNoFurtherScan)
+{
+    const QString rgb = picture(64, 48, 3);
+    const QByteArray progressive = run("cjpeg", {"-progressive"}, rgb);
+    const QByteArray baseline = run("cjpeg", {}, rgb);
+    const int lastScan = progressive.lastIndexOf(QByteArray("\xFF\xDA", 2));
+    const QByteArray secondImage = progressive.left(lastScan) + baseline + progressive.mid(lastScan);
+    // The baseline's scan once more after its own.
+    const int scan = baseline.indexOf(QByteArray("\xFF\xDA", 2));
+    const QByteArray twice = baseline.left(baseline.size() - 2) + baseline.mid(scan);
+    QByteArray lossless = baseline;
+    lossless[lossless.indexOf(QByteArray("\xFF\xC0", 2)) + 1] = char(0xC3);
+    const QByteArray probe = [] {
+        QFile file(QString::fromStdString(vftest::sourceDir() + "/fuzz/corpus/jpeg/prog-7900-5000scans.jpg"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }();
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        unsigned limit;
+        unsigned scans;
+        int libjpeg; // its count, or -1 where it fails
+    } cases[] = {
+        {"a progressive stream past the limit", vftest::withLastScanRepeated(progressive, 91), 100, 101, 101},
+        {"a progressive stream at the limit", vftest::withLastScanRepeated(progressive, 90), 100, 100, 100},
+        {"the probe of 5001 scans", probe, MaxJpegScans, MaxJpegScans + 1, 0},
+        {"the probe, counted to its end", probe, 10000, 5001, 0},
+        {"a second start of image", secondImage, 1000, 9, -1},
+        {"a second scan after a single-scan frame", twice, 1000, 1, -1},
+        {"a lossless frame", lossless, 1000, 0, -1},
+        {"a picture file", QByteArray("\x89PNG\r\n\x1A\n\xFF\xD8\xFF\xDA", 12), 1000, 0, -1},
+        {"fill before the start of image", QByteArray(1, char(0xFF)) + baseline, 1000, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CountJpegScans(c.bytes.constData(), uint64_t(c.bytes.size()), c.limit), c.scans);
+        EXPECT_EQ(countByteByByte(c.bytes, c.limit), c.scans);
+        // The probe takes libjpeg half a minute.
+        if (c.libjpeg != 0) {
+            EXPECT_EQ(libjpegScans(c.bytes), c.libjpeg);
+        }
+    }
+}
+
+namespace {
+
+// A device that can only be read on, as a pipe: the count cannot go back to the stream's start.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    // A pipe that knows its length, which the stream's check of the data's length reads.
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        const qint64 n = std::min<qint64>(size, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+// The stream's decode into a plane: its text (empty when it decoded), and the scans the library
+// had read by then.
+struct Decode {
+    QString error;
+    int scansRead = 0;
+};
+
+Decode decode(QIODevice& device)
+{
+    Decode out;
+    JpegFileStruct jpeg(&device);
+    try {
+        jpeg.ReadHeader(1, false);
+        Zenfa::DataStorage::PixelPlane plane;
+        jpeg.ReadPlane(plane, 1, false, 1, nullptr);
+        if (plane.width() == 0)
+            out.error = QStringLiteral("no plane");
+    } catch (const FileFormatError& error) {
+        out.error = error.Message();
+    }
+    out.scansRead = jpeg.Decompressor()->input_scan_number;
+    return out;
+}
+
+} // namespace
+
+// A stream of more scans than the limit fails as a damaged file: from a device it can go back
+// on before the library has read past the first scan header, from one it cannot (the count
+// cannot read the stream again) through the library's progress hook before the library reads
+// the scan past the limit. One at the limit decodes from either.
+TEST_F(Streams, AStreamPastTheLimitIsADamagedFile)
+{
+    const QByteArray hundred = run("cjpeg", {"-scans", script(100, 3).toStdString()}, picture(64, 48, 3));
+    const QByteArray more = vftest::withLastScanRepeated(hundred, 1);
+    for (const bool sequential : {false, true}) {
+        SCOPED_TRACE(sequential ? "sequential" : "buffer");
+        for (const QByteArray* bytes : {&hundred, &more}) {
+            QBuffer buffer;
+            buffer.setData(*bytes);
+            buffer.open(QIODevice::ReadOnly);
+            SequentialBytes pipe(*bytes);
+            const Decode got = decode(sequential ? static_cast<QIODevice&>(pipe) : buffer);
+            if (bytes == &hundred) {
+                EXPECT_EQ(got.error, QString());
+                EXPECT_EQ(got.scansRead, 100);
+            } else {
+                EXPECT_EQ(got.error, QStringLiteral("Damaged file!"));
+                EXPECT_EQ(got.scansRead, sequential ? 101 : 1);
+            }
+        }
+    }
+}
