@@ -13,6 +13,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 import zlib
 
 BYTE, ASCII, SHORT, LONG, RATIONAL, UNDEFINED, SRATIONAL = 1, 2, 3, 4, 5, 7, 10
@@ -531,12 +532,55 @@ def kodak_rgb_preview(width, height):
 def progressive_jpeg(width, height, claim=None, padding=0):
     """cjpeg's progressive JPEG, its frame header claiming another size and padding bytes after
     its end when asked."""
-    data = bytearray(subprocess.run(["cjpeg", "-quality", "90", "-progressive"], input=ppm(width, height),
-                                    check=True, stdout=subprocess.PIPE).stdout)
+    data = subprocess.run(["cjpeg", "-quality", "90", "-progressive"], input=ppm(width, height),
+                          check=True, stdout=subprocess.PIPE).stdout
+    return claiming(data, claim) + b"\0" * padding
+
+
+def claiming(jpeg, claim):
+    """The progressive JPEG with its frame header claiming another (width, height), if any."""
+    data = bytearray(jpeg)
     if claim:
         sof = data.index(b"\xff\xc2")
         struct.pack_into(">HH", data, sof + 5, claim[1], claim[0])
-    return bytes(data) + b"\0" * padding
+    return bytes(data)
+
+
+def scan_script(count, components):
+    """A progressive scan script of `count` scans (cjpeg reads at most 100): the DC coefficients of
+    every component in one scan, then each component's AC coefficients in bands, split finer until
+    the count is reached. Its last scan codes the first bits of a band."""
+    bands = [1] * components
+    extra = count - 1 - components
+    for c in range(components):
+        add = min(62, max(extra, 0))
+        bands[c] += add
+        extra -= add
+    lines = [",".join(str(c) for c in range(components)) + ": 0-0, 0, 0;"]
+    for c, n in enumerate(bands):
+        for b in range(n):
+            lines.append("%d: %d-%d, 0, 0;" % (c, 1 + 63 * b // n, 63 * (b + 1) // n))
+    return "\n".join(lines) + "\n"
+
+
+def scanned_jpeg(pnm, count, arithmetic=False):
+    """cjpeg's progressive JPEG of the picture (PPM or PGM) in `count` scans: a script of at most
+    100 scans, its last scan repeated for the rest, which codes its band again each time."""
+    components = 3 if pnm.startswith(b"P6") else 1
+    with tempfile.NamedTemporaryFile("w", suffix=".txt") as script:
+        script.write(scan_script(min(count, 100), components))
+        script.flush()
+        data = subprocess.run(["cjpeg", "-quality", "90", "-scans", script.name] +
+                              (["-arithmetic"] if arithmetic else []),
+                              input=pnm, check=True, stdout=subprocess.PIPE).stdout
+    # Entropy-coded data hold no marker and cjpeg's tables no 0xFF 0xDA: the last scan runs from
+    # the last such pair to the end of image.
+    last = data.rindex(b"\xff\xda")
+    return data[:-2] + data[last:-2] * (count - min(count, 100)) + data[-2:]
+
+
+def flat_gray(width, height):
+    return b"P5\n%d %d\n255\n" % (width, height) + b"\x80" * (width * height)
 
 
 def rollei(thumb_w, thumb_h, stored_w=None, stored_h=None):
@@ -609,7 +653,26 @@ def kind_fixtures():
         # A baseline JPEG preview of 640 x 480, which small thumbnails decode at a fraction.
         "jpeg-preview-640.dng": lambda: tagged_preview_dng({**preview_size(640, 480), 259: (SHORT, [7]),
                                                             262: (SHORT, [6])}, [cjpeg(640, 480)]),
+        # Progressive JPEG previews of as many scans as the JPEG reader takes, and of more: one
+        # repeat of the last scan, and a flat arithmetic-coded picture of 1000 scans.
+        "jpeg-preview-100-scans.dng": lambda: tagged_preview_dng(
+            {**size, 259: (SHORT, [7]), 262: (SHORT, [6])}, [scanned_jpeg(ppm(w, h), 100)]),
+        "jpeg-preview-101-scans.dng": lambda: tagged_preview_dng(
+            {**size, 259: (SHORT, [7]), 262: (SHORT, [6])}, [scanned_jpeg(ppm(w, h), 101)]),
+        "jpeg-preview-arith-1000-scans.dng": lambda: arithmetic_scans_dng(w, h),
+        # 101 scans under a frame of 8192 x 8192, whose coefficients (192 MB) the padding's bytes
+        # could code and the thumbnail's decode may not allocate.
+        "jpeg-preview-101-scans-claims-8192.dng": lambda: tagged_preview_dng(
+            {**size, 259: (SHORT, [7]), 262: (SHORT, [6])},
+            [claiming(scanned_jpeg(ppm(w, h), 101), (8192, 8192)) + b"\0" * 200000]),
     }
+
+
+def arithmetic_scans_dng(width, height):
+    """A DNG whose gray JPEG preview is a flat arithmetic-coded picture of 1000 scans."""
+    return tagged_preview_dng({**preview_size(width, height), 258: (SHORT, [8]), 259: (SHORT, [7]),
+                               262: (SHORT, [1]), 277: (SHORT, [1])},
+                              [scanned_jpeg(flat_gray(width, height), 1000, arithmetic=True)])
 
 
 FIXTURES = {
@@ -762,7 +825,7 @@ def scene_rows(width, height, bits, flat=False, zero_last_row=False):
 def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
                 samples=1, directory_last=False, claim=None, one_chunk=False, preview=None,
                 progressive=False, pad_last=False, pair_rows=False, zero_last_row=False, header_extra=b"",
-                padding=0):
+                padding=0, scans=None):
     """A DNG whose raw frame lies in tiles (tile = (w, h)) or strips, stored ("stored"), as
     lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg,
     `progressive` or sequential). `claim` gives the first chunk's frame header another (height,
@@ -771,7 +834,8 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     frame); `pair_rows` codes each strip's rows in pairs, as rows of twice the width, so that an
     odd last row is in no stream; `zero_last_row` makes the scene's last row 0; `header_extra` goes
     into every stream's header right after its start; `padding` zero bytes follow the data,
-    named by no piece."""
+    named by no piece; `scans` codes each lossy tile or strip as a progressive JPEG of that many
+    scans."""
     if coding == "lossy":
         samples = 3
     linear = samples == 3
@@ -797,7 +861,8 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
         for p in pieces:
             h, w = len(p), len(p[0]) // 3
             ppm_bytes = b"P6\n%d %d\n255\n" % (w, h) + bytes(v & 0xFF for r in p for v in r)
-            chunks.append(subprocess.run(["cjpeg", "-quality", "90"] + (["-progressive"] if progressive else []),
+            chunks.append(scanned_jpeg(ppm_bytes, scans) if scans else
+                          subprocess.run(["cjpeg", "-quality", "90"] + (["-progressive"] if progressive else []),
                                          input=ppm_bytes, check=True, stdout=subprocess.PIPE).stdout)
     chunks = [c[:2] + header_extra + c[2:] for c in chunks]
     if one_chunk:
@@ -1064,6 +1129,9 @@ FRAMES = {
                                                          header_extra=segment(0xFFC4, b"") * 12),
     "lossy-quant-table-defined-twice.dng": lambda: chunked_dng(
         64, 64, 8, coding="lossy", header_extra=segment(0xFFDB, bytes([0] + [16] * 64))),
+    # Progressive lossy tiles of as many scans as the reader lets LibRaw decode, and of one more.
+    "lossy-tiles-100-scans.dng": lambda: chunked_dng(128, 96, 8, coding="lossy", tile=(64, 64), scans=100),
+    "lossy-tiles-101-scans.dng": lambda: chunked_dng(128, 96, 8, coding="lossy", tile=(64, 64), scans=101),
 }
 
 # What LibRaw unpacks of the layouts other writers make, written beside each as NAME.samples.

@@ -291,3 +291,43 @@ TEST(RawThumbnail, AJpegPreviewIsDecodedNoLargerThanAsked)
                   reference.scaled(int(c.side), int(c.side), Qt::KeepAspectRatio, Qt::FastTransformation));
     }
 }
+
+// A JPEG preview of as many scans as the JPEG reader takes loads; one of more scans (each of
+// them valid) is refused with the JPEG reader's text before it is decoded, on the thumbnail's
+// road and the plane's, whose preview falls back to its own rendering. Counted after the library
+// has started, the one whose frame claims 8192 x 8192 would fail at its allocation instead
+// ("Backing store not supported").
+TEST(RawThumbnail, AJpegPreviewOfMoreScansThanEncodersWriteGivesNone)
+{
+    const struct Case {
+        const char* name;
+        bool loads;
+    } cases[] = {
+        {"jpeg-preview-100-scans.dng", true},
+        {"jpeg-preview-101-scans.dng", false},
+        {"jpeg-preview-arith-1000-scans.dng", false},
+        {"jpeg-preview-101-scans-claims-8192.dng", false},
+    };
+    const std::string refused = "Open thumbnail:  JPEG thumbnail refused: \"Damaged file!\"";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = fixtures().bytes(c.name);
+        {
+            LogCapture log;
+            const QImage image = thumbnailOf(bytes, 160);
+            EXPECT_EQ(image.size(), c.loads ? QSize(160, 120) : QSize(0, 0));
+            EXPECT_EQ(log.lines().join('|').toStdString(), c.loads ? "" : refused);
+        }
+        LogCapture log;
+        FileFormatLibRaw format;
+        QBuffer buffer;
+        buffer.setData(bytes);
+        Zenfa::DataStorage::PixelPlane plane;
+        Zenfa::CMM::cProfile::ptr_t profile;
+        Zenfa::Document::MetaData::ptr_t metadata;
+        QImage preview;
+        ASSERT_TRUE(format.LoadPlane(&buffer, plane, profile, metadata, &preview, nullptr));
+        EXPECT_FALSE(preview.isNull());
+        EXPECT_EQ(log.lines().contains(QString::fromStdString(refused)), !c.loads);
+    }
+}
