@@ -4,6 +4,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/FileSaveOptionsBase.h"
 #include "formats/Orientation.h"
+#include "formats/jpeg/JpegScanCounter.h"
 #include "formats/raw/RawCameraSensor.h"
 #include "formats/raw/RawColorSpace.h"
 #include "formats/raw/RawColorSteps.h"
@@ -352,6 +353,10 @@ void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, cons
     for (const RawFrameChunk& chunk : layout.chunks) {
         const std::optional<JpegStreamHeader>& header = headers.of(chunk);
         if (!header || header->frameMarker > 0xC2 || header->precision != 8 || header->components != 3)
+            damaged();
+        // libjpeg reads the stream on to the end of the file, and every scan of it.
+        if (CountJpegScans(file.constData() + chunk.offset, uint64_t(file.size()) - chunk.offset) >
+            MaxJpegScans)
             damaged();
         const uint64_t inFrameWidth = std::min<uint64_t>(chunk.width, facts.width - chunk.x);
         const uint64_t inFrameHeight = std::min<uint64_t>(chunk.height, facts.height - chunk.y);

@@ -644,6 +644,8 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
          fixtures().bytes("lj8-flat-tiles-one-stream-long-header.dng")},
         {"lossless JPEG: 27000 tiles name one stream whose header carries 786 KB of tables",
          fixtures().bytes("lj14-27000-tiles-one-stream.dng")},
+        // libjpeg would decode every scan of each tile: one more than the JPEG reader takes.
+        {"lossy JPEG: tiles of 101 scans", fixtures().bytes("lossy-tiles-101-scans.dng")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -845,9 +847,10 @@ TEST(RawFileFormat, LayoutsOfOtherWritersDevelopToTheirWrittenSamples)
 TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
 {
     for (const char* name :
-         {"lossy-tiles.dng", "lossy-prog-tiles.dng", "lossy-prog-256-dc-scan.dng", "lj12-linear-strip.dng",
-          "lj14-tiles-preview.dng", "lj14-2sample-tiles.dng", "lj14-strips-last-padded.dng",
-          "lj12-odd-rows-one-stream.dng", "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
+         {"lossy-tiles.dng", "lossy-tiles-100-scans.dng", "lossy-prog-tiles.dng",
+          "lossy-prog-256-dc-scan.dng", "lj12-linear-strip.dng", "lj14-tiles-preview.dng",
+          "lj14-2sample-tiles.dng", "lj14-strips-last-padded.dng", "lj12-odd-rows-one-stream.dng",
+          "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
         SCOPED_TRACE(name);
         const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
         EXPECT_FALSE(roads.allFailed);
