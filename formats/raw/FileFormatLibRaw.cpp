@@ -32,11 +32,14 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <jpeglib.h>
 
 namespace Zenfa::Document::FileFormat {
 
@@ -354,10 +357,6 @@ void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, cons
         const std::optional<JpegStreamHeader>& header = headers.of(chunk);
         if (!header || header->frameMarker > 0xC2 || header->precision != 8 || header->components != 3)
             damaged();
-        // libjpeg reads the stream on to the end of the file, and every scan of it.
-        if (CountJpegScans(file.constData() + chunk.offset, uint64_t(file.size()) - chunk.offset) >
-            MaxJpegScans)
-            damaged();
         const uint64_t inFrameWidth = std::min<uint64_t>(chunk.width, facts.width - chunk.x);
         const uint64_t inFrameHeight = std::min<uint64_t>(chunk.height, facts.height - chunk.y);
         if (header->width > chunk.width || header->height > chunk.height || header->width < inFrameWidth ||
@@ -385,6 +384,18 @@ void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, cons
     }
     if (leastBits > 8 * distinctBytes(layout))
         damaged();
+    // libjpeg reads each stream on to the end of the file, and every scan of it. A stream that
+    // several pieces name is walked once; the walks of streams at distinct offsets end at the next
+    // one's start, which the bytes held above keep apart.
+    std::vector<uint64_t> offsets;
+    offsets.reserve(layout.chunks.size());
+    for (const RawFrameChunk& chunk : layout.chunks)
+        offsets.push_back(chunk.offset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    for (const uint64_t offset : offsets)
+        if (CountJpegScans(file.constData() + offset, uint64_t(file.size()) - offset) > MaxJpegScans)
+            damaged();
 }
 
 #if !LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)
@@ -583,6 +594,17 @@ bool holdsSamplesFrame(const LibRaw& processor)
     return raw.raw_alloc && static_cast<void*>(raw.raw_image) == raw.raw_alloc;
 }
 
+// LibRaw's lossy DNG decoder throws out of libjpeg's error exit but destroys its decompressor only
+// for an error in the rows: one in a stream's header or scans (jpeg_start_decompress decodes every
+// scan of a progressive stream) left libjpeg's memory allocated, about 150 KB a load. The exit
+// destroys it before the throw; LibRaw's own destroy after an error in the rows then finds nothing
+// left to free.
+[[noreturn]] void destroyAndThrow(j_common_ptr decompressor)
+{
+    jpeg_destroy(decompressor);
+    throw LIBRAW_EXCEPTION_DECODE_JPEG;
+}
+
 // LibRaw's stream over the file's bytes that zeroes the mosaic or one-colour frame LibRaw
 // allocates without touching its pages (a frame of full colour it allocates zeroed) at the first
 // read after the allocation: unpack allocates the frame before the decoder reads a byte, so a
@@ -616,7 +638,11 @@ public:
     int jpeg_src(void* jpegdata) override
     {
         zeroFrame();
-        return LibRaw_buffer_datastream::jpeg_src(jpegdata);
+        const int code = LibRaw_buffer_datastream::jpeg_src(jpegdata);
+        auto* decompressor = static_cast<j_decompress_ptr>(jpegdata);
+        if (code == 0 && decompressor->err)
+            decompressor->err->error_exit = destroyAndThrow;
+        return code;
     }
 
 private:

@@ -822,6 +822,14 @@ def scene_rows(width, height, bits, flat=False, zero_last_row=False):
     return rows
 
 
+def nth_replaced(data, old, new, n):
+    """data with the n-th (from 0) occurrence of old replaced by new."""
+    at = -1
+    for _ in range(n + 1):
+        at = data.index(old, at + 1)
+    return data[:at] + new + data[at + len(old):]
+
+
 def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
                 samples=1, directory_last=False, claim=None, one_chunk=False, preview=None,
                 progressive=False, pad_last=False, pair_rows=False, zero_last_row=False, header_extra=b"",
@@ -1132,6 +1140,10 @@ FRAMES = {
     # Progressive lossy tiles of as many scans as the reader lets LibRaw decode, and of one more.
     "lossy-tiles-100-scans.dng": lambda: chunked_dng(128, 96, 8, coding="lossy", tile=(64, 64), scans=100),
     "lossy-tiles-101-scans.dng": lambda: chunked_dng(128, 96, 8, coding="lossy", tile=(64, 64), scans=101),
+    # Lossy tiles whose second stream's scan header claims 255 components in the length of three,
+    # which libjpeg refuses while it reads the header.
+    "lossy-tiles-bad-scan-header.dng": lambda: nth_replaced(
+        chunked_dng(64, 48, 8, coding="lossy", tile=(32, 32)), b"\xff\xda\x00\x0c\x03", b"\xff\xda\x00\x0c\xff", 1),
 }
 
 # What LibRaw unpacks of the layouts other writers make, written beside each as NAME.samples.

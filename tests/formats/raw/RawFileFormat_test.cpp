@@ -859,6 +859,18 @@ TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
     }
 }
 
+// An error libjpeg meets in a lossy tile's header fails the frame and leaves none of libjpeg's
+// memory behind: the sanitizer build's leak check at the program's end sees what would be left.
+TEST(RawFileFormat, ALossyTileLibjpegRefusesFailsTheFrameWithoutALeak)
+{
+    const EveryRoad roads = tryEveryRoad(fixtures().bytes("lossy-tiles-bad-scan-header.dng"));
+    // The thumbnail sizes need no frame; every road that unpacks it fails.
+    EXPECT_TRUE(roads.lines.join(QLatin1Char('\n')).contains(QStringLiteral("rawProcessor->unpack: ")))
+        << roads.lines.join(QLatin1Char('\n')).toStdString();
+    for (const QString& error : roads.errors)
+        EXPECT_EQ(error, QStringLiteral("before"));
+}
+
 // The thumbnail's bytes must lie inside the file before LibRaw reads them.
 TEST(RawFileFormat, AThumbnailPastTheEndOfTheFileIsNone)
 {
