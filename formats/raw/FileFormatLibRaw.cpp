@@ -358,7 +358,7 @@ FramePlan checkRawFrameClaim(LibRaw& processor, const QByteArray& file)
     const uint64_t samples = uint64_t(facts.width) * facts.height * facts.samplesPerPixel;
     const uint64_t fileSize = uint64_t(facts.fileSize);
 
-    if (bound.coding == Coding::Stored || bound.coding == Coding::Coded) {
+    if (bound.coding == Coding::Stored || bound.coding == Coding::Coded || bound.coding == Coding::Refused) {
         CheckCameraFrameClaim(processor, file, bound);
         return plan;
     }

@@ -27,7 +27,18 @@ enum class Coding {
     DeflateDng,
     // At most so many samples a byte of the file.
     Coded,
+    // Decodes nothing in this library: any frame for it is refused.
+    Refused,
 };
+
+// The sides of a frame; 0 for none.
+struct FrameSides {
+    uint32_t width;
+    uint32_t height;
+};
+
+// What else a decoder needs of the opened file before it unpacks: throws "Damaged file!".
+using DecoderTest = void (*)(LibRaw& processor, const QByteArray& file);
 
 struct DecoderBound {
     const char* name;
@@ -35,17 +46,25 @@ struct DecoderBound {
     // Stored: bits a sample (0: the file's own); Coded: samples a byte (0: 8 over the file's
     // depth).
     double value;
+    // For a decoder whose cameras are a closed set: the largest frame LibRaw's own camera tables
+    // give for them, which a frame may exceed by a quarter on each side; {0, 0} for an open set.
+    FrameSides largestCamera;
+    // Nothing, or the decoder's own test.
+    DecoderTest test;
 };
 
 // Deflate's densest coding: the longest match, 258 bytes, in two bits.
 constexpr double kDeflateBytesPerByte = 1032.0;
+// Every Huffman-coded sample costs at least one bit.
+constexpr double kHuffmanSamplesPerByte = 8.0;
 
 // The row of the decoder LibRaw names (LibRaw::get_decoder_info); a name without one, such as one
-// a later library adds, gets Deflate's ratio.
+// a later library adds, gets the Huffman ceiling.
 const DecoderBound& decoderBound(const char* name);
 
-// For a decoder of a camera's own format (coding Stored or Coded): throws "Damaged file!" for a
-// raw frame that the file's bytes cannot carry under the decoder.
+// For a decoder of a camera's own format (coding Stored, Coded or Refused): throws "Damaged file!"
+// for a raw frame that the file's bytes cannot carry under the decoder, that its cameras never
+// write, or that LibRaw would refuse only once it has allocated the frame.
 void CheckCameraFrameClaim(LibRaw& processor, const QByteArray& file, const DecoderBound& bound);
 
 } // namespace Zenfa::Document::FileFormat
