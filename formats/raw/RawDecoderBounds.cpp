@@ -174,6 +174,18 @@ void nikonPaddedRows(LibRaw& processor, const QByteArray& file)
         damaged();
 }
 
+// LibRaw 0.20 copies rows of the stride its parser keeps in the load flags into a buffer of the
+// stride it keeps elsewhere, which only a build for the Raspberry Pi's own files sets: without
+// room for the rows it would write past the buffer.
+void broadcomStride(LibRaw& processor, const QByteArray&)
+{
+    const unpacker_data_t& unpacker = unpackerOf(processor);
+    const uint64_t stride = uint16_t(unpacker.load_flags);
+    const uint64_t rowBytes = (uint64_t(processor.imgdata.sizes.raw_width) + 3) / 4 * 5;
+    if (uint64_t(unpacker.raw_stride) < stride || stride < rowBytes)
+        damaged();
+}
+
 // Canon's CRW frame begins with two low bits of each sample, unless LibRaw finds a 0xFF followed
 // by a 0 (which only compressed data holds) before any 0xFF followed by another byte in the bytes
 // from 540 to 16 KB; in a shorter file LibRaw tests bytes it never read, and nothing is held.
@@ -256,7 +268,7 @@ constexpr DecoderBound kDecoderBounds[] = {
     // Four 10-bit samples in five bytes.
     {"nokia_load_raw()", Coding::Coded, 0.8, kOpenSet, nullptr},
     {"android_tight_load_raw()", Coding::Coded, 0.8, kOpenSet, nullptr},
-    {"broadcom_load_raw()", Coding::Coded, 0.8, kOpenSet, nullptr},
+    {"broadcom_load_raw()", Coding::Coded, 0.8, kOpenSet, broadcomStride},
     // Six 10-bit samples in eight bytes.
     {"android_loose_load_raw()", Coding::Coded, 0.75, kOpenSet, nullptr},
     // Eight 10-bit samples in ten bytes.

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes small camera files in the makers' own formats (not DNG) for the RAW format's decoder
 bounds, with the Python standard library only: Samsung SRW, Nikon NEF and Canon CRW files whose
-headers claim frames that their bytes cannot carry under their decoders, and valid twins of
-them.
+headers claim frames that their bytes cannot carry under their decoders, valid twins of them, and
+a Raspberry Pi camera's JPEG with its raw frame.
 
 Usage: make_camera_files.py OUTDIR        writes every file below into OUTDIR
        make_camera_files.py OUTDIR NAME   writes only that one
@@ -130,6 +130,25 @@ def crw(width, height, size):
     return bytes(out)
 
 
+def broadcom(width, height):
+    """A Raspberry Pi camera's JPEG with its raw frame appended (the IMX219's, 0x9cb600 bytes from
+    the end, starting "BRCM"), as LibRaw finds it by the JPEG's EXIF model."""
+    names = b"RaspberryPi\0RP_imx219\0"
+    directory = struct.pack("<H", 2)
+    directory += struct.pack("<HHII", 271, ASCII, 12, 8 + 2 + 24 + 4)
+    directory += struct.pack("<HHII", 272, ASCII, 10, 8 + 2 + 24 + 4 + 12)
+    exif = b"Exif\0\0" + b"II*\0" + struct.pack("<I", 8) + directory + struct.pack("<I", 0) + names
+    jpeg = b"\xff\xd8\xff\xe1" + struct.pack(">H", len(exif) + 2) + exif + b"\xff\xd9"
+    size = len(jpeg) + 64 + 0x9CB600
+    out = bytearray(size)
+    out[:len(jpeg)] = jpeg
+    frame = size - 0x9CB600
+    out[frame:frame + 4] = b"BRCM"
+    # The header at 0xb0 from the mark: a mode name of 32 bytes, then the sides and paddings.
+    out[frame + 0xB0 + 32:frame + 0xB0 + 40] = struct.pack("<HHHH", width, height, 0, 0)
+    return bytes(out)
+
+
 FILES = {
     # Every row named at the same place, in a file that the rows' bytes would fit.
     "samsung-rows-same-bytes-1024x1024.srw": lambda: samsung(1024, 1024, [0] * 1024, 80 * 1024),
@@ -150,6 +169,8 @@ FILES = {
     "crw-4096x3072-64KB.crw": lambda: crw(4096, 3072, 64 * 1024),
     # 6000 x 4000 within the coding's reach, past the largest CRW camera's frame.
     "crw-6000x4000-200KB.crw": lambda: crw(6000, 4000, 200 * 1024),
+    # LibRaw 0.20 reads its rows into a buffer of another stride, which is 0 here.
+    "broadcom-imx219-640x480.jpg": lambda: broadcom(640, 480),
     # The frame of the PowerShot G1 from 40 KB.
     "crw-2144x1560-40KB.crw": lambda: crw(2144, 1560, 40 * 1024),
 }

@@ -267,3 +267,11 @@ TEST(RawDecoderBounds, PaddedRowsLibRawRefusesAreRefusedBeforeUnpacking)
     EXPECT_EQ(plane.width(), 1400) << error.toStdString();
     EXPECT_EQ(plane.height(), 32);
 }
+
+// LibRaw 0.20 copies the rows of a Raspberry Pi camera's frame, of the stride its parser keeps,
+// into a buffer of a stride that only a build for those files sets (0 here), past its end: such a
+// file is refused before LibRaw unpacks it.
+TEST(RawDecoderBounds, ARaspberryPiFrameIsRefusedBeforeLibRawOverrunsItsBuffer)
+{
+    expectRefusedBeforeUnpacking(cameraFiles().bytes("broadcom-imx219-640x480.jpg"));
+}
