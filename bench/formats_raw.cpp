@@ -1,10 +1,11 @@
-// The RAW format on a 24-megapixel DNG (6000 x 4000 uncompressed Bayer) with a 1600 x 1067 JPEG
-// preview, written by tests/support/make_dng.py:
-// - GetImageInfo against LibRaw called directly for the same work (open_buffer, unpack,
-//   dcraw_process, dcraw_make_mem_image);
-// - LoadThumbnail of 400 against LibRaw called directly for the same work (open_buffer, unpack,
-//   dcraw_process, unpack_thumb), and against extraction alone (open_buffer, unpack_thumb), which
-//   the format cannot match: it develops the whole image before it takes the thumbnail.
+// The RAW format on 24-megapixel DNGs (6000 x 4000 Bayer) with a 1600 x 1067 JPEG preview, one
+// uncompressed, one in lossless-JPEG tiles as cameras write them, both by tests/support/make_dng.py:
+// - GetImageInfo against LibRaw called directly for opening and unpacking (open_buffer, unpack)
+//   and for developing the image to learn its size (open_buffer, unpack, dcraw_process,
+//   dcraw_make_mem_image);
+// - LoadThumbnail of 400 against LibRaw called directly for opening, unpacking and extracting
+//   (open_buffer, unpack, unpack_thumb), for extraction alone (open_buffer, unpack_thumb) and for
+//   developing first (open_buffer, unpack, dcraw_process, unpack_thumb).
 // - LoadPlane, the program's own development, of 24-megapixel Bayer and X-Trans mosaics (no
 //   preview), against LibRaw's sample program on the same files in the same run:
 //   `dcraw_emu -mem -6 -T -q 0` (bilinear) and `-q 3` (AHD), which write a 16-bit TIFF as the
@@ -65,10 +66,17 @@ QByteArray fileBytes(const QString& path)
     return file.readAll();
 }
 
-const QByteArray& largeDng()
+// The 24-megapixel file with a JPEG preview: 0 uncompressed, 1 in lossless-JPEG tiles.
+const QByteArray& largeDng(int64_t coding)
 {
-    static const QByteArray bytes = fileBytes(largeFile("large-24mp.dng"));
-    return bytes;
+    static const QByteArray stored = fileBytes(largeFile("large-24mp.dng"));
+    static const QByteArray lossless = fileBytes(largeFile("large-lossless-24mp.dng"));
+    return coding == 0 ? stored : lossless;
+}
+
+const char* codingLabel(int64_t coding)
+{
+    return coding == 0 ? "uncompressed" : "lossless JPEG tiles";
 }
 
 double wallSeconds(const std::chrono::steady_clock::time_point& start)
@@ -211,6 +219,12 @@ template <class Steps> double libRawSeconds(const QByteArray& bytes, Steps&& ste
     });
 }
 
+void unpacked(LibRaw& raw)
+{
+    if (raw.unpack() != LIBRAW_SUCCESS)
+        std::abort();
+}
+
 void developed(LibRaw& raw)
 {
     if (raw.unpack() != LIBRAW_SUCCESS || raw.dcraw_process() != LIBRAW_SUCCESS)
@@ -219,9 +233,10 @@ void developed(LibRaw& raw)
 
 void BM_GetImageInfo(benchmark::State& state)
 {
-    const QByteArray& bytes = largeDng();
-    double ours = 0, same = 0;
+    const QByteArray& bytes = largeDng(state.range(0));
+    double ours = 0, oursWall = 0, same = 0, developing = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const double a = vfbench::seconds([&] {
             QBuffer buffer;
             buffer.setData(bytes);
@@ -231,7 +246,9 @@ void BM_GetImageInfo(benchmark::State& state)
             if (!format.GetImageInfo(&buffer, &info) || info.width != 6000)
                 std::abort();
         });
-        const double b = libRawSeconds(bytes, [](LibRaw& raw) {
+        oursWall += wallSeconds(start);
+        const double b = libRawSeconds(bytes, unpacked);
+        const double c = libRawSeconds(bytes, [](LibRaw& raw) {
             developed(raw);
             int error = 0;
             libraw_processed_image_t* image = raw.dcraw_make_mem_image(&error);
@@ -242,19 +259,25 @@ void BM_GetImageInfo(benchmark::State& state)
         state.SetIterationTime(a);
         ours += a;
         same += b;
+        developing += c;
     }
-    state.counters["vs_libraw_same_work"] = same / ours;
+    state.counters["wall_s"] = oursWall / double(state.iterations());
+    state.counters["vs_libraw_unpacking"] = same / ours;
+    state.counters["vs_libraw_developing"] = developing / ours;
+    state.SetLabel(codingLabel(state.range(0)));
 }
 
 void BM_LoadThumbnail(benchmark::State& state)
 {
-    const QByteArray& bytes = largeDng();
-    double ours = 0, same = 0, extraction = 0;
+    const QByteArray& bytes = largeDng(state.range(0));
+    double ours = 0, oursWall = 0, same = 0, extraction = 0, developing = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         const double a =
             vfbench::loadThumbnailSeconds<Zenfa::Document::FileFormat::FileFormatLibRaw>(bytes, 400);
+        oursWall += wallSeconds(start);
         const double b = libRawSeconds(bytes, [](LibRaw& raw) {
-            developed(raw);
+            unpacked(raw);
             if (raw.unpack_thumb() != LIBRAW_SUCCESS)
                 std::abort();
         });
@@ -262,17 +285,26 @@ void BM_LoadThumbnail(benchmark::State& state)
             if (raw.unpack_thumb() != LIBRAW_SUCCESS)
                 std::abort();
         });
+        const double d = libRawSeconds(bytes, [](LibRaw& raw) {
+            developed(raw);
+            if (raw.unpack_thumb() != LIBRAW_SUCCESS)
+                std::abort();
+        });
         state.SetIterationTime(a);
         ours += a;
         same += b;
         extraction += c;
+        developing += d;
     }
+    state.counters["wall_s"] = oursWall / double(state.iterations());
     state.counters["vs_libraw_same_work"] = same / ours;
     state.counters["vs_libraw_extraction"] = extraction / ours;
+    state.counters["vs_libraw_developing"] = developing / ours;
+    state.SetLabel(codingLabel(state.range(0)));
 }
 
-BENCHMARK(BM_GetImageInfo)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadThumbnail)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetImageInfo)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadThumbnail)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPlane)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

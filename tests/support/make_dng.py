@@ -704,12 +704,13 @@ FIXTURES = {
 FIXTURES.update(kind_fixtures())
 
 
-# The benchmarks' files: 24 megapixels with a 1600 x 1067 JPEG preview, and 24-megapixel Bayer and
-# X-Trans mosaics without one.
+# The benchmarks' files: 24 megapixels with a 1600 x 1067 JPEG preview (stored, and in
+# lossless-JPEG tiles), and 24-megapixel Bayer and X-Trans mosaics without one.
 LARGE = {
     "large-24mp.dng": lambda: preview_dng(1600, 1067, jpeg=True, width=6000, height=4000, large=True)[0],
     "large-bayer-24mp.dng": lambda: large_mosaic_dng(6000, 4000, (2, 2), [0, 1, 1, 2]),
     "large-xtrans-24mp.dng": lambda: large_mosaic_dng(6000, 4000, (6, 6), XTRANS),
+    "large-lossless-24mp.dng": lambda: large_lossless_dng(6000, 4000, 14, 256, (1600, 1067)),
 }
 
 
@@ -1000,6 +1001,36 @@ def unpacked_samples(width, height, bits, samples=1, zero_last_row=False):
     little-endian, row after row."""
     rows = scene_rows(width * samples, height, bits, zero_last_row=zero_last_row)
     return b"".join(struct.pack("<%dH" % width, *row[::samples]) for row in rows)
+
+
+def large_lossless_dng(width, height, bits, tile, preview):
+    """A lossless-JPEG Bayer DNG in square tiles, as cameras and converters write them, behind a
+    JPEG preview. Four tiles of noisy ramps are coded once and repeated across the frame, so that
+    the 24-megapixel file is written in seconds."""
+    variants = [lj92(scene_samples(tile, tile, bits, seed=k + 1), bits) for k in range(4)]
+    across, down = -(-width // tile), -(-height // tile)
+    chunks = [variants[(i + i // across) % len(variants)] for i in range(across * down)]
+    tags = {254: (LONG, [0]), 256: (LONG, [width]), 257: (LONG, [height]), 258: (SHORT, [bits]),
+            259: (SHORT, [7]), 262: (SHORT, [32803]), 277: (SHORT, [1]), 284: (SHORT, [1]),
+            322: (LONG, [tile]), 323: (LONG, [tile]), 324: (LONG, [0] * len(chunks)),
+            325: (LONG, [len(c) for c in chunks]), 33421: (SHORT, [2, 2]), 33422: (BYTE, [0, 1, 1, 2]),
+            50717: (LONG, [(1 << bits) - 1])}
+    tags.update(dng_tags())
+    ptags = {254: (LONG, [1]), 256: (LONG, [preview[0]]), 257: (LONG, [preview[1]]),
+             258: (SHORT, [8, 8, 8]), 259: (SHORT, [7]), 262: (SHORT, [6]), 277: (SHORT, [3]),
+             278: (LONG, [preview[1]]), 284: (SHORT, [1])}
+    ptags.update(dng_tags())
+    t = Tiff()
+    top = t.add_ifd(ptags, cjpeg(*preview))
+    sub = t.add_ifd(tags, None)
+    built, _ = t.build([top], {top: [sub]})
+    offsets, pos = [], len(built)
+    for c in chunks:
+        offsets.append(pos)
+        pos += len(c) + (len(c) & 1)
+    t.ifds[sub][0][324] = (LONG, offsets)
+    built, _ = t.build([top], {top: [sub]})
+    return built + b"".join(c + (b"\0" if len(c) & 1 else b"") for c in chunks)
 
 
 def relocate(data, shift, skip):
