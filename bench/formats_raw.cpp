@@ -5,7 +5,8 @@
 //   dcraw_make_mem_image);
 // - LoadThumbnail of 400 against LibRaw called directly for opening, unpacking and extracting
 //   (open_buffer, unpack, unpack_thumb), for extraction alone (open_buffer, unpack_thumb) and for
-//   developing first (open_buffer, unpack, dcraw_process, unpack_thumb).
+//   developing first (open_buffer, unpack, dcraw_process, unpack_thumb). The format does the
+//   first of each (after its own probe, which opens the file once more), not the development.
 // - LoadPlane, the program's own development, of 24-megapixel Bayer and X-Trans mosaics (no
 //   preview), against LibRaw's sample program on the same files in the same run:
 //   `dcraw_emu -mem -6 -T -q 0` (bilinear) and `-q 3` (AHD), which write a 16-bit TIFF as the

@@ -10,6 +10,7 @@
 #include "formats/raw/RawColorSteps.h"
 #include "formats/raw/RawDeMosaicStep.h"
 #include "formats/raw/RawDecoderBounds.h"
+#include "formats/raw/RawDevelopedImage.h"
 #include "formats/raw/RawFrameLayout.h"
 #include "formats/raw/RawImageRecord.h"
 #include "formats/raw/RawMetaInfo.h"
@@ -924,26 +925,20 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
             return false;
         if (!openAndUnpack(processor, "GetImageInfo"))
             return false;
-        if (!libRawSucceeded(processor->dcraw_process(), "GetImageInfo: rawProcessor->dcraw_process: "))
+        // The size LibRaw's development gives, without developing; a frame it refuses is refused
+        // as it refuses it.
+        const RawDevelopedFacts developed = RawDevelopedImageFacts(*processor);
+        if (!libRawSucceeded(developed.error, "GetImageInfo: rawProcessor->dcraw_process: "))
             return false;
-        ProcessedImage processed;
-        int error = 0;
-        processed.image = processor->dcraw_make_mem_image(&error);
-        if (!processed.image) {
-            qCCritical(fileFormatLog())
-                << "GetImageInfo: rawProcessor->dcraw_make_mem_image: " << libraw_strerror(error);
-            return false;
-        }
-        if (processed.image->type != LIBRAW_IMAGE_BITMAP) {
-            qCCritical(fileFormatLog()) << "GetImageInfo: type != LIBRAW_IMAGE_BITMAP";
-            return false;
-        }
+        // Its 16-bit sides can wrap to 0 for a forged aspect or SuperCCD width.
+        if (developed.width <= 0 || developed.height <= 0)
+            damaged();
         if (info) {
-            info->width = processed.image->width;
-            info->height = processed.image->height;
-            info->bitsPerSample = processed.image->bits == 8 ? 8 : 16;
+            info->width = uint32_t(developed.width);
+            info->height = uint32_t(developed.height);
+            info->bitsPerSample = developed.bits == 8 ? 8 : 16;
             info->channels = 0;
-            info->colorModel = processed.image->colors == 1 ? ColorModelGray : ColorModelRGB;
+            info->colorModel = developed.colors == 1 ? ColorModelGray : ColorModelRGB;
         }
         return true;
     });
@@ -998,15 +993,21 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
         if (!libRawSucceeded(processor.open(), "LoadThumbnail: rawProcessor->open_buffer: "))
             return false;
         StepProgress(steps);
-        // The embedded thumbnail needs no frame: one over the pixel limit is neither unpacked nor
-        // developed.
+        // The embedded thumbnail needs no frame: one over the pixel limit is not unpacked.
         const bool frame = !frameOverPixelLimit(*processor);
         if (frame && !unpackWithinFile(processor, "LoadThumbnail: rawProcessor->unpack: "))
             return false;
         StepProgress(steps);
-        if (frame &&
-            !libRawSucceeded(processor->dcraw_process(), "LoadThumbnail: rawProcessor->dcraw_process: "))
-            return false;
+        // No development: its pixels are not kept. A frame LibRaw's development refuses is
+        // refused as it refuses it, and Kodak's thumbnail loaders read the colour record it
+        // leaves.
+        if (frame) {
+            const RawDevelopedFacts developed = RawDevelopedImageFacts(*processor);
+            if (!libRawSucceeded(developed.error, "LoadThumbnail: rawProcessor->dcraw_process: ") ||
+                !libRawSucceeded(RawKodakThumbnailAsDeveloped(*processor, developed),
+                                 "LoadThumbnail: rawProcessor->dcraw_process: "))
+                return false;
+        }
         StepProgress(steps);
         const int side = int(std::min<uint32_t>(maxSide, uint32_t(INT32_MAX)));
         QImage thumbnail = OpenThumbnail(*processor, side, 0);

@@ -1,8 +1,9 @@
 #pragma once
 // Camera RAW pictures through LibRaw, read only. Every operation reads the whole device into
 // memory and hands it to a LibRaw processor of its own, which lives only for that call; no
-// processing option of the library is ever changed. Image information and thumbnails use
-// LibRaw's own development; the picture itself is developed by the program's own pipeline.
+// processing option of the library is ever changed. Image information is that of LibRaw's own
+// development, worked out without developing; the picture itself is developed by the program's
+// own pipeline.
 // Before any of them unpacks, a raw frame over the pixel limit fails with "Image is too large!"
 // and one that the file's bytes cannot carry with "Damaged file!"; the thumbnails, their sizes
 // and the metadata need no frame and leave one over the pixel limit packed.
@@ -36,11 +37,13 @@ public:
     // False, with the caller's metadata untouched, for an empty handle (before the device is read)
     // and on every failure.
     bool LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata) override;
-    // The size, depth and colour kind of LibRaw's own development under its default options.
+    // The size, depth and colour kind of LibRaw's own development under its default options,
+    // without developing; false where that development fails, and for a side it gives as 0.
     bool GetImageInfo(QIODevice* device, ImageInfo* info) override;
     QList<QSize> GetThumbnailSizes(QIODevice* device) override;
-    // The embedded thumbnail fitted into a square of maxSide, unturned. True also when the file
-    // has no usable thumbnail: the image is then null.
+    // The embedded thumbnail fitted into a square of maxSide, unturned, as LibRaw gives it after
+    // its own development (without developing). True also when the file has no usable
+    // thumbnail: the image is then null. False where LibRaw's development fails.
     bool LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                        Zenfa::DataStorage::ProgressData* progress) override;
     // No save path: false, nothing written.

@@ -28,11 +28,14 @@ const char* const kThumbnailFormatNames[7] = {
 constexpr int64_t kThumbnailReadBeyond = 16384;
 
 // The loader LibRaw's unpack_thumb dispatches to is a protected member of the processor, as are
-// the directories the bitmap loader reads its strips from. Pointers to those members, formed in a
-// class derived from LibRaw, reach them on any processor.
+// the directories the bitmap loader reads its strips from and two steps of the development.
+// Pointers to those members, formed in a class derived from LibRaw, reach them on any processor.
 struct LibRawInternals : LibRaw {
     LibRawInternals() = delete;
     using Loader = void (LibRaw::*)();
+    using Step = void (LibRaw::*)();
+    static Step adjustBlack() { return &LibRawInternals::adjust_bl; }
+    static Step scaleColors() { return &LibRawInternals::scale_colors; }
     static Loader writeThumb(const LibRaw& raw) { return raw.*(&LibRawInternals::write_thumb); }
     static Loader thumbLoadRaw(const LibRaw& raw) { return raw.*(&LibRawInternals::thumb_load_raw); }
     static Loader kodakThumbLoadRaw() { return &LibRawInternals::kodak_thumb_load_raw; }
@@ -205,6 +208,48 @@ bool RawThumbnailFitsFile(LibRaw& processor, int64_t fileSize, int64_t& jpegByte
     qCCritical(fileFormatLog()) << "Open thumbnail: "
                                 << "no known thumbnail loader";
     return false;
+}
+
+int RawKodakThumbnailAsDeveloped(LibRaw& processor, const RawDevelopedFacts& developed)
+{
+    if (!LibRawInternals::thumbLoadRaw(processor))
+        return LIBRAW_SUCCESS;
+    // dcraw_process's steps up to the scaling of the colours, as it calls them; removing the
+    // zeroes of a frame whose zeroes are bad pixels is left out, as it lowers no maximum.
+    const libraw_output_params_t& options = processor.imgdata.params;
+    const libraw_rawdata_t& raw = processor.imgdata.rawdata;
+    const bool mosaicOrGrey = raw.iparams.filters || raw.iparams.colors == 1;
+    const int inlineBlack =
+        !options.bad_pixels && !options.dark_frame && mosaicOrGrey && !raw.ioparams.zero_is_bad;
+    int code = processor.raw2image_ex(inlineBlack);
+    if (code != LIBRAW_SUCCESS)
+        return code;
+    libraw_colordata_t& color = processor.imgdata.color;
+    try {
+        if (!inlineBlack || !color.data_maximum) {
+            (processor.*LibRawInternals::adjustBlack())();
+            code = processor.subtract_black_internal();
+            if (code != LIBRAW_SUCCESS) {
+                processor.free_image();
+                return code;
+            }
+        }
+        libraw_decoder_info_t decoder = {};
+        processor.get_decoder_info(&decoder);
+        if (!(decoder.decoder_flags & LIBRAW_DECODER_FIXEDMAXC))
+            processor.adjust_maximum();
+        if (options.user_sat > 0)
+            color.maximum = unsigned(options.user_sat);
+        (processor.*LibRawInternals::scaleColors())();
+    } catch (const LibRaw_exceptions&) {
+        processor.free_image();
+        return LIBRAW_UNSPECIFIED_ERROR;
+    }
+    processor.free_image();
+    processor.imgdata.idata.colors = developed.colors;
+    if (options.use_fuji_rotate)
+        processor.get_internal_data_pointer()->internal_output_params.fuji_width = 0;
+    return LIBRAW_SUCCESS;
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // reader, an 8-bit bitmap copied row by row. Every refusal is logged to "lib.ff" and gives a null
 // image.
 
+#include "formats/raw/RawDevelopedImage.h"
+
 #include <libraw/libraw.h>
 
 #include <QImage>
@@ -28,6 +30,17 @@ bool RawThumbnailFitsFile(LibRaw& processor, int64_t fileSize, int64_t& jpegByte
 // libjpeg's reductions 1/2, 1/4 and 1/8 that keeps its long side at least fitSide (whole when
 // fitSide is 0 or less); the caller scales it from there.
 QImage RawThumbnailImage(const libraw_thumbnail_t& thumb, int fitSide = 0, int64_t jpegBytes = -1);
+
+// For a thumbnail that LibRaw's Kodak loaders decode (after unpack), leaves in the processor the
+// colour record LibRaw's development leaves: those loaders scale the thumbnail by the frame's
+// white level and white-balance multipliers and count its colours by the frame's, all of which
+// the development changes (the black level and the frame's own maximum taken off the white level,
+// the multipliers scaled, four colours made three, a SuperCCD frame turned upright). The
+// thumbnail is then the one LibRaw gives after developing, without the development: LibRaw's own
+// steps copy the frame and take its levels, and the copy, as large as the loader's own buffer, is
+// freed again. Nothing is done for any other thumbnail. developed is what RawDevelopedImageFacts
+// gives for the processor, without an error. LibRaw's code.
+int RawKodakThumbnailAsDeveloped(LibRaw& processor, const RawDevelopedFacts& developed);
 
 // The log line of a thumbnail format that is not decoded: "Unexpected thumbnail format: " with
 // LibRaw's name for 0 to 6, "Unknown thumbnail format = " with the number otherwise.

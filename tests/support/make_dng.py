@@ -294,6 +294,21 @@ def patterned_dng(dims, pattern, plane_colors=None):
     return t.build([0])[0]
 
 
+def reshaped_dng(width=64, height=48, orientation=1, scale=None, staggered=False, large=False):
+    """A Bayer DNG whose development changes its shape: DefaultScale's horizontal and vertical
+    factors (pixels that are not square) or CFALayout 2, the staggered layout of a SuperCCD frame,
+    which LibRaw turns upright by 45 degrees."""
+    t = Tiff()
+    tags, strip = raw_ifd(width, height, large=large)
+    tags.update(dng_tags(orientation))
+    if scale:
+        tags[50718] = (RATIONAL, list(scale))
+    if staggered:
+        tags[50711] = (SHORT, [2])
+    t.add_ifd(tags, strip)
+    return t.build([0])[0]
+
+
 def without_tag(data, tag):
     """The DNG with IFD0's entry of the tag renamed to a private tag that no reader knows."""
     out = bytearray(data)
@@ -430,10 +445,10 @@ def preview_dng(preview_w, preview_h, jpeg, width=64, height=48, large=False):
 # and depth it reads an uncompressed 8-bit bitmap, a 16-bit bitmap (Kodak's loader, or its own for
 # an "Imacon" make), three planes (compression 0, a "layer") and Kodak's 65000 coding, and
 # anything else as a JPEG. The preview sits in IFD0 with the raw image in its SubIFD.
-def tagged_preview_dng(tags, strips, make="Vestiform", trailer=0):
+def tagged_preview_dng(tags, strips, make="Vestiform", trailer=0, raw=None):
     """IFD0 holds the preview tags and the given strips, which follow the raw image's strip and
     end the file unless trailer bytes (of 0x55) follow them; tags override what the strips would
-    give, so that a count or a size may lie."""
+    give, so that a count or a size may lie, and raw tags those of the raw image."""
     t = Tiff()
     base = {
         254: (LONG, [1]),
@@ -449,7 +464,9 @@ def tagged_preview_dng(tags, strips, make="Vestiform", trailer=0):
     base[273] = (LONG, [0] * len(strips))
     base.setdefault(279, (LONG, [len(s) for s in strips]))
     top = t.add_ifd(base, None)
-    sub = t.add_ifd(*raw_ifd(64, 48))
+    raw_tags, raw_strip = raw_ifd(64, 48)
+    raw_tags.update(raw or {})
+    sub = t.add_ifd(raw_tags, raw_strip)
     out = bytearray(t.build([top], {top: [sub]})[0])
     offsets = []
     for s in strips:
@@ -637,6 +654,14 @@ def kind_fixtures():
             {**preview_size(6000, 6000), 258: BITS16, 279: (LONG, [0])}, [rgb16_pixels(w, h)], make="Imacon"),
         "kodak65000-preview.dng": lambda: tagged_preview_dng({**preview_size(64, 48), 259: (SHORT, [65000])},
                                                              [kodak_rgb_preview(64, 48)]),
+        # The same behind frames whose development changes the colour record the loader reads:
+        # a black level and a four-colour mosaic.
+        "kodak65000-preview-black.dng": lambda: tagged_preview_dng(
+            {**preview_size(64, 48), 259: (SHORT, [65000])}, [kodak_rgb_preview(64, 48)],
+            raw={50714: (LONG, [4096])}),
+        "kodak65000-preview-gmcy.dng": lambda: tagged_preview_dng(
+            {**preview_size(64, 48), 259: (SHORT, [65000])}, [kodak_rgb_preview(64, 48)],
+            raw={33422: (BYTE, [1, 3, 4, 5])}),
         "kodak65000-preview-short.dng": lambda: tagged_preview_dng(
             {**preview_size(64, 48), 259: (SHORT, [65000])}, [kodak_rgb_preview(16, 12)]),
         "jpeg-progressive-preview.dng": lambda: tagged_preview_dng(
@@ -690,6 +715,13 @@ FIXTURES = {
     "described.dng": described_dng,
     "gmcy.dng": lambda: patterned_dng((2, 2), [1, 3, 4, 5]),
     "xtrans.dng": lambda: patterned_dng((6, 6), XTRANS),
+    # Frames whose development is another shape: pixels twice as wide, half as high, 3:2 (also
+    # turned), and a staggered SuperCCD layout (also turned).
+    "aspect-wide.dng": lambda: reshaped_dng(scale=[(2, 1), (1, 1)]),
+    "aspect-tall.dng": lambda: reshaped_dng(scale=[(1, 1), (2, 1)]),
+    "aspect-3-2-o6.dng": lambda: reshaped_dng(orientation=6, scale=[(3, 1), (2, 1)]),
+    "staggered.dng": lambda: reshaped_dng(staggered=True),
+    "staggered-o8.dng": lambda: reshaped_dng(orientation=8, staggered=True),
     # A pattern of 36 behind a repeat of 2 x 2, and one with no repeat at all.
     "cfa-pattern-beyond-its-repeat.dng": lambda: patterned_dng((2, 2), XTRANS),
     "cfa-pattern-without-repeat.dng": lambda: without_tag(patterned_dng((6, 6), XTRANS), 33421),
@@ -1186,15 +1218,24 @@ UNPACKED = {
 }
 
 
+# Larger frames, which are no seeds of the fuzzer: the smallest X-Trans frame LibRaw's own
+# development takes (xtrans.dng is below its tile), and pixels twice as wide in a frame of 32768
+# columns, which LibRaw's 16-bit side takes to 0.
+DEVELOPED = {
+    "xtrans-512.dng": lambda: large_mosaic_dng(512, 512, (6, 6), XTRANS),
+    "aspect-wide-32768.dng": lambda: reshaped_dng(32768, 24, scale=[(2, 1), (1, 1)], large=True),
+}
+
+
 def main():
     if len(sys.argv) not in (2, 3):
         sys.exit(__doc__)
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    names = [sys.argv[2]] if len(sys.argv) == 3 else list(FIXTURES) + list(FRAMES)
+    names = [sys.argv[2]] if len(sys.argv) == 3 else list(FIXTURES) + list(FRAMES) + list(DEVELOPED)
     for name in names:
         with open(os.path.join(out, name), "wb") as f:
-            f.write({**FIXTURES, **FRAMES, **LARGE}[name]())
+            f.write({**FIXTURES, **FRAMES, **DEVELOPED, **LARGE}[name]())
         if name in UNPACKED:
             with open(os.path.join(out, name + ".samples"), "wb") as f:
                 f.write(UNPACKED[name]())

@@ -131,6 +131,42 @@ TEST(RawThumbnail, ValidPreviewsOfEveryKindLoad)
     }
 }
 
+// LibRaw's Kodak loaders decode a thumbnail with the frame's colour record, which its development
+// changes: LoadThumbnail gives the thumbnail LibRaw gives after developing (the oracle), without
+// the development. After unpacking alone it differs where the frame's own maximum lies below its
+// white level (the 65000-coded preview's ramp ends at 60000), where the frame has a black level,
+// and for a four-colour frame, whose thumbnail then has four colours and is none.
+TEST(RawThumbnail, KodakThumbnailsAreTheOnesLibRawGivesAfterDeveloping)
+{
+    const struct Case {
+        const char* name;
+        bool developmentMatters;
+    } cases[] = {
+        {"kodak16-preview.dng", false},
+        {"kodak65000-preview.dng", true},
+        {"kodak65000-preview-black.dng", true},
+        {"kodak65000-preview-gmcy.dng", true},
+    };
+    const auto thumbnail = [](LibRaw& raw) {
+        EXPECT_EQ(raw.unpack_thumb(), LIBRAW_SUCCESS);
+        const QImage image = RawThumbnailImage(raw.imgdata.thumbnail);
+        return image.isNull() ? image : image.scaled(160, 160, Qt::KeepAspectRatio, Qt::FastTransformation);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vftest::DngProcessor developed(c.name);
+        ASSERT_EQ(developed.raw->dcraw_process(), LIBRAW_SUCCESS);
+        const QImage expected = thumbnail(*developed.raw);
+        ASSERT_EQ(expected.size(), QSize(160, 120));
+        vftest::DngProcessor unpacked(c.name);
+        EXPECT_EQ(thumbnail(*unpacked.raw) != expected, c.developmentMatters);
+
+        const QImage given = thumbnailOf(fixtures().bytes(c.name), 160);
+        EXPECT_EQ(given.convertToFormat(QImage::Format_RGB888),
+                  expected.convertToFormat(QImage::Format_RGB888));
+    }
+}
+
 // A preview whose record and bytes disagree gives no thumbnail, with the reason, on both roads
 // that take one; the plane load falls back to its own rendering. Without the bounds LibRaw
 // overruns its buffers (the wide Kodak thumbnail, the planes read three times over) or hands on
