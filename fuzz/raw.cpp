@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dlfcn.h>
 #include <initializer_list>
 #include <vector>
 
@@ -35,15 +36,28 @@ namespace {
 // again only for frames up to this size, which most mutated inputs are.
 constexpr int64_t kBareRoadPixels = 256 * 256;
 
-// Everything on the calling thread: the pixel jobs (their worker count is fixed while the program
-// starts, hence before any other constructor) and LibRaw's OpenMP regions. With workers, which of
-// them first takes a tile of which size changes from run to run, and with it what they allocate
-// for themselves: libFuzzer counts that as a possible leak and runs the input a second time. A
-// caller's own settings stay in force.
+// Everything on the calling thread: the pixel jobs and LibRaw's OpenMP regions. With workers,
+// which of them first takes a tile of which size changes from run to run, and with it what they
+// allocate for themselves: libFuzzer counts that as a possible leak and runs the input a second
+// time. The pool's worker count is fixed at its first job, so its variable is set before any
+// other constructor, a caller's own setting staying in force.
 __attribute__((constructor(101))) void runOnTheCallingThread()
 {
     setenv("ZENFA_JOBS_WORKERS", "1", 0);
-    setenv("OMP_NUM_THREADS", "1", 0);
+}
+
+// LibRaw's OpenMP regions run on whichever runtime comes first in the program's symbol lookup:
+// LLVM's, which reads OMP_NUM_THREADS at its first region, when the program is linked with
+// clang's -fopenmp (as LibRaw's pkg-config asks), or GNU's, which reads it in its own constructor,
+// before any of this program's. The count is set in that runtime instead, for the thread that
+// runs the inputs, unless the caller set the variable.
+void openMpOnTheCallingThread()
+{
+    using SetThreads = void (*)(int);
+    if (std::getenv("OMP_NUM_THREADS"))
+        return;
+    if (const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        set(1);
 }
 
 // Planes developed by this process, so that the warm-up can see its files take their roads.
@@ -151,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 // a second time in search of a leak.
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    openMpOnTheCallingThread();
     // LibRaw stamps a thumbnail with the local time; the C library keeps the zone's name from its
     // first lookup on.
     tzset();
