@@ -46,9 +46,11 @@
 #include <QCursor>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -58,6 +60,8 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyleFactory>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -76,6 +80,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -557,10 +562,12 @@ bool givesWay(QLabel* label)
     return whole;
 }
 
-// Every label and button a person can see under top whose text is wider than the room the widget
-// gives it, as "name 'text' needs N px, has M px". A label's room is its contents rectangle; a
-// button needs what its style asks around the text (its size hint), so its room is its width. A
-// caption that gives way (givesWay) counts too: a person reads only the start of its text.
+// Every text a person can see under top that is wider than the room its widget gives it, as
+// "name 'text' needs N px, has M px": the captions of labels, buttons and groups, every choice of
+// a choice box and the least and greatest value of a value box. A label's room is its contents
+// rectangle; a button needs what its style asks around the text (its size hint), so its room is
+// its width. A caption that gives way (givesWay) counts too: a person reads only the start of its
+// text.
 QStringList clippedTexts(QWidget* top)
 {
     QStringList clipped;
@@ -596,7 +603,101 @@ QStringList clippedTexts(QWidget* top)
             continue;
         report(button, button->text(), button->sizeHint().width(), button->width());
     }
+    for (QGroupBox* group : top->findChildren<QGroupBox*>()) {
+        if (!group->isVisibleTo(top) || group->title().isEmpty())
+            continue;
+        QStyleOptionGroupBox option;
+        option.initFrom(group);
+        option.text = group->title();
+        option.lineWidth = 1;
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QRect title =
+            group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
+        report(group, group->title(), title.left() + group->fontMetrics().horizontalAdvance(group->title()),
+               group->width());
+    }
+    // A line edit shows its text from 2 pixels inside its contents and keeps a pixel after it for
+    // the cursor; a wider text scrolls, a person sees only part of it.
+    const auto lineRoom = [](const QLineEdit* edit) {
+        const QMargins margins = edit->textMargins();
+        return edit->contentsRect().width() - margins.left() - margins.right() - 2 * 2;
+    };
+    // Every choice of a box, as the box shows it once chosen: a box without an editor draws it in
+    // its edit field, elided where it is wider, and a person reads it whole only with a pixel of
+    // air on each side, off the field's frame and the arrow. A box with an editor shows a value
+    // there (the zoom box a percentage after its "Fit Image"), so only its current text counts.
+    for (QComboBox* combo : top->findChildren<QComboBox*>()) {
+        if (!combo->isVisibleTo(top))
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.frame = combo->hasFrame();
+        const QRect field =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        const QFontMetrics metrics(combo->font());
+        if (const QLineEdit* edit = combo->lineEdit()) {
+            report(combo, edit->text(), metrics.horizontalAdvance(edit->text()) + 1, lineRoom(edit));
+            continue;
+        }
+        for (int i = 0; i < combo->count(); ++i) {
+            const QString choice = combo->itemText(i);
+            if (!choice.isEmpty())
+                report(combo, choice, metrics.horizontalAdvance(choice) + 2, field.width());
+        }
+    }
+    // Every value a value box can hold: the texts of its least and its greatest value, as the box
+    // writes them.
+    for (QAbstractSpinBox* box : top->findChildren<QAbstractSpinBox*>()) {
+        const QLineEdit* edit = box->findChild<QLineEdit*>();
+        if (!box->isVisibleTo(top) || !edit)
+            continue;
+        QStringList shown;
+        if (const auto* whole = qobject_cast<const QSpinBox*>(box)) {
+            for (const int value : {whole->minimum(), whole->maximum()}) {
+                QString number = whole->locale().toString(value);
+                if (!whole->isGroupSeparatorShown())
+                    number.remove(whole->locale().groupSeparator());
+                shown << whole->prefix() + number + whole->suffix();
+            }
+        } else if (const auto* decimal = qobject_cast<const QDoubleSpinBox*>(box)) {
+            for (const double value : {decimal->minimum(), decimal->maximum()})
+                shown << decimal->prefix() + decimal->textFromValue(value) + decimal->suffix();
+        }
+        if (!box->specialValueText().isEmpty() && !shown.isEmpty())
+            shown.front() = box->specialValueText();
+        const QFontMetrics metrics(edit->font());
+        const QWidget* named = box->parentWidget() ? box->parentWidget() : box;
+        for (const QString& text : qAsConst(shown))
+            report(named, text, metrics.horizontalAdvance(text) + 1, lineRoom(edit));
+    }
     return clipped;
+}
+
+// The texts of the preferences dialog that do not fit (clippedTexts), opened from the window as a
+// person opens it, once it is shown and laid out; then it is cancelled.
+QStringList preferencesCut(PluginUI& w)
+{
+    QStringList cut;
+    bool settled = false;
+    vftest::answerNextModal([&cut, &settled](QWidget* modal) {
+        auto* options = qobject_cast<OptionsUI*>(modal);
+        if (!options) {
+            ADD_FAILURE() << "the modal window is no preferences dialog";
+            modal->close();
+            return;
+        }
+        settled =
+            vftest::processEventsUntil(
+                30000,
+                [options] { return options->windowHandle() && options->windowHandle()->isExposed(); }) &&
+            vftest::processEventsUntilLaidOut(*options);
+        cut = clippedTexts(options);
+        options->btnCancel->click();
+    });
+    w.showOption();
+    EXPECT_TRUE(settled) << "the preferences dialog does not show or its layout does not settle";
+    return cut;
 }
 
 class TextsFit : public WindowTexts, public ::testing::WithParamInterface<const char*> {
@@ -628,16 +729,7 @@ TEST_P(TextsFit, EveryLabelAndButtonShowsItsWholeText)
     ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
     EXPECT_EQ(clippedTexts(w.pageLibrary).join(QLatin1Char('\n')).toStdString(), "") << "the texture library";
 
-    QStringList preferences;
-    vftest::answerNextModal([&preferences](QWidget* modal) {
-        auto* options = qobject_cast<OptionsUI*>(modal);
-        ASSERT_TRUE(options);
-        QCoreApplication::processEvents();
-        preferences = clippedTexts(options);
-        options->btnCancel->click();
-    });
-    window->showOption();
-    EXPECT_EQ(preferences.join(QLatin1Char('\n')).toStdString(), "") << "the preferences dialog";
+    EXPECT_EQ(preferencesCut(w).join(QLatin1Char('\n')).toStdString(), "") << "the preferences dialog";
 }
 
 // At the first-start size the hint pane beside the parameters shows the start text's title, the
@@ -1034,7 +1126,8 @@ protected:
     void SetUp() override
     {
         if (!vftest::inSelfChild())
-            GTEST_SKIP() << "runs as a child of EveryTextOfTheRightColumnInAPersonsRun";
+            GTEST_SKIP() << "runs as a child of EveryTextOfTheRightColumnInAPersonsRun and "
+                            "EveryTextOfThePreferencesInAPersonsRun";
         const char* lang = std::getenv(kRunLangVariable);
         const char* scale = std::getenv(kRunScaleVariable);
         ASSERT_TRUE(lang && *lang && scale && *scale)
@@ -1086,7 +1179,15 @@ struct RunCase {
     const char* size; // empty: the first-start size
 };
 
-std::vector<RunCase> runCases()
+// A failure names the case, not the record's bytes.
+void PrintTo(const RunCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The eight languages, each under its person's locale, at every scale from 1.0 to 2.0, at the
+// first-start size.
+std::vector<RunCase> localeScaleCases()
 {
     const struct {
         const char* lang;
@@ -1101,6 +1202,12 @@ std::vector<RunCase> runCases()
             name.replace(name.find('.'), 1, "");
             cases.push_back({name, l.lang, l.language, scale, ""});
         }
+    return cases;
+}
+
+std::vector<RunCase> runCases()
+{
+    std::vector<RunCase> cases = localeScaleCases();
     // The right column keeps its width in a larger window: only its height grows.
     cases.push_back({"en_10_900x700", "en_US.UTF-8", "en", "1.0", "900x700"});
     cases.push_back({"en_125_900x700", "en_US.UTF-8", "en", "1.25", "900x700"});
