@@ -16,11 +16,45 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Ui {
 
 namespace {
+
+// A choice box as wide as its widest choice needs where the style draws it. The toolkit sizes a box
+// from the ink of its texts, with the room of an unscaled arrow beside them, while the style writes
+// the chosen text by its advance into the field beside an arrow that grows with the interface
+// scale: at the larger scales the longer choices were elided. The box asks for the widest advance,
+// a space's room on either side and what the style keeps around the field.
+class ChoiceBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    QSize sizeHint() const override { return fitted(QComboBox::sizeHint()); }
+    QSize minimumSizeHint() const override { return fitted(QComboBox::minimumSizeHint()); }
+
+private:
+    QSize fitted(QSize hint) const
+    {
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.rect = QRect(QPoint(0, 0), hint);
+        const QRect field =
+            style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (int i = 0; i < count(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(itemText(i)));
+        const int air = 2 * metrics.horizontalAdvance(QLatin1Char(' '));
+        hint.setWidth(std::max(hint.width(), widest + air + hint.width() - field.width()));
+        return hint;
+    }
+};
 
 template <typename T> T* named(T* object, const char* name)
 {
@@ -46,7 +80,7 @@ QHBoxLayout* comboRow(QWidget* parent, QBoxLayout* into, const char* name, QLabe
     label = named(new QLabel(parent), labelName);
     label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     row->addWidget(label);
-    combo = named(new QComboBox(parent), comboName);
+    combo = named(new ChoiceBox(parent), comboName);
     combo->setMinimumWidth(130);
     combo->setIconSize(QSize(0, 0));
     row->addWidget(combo);

@@ -58,12 +58,13 @@ protected:
         app.reset();
     }
 
-    // The application under the default style, then the dialog over the stored settings.
-    void open()
+    // The application under the default style at the scale, then the dialog over the stored
+    // settings.
+    void open(double scale = 1.0)
     {
         if (!app) {
             app = std::make_unique<ZenfaApplication>();
-            ASSERT_TRUE(useGalleryStyle(Zenfa::Style::createStyle(Zenfa::Style::defaultStyleName())));
+            ASSERT_TRUE(useGalleryStyle(Zenfa::Style::createStyle(Zenfa::Style::defaultStyleName()), scale));
         }
         dialog = std::make_unique<OptionsUI>(nullptr);
     }
@@ -345,35 +346,49 @@ TEST_F(OptionsTest, TheDialogAsTheUserSeesIt)
     EXPECT_TRUE(matchesGolden(grab, goldenPath("product", "OptionsUI-ModernGray-1.png"), 2));
 }
 
-// The same dialog in the longer languages: every label, button and box shows its whole text.
-class TranslatedDialog : public OptionsTest, public ::testing::WithParamInterface<const char*> {};
+// The same dialog in the longer languages, and at twice the size: every label, button and box
+// shows its whole text, the longest choice of the hints box with room beside its arrow.
+struct Translated {
+    const char* language;
+    double scale;
+};
+
+class TranslatedDialog : public OptionsTest, public ::testing::WithParamInterface<Translated> {};
 
 TEST_P(TranslatedDialog, AsTheUserSeesIt)
 {
-    store("LangNo", GetParam());
-    store("UIScale", "1.0");
+    const Translated& c = GetParam();
+    store("LangNo", c.language);
+    store("UIScale", QString::number(c.scale));
     store("InitAnts", "false");
     store("FillColor", "#2080c0");
     store("FillOpacity", "0.5");
-    open();
-    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(GetParam()));
+    open(c.scale);
+    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(c.language));
     // Japanese glyphs from the golden font's companion, in a dialog made after it.
     std::unique_ptr<GoldenCjkFont> cjk;
-    if (qstrcmp(GetParam(), "jp") == 0) {
+    if (qstrcmp(c.language, "jp") == 0) {
         cjk = std::make_unique<GoldenCjkFont>();
         ASSERT_TRUE(cjk->loaded());
-        open();
+        open(c.scale);
     }
     const QImage grab = grabPage(*dialog);
+    const QString suffix =
+        qstrcmp(c.language, "en") == 0 ? QString() : QLatin1Char('-') + QLatin1String(c.language);
     EXPECT_TRUE(matchesGolden(
         grab,
-        goldenPath("product", QStringLiteral("OptionsUI-ModernGray-1-%1.png").arg(QLatin1String(GetParam()))),
+        goldenPath("product",
+                   QStringLiteral("OptionsUI-ModernGray-%1%2.png").arg(scaleName(c.scale), suffix)),
         2));
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, TranslatedDialog, ::testing::Values("de", "ru", "jp"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedDialog,
+                         ::testing::Values(Translated{"de", 1.0}, Translated{"ru", 1.0},
+                                           Translated{"jp", 1.0}, Translated{"en", 2.0},
+                                           Translated{"de", 2.0}, Translated{"fr", 2.0}),
+                         [](const ::testing::TestParamInfo<Translated>& info) {
+                             return std::string(info.param.language) + "_" +
+                                    std::to_string(int(info.param.scale * 100));
                          });
 
 } // namespace

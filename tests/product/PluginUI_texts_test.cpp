@@ -4,9 +4,10 @@
 // start in every language, under the locale cleared and under a person's Japanese locale, and
 // every control of the right column inside what holds it at every scale the test screen offers;
 // every text of the right column whole, none elided, in a person's run of each language at every
-// scale from 1.0 to 2.0; the style's colours and heights under a program style and the fallbacks
-// under a foreign one; and the preferences dialog run from the window, with what each changed key
-// does to it.
+// scale from 1.0 to 2.0; every caption, value and choice of the preferences dialog whole in every
+// language, at the test screen's scales and in a person's run at every scale from 1.0 to 2.0; the
+// style's colours and heights under a program style and the fallbacks under a foreign one; and the
+// preferences dialog run from the window, with what each changed key does to it.
 
 #include "product/PluginUIFixture.h"
 #include "product/PluginUIHostSession.h"
@@ -939,6 +940,18 @@ TEST_P(ColumnFit, EveryControlOfTheRightColumnLiesInsideWhatHoldsIt)
         << "the texture library, " << where();
 }
 
+// The preferences dialog opened from that window shows every caption, value and choice whole.
+TEST_P(ColumnFit, ThePreferencesShowEveryTextWhole)
+{
+    ASSERT_EQ(Zenfa::Style::uiScale(), scale());
+    build();
+    app->switchLanguage(QString::fromLatin1(language()));
+    ASSERT_EQ(app->currentLanguage(), QString::fromLatin1(language()));
+    window->show();
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(*window)) << "the window's layout does not settle";
+    EXPECT_EQ(preferencesCut(*window).join(QLatin1Char('\n')).toStdString(), "") << where();
+}
+
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, ColumnFit,
                          ::testing::Combine(::testing::Values("en", "de", "fr", "es", "ru", "it", "pt", "jp"),
                                             ::testing::Values(1.0, 1.25, 1.5)),
@@ -1171,6 +1184,23 @@ TEST_F(PersonsRun, ShowsEveryTextOfTheRightColumnWhole)
     EXPECT_EQ(strayControls(w).join(QLatin1Char('\n')).toStdString(), "") << "the colour page, " << where;
 }
 
+// The preferences dialog of that run, opened from the window at its first-start size: every
+// caption, value and choice whole, none elided.
+TEST_F(PersonsRun, ShowsEveryTextOfThePreferencesWhole)
+{
+    const double scale = std::atof(std::getenv(kRunScaleVariable));
+    build();
+    PluginUI& w = *window;
+    w.show();
+    ASSERT_TRUE(
+        vftest::processEventsUntil(30000, [&] { return w.windowHandle() && w.windowHandle()->isExposed(); }));
+    ASSERT_TRUE(vftest::processEventsUntilLaidOut(w)) << "the window's layout does not settle";
+    ASSERT_EQ(w.width(), int(650 * scale)) << "the scale the screen offers";
+    EXPECT_EQ(app->currentLanguage(), QString::fromLatin1(std::getenv(kRunLanguageVariable)));
+    EXPECT_EQ(preferencesCut(w).join(QLatin1Char('\n')).toStdString(), "")
+        << languageAndScale(app->currentLanguage(), scale);
+}
+
 struct RunCase {
     std::string name;
     const char* lang;     // the person's locale
@@ -1234,6 +1264,23 @@ TEST_P(EveryTextOfTheRightColumnInAPersonsRun, IsWhole)
 
 INSTANTIATE_TEST_SUITE_P(LanguagesScalesAndSizes, EveryTextOfTheRightColumnInAPersonsRun,
                          ::testing::ValuesIn(runCases()),
+                         [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
+
+class EveryTextOfThePreferencesInAPersonsRun : public ::testing::TestWithParam<RunCase> {};
+
+TEST_P(EveryTextOfThePreferencesInAPersonsRun, IsWhole)
+{
+    if (vftest::inSelfChild())
+        GTEST_SKIP();
+    const RunCase& c = GetParam();
+    childCasePasses("PersonsRun.ShowsEveryTextOfThePreferencesWhole", {{kRunLangVariable, c.lang},
+                                                                       {kRunLanguageVariable, c.language},
+                                                                       {kRunScaleVariable, c.scale},
+                                                                       {kRunSizeVariable, c.size}});
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, EveryTextOfThePreferencesInAPersonsRun,
+                         ::testing::ValuesIn(localeScaleCases()),
                          [](const ::testing::TestParamInfo<RunCase>& info) { return info.param.name; });
 
 // ---- the first start at a larger interface scale --------------------------------------------
