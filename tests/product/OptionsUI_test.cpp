@@ -33,6 +33,7 @@ using Zenfa::Style::ZenfaStyle;
 
 #include <map>
 #include <memory>
+#include <ostream>
 
 using namespace vftest;
 using Zenfa::GUI::colorButton;
@@ -352,6 +353,12 @@ struct Translated {
     const char* language;
     double scale;
 };
+
+// A failure names the case, not the record's bytes.
+void PrintTo(const Translated& c, std::ostream* out)
+{
+    *out << c.language << " at " << c.scale;
+}
 
 class TranslatedDialog : public OptionsTest, public ::testing::WithParamInterface<Translated> {};
 
