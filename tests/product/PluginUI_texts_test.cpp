@@ -1249,17 +1249,22 @@ std::vector<RunCase> runCases()
     return cases;
 }
 
+// The child case in a person's run of the case's language, scale and window size.
+void personsRunPasses(const char* childCase, const RunCase& c)
+{
+    childCasePasses(childCase, {{kRunLangVariable, c.lang},
+                                {kRunLanguageVariable, c.language},
+                                {kRunScaleVariable, c.scale},
+                                {kRunSizeVariable, c.size}});
+}
+
 class EveryTextOfTheRightColumnInAPersonsRun : public ::testing::TestWithParam<RunCase> {};
 
 TEST_P(EveryTextOfTheRightColumnInAPersonsRun, IsWhole)
 {
     if (vftest::inSelfChild())
         GTEST_SKIP();
-    const RunCase& c = GetParam();
-    childCasePasses("PersonsRun.ShowsEveryTextOfTheRightColumnWhole", {{kRunLangVariable, c.lang},
-                                                                       {kRunLanguageVariable, c.language},
-                                                                       {kRunScaleVariable, c.scale},
-                                                                       {kRunSizeVariable, c.size}});
+    personsRunPasses("PersonsRun.ShowsEveryTextOfTheRightColumnWhole", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesScalesAndSizes, EveryTextOfTheRightColumnInAPersonsRun,
@@ -1272,11 +1277,7 @@ TEST_P(EveryTextOfThePreferencesInAPersonsRun, IsWhole)
 {
     if (vftest::inSelfChild())
         GTEST_SKIP();
-    const RunCase& c = GetParam();
-    childCasePasses("PersonsRun.ShowsEveryTextOfThePreferencesWhole", {{kRunLangVariable, c.lang},
-                                                                       {kRunLanguageVariable, c.language},
-                                                                       {kRunScaleVariable, c.scale},
-                                                                       {kRunSizeVariable, c.size}});
+    personsRunPasses("PersonsRun.ShowsEveryTextOfThePreferencesWhole", GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndScales, EveryTextOfThePreferencesInAPersonsRun,

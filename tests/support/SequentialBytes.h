@@ -1,6 +1,7 @@
 #pragma once
 // A pipe-like device over bytes in memory: sequential (it cannot seek, and its position is not
-// known), open for reading from the start.
+// known), open for reading from the start. With knownLength it reports its length and what is
+// left to read, as a pipe whose writer said how much it sends.
 
 #include <QByteArray>
 #include <QIODevice>
@@ -13,8 +14,17 @@ namespace vftest {
 
 class SequentialBytes : public QIODevice {
 public:
-    explicit SequentialBytes(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    explicit SequentialBytes(QByteArray bytes, bool knownLength = false)
+        : m_bytes(std::move(bytes)), m_knownLength(knownLength)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
+    qint64 size() const override { return m_knownLength ? m_bytes.size() : QIODevice::size(); }
+    qint64 bytesAvailable() const override
+    {
+        return (m_knownLength ? m_bytes.size() - m_at : 0) + QIODevice::bytesAvailable();
+    }
 
 protected:
     qint64 readData(char* data, qint64 size) override
@@ -28,6 +38,7 @@ protected:
 
 private:
     QByteArray m_bytes;
+    bool m_knownLength;
     qint64 m_at = 0;
 };
 

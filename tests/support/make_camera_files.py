@@ -13,8 +13,8 @@ import os
 import struct
 import sys
 
-BYTE, ASCII, SHORT, LONG = 1, 2, 3, 4
-SIZES = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from make_dng import ASCII, BYTE, LONG, SHORT, SIZES, pack_values  # noqa: E402
 
 
 def tiff(entries, blobs, size):
@@ -27,12 +27,7 @@ def tiff(entries, blobs, size):
     extra = bytearray()
     for tag in tags:
         kind, values = entries[tag]
-        if kind == ASCII:
-            data = values.encode("ascii") + b"\0"
-        elif kind == BYTE:
-            data = bytes(values)
-        else:
-            data = struct.pack("<%d%s" % (len(values), "H" if kind == SHORT else "I"), *values)
+        data = pack_values(kind, values)
         count = len(data) // SIZES[kind]
         if len(data) <= 4:
             directory += struct.pack("<HHI", tag, kind, count) + data.ljust(4, b"\0")

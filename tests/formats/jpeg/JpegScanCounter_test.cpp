@@ -12,6 +12,7 @@
 #include "support/ChildProcess.h"
 #include "support/JpegFixtures.h"
 #include "support/QtPrint.h"
+#include "support/SequentialBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -253,30 +254,6 @@ TEST_F(Streams, TheWalkEndsWhereLibjpegReadsNoFurtherScan)
 
 namespace {
 
-// A device that can only be read on, as a pipe: the count cannot go back to the stream's start.
-class SequentialBytes : public QIODevice {
-public:
-    explicit SequentialBytes(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
-    // A pipe that knows its length, which the stream's check of the data's length reads.
-    qint64 size() const override { return m_bytes.size(); }
-
-protected:
-    qint64 readData(char* data, qint64 size) override
-    {
-        const qint64 n = std::min<qint64>(size, m_bytes.size() - m_at);
-        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-};
-
 // The stream's decode into a plane: its text (empty when it decoded), and the scans the library
 // had read by then.
 struct Decode {
@@ -317,7 +294,8 @@ TEST_F(Streams, AStreamPastTheLimitIsADamagedFile)
             QBuffer buffer;
             buffer.setData(*bytes);
             buffer.open(QIODevice::ReadOnly);
-            SequentialBytes pipe(*bytes);
+            // A pipe that knows its length, which the stream's check of the data's length reads.
+            vftest::SequentialBytes pipe(*bytes, true);
             const Decode got = decode(sequential ? static_cast<QIODevice&>(pipe) : buffer);
             if (bytes == &hundred) {
                 EXPECT_EQ(got.error, QString());

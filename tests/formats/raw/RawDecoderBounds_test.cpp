@@ -11,6 +11,7 @@
 #include "support/ChildProcess.h"
 #include "support/CriticalLogCapture.h"
 #include "support/QtApplication.h"
+#include "support/RawRoads.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -61,67 +62,14 @@ QByteArray corpusFile(const char* name)
     return file.readAll();
 }
 
-// The five operations that unpack, on one file: the last error of each (its text before the
-// call was "before"), and the log.
-struct EveryRoad {
-    QStringList errors;
-    QStringList lines;
-};
-
-EveryRoad tryEveryRoad(const QByteArray& bytes)
-{
-    EveryRoad result;
-    vftest::CriticalLogCapture log;
-    auto run = [&](auto&& operation) {
-        FileFormatLibRaw format;
-        format.SetLastError(QStringLiteral("before"));
-        QBuffer buffer;
-        buffer.setData(bytes);
-        operation(format, buffer);
-        result.errors.push_back(format.GetLastError());
-    };
-    run([](FileFormatLibRaw& f, QBuffer& b) { f.GetImageInfo(&b, nullptr); });
-    run([](FileFormatLibRaw& f, QBuffer& b) { f.GetThumbnailSizes(&b); });
-    run([](FileFormatLibRaw& f, QBuffer& b) {
-        QImage image;
-        f.LoadThumbnail(&b, &image, 100, nullptr);
-    });
-    run([](FileFormatLibRaw& f, QBuffer& b) {
-        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
-        f.LoadMetaInfo(&b, metadata);
-    });
-    run([](FileFormatLibRaw& f, QBuffer& b) {
-        Zenfa::DataStorage::PixelPlane plane;
-        Zenfa::CMM::cProfile::ptr_t profile;
-        Zenfa::Document::MetaData::ptr_t metadata;
-        f.LoadPlane(&b, plane, profile, metadata, nullptr, nullptr);
-    });
-    result.lines = log.lines();
-    return result;
-}
-
 void expectRefusedBeforeUnpacking(const QByteArray& bytes)
 {
-    const EveryRoad roads = tryEveryRoad(bytes);
+    const vftest::RawRoads roads = vftest::tryEveryRawRoad(bytes);
     ASSERT_EQ(roads.errors.size(), 5);
     for (const QString& error : roads.errors)
         EXPECT_EQ(error.toStdString(), FileFormatText("Damaged file!").toStdString());
     for (const QString& line : roads.lines)
         EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
-}
-
-// The developed plane of a file, or an empty one with the error.
-Zenfa::DataStorage::PixelPlane developed(const QByteArray& bytes, QString& error)
-{
-    FileFormatLibRaw format;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    Zenfa::DataStorage::PixelPlane plane;
-    Zenfa::CMM::cProfile::ptr_t profile;
-    Zenfa::Document::MetaData::ptr_t metadata;
-    if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr))
-        error = format.GetLastError();
-    return plane;
 }
 
 } // namespace
@@ -238,7 +186,7 @@ TEST(RawDecoderBounds, RowsThatNameTheSameBytesAreRefused)
     for (const char* name : {"samsung-valid-256x64.srw", "nikon-strips-valid-256x64.nef"}) {
         SCOPED_TRACE(name);
         QString error;
-        const Zenfa::DataStorage::PixelPlane plane = developed(cameraFiles().bytes(name), error);
+        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(cameraFiles().bytes(name), &error);
         EXPECT_EQ(plane.width(), 256) << error.toStdString();
         EXPECT_EQ(plane.height(), 64);
     }
@@ -250,7 +198,7 @@ TEST(RawDecoderBounds, ACrwFramePastItsCamerasIsRefused)
 {
     expectRefusedBeforeUnpacking(cameraFiles().bytes("crw-6000x4000-200KB.crw"));
 
-    const EveryRoad roads = tryEveryRoad(cameraFiles().bytes("crw-2144x1560-40KB.crw"));
+    const vftest::RawRoads roads = vftest::tryEveryRawRoad(cameraFiles().bytes("crw-2144x1560-40KB.crw"));
     for (const QString& error : roads.errors)
         EXPECT_NE(error.toStdString(), FileFormatText("Damaged file!").toStdString());
 }
@@ -263,7 +211,7 @@ TEST(RawDecoderBounds, PaddedRowsLibRawRefusesAreRefusedBeforeUnpacking)
 
     QString error;
     const Zenfa::DataStorage::PixelPlane plane =
-        developed(cameraFiles().bytes("nikon-padded-valid-1400x32.nef"), error);
+        vftest::developedRaw(cameraFiles().bytes("nikon-padded-valid-1400x32.nef"), &error);
     EXPECT_EQ(plane.width(), 1400) << error.toStdString();
     EXPECT_EQ(plane.height(), 32);
 }

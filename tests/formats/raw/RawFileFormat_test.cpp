@@ -16,6 +16,7 @@
 #include "support/CriticalLogCapture.h"
 #include "support/DngFixtures.h"
 #include "support/QtApplication.h"
+#include "support/RawRoads.h"
 #include "support/SequentialBytes.h"
 
 #include <libraw/libraw.h>
@@ -560,46 +561,6 @@ QByteArray withTags(QByteArray dng, const std::map<uint16_t, uint32_t>& values)
     return dng;
 }
 
-// The five operations that unpack, on one file: whether each failed with the text, and the log.
-struct EveryRoad {
-    bool allFailed = true;
-    QStringList errors;
-    QStringList lines;
-};
-
-EveryRoad tryEveryRoad(const QByteArray& bytes)
-{
-    EveryRoad result;
-    LogCapture log;
-    auto run = [&](auto&& operation) {
-        FileFormatLibRaw format;
-        format.SetLastError(QStringLiteral("before"));
-        QBuffer buffer;
-        buffer.setData(bytes);
-        result.allFailed = !operation(format, buffer) && result.allFailed;
-        result.errors.push_back(format.GetLastError());
-    };
-    run([](FileFormatLibRaw& f, QBuffer& b) { return f.GetImageInfo(&b, nullptr); });
-    run([](FileFormatLibRaw& f, QBuffer& b) { return !f.GetThumbnailSizes(&b).isEmpty(); });
-    run([](FileFormatLibRaw& f, QBuffer& b) {
-        QImage image;
-        return f.LoadThumbnail(&b, &image, 100, nullptr);
-    });
-    run([](FileFormatLibRaw& f, QBuffer& b) {
-        Zenfa::Document::MetaData::ptr_t metadata(new Zenfa::Document::MetaData);
-        return f.LoadMetaInfo(&b, metadata);
-    });
-    run([](FileFormatLibRaw& f, QBuffer& b) {
-        Zenfa::DataStorage::PixelPlane plane;
-        Zenfa::CMM::cProfile::ptr_t profile;
-        Zenfa::Document::MetaData::ptr_t metadata;
-        QImage preview;
-        return f.LoadPlane(&b, plane, profile, metadata, &preview, nullptr);
-    });
-    result.lines = log.lines();
-    return result;
-}
-
 } // namespace
 
 // LibRaw allocates the whole raw frame a header claims before it decodes a byte. A frame more
@@ -649,7 +610,7 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const EveryRoad roads = tryEveryRoad(c.bytes);
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.bytes);
         EXPECT_TRUE(roads.allFailed);
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
@@ -674,7 +635,7 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
     };
     for (const Within& c : within) {
         SCOPED_TRACE(c.what);
-        const EveryRoad roads = tryEveryRoad(c.bytes);
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.bytes);
         EXPECT_FALSE(roads.errors.contains(FileFormatText("Damaged file!")));
         EXPECT_FALSE(roads.errors.contains(FileFormatText("Image is too large!")));
         EXPECT_EQ(roads.lines.filter("rawProcessor->unpack: ").size(), c.unpackFails ? 5 : 0)
@@ -695,7 +656,7 @@ TEST(RawFileFormat, StreamHeadersWithMoreTablesThanAnEncoderWritesAreRefused)
          {"lj14-table-defined-twice.dng", "lj14-ac-table.dng", "lj14-table-of-257-codes.dng",
           "lj14-empty-table-segments.dng", "lossy-quant-table-defined-twice.dng"}) {
         SCOPED_TRACE(name);
-        const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(fixtures().bytes(name));
         EXPECT_TRUE(roads.allFailed);
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
@@ -714,7 +675,7 @@ TEST(RawFileFormat, AFrameOverThePixelLimitKeepsItsThumbnailAndMetadata)
     ASSERT_TRUE(find.open(QIODevice::ReadOnly));
     const QByteArray camera = find.readAll();
     for (const QByteArray& bytes : {camera, fixtures().bytes("frame-over-limit-preview.dng")}) {
-        const EveryRoad roads = tryEveryRoad(bytes);
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(bytes);
         ASSERT_EQ(roads.errors.size(), 5);
         EXPECT_EQ(roads.errors[0], FileFormatText("Image is too large!")); // the image information
         EXPECT_EQ(roads.errors[4], FileFormatText("Image is too large!")); // the plane
@@ -743,20 +704,6 @@ TEST(RawFileFormat, AFrameOverThePixelLimitKeepsItsThumbnailAndMetadata)
 }
 
 namespace {
-
-// The developed plane of a file, or an empty one with the error.
-Zenfa::DataStorage::PixelPlane developed(const QByteArray& bytes, QString* error = nullptr)
-{
-    FileFormatLibRaw format;
-    QBuffer buffer;
-    buffer.setData(bytes);
-    Zenfa::DataStorage::PixelPlane plane;
-    Zenfa::CMM::cProfile::ptr_t profile;
-    Zenfa::Document::MetaData::ptr_t metadata;
-    if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, nullptr) && error)
-        *error = format.GetLastError();
-    return plane;
-}
 
 std::vector<uint16_t> planeSamples(const Zenfa::DataStorage::PixelPlane& plane)
 {
@@ -793,8 +740,8 @@ TEST(RawFileFormat, FramesInPiecesDevelopAsTheirSamplesInOneStrip)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pieces);
         QString error;
-        const Zenfa::DataStorage::PixelPlane expected = developed(fixtures().bytes(c.strip));
-        const Zenfa::DataStorage::PixelPlane plane = developed(fixtures().bytes(c.pieces), &error);
+        const Zenfa::DataStorage::PixelPlane expected = vftest::developedRaw(fixtures().bytes(c.strip));
+        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(fixtures().bytes(c.pieces), &error);
         ASSERT_GT(expected.width(), 0);
         ASSERT_GT(plane.width(), 0) << error.toStdString();
         EXPECT_EQ(plane.size(), expected.size());
@@ -804,7 +751,7 @@ TEST(RawFileFormat, FramesInPiecesDevelopAsTheirSamplesInOneStrip)
     // A lossless JPEG tile wider than its frame, whose rows LibRaw 0.20 would wrap at the
     // frame's width, is refused.
     QString error;
-    EXPECT_EQ(developed(fixtures().bytes("lj14-onetile-padded.dng"), &error).width(), 0);
+    EXPECT_EQ(vftest::developedRaw(fixtures().bytes("lj14-onetile-padded.dng"), &error).width(), 0);
     EXPECT_EQ(error, FileFormatText("Damaged file!"));
 }
 
@@ -834,8 +781,8 @@ TEST(RawFileFormat, LayoutsOfOtherWritersDevelopToTheirWrittenSamples)
         EXPECT_EQ(std::memcmp(raw.raw_image, written.constData(), size_t(written.size())), 0);
 
         QString error;
-        const Zenfa::DataStorage::PixelPlane expected = developed(twin.bytes);
-        const Zenfa::DataStorage::PixelPlane plane = developed(fixtures().bytes(c.coded), &error);
+        const Zenfa::DataStorage::PixelPlane expected = vftest::developedRaw(twin.bytes);
+        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(fixtures().bytes(c.coded), &error);
         ASSERT_GT(expected.width(), 0);
         ASSERT_GT(plane.width(), 0) << error.toStdString();
         EXPECT_EQ(plane.size(), expected.size());
@@ -852,7 +799,7 @@ TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
           "lj14-2sample-tiles.dng", "lj14-strips-last-padded.dng", "lj12-odd-rows-one-stream.dng",
           "u12-tiles-preview.dng", "u10-linear-tiles.dng"}) {
         SCOPED_TRACE(name);
-        const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(fixtures().bytes(name));
         EXPECT_FALSE(roads.allFailed);
         for (const QString& error : roads.errors)
             EXPECT_EQ(error, QStringLiteral("before"));
@@ -863,7 +810,8 @@ TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
 // memory behind: the sanitizer build's leak check at the program's end sees what would be left.
 TEST(RawFileFormat, ALossyTileLibjpegRefusesFailsTheFrameWithoutALeak)
 {
-    const EveryRoad roads = tryEveryRoad(fixtures().bytes("lossy-tiles-bad-scan-header.dng"));
+    const vftest::RawRoads roads =
+        vftest::tryEveryRawRoad(fixtures().bytes("lossy-tiles-bad-scan-header.dng"));
     // The thumbnail sizes need no frame; every road that unpacks it fails.
     EXPECT_TRUE(roads.lines.join(QLatin1Char('\n')).contains(QStringLiteral("rawProcessor->unpack: ")))
         << roads.lines.join(QLatin1Char('\n')).toStdString();
@@ -898,11 +846,11 @@ TEST(RawFileFormat, ACfaPatternThatIsNotItsRepeatIsRefusedBeforeLibRawOpensIt)
 {
     for (const char* name : {"cfa-pattern-beyond-its-repeat.dng", "cfa-pattern-without-repeat.dng"}) {
         SCOPED_TRACE(name);
-        const EveryRoad roads = tryEveryRoad(fixtures().bytes(name));
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(fixtures().bytes(name));
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
             EXPECT_EQ(error, FileFormatText("Damaged file!"));
     }
     QString error;
-    EXPECT_GT(developed(fixtures().bytes("xtrans.dng"), &error).width(), 0) << error.toStdString();
+    EXPECT_GT(vftest::developedRaw(fixtures().bytes("xtrans.dng"), &error).width(), 0) << error.toStdString();
 }
