@@ -714,6 +714,18 @@ std::vector<uint16_t> planeSamples(const Zenfa::DataStorage::PixelPlane& plane)
     return values;
 }
 
+// The file develops, to the plane the reference file develops to.
+void expectDevelopsAs(const QByteArray& file, const QByteArray& reference)
+{
+    QString error;
+    const Zenfa::DataStorage::PixelPlane expected = vftest::developedRaw(reference);
+    const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(file, &error);
+    ASSERT_GT(expected.width(), 0);
+    ASSERT_GT(plane.width(), 0) << error.toStdString();
+    EXPECT_EQ(plane.size(), expected.size());
+    EXPECT_TRUE(planeSamples(plane) == planeSamples(expected));
+}
+
 } // namespace
 
 // A frame in tiles, in strips, or in several lossless JPEG streams develops to the same picture
@@ -739,13 +751,7 @@ TEST(RawFileFormat, FramesInPiecesDevelopAsTheirSamplesInOneStrip)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pieces);
-        QString error;
-        const Zenfa::DataStorage::PixelPlane expected = vftest::developedRaw(fixtures().bytes(c.strip));
-        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(fixtures().bytes(c.pieces), &error);
-        ASSERT_GT(expected.width(), 0);
-        ASSERT_GT(plane.width(), 0) << error.toStdString();
-        EXPECT_EQ(plane.size(), expected.size());
-        EXPECT_TRUE(planeSamples(plane) == planeSamples(expected));
+        expectDevelopsAs(fixtures().bytes(c.pieces), fixtures().bytes(c.strip));
     }
 
     // A lossless JPEG tile wider than its frame, whose rows LibRaw 0.20 would wrap at the
@@ -779,14 +785,7 @@ TEST(RawFileFormat, LayoutsOfOtherWritersDevelopToTheirWrittenSamples)
         ASSERT_NE(raw.raw_image, nullptr);
         ASSERT_EQ(size_t(written.size()), size_t(raw.sizes.raw_width) * raw.sizes.raw_height * 2);
         EXPECT_EQ(std::memcmp(raw.raw_image, written.constData(), size_t(written.size())), 0);
-
-        QString error;
-        const Zenfa::DataStorage::PixelPlane expected = vftest::developedRaw(twin.bytes);
-        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(fixtures().bytes(c.coded), &error);
-        ASSERT_GT(expected.width(), 0);
-        ASSERT_GT(plane.width(), 0) << error.toStdString();
-        EXPECT_EQ(plane.size(), expected.size());
-        EXPECT_TRUE(planeSamples(plane) == planeSamples(expected));
+        expectDevelopsAs(fixtures().bytes(c.coded), twin.bytes);
     }
 }
 
