@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 namespace fuzz::tiff {
@@ -493,12 +494,47 @@ template <class Filter> std::vector<std::pair<size_t, size_t>> entriesWhere(cons
     return out;
 }
 
+// How much more often an entry of the tag is picked than one the readers merely pass on. The
+// compression chooses the decoder, and the others size the frame, give its depth or say where
+// its bytes lie: what the forged files that found faults set.
+uint32_t decisiveness(uint16_t tag)
+{
+    switch (tag) {
+    case kCompression:
+        return 4;
+    case kImageWidth:
+    case kImageLength:
+    case kBitsPerSample:
+    case kPhotometric:
+    case kSamplesPerPixel:
+    case kStripOffsets:
+    case kStripByteCounts:
+    case kTileOffsets:
+    case kTileByteCounts:
+    case kJpegInterchange:
+    case kJpegInterchangeLength:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
 Entry* pickEntry(File& file, Random& random, const std::vector<std::pair<size_t, size_t>>& from)
 {
     if (from.empty())
         return nullptr;
-    const auto& [d, i] = from[random.below(uint32_t(from.size()))];
-    return &file.directories[d].entries[i];
+    uint32_t total = 0;
+    for (const auto& [d, i] : from)
+        total += decisiveness(file.directories[d].entries[i].tag);
+    uint32_t at = random.below(total);
+    for (const auto& [d, i] : from) {
+        Entry& e = file.directories[d].entries[i];
+        const uint32_t w = decisiveness(e.tag);
+        if (at < w)
+            return &e;
+        at -= w;
+    }
+    return nullptr; // not reached: the weights add up to total
 }
 
 // One element, or (a quarter of the time, for an array) every element.
@@ -1004,6 +1040,48 @@ bool mutate(File& file, Mutation kind, Random& random)
     }
 }
 
+namespace {
+
+// How often each kind is drawn: a value the readers branch on, a size and a byte count running
+// past the end most, since those choose a decoder and what it allocates and reads.
+constexpr uint32_t kKindWeights[] = {
+    2, // Zero
+    2, // One
+    2, // TypeMax
+    1, // FileLength
+    1, // NearFileLength
+    2, // OtherOffset
+    2, // RepeatOffset
+    2, // CountLie
+    1, // ArrayLength
+    6, // BranchValue
+    3, // PastTheEnd
+    4, // Size
+    2, // AddEntry
+    1, // RemoveEntry
+    1, // JpegSize
+    1, // JpegComponents
+    1, // JpegPrecision
+    1, // JpegScan
+};
+static_assert(std::size(kKindWeights) == size_t(Mutation::Count), "a weight for every kind");
+
+Mutation pickKind(Random& random)
+{
+    uint32_t total = 0;
+    for (uint32_t w : kKindWeights)
+        total += w;
+    uint32_t at = random.below(total);
+    for (size_t k = 0; k < std::size(kKindWeights); ++k) {
+        if (at < kKindWeights[k])
+            return Mutation(k);
+        at -= kKindWeights[k];
+    }
+    return Mutation::Zero; // not reached
+}
+
+} // namespace
+
 size_t mutateInput(uint8_t* data, size_t size, size_t maxSize, unsigned seed,
                    size_t (*byteMutate)(uint8_t*, size_t, size_t))
 {
@@ -1018,7 +1096,7 @@ size_t mutateInput(uint8_t* data, size_t size, size_t maxSize, unsigned seed,
     bool changed = false;
     for (uint32_t r = 0; r < rounds; ++r)
         for (int tries = 0; tries < 8; ++tries)
-            if (mutate(file, Mutation(random.below(uint32_t(Mutation::Count))), random)) {
+            if (mutate(file, pickKind(random), random)) {
                 changed = true;
                 break;
             }

@@ -126,6 +126,8 @@ bool mutate(File& file, Mutation kind, Random& random);
 // The custom mutator's work: a quarter of the time, and for an input it cannot parse or a result
 // over maxSize, the input goes to byteMutate (libFuzzer's own mutation; left as it is when null).
 // Otherwise one to three mutations are applied and the file written into data (of maxSize bytes).
+// The kinds are drawn with weights, and an entry of a tag that chooses the decoder, sizes the
+// frame or places its bytes is picked more often than the others.
 size_t mutateInput(uint8_t* data, size_t size, size_t maxSize, unsigned seed,
                    size_t (*byteMutate)(uint8_t*, size_t, size_t));
 
