@@ -167,6 +167,9 @@ TEST(RawDecoderBounds, FramesPastTheirDecodersReachAreRefusedBeforeUnpacking)
          cameraFiles().bytes("nikon-striped-16384x16383-256KB.nef")},
         {"Canon's CRW: 16384 x 16383 from 1 MB", cameraFiles().bytes("crw-16384x16383-1MB.crw")},
         {"Canon's CRW: 4096 x 3072 from 64 KB", cameraFiles().bytes("crw-4096x3072-64KB.crw")},
+        // The TIFF mutator's find with this ceiling switched off: the Samsung file above with its
+        // compression set to Kodak's 262 (811 MB and 7 s in the fuzz build without the ceiling).
+        {"Kodak 262: 8192 x 8192 from 64 KB", corpusFile("kodak262-8192x8192-64KB.dng")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
