@@ -3,7 +3,9 @@
 # handing any further arguments to libFuzzer.
 # A run starts from the seeds fuzz/make-seeds.py writes, the inputs committed under
 # fuzz/corpus/NAME and what earlier runs found (build/fuzz/corpus/NAME, where new finds go), with
-# fuzz/NAME.dict as its dictionary when there is one. VF_JOBS limits the build's jobs (default 3).
+# fuzz/NAME.dict as its dictionary when there is one. The inputs under fuzz/slow/NAME take seconds
+# each in the fuzz build (pictures as large as the pixel limit lets a few bytes code): the tests
+# replay them, but a run does not start from them, or it would spend its time there. VF_JOBS limits the build's jobs (default 3).
 # VF_FUZZ_CORPUS=DIR takes DIR as the folder of new finds instead. VF_FUZZ_PREBUILT=1 neither
 # builds nor writes the seeds (a batch that did both once runs several targets side by side).
 # VF_FUZZ_MUTATOR=0 runs the targets of whole TIFF-style files (raw, tiff, ifd) without their TIFF
@@ -24,16 +26,18 @@ if [ "${1:-}" = --list ]; then
     name="$(basename "$dict" .dict)"
     [ -f "$root/fuzz/$name.cpp" ] || { echo "fuzz: no target $name (fuzz/$name.cpp) for fuzz/$name.dict" >&2; status=1; }
   done
-  for corpus in "$root"/fuzz/corpus/*/; do
+  for corpus in "$root"/fuzz/corpus/*/ "$root"/fuzz/slow/*/; do
     [ -d "$corpus" ] || continue
     name="$(basename "$corpus")"
-    [ -f "$root/fuzz/$name.cpp" ] || { echo "fuzz: no target $name (fuzz/$name.cpp) for fuzz/corpus/$name" >&2; status=1; }
+    folder="$(basename "$(dirname "$corpus")")"
+    [ -f "$root/fuzz/$name.cpp" ] || { echo "fuzz: no target $name (fuzz/$name.cpp) for fuzz/$folder/$name" >&2; status=1; }
   done
   for source in "$root"/fuzz/*.cpp; do
     name="$(basename "$source" .cpp)"
     line="fuzz_$name"
     [ -f "$root/fuzz/$name.dict" ] && line+=" dict"
     [ -d "$root/fuzz/corpus/$name" ] && line+=" corpus"
+    [ -d "$root/fuzz/slow/$name" ] && line+=" slow"
     [[ " ${profile_targets[*]} " == *" $name "* ]] && line+=" installed-profiles"
     echo "$line"
   done

@@ -197,17 +197,18 @@ class ProgramLists(unittest.TestCase):
                       result.stdout.splitlines())
 
     def test_a_renamed_fuzz_target_leaves_its_corpus_dictionary_and_seeds_named(self):
-        # bmp has seeds, svg_load seeds and a dictionary, jpeg a committed corpus: each folder or
-        # file that keeps the old name is reported once the source is gone.
+        # bmp has seeds, svg_load seeds and a dictionary, jpeg a committed corpus, tiff slow
+        # inputs: each folder or file that keeps the old name is reported once the source is gone.
         fuzz = self.tree.path("fuzz")
         shutil.rmtree(fuzz)
-        mirror(os.path.join(ROOT, "fuzz"), fuzz, skip=("bmp.cpp", "svg_load.cpp", "jpeg.cpp"))
-        for rel in ("svg_load.dict", "corpus/jpeg"):
+        mirror(os.path.join(ROOT, "fuzz"), fuzz, skip=("bmp.cpp", "svg_load.cpp", "jpeg.cpp", "tiff.cpp"))
+        for rel in ("svg_load.dict", "corpus/jpeg", "slow/tiff"):
             self.assertTrue(os.path.exists(os.path.join(ROOT, "fuzz", rel)), rel)
         result = self.tree.run("fuzz")
         self.assertNotEqual(result.returncode, 0)
         self.assertIn("fuzz/svg_load.dict", result.stderr)
         self.assertIn("fuzz/corpus/jpeg", result.stderr)
+        self.assertIn("fuzz/slow/tiff", result.stderr)
         result = self.tree.run("seeds")
         self.assertNotEqual(result.returncode, 0)
         for target in ("bmp", "svg_load"):
