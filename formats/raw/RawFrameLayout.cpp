@@ -1,6 +1,7 @@
 #include "formats/raw/RawFrameLayout.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace Zenfa::Document::FileFormat {
@@ -41,7 +42,10 @@ public:
             m_little = false;
         else
             return false;
-        return get(2, 2) == 42;
+        // LibRaw reads a file that starts with a byte order as a TIFF whatever its version number
+        // says (Panasonic's and Olympus's files carry their own), Canon's CIFF aside: so does this
+        // walk, or a forged number would take a file past it to LibRaw.
+        return !(m_size >= 14 && std::memcmp(m_data + 6, "HEAPCCDR", 8) == 0);
     }
     uint64_t size() const { return m_size; }
     bool inside(uint64_t at, uint64_t bytes) const { return at <= m_size && bytes <= m_size - at; }

@@ -838,18 +838,36 @@ TEST(RawFileFormat, RuntimeLibraryIsNotOlderThanItsHeaders)
     EXPECT_TRUE(LIBRAW_RUNTIME_CHECK_VERSION_NOTLESS()) << LibRaw::version();
 }
 
+// The file with the TIFF version number (bytes 2 and 3) set to another: LibRaw reads it as a TIFF
+// all the same.
+QByteArray withTiffVersion(QByteArray bytes, uint16_t version)
+{
+    bytes[2] = char(version & 0xFF);
+    bytes[3] = char(version >> 8);
+    return bytes;
+}
+
 // LibRaw 0.20 reads through a stray pointer while it opens a file whose CFA pattern is not its
 // repeat's size (the fuzzer's find was a pattern of 36 behind no repeat): every road refuses such
-// a file before LibRaw sees it, and the X-Trans file with its repeat of 6 x 6 still develops.
+// a file before LibRaw sees it, whatever version number its header carries (a fuzz find was the
+// file with 0xF52A), and the X-Trans file with its repeat of 6 x 6 still develops.
 TEST(RawFileFormat, ACfaPatternThatIsNotItsRepeatIsRefusedBeforeLibRawOpensIt)
 {
-    for (const char* name : {"cfa-pattern-beyond-its-repeat.dng", "cfa-pattern-without-repeat.dng"}) {
-        SCOPED_TRACE(name);
-        const vftest::RawRoads roads = vftest::tryEveryRawRoad(fixtures().bytes(name));
-        ASSERT_EQ(roads.errors.size(), 5);
-        for (const QString& error : roads.errors)
-            EXPECT_EQ(error, FileFormatText("Damaged file!"));
-    }
+    for (const char* name : {"cfa-pattern-beyond-its-repeat.dng", "cfa-pattern-without-repeat.dng"})
+        for (const uint16_t version : {42, 0xF52A, 0x55, 0x4F52}) {
+            SCOPED_TRACE(::testing::Message() << name << ", version " << version);
+            const vftest::RawRoads roads = vftest::tryEveryRawRoad(withTiffVersion(fixtures().bytes(name), version));
+            ASSERT_EQ(roads.errors.size(), 5);
+            for (const QString& error : roads.errors)
+                EXPECT_EQ(error, FileFormatText("Damaged file!"));
+        }
     QString error;
     EXPECT_GT(vftest::developedRaw(fixtures().bytes("xtrans.dng"), &error).width(), 0) << error.toStdString();
+}
+
+// The frame checks walk the directories LibRaw reads whatever the header's version number, so
+// a valid DNG whose number is not 42 develops as the one that says 42.
+TEST(RawFileFormat, ADngWhoseHeaderCarriesAnotherVersionDevelopsAsItsTwin)
+{
+    expectDevelopsAs(withTiffVersion(fixtures().bytes("bayer.dng"), 0xF52A), fixtures().bytes("bayer.dng"));
 }
