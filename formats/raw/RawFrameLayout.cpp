@@ -28,8 +28,10 @@ constexpr unsigned kMaxTableSegments = 3 * kTableSlots;
 
 class TiffBytes {
 public:
-    explicit TiffBytes(const QByteArray& file)
-        : m_data(reinterpret_cast<const uint8_t*>(file.constData())), m_size(uint64_t(file.size()))
+    // The TIFF that starts at base: its offsets count from there, as LibRaw reads an embedded one.
+    explicit TiffBytes(const QByteArray& file, uint64_t base = 0)
+        : m_data(reinterpret_cast<const uint8_t*>(file.constData()) + std::min<uint64_t>(base, uint64_t(file.size()))),
+          m_size(uint64_t(file.size()) - std::min<uint64_t>(base, uint64_t(file.size())))
     {
     }
     bool valid()
@@ -105,6 +107,9 @@ struct Directory {
     Table cfaRepeat;
     bool cfaPattern = false;
     uint64_t cfaPatternCount = 0;
+    // The offset of the JPEG stream the directory names first (its first strip, its interchange
+    // format, Panasonic's frame), whose own TIFF LibRaw reads 12 bytes in; 0 for none.
+    uint64_t jpegAt = 0;
 };
 
 Directory readDirectory(const TiffBytes& tiff, uint64_t at)
@@ -142,6 +147,13 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
         case 324:
             d.offsets = readTable(tiff, entry);
             d.tiled = d.tiled || tag == 324;
+            if (tag == 273)
+                d.jpegAt = first();
+            break;
+        case 280: // Panasonic's frame
+        case 513:
+        case 61447:
+            d.jpegAt = first();
             break;
         case 279:
         case 325:
@@ -221,25 +233,98 @@ std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d
     return layout;
 }
 
+
+// More places than any camera file holds TIFFs at, few enough that a forged chain costs nothing.
+constexpr size_t kMaxTiffBases = 64;
+constexpr int kMaxJpegSegments = 1024;
+
+uint64_t bigEndian(const QByteArray& file, uint64_t at, unsigned bytes)
+{
+    if (at > uint64_t(file.size()) || bytes > uint64_t(file.size()) - at)
+        return 0;
+    uint64_t v = 0;
+    for (unsigned i = 0; i < bytes; ++i)
+        v = v << 8 | uint8_t(file[int(at + i)]);
+    return v;
+}
+
+void addBase(std::vector<uint64_t>& bases, uint64_t base, const QByteArray& file)
+{
+    if (base < uint64_t(file.size()) && bases.size() < kMaxTiffBases &&
+        std::find(bases.begin(), bases.end(), base) == bases.end())
+        bases.push_back(base);
+}
+
+// A JPEG's segments up to its first scan: LibRaw reads a TIFF 6 bytes into each one's body (the
+// EXIF block's place, past "Exif\0\0"), whatever its marker.
+void addJpegSegments(std::vector<uint64_t>& bases, const QByteArray& file, uint64_t at)
+{
+    if (bigEndian(file, at, 2) != 0xFFD8)
+        return;
+    at += 2;
+    for (int i = 0; i < kMaxJpegSegments; ++i) {
+        const uint64_t marker = bigEndian(file, at, 2);
+        if ((marker >> 8) != 0xFF || marker == 0xFFDA || at + 4 > uint64_t(file.size()))
+            return;
+        const uint64_t length = bigEndian(file, at + 2, 2);
+        if (length < 2)
+            return;
+        addBase(bases, at + 4 + 6, file);
+        at += 2 + length;
+    }
+}
+
+// The places at which LibRaw 0.20 reads a TIFF while it opens the file: the file itself when it
+// starts with a byte order (Canon's CIFF aside), a JPEG's segments (an EXIF block among them,
+// also as the fallback for a file LibRaw does not know), a Fuji RAF's frame and thumbnail, and a
+// Minolta MRW's TTW block.
+std::vector<uint64_t> tiffBasesOf(const QByteArray& file)
+{
+    std::vector<uint64_t> bases;
+    if (file.startsWith("II") || file.startsWith("MM")) {
+        addBase(bases, 0, file);
+    } else if (file.startsWith("FUJIFILM")) {
+        addBase(bases, bigEndian(file, 100, 4), file);
+        addBase(bases, bigEndian(file, 84, 4) + 12, file);
+    } else if (file.startsWith(QByteArray("\0MRM", 4))) {
+        const uint64_t end = std::min<uint64_t>(bigEndian(file, 4, 4) + 8, uint64_t(file.size()));
+        uint64_t at = 8;
+        for (int i = 0; i < kMaxJpegSegments && at + 8 <= end; ++i) {
+            if (bigEndian(file, at, 4) == 0x545457) // TTW
+                addBase(bases, at + 8, file);
+            at += 8 + bigEndian(file, at + 4, 4);
+        }
+    }
+    addJpegSegments(bases, file, 0);
+    return bases;
+}
+
 } // namespace
 
 bool CfaPatternsFitTheirRepeat(const QByteArray& file)
 {
-    TiffBytes tiff(file);
-    if (!tiff.valid())
-        return true;
-    std::set<uint64_t> seen;
-    std::vector<Directory> directories;
-    collect(tiff, tiff.get(4, 4), 0, seen, directories);
-    for (const Directory& d : directories) {
-        if (!d.cfaPattern)
+    std::vector<uint64_t> bases = tiffBasesOf(file);
+    // Grows while it is walked: a JPEG stream a directory names carries a TIFF of its own.
+    for (size_t b = 0; b < bases.size(); ++b) {
+        TiffBytes tiff(file, bases[b]);
+        if (!tiff.valid())
             continue;
-        if (d.cfaRepeat.count != 2 ||
-            uint64_t(d.cfaRepeat.at(tiff, 0)) * d.cfaRepeat.at(tiff, 1) != d.cfaPatternCount)
-            return false;
+        std::set<uint64_t> seen;
+        std::vector<Directory> directories;
+        collect(tiff, tiff.get(4, 4), 0, seen, directories);
+        for (const Directory& d : directories) {
+            if (d.jpegAt != 0 && bigEndian(file, bases[b] + d.jpegAt, 2) == 0xFFD8)
+                addBase(bases, bases[b] + d.jpegAt + 12, file);
+            if (!d.cfaPattern)
+                continue;
+            if (d.cfaRepeat.count != 2 ||
+                uint64_t(d.cfaRepeat.at(tiff, 0)) * d.cfaRepeat.at(tiff, 1) != d.cfaPatternCount)
+                return false;
+        }
     }
     return true;
 }
+
 
 std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
                                              uint32_t height)

@@ -847,20 +847,68 @@ QByteArray withTiffVersion(QByteArray bytes, uint16_t version)
     return bytes;
 }
 
+QByteArray bigEndian32(uint32_t v)
+{
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+// The TIFF as the EXIF block of a JPEG, behind a JFIF segment when asked.
+QByteArray inJpeg(const QByteArray& tiff, bool behindJfif)
+{
+    QByteArray out("\xFF\xD8", 2);
+    if (behindJfif)
+        out += QByteArray("\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 18);
+    const QByteArray body = QByteArray("Exif\0\0", 6) + tiff;
+    out += QByteArray("\xFF\xE1", 2) + bigEndian32(uint32_t(body.size() + 2)).mid(2) + body;
+    return out + QByteArray("\xFF\xD9", 2);
+}
+
+// The TIFF as a Fuji RAF's frame, whose place the header gives at byte 100.
+QByteArray inRaf(const QByteArray& tiff)
+{
+    QByteArray header = QByteArray("FUJIFILMCCD-RAW 0201FF383501").leftJustified(256, '\0');
+    header.replace(100, 4, bigEndian32(256));
+    return header + tiff;
+}
+
+// The TIFF as a Minolta MRW's TTW block.
+QByteArray inMrw(const QByteArray& tiff)
+{
+    const QByteArray block = QByteArray("\0TTW", 4) + bigEndian32(uint32_t(tiff.size())) + tiff;
+    return QByteArray("\0MRM", 4) + bigEndian32(uint32_t(block.size())) + block;
+}
+
 // LibRaw 0.20 reads through a stray pointer while it opens a file whose CFA pattern is not its
 // repeat's size (the fuzzer's find was a pattern of 36 behind no repeat): every road refuses such
 // a file before LibRaw sees it, whatever version number its header carries (a fuzz find was the
-// file with 0xF52A), and the X-Trans file with its repeat of 6 x 6 still develops.
+// file with 0xF52A) and wherever LibRaw reads the TIFF from, and the X-Trans file with its repeat
+// of 6 x 6 still develops.
 TEST(RawFileFormat, ACfaPatternThatIsNotItsRepeatIsRefusedBeforeLibRawOpensIt)
 {
-    for (const char* name : {"cfa-pattern-beyond-its-repeat.dng", "cfa-pattern-without-repeat.dng"})
-        for (const uint16_t version : {42, 0xF52A, 0x55, 0x4F52}) {
-            SCOPED_TRACE(::testing::Message() << name << ", version " << version);
-            const vftest::RawRoads roads = vftest::tryEveryRawRoad(withTiffVersion(fixtures().bytes(name), version));
+    for (const char* name : {"cfa-pattern-beyond-its-repeat.dng", "cfa-pattern-without-repeat.dng"}) {
+        const QByteArray tiff = fixtures().bytes(name);
+        const struct Case {
+            const char* what;
+            QByteArray bytes;
+        } cases[] = {
+            {"as written", tiff},
+            {"version 0xF52A", withTiffVersion(tiff, 0xF52A)},
+            {"version 0x55", withTiffVersion(tiff, 0x55)},
+            {"version 0x4F52", withTiffVersion(tiff, 0x4F52)},
+            {"a JPEG's EXIF block", inJpeg(tiff, false)},
+            {"a JPEG's EXIF block behind its JFIF segment", inJpeg(tiff, true)},
+            {"a Fuji RAF's frame", inRaf(tiff)},
+            {"a Minolta MRW's TTW block", inMrw(tiff)},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << name << ", " << c.what);
+            const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.bytes);
             ASSERT_EQ(roads.errors.size(), 5);
             for (const QString& error : roads.errors)
                 EXPECT_EQ(error, FileFormatText("Damaged file!"));
         }
+    }
     QString error;
     EXPECT_GT(vftest::developedRaw(fixtures().bytes("xtrans.dng"), &error).width(), 0) << error.toStdString();
 }
