@@ -404,12 +404,14 @@ void findJpegs(File& file)
                 if (e.tag == countTag && e.decoded)
                     counts = &e;
             for (size_t k = 0; k < offsets.units.size() && file.jpegs.size() < kMaxDirectories; ++k) {
+                // A unit of a double holds any 64 bits: compared without adding to it.
                 const uint64_t start = offsets.units[k];
-                if (start + 4 > b.size() || b[size_t(start)] != 0xFF || b[size_t(start) + 1] != 0xD8)
+                if (start >= b.size() || b.size() - start < 4 || b[size_t(start)] != 0xFF ||
+                    b[size_t(start) + 1] != 0xD8)
                     continue;
                 uint64_t end = b.size();
                 if (counts && k < counts->units.size() && counts->units[k] > 0)
-                    end = std::min<uint64_t>(end, start + counts->units[k]);
+                    end = start + std::min<uint64_t>(b.size() - start, counts->units[k]);
                 const JpegStream s{uint32_t(start), uint32_t(end)};
                 if (std::none_of(file.jpegs.begin(), file.jpegs.end(),
                                  [&](const JpegStream& j) { return j.start == s.start; }))

@@ -426,10 +426,15 @@ TEST(TiffMutatorTest, WalkStaysWithinItsBounds)
     std::vector<uint8_t> huge = chain(1);
     huge.resize(8 + 2 + 12 * (kMaxEntries + 1) + 4);
     put(huge, 8, 2, kMaxEntries + 1, true);
+    // Strip offsets written as doubles, whose 64 bits name no place of the file (a fuzz find:
+    // the largest ones wrapped round when the walk looked for a JPEG stream there).
+    TestDirectory doubles;
+    doubles.entries = {{256, 4, {16}}, {273, 12, {~uint64_t(0) - 1, ~uint64_t(0)}}, {279, 12, {~uint64_t(0), 8}}};
     const std::vector<Case> cases = {
         {"chain of 100", chain(100), kMaxDirectories},
         {"loop", loop, 1},
         {"too many entries", huge, 0},
+        {"offsets past any file", build(true, {doubles}, {}), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
