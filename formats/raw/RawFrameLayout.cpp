@@ -110,7 +110,21 @@ struct Directory {
     // The offset of the JPEG stream the directory names first (its first strip, its interchange
     // format, Panasonic's frame), whose own TIFF LibRaw reads 12 bytes in; 0 for none.
     uint64_t jpegAt = 0;
+    // Where LibRaw reads a Minolta block (Sony's SR2 private data, the DNG private data of a file
+    // that is no DNG), whose TTW block is a TIFF; and the directory that DNG private data names,
+    // which it reads as well. 0 for none.
+    uint64_t minoltaAt[2] = {0, 0};
+    uint64_t privateDirectory = 0;
 };
+
+// Where an entry's values lie: in the entry itself when they fit in four bytes.
+uint64_t valuesPlace(const TiffBytes& tiff, uint64_t entry)
+{
+    static const unsigned unitBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    const uint32_t type = tiff.get(entry + 2, 2);
+    const uint64_t bytes = uint64_t(type < 14 ? unitBytes[type] : 1) * tiff.get(entry + 4, 4);
+    return bytes <= 4 ? entry + 8 : tiff.get(entry + 8, 4);
+}
 
 Directory readDirectory(const TiffBytes& tiff, uint64_t at)
 {
@@ -155,6 +169,12 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
         case 61447:
             d.jpegAt = first();
             break;
+        case 0x7250:
+            d.minoltaAt[0] = valuesPlace(tiff, entry);
+            break;
+        case 0xC634:
+            d.minoltaAt[1] = d.privateDirectory = tiff.get(valuesPlace(tiff, entry), 4);
+            break;
         case 279:
         case 325:
             d.counts = readTable(tiff, entry);
@@ -184,9 +204,11 @@ void collect(const TiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& 
         seen.insert(at);
         const Directory d = readDirectory(tiff, at);
         out.push_back(d);
-        if (depth < kMaxDepth)
+        if (depth < kMaxDepth) {
             for (uint64_t i = 0; i < d.children.count && i < uint64_t(kMaxDirectories); ++i)
                 collect(tiff, d.children.at(tiff, i), depth + 1, seen, out);
+            collect(tiff, d.privateDirectory, depth + 1, seen, out);
+        }
         at = tiff.get(at + 2 + 12 * uint64_t(tiff.get(at, 2)), 4);
     }
 }
@@ -274,6 +296,25 @@ void addJpegSegments(std::vector<uint64_t>& bases, const QByteArray& file, uint6
     }
 }
 
+// A Minolta block at `at` ("\0MRM", or "\0MRI" for little-endian lengths): its TTW block is a TIFF.
+void addMinoltaBlocks(std::vector<uint64_t>& bases, const QByteArray& file, uint64_t at)
+{
+    if (bigEndian(file, at, 3) != 0x004D52)
+        return;
+    const bool little = bigEndian(file, at + 3, 1) == 'I';
+    const auto length = [&](uint64_t place) {
+        const uint64_t v = bigEndian(file, place, 4);
+        return little ? (v >> 24 | (v >> 8 & 0xFF00) | (v << 8 & 0xFF0000) | (v & 0xFF) << 24) : v;
+    };
+    const uint64_t end = std::min<uint64_t>(at + length(at + 4) + 8, uint64_t(file.size()));
+    at += 8;
+    for (int i = 0; i < kMaxJpegSegments && at + 8 <= end; ++i) {
+        if (bigEndian(file, at, 4) == 0x545457) // TTW
+            addBase(bases, at + 8, file);
+        at += 8 + length(at + 4);
+    }
+}
+
 // The places at which LibRaw 0.20 reads a TIFF while it opens the file: the file itself when it
 // starts with a byte order (Canon's CIFF aside), a JPEG's segments (an EXIF block among them,
 // also as the fallback for a file LibRaw does not know), a Fuji RAF's frame and thumbnail, and a
@@ -286,14 +327,8 @@ std::vector<uint64_t> tiffBasesOf(const QByteArray& file)
     } else if (file.startsWith("FUJIFILM")) {
         addBase(bases, bigEndian(file, 100, 4), file);
         addBase(bases, bigEndian(file, 84, 4) + 12, file);
-    } else if (file.startsWith(QByteArray("\0MRM", 4))) {
-        const uint64_t end = std::min<uint64_t>(bigEndian(file, 4, 4) + 8, uint64_t(file.size()));
-        uint64_t at = 8;
-        for (int i = 0; i < kMaxJpegSegments && at + 8 <= end; ++i) {
-            if (bigEndian(file, at, 4) == 0x545457) // TTW
-                addBase(bases, at + 8, file);
-            at += 8 + bigEndian(file, at + 4, 4);
-        }
+    } else {
+        addMinoltaBlocks(bases, file, 0);
     }
     addJpegSegments(bases, file, 0);
     return bases;
@@ -304,7 +339,8 @@ std::vector<uint64_t> tiffBasesOf(const QByteArray& file)
 bool CfaPatternsFitTheirRepeat(const QByteArray& file)
 {
     std::vector<uint64_t> bases = tiffBasesOf(file);
-    // Grows while it is walked: a JPEG stream a directory names carries a TIFF of its own.
+    // Grows while it is walked: a JPEG stream or a Minolta block a directory names carries a TIFF
+    // of its own.
     for (size_t b = 0; b < bases.size(); ++b) {
         TiffBytes tiff(file, bases[b]);
         if (!tiff.valid())
@@ -315,6 +351,9 @@ bool CfaPatternsFitTheirRepeat(const QByteArray& file)
         for (const Directory& d : directories) {
             if (d.jpegAt != 0 && bigEndian(file, bases[b] + d.jpegAt, 2) == 0xFFD8)
                 addBase(bases, bases[b] + d.jpegAt + 12, file);
+            for (const uint64_t minolta : d.minoltaAt)
+                if (minolta != 0)
+                    addMinoltaBlocks(bases, file, bases[b] + minolta);
             if (!d.cfaPattern)
                 continue;
             if (d.cfaRepeat.count != 2 ||

@@ -879,6 +879,21 @@ QByteArray inMrw(const QByteArray& tiff)
     return QByteArray("\0MRM", 4) + bigEndian32(uint32_t(block.size())) + block;
 }
 
+// The TIFF in a Minolta block that another TIFF's Sony SR2 private data (tag 0x7250) holds.
+QByteArray behindSonyPrivateData(const QByteArray& tiff)
+{
+    const auto little = [](uint32_t v, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char(v >> (8 * i));
+        return out;
+    };
+    const QByteArray block = inMrw(tiff);
+    const uint32_t blockAt = 8 + 2 + 12 + 4;
+    return QByteArray("II*\0", 4) + little(8, 4) + little(1, 2) + little(0x7250, 2) + little(7, 2) +
+           little(uint32_t(block.size()), 4) + little(blockAt, 4) + little(0, 4) + block;
+}
+
 // LibRaw 0.20 reads through a stray pointer while it opens a file whose CFA pattern is not its
 // repeat's size (the fuzzer's find was a pattern of 36 behind no repeat): every road refuses such
 // a file before LibRaw sees it, whatever version number its header carries (a fuzz find was the
@@ -900,6 +915,7 @@ TEST(RawFileFormat, ACfaPatternThatIsNotItsRepeatIsRefusedBeforeLibRawOpensIt)
             {"a JPEG's EXIF block behind its JFIF segment", inJpeg(tiff, true)},
             {"a Fuji RAF's frame", inRaf(tiff)},
             {"a Minolta MRW's TTW block", inMrw(tiff)},
+            {"a TTW block in another TIFF's Sony private data", behindSonyPrivateData(tiff)},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << name << ", " << c.what);
