@@ -315,10 +315,29 @@ void addMinoltaBlocks(std::vector<uint64_t>& bases, const QByteArray& file, uint
     }
 }
 
+// The atoms of a QuickTime file from at to end: a CNDA atom holds a JPEG, and moov, udta and CNTH
+// atoms hold atoms.
+void addQuickTimeAtoms(std::vector<uint64_t>& bases, const QByteArray& file, uint64_t at, uint64_t end,
+                       int depth, int& atoms)
+{
+    while (at + 8 <= end && atoms < kMaxJpegSegments) {
+        ++atoms;
+        const uint64_t size = bigEndian(file, at, 4);
+        if (size < 8 || size > 0x7FFFFFFF)
+            return;
+        const uint64_t tag = bigEndian(file, at + 4, 4);
+        if ((tag == 0x6D6F6F76 || tag == 0x75647461 || tag == 0x434E5448) && depth < kMaxDepth) // moov udta CNTH
+            addQuickTimeAtoms(bases, file, at + 8, std::min(end, at + size), depth + 1, atoms);
+        if (tag == 0x434E4441) // CNDA
+            addJpegSegments(bases, file, at + 8);
+        at += size;
+    }
+}
+
 // The places at which LibRaw 0.20 reads a TIFF while it opens the file: the file itself when it
 // starts with a byte order (Canon's CIFF aside), a JPEG's segments (an EXIF block among them,
-// also as the fallback for a file LibRaw does not know), a Fuji RAF's frame and thumbnail, and a
-// Minolta MRW's TTW block.
+// also as the fallback for a file LibRaw does not know), a Fuji RAF's frame and thumbnail, a
+// Minolta MRW's TTW block, and the JPEG in a QuickTime file's CNDA atom.
 std::vector<uint64_t> tiffBasesOf(const QByteArray& file)
 {
     std::vector<uint64_t> bases;
@@ -327,6 +346,9 @@ std::vector<uint64_t> tiffBasesOf(const QByteArray& file)
     } else if (file.startsWith("FUJIFILM")) {
         addBase(bases, bigEndian(file, 100, 4), file);
         addBase(bases, bigEndian(file, 84, 4) + 12, file);
+    } else if (file.mid(4, 9) == "ftypqt   ") {
+        int atoms = 0;
+        addQuickTimeAtoms(bases, file, 0, uint64_t(file.size()), 0, atoms);
     } else {
         addMinoltaBlocks(bases, file, 0);
     }

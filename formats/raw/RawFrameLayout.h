@@ -43,8 +43,8 @@ std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t da
 
 // Whether every directory that has a CFA pattern also has its repeat, of two sides whose product
 // is the pattern's count, in each TIFF LibRaw reads while it opens the file: the file itself, one
-// in a JPEG's segments, a Fuji RAF's or a Minolta MRW's, or one behind a JPEG stream or a Minolta
-// block a directory names; true for a file that holds none. LibRaw 0.20 reads through a stray pointer when they
+// in a JPEG's segments (a QuickTime file's among them), a Fuji RAF's or a Minolta MRW's, or one
+// behind a JPEG stream or a Minolta block a directory names; true for a file that holds none. LibRaw 0.20 reads through a stray pointer when they
 // disagree or the repeat is missing.
 bool CfaPatternsFitTheirRepeat(const QByteArray& file);
 

@@ -879,6 +879,15 @@ QByteArray inMrw(const QByteArray& tiff)
     return QByteArray("\0MRM", 4) + bigEndian32(uint32_t(block.size())) + block;
 }
 
+// The TIFF as the EXIF block of the JPEG in a QuickTime file's CNDA atom, inside its moov atom.
+QByteArray inQuickTime(const QByteArray& tiff)
+{
+    const auto atom = [](const char* tag, const QByteArray& payload) {
+        return bigEndian32(uint32_t(8 + payload.size())) + QByteArray(tag, 4) + payload;
+    };
+    return atom("ftyp", QByteArray("qt    \0\0qt  ", 12)) + atom("moov", atom("CNDA", inJpeg(tiff, false)));
+}
+
 // The TIFF in a Minolta block that another TIFF's Sony SR2 private data (tag 0x7250) holds.
 QByteArray behindSonyPrivateData(const QByteArray& tiff)
 {
@@ -916,6 +925,7 @@ TEST(RawFileFormat, ACfaPatternThatIsNotItsRepeatIsRefusedBeforeLibRawOpensIt)
             {"a Fuji RAF's frame", inRaf(tiff)},
             {"a Minolta MRW's TTW block", inMrw(tiff)},
             {"a TTW block in another TIFF's Sony private data", behindSonyPrivateData(tiff)},
+            {"a QuickTime file's CNDA atom", inQuickTime(tiff)},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << name << ", " << c.what);
