@@ -4,8 +4,8 @@
 # A run starts from the seeds fuzz/make-seeds.py writes, the inputs committed under
 # fuzz/corpus/NAME and what earlier runs found (build/fuzz/corpus/NAME, where new finds go), with
 # fuzz/NAME.dict as its dictionary when there is one. The inputs under fuzz/slow/NAME take seconds
-# each in the fuzz build (pictures as large as the pixel limit lets a few bytes code): the tests
-# replay them, but a run does not start from them, or it would spend its time there. VF_JOBS limits the build's jobs (default 3).
+# each in the fuzz build or ask for more than -malloc_limit_mb=256 (pictures and frames as large as
+# the limits let a few bytes code): the tests replay them, but a run does not start from them. VF_JOBS limits the build's jobs (default 3).
 # VF_FUZZ_CORPUS=DIR takes DIR as the folder of new finds instead. VF_FUZZ_PREBUILT=1 neither
 # builds nor writes the seeds (a batch that did both once runs several targets side by side).
 # VF_FUZZ_MUTATOR=0 runs the targets of whole TIFF-style files (raw, tiff, ifd) without their TIFF
