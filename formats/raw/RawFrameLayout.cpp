@@ -30,7 +30,8 @@ class TiffBytes {
 public:
     // The TIFF that starts at base: its offsets count from there, as LibRaw reads an embedded one.
     explicit TiffBytes(const QByteArray& file, uint64_t base = 0)
-        : m_data(reinterpret_cast<const uint8_t*>(file.constData()) + std::min<uint64_t>(base, uint64_t(file.size()))),
+        : m_data(reinterpret_cast<const uint8_t*>(file.constData()) +
+                 std::min<uint64_t>(base, uint64_t(file.size()))),
           m_size(uint64_t(file.size()) - std::min<uint64_t>(base, uint64_t(file.size())))
     {
     }
@@ -255,7 +256,6 @@ std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d
     return layout;
 }
 
-
 // More places than any camera file holds TIFFs at, few enough that a forged chain costs nothing.
 constexpr size_t kMaxTiffBases = 64;
 constexpr int kMaxJpegSegments = 1024;
@@ -326,7 +326,8 @@ void addQuickTimeAtoms(std::vector<uint64_t>& bases, const QByteArray& file, uin
         if (size < 8 || size > 0x7FFFFFFF)
             return;
         const uint64_t tag = bigEndian(file, at + 4, 4);
-        if ((tag == 0x6D6F6F76 || tag == 0x75647461 || tag == 0x434E5448) && depth < kMaxDepth) // moov udta CNTH
+        // moov, udta and CNTH
+        if ((tag == 0x6D6F6F76 || tag == 0x75647461 || tag == 0x434E5448) && depth < kMaxDepth)
             addQuickTimeAtoms(bases, file, at + 8, std::min(end, at + size), depth + 1, atoms);
         if (tag == 0x434E4441) // CNDA
             addJpegSegments(bases, file, at + 8);
@@ -385,7 +386,6 @@ bool CfaPatternsFitTheirRepeat(const QByteArray& file)
     }
     return true;
 }
-
 
 std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
                                              uint32_t height)

@@ -429,7 +429,8 @@ TEST(TiffMutatorTest, WalkStaysWithinItsBounds)
     // Strip offsets written as doubles, whose 64 bits name no place of the file (a fuzz find:
     // the largest ones wrapped round when the walk looked for a JPEG stream there).
     TestDirectory doubles;
-    doubles.entries = {{256, 4, {16}}, {273, 12, {~uint64_t(0) - 1, ~uint64_t(0)}}, {279, 12, {~uint64_t(0), 8}}};
+    doubles.entries = {
+        {256, 4, {16}}, {273, 12, {~uint64_t(0) - 1, ~uint64_t(0)}}, {279, 12, {~uint64_t(0), 8}}};
     const std::vector<Case> cases = {
         {"chain of 100", chain(100), kMaxDirectories},
         {"loop", loop, 1},
