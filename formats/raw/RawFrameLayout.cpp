@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <set>
 
 namespace Zenfa::Document::FileFormat {
@@ -111,11 +112,11 @@ struct Directory {
     // The offset of the JPEG stream the directory names first (its first strip, its interchange
     // format, Panasonic's frame), whose own TIFF LibRaw reads 12 bytes in; 0 for none.
     uint64_t jpegAt = 0;
-    // Where LibRaw reads a Minolta block (Sony's SR2 private data, the DNG private data of a file
-    // that is no DNG), whose TTW block is a TIFF; and the directory that DNG private data names,
-    // which it reads as well. 0 for none.
-    uint64_t minoltaAt[2] = {0, 0};
-    uint64_t privateDirectory = 0;
+    // Where LibRaw reads a Minolta block, whose TTW block is a TIFF: Sony's SR2 private data, and
+    // the place the DNG private data of a file that is no DNG names, which LibRaw also reads as a
+    // directory. 0 for none.
+    uint64_t sonyPrivateAt = 0;
+    uint64_t dngPrivateAt = 0;
 };
 
 // Where an entry's values lie: in the entry itself when they fit in four bytes.
@@ -171,10 +172,10 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
             d.jpegAt = first();
             break;
         case 0x7250:
-            d.minoltaAt[0] = valuesPlace(tiff, entry);
+            d.sonyPrivateAt = valuesPlace(tiff, entry);
             break;
         case 0xC634:
-            d.minoltaAt[1] = d.privateDirectory = tiff.get(valuesPlace(tiff, entry), 4);
+            d.dngPrivateAt = tiff.get(valuesPlace(tiff, entry), 4);
             break;
         case 279:
         case 325:
@@ -208,7 +209,7 @@ void collect(const TiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& 
         if (depth < kMaxDepth) {
             for (uint64_t i = 0; i < d.children.count && i < uint64_t(kMaxDirectories); ++i)
                 collect(tiff, d.children.at(tiff, i), depth + 1, seen, out);
-            collect(tiff, d.privateDirectory, depth + 1, seen, out);
+            collect(tiff, d.dngPrivateAt, depth + 1, seen, out);
         }
         at = tiff.get(at + 2 + 12 * uint64_t(tiff.get(at, 2)), 4);
     }
@@ -374,7 +375,7 @@ bool CfaPatternsFitTheirRepeat(const QByteArray& file)
         for (const Directory& d : directories) {
             if (d.jpegAt != 0 && bigEndian(file, bases[b] + d.jpegAt, 2) == 0xFFD8)
                 addBase(bases, bases[b] + d.jpegAt + 12, file);
-            for (const uint64_t minolta : d.minoltaAt)
+            for (const uint64_t minolta : {d.sonyPrivateAt, d.dngPrivateAt})
                 if (minolta != 0)
                     addMinoltaBlocks(bases, file, bases[b] + minolta);
             if (!d.cfaPattern)
