@@ -124,6 +124,11 @@ function(vf_link_for_sources target)
   endforeach()
   list(REMOVE_DUPLICATES libs)
   target_link_libraries(${target} PRIVATE ${libs} vf_external)
+  # A program that reaches the formats, directly or through a library above them, starts the
+  # camera-file decoder: every program is built after it.
+  if(NOT target STREQUAL vestiform-raw-decoder)
+    add_dependencies(${target} vestiform-raw-decoder)
+  endif()
 endfunction()
 
 # vf_share_library_precompiled_header(<library>...)

@@ -118,24 +118,32 @@ void ProgressData::pushStage()
 
 void ProgressData::popStage(ProgressData* p)
 {
-    if (!p || p->simple.load(kRelaxed))
+    if (p)
+        p->closeStage();
+}
+
+void ProgressData::closeStage()
+{
+    if (simple.load(kRelaxed))
         return;
-    std::lock_guard<std::recursive_mutex> lock(p->mutex);
-    if (p->stages.empty())
+    std::lock_guard<std::recursive_mutex> lock(mutex);
+    if (stages.empty())
         return;
-    const StageFrame f = p->stages.back();
-    p->stages.pop_back();
-    p->count.store(0);
-    p->total.store(f.total, kRelaxed);
-    p->base.store(f.base, kRelaxed);
-    p->weight.store(f.weight, kRelaxed);
-    p->stageFlag = f.stageFlag;
-    p->subScale.store(f.subScale, kRelaxed);
+    const StageFrame f = stages.back();
+    stages.pop_back();
+    count.store(0);
+    total.store(f.total, kRelaxed);
+    base.store(f.base, kRelaxed);
+    weight.store(f.weight, kRelaxed);
+    stageFlag = f.stageFlag;
+    subScale.store(f.subScale, kRelaxed);
     // A stage that took the whole of its parent leaves the parent at its start, not at its end:
     // the parent's own steps then still run over the full range.
     const double start = f.subStart + f.subScale;
-    p->subStart.store(f.subScale == 1.0 && start == 1.0 ? 0.0 : start, kRelaxed);
+    subStart.store(f.subScale == 1.0 && start == 1.0 ? 0.0 : start, kRelaxed);
 }
+
+void ProgressData::settle() {}
 
 void ProgressData::setTotal(std::int32_t n)
 {

@@ -86,14 +86,19 @@ public:
 
     // Opens a nested stage spanning the enclosing stage's weight times its sub-scale from the
     // current value. Pair it with a ProgressStageGuard, then call setTotal.
-    void pushStage();
-    // Closes the innermost stage of p; nothing for a null p, in simple mode or without an open
-    // stage.
+    virtual void pushStage();
+    // Closes the innermost stage of p (closeStage); nothing for a null p.
     static void popStage(ProgressData* p);
+    // Closes the innermost stage; nothing in simple mode or without an open stage.
+    virtual void closeStage();
     // Starts counting n steps in the current stage.
-    void setTotal(std::int32_t n);
+    virtual void setTotal(std::int32_t n);
     // Gives the next part of the current stage the share w of it (cut to what is left).
-    void setNextWeight(double w);
+    virtual void setNextWeight(double w);
+    // Brings the record up to date before its cancel flag is read at a point where an operation
+    // may stop: a record whose changes travel to another holder (another process) waits here until
+    // they have arrived and the holder's cancel flag is back. Nothing for a record of this process.
+    virtual void settle();
 
     // What a bar showing this record displays: minimum + maximum x progress, rounded to nearest
     // with halves away from zero.

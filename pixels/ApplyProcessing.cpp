@@ -284,11 +284,8 @@ void Driver::run()
     int64_t total = 0;
     for (const IRect& r : clipped)
         total += tilesSpanned(r.left, r.right) * tilesSpanned(r.top, r.bottom);
-    if (m_progress) {
-        std::lock_guard<std::recursive_mutex> lock(m_progress->mutex);
-        m_progress->total.store(int32_t(std::min<int64_t>(total, INT32_MAX)));
-        m_progress->count.store(0);
-    }
+    if (m_progress)
+        m_progress->setTotal(int32_t(std::min<int64_t>(total, INT32_MAX)));
 
     m_always = m_op.alwaysCheckShortcut();
     if (const auto* road = dynamic_cast<const WholeTileRoad*>(&m_op))

@@ -10,6 +10,8 @@
 #include "formats/raw/RawColorSteps.h"
 #include "formats/raw/RawDeMosaicStep.h"
 #include "formats/raw/RawDecoderBounds.h"
+#include "formats/raw/RawDecoderProcess.h"
+#include "formats/raw/RawDecoderServer.h"
 #include "formats/raw/RawDevelopedImage.h"
 #include "formats/raw/RawFrameLayout.h"
 #include "formats/raw/RawImageRecord.h"
@@ -45,6 +47,9 @@
 
 namespace Zenfa::Document::FileFormat {
 
+using RawDecoderWire::Request;
+using RawDecoderWire::Road;
+using RawDecoderWire::RoadResult;
 using Zenfa::DataStorage::ProgressData;
 
 namespace {
@@ -92,10 +97,22 @@ private:
     double m_total = 0.0;
 };
 
-void cancelTest(const ProgressData* progress)
+// A record whose steps travel to the caller's process is brought up to date first, so that a
+// cancel its steps caused there is seen here.
+void cancelTest(ProgressData* progress)
 {
+    if (progress)
+        progress->settle();
     if (Zenfa::DataStorage::progressCancelled(progress))
         ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "Canceled by user"));
+}
+
+// One step of a format's loop, after the record is brought up to date.
+void settledStep(ProgressSteps& steps)
+{
+    if (steps.Record())
+        steps.Record()->settle();
+    StepProgress(steps);
 }
 
 // A plane in a QVariant, sharing its channels, under the meta type "Zenfa::DataStorage::PixelPlane".
@@ -501,7 +518,7 @@ bool holdsSamplesFrame(const LibRaw& processor)
 class FrameZeroingStream : public LibRaw_buffer_datastream {
 public:
     explicit FrameZeroingStream(QByteArray& bytes)
-        : LibRaw_buffer_datastream(bytes.data(), size_t(bytes.size()))
+        : LibRaw_buffer_datastream(const_cast<char*>(bytes.constData()), size_t(bytes.size()))
     {
     }
     // From now until disarm, the processor's first mosaic or one-colour frame is zeroed.
@@ -557,7 +574,10 @@ public:
     int open()
     {
         m_stream.emplace(m_bytes);
-        return m_processor->open_datastream(&*m_stream);
+        const int code = m_processor->open_datastream(&*m_stream);
+        if (code == LIBRAW_SUCCESS)
+            NoteRawFileOpened(*m_processor);
+        return code;
     }
     LibRaw& operator*() const { return *m_processor; }
     LibRaw* operator->() const { return m_processor.get(); }
@@ -643,44 +663,92 @@ QByteArray FileFormatLibRaw::GetFilterString()
 
 bool FileFormatLibRaw::Check(QIODevice* device)
 {
-    // LibRaw needs the whole file and the loads read it twice.
+    RoadResult result;
+    if (!runRoad(device, Request{}, nullptr, result))
+        return false;
+    device->seek(0);
+    return true;
+}
+
+bool FileFormatLibRaw::readForRoads(QIODevice* device, QByteArray& bytes)
+{
+    // LibRaw needs the whole file.
     if (!OpenForProbe(device, true))
         return false;
     device->seek(0);
-    QByteArray bytes = device->readAll();
+    bytes = device->readAll();
     if (bytes.size() < 1) {
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
         return false;
     }
-    // Every road opens the file here first, so what LibRaw cannot even open safely stops here.
+    // What LibRaw cannot even open safely stops here, before any decoder sees it.
     if (!CfaPatternsFitTheirRepeat(bytes)) {
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         return false;
     }
-    {
-        RawProcessorHolder processor = MakeRawProcessor();
-        if (processor->open_buffer(bytes.data(), size_t(bytes.size())) != LIBRAW_SUCCESS) {
-            processor.reset();
-            m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
-            return false;
-        }
-        device->seek(0);
-    }
     return true;
+}
+
+bool FileFormatLibRaw::runRoad(QIODevice* device, const Request& request, ProgressData* progress,
+                               RoadResult& result)
+{
+    QByteArray bytes;
+    if (!readForRoads(device, bytes))
+        return false;
+    Request road = request;
+    road.keepRawData = keepRawData();
+    if (m_runs == Runs::InThisProcess) {
+        result = RoadHere(road, bytes, progress);
+        return result.ok;
+    }
+    result = RunRawDecoderRoad(road, bytes, progress);
+    if (result.errorSet)
+        m_lastError = FileFormatText(result.error.toUtf8().constData());
+    return result.ok;
+}
+
+bool FileFormatLibRaw::probeHere(QByteArray& bytes)
+{
+    RawProcessorHolder processor = MakeRawProcessor();
+    if (processor->open_buffer(const_cast<char*>(bytes.constData()), size_t(bytes.size())) !=
+        LIBRAW_SUCCESS) {
+        processor.reset();
+        m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Bad File Format"));
+        return false;
+    }
+    NoteRawFileOpened(*processor);
+    return true;
+}
+
+RoadResult FileFormatLibRaw::RoadHere(const Request& request, QByteArray& bytes, ProgressData* progress)
+{
+    RoadResult result;
+    switch (request.road) {
+    case Road::Check:
+        result.ok = probeHere(bytes);
+        break;
+    case Road::ImageInfo:
+        result.ok = imageInfoHere(bytes, result.info);
+        break;
+    case Road::ThumbnailSizes:
+        result.ok = thumbnailSizesHere(bytes, result.sizes);
+        break;
+    case Road::Thumbnail:
+        result.ok = thumbnailHere(bytes, result.image, request.maxSide, progress);
+        break;
+    case Road::MetaInfo:
+        result.ok = metaInfoHere(bytes, result.tree);
+        break;
+    case Road::Plane:
+        result.ok = planeHere(bytes, request, result, progress);
+        break;
+    }
+    return result;
 }
 
 FileSaveOptionsPtr FileFormatLibRaw::MakeSaveOptions(const SaveOptionsRequest&)
 {
     return FileSaveOptionsPtr();
-}
-
-bool FileFormatLibRaw::readAll(QIODevice* device, const char* operation, QByteArray& bytes)
-{
-    bytes = device->readAll();
-    if (bytes.size() >= 1)
-        return true;
-    qCCritical(fileFormatLog()).nospace() << operation << ": Bad buffer size";
-    return false;
 }
 
 int RawFlipToOrientation(int flip)
@@ -708,10 +776,49 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPla
                                  Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
                                  ProgressData* progress)
 {
-    if (!Check(device))
+    Request request;
+    request.road = Road::Plane;
+    request.withMetadata = metadata != nullptr;
+    request.withPreview = preview != nullptr;
+    RoadResult result;
+    if (!runRoad(device, request, progress, result))
+        return false;
+
+    // The caller's metadata changes only with a successful load: the record goes into a copy.
+    const bool keep = metadata && keepRawData();
+    Zenfa::Document::MetaData::ptr_t written = metadata;
+    Zenfa::Document::Scriptable::DetachForWrite(written);
+    if (keep && result.hasRawData) {
+        auto& section = written->GetSection(QByteArrayLiteral("/TMP/FILTER_Raw"));
+        if (section)
+            section->SetValue(QByteArrayLiteral("rawData"), pixelPlaneToVariant(result.rawData));
+    }
+    if (written && result.tree)
+        SetDocumentMetaData(written, *result.tree);
+
+    Zenfa::CMM::cProfile::ptr_t embedded;
+    if (result.hasProfile) {
+        embedded = Zenfa::CMM::cProfile::ptr_t(new Zenfa::CMM::cProfile());
+        embedded->LoadFromMemory(result.profile.constData(), int64_t(result.profile.size()));
+        result.plane.setProfile(embedded);
+    }
+    plane.swap(result.plane);
+    if (embedded)
+        profile = embedded;
+    if (preview)
+        *preview = result.image;
+    if (written)
+        metadata = written;
+    return true;
+}
+
+bool FileFormatLibRaw::planeHere(QByteArray& bytes, const Request& request, RoadResult& result,
+                                 ProgressData* progress)
+{
+    if (!probeHere(bytes))
         return false;
     try {
-        return develop(device, plane, profile, metadata, preview, progress);
+        return develop(bytes, request, result, progress);
     } catch (const FileFormatError& error) {
         m_lastError = error.Message();
         qCritical("FileFormat:LoadPlane() : exception caught %s\n", error.Message().toUtf8().constData());
@@ -722,9 +829,7 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, Zenfa::DataStorage::PixelPla
     return false;
 }
 
-bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane& plane,
-                               Zenfa::CMM::cProfile::ptr_t& profile,
-                               Zenfa::Document::MetaData::ptr_t& metadata, QImage* preview,
+bool FileFormatLibRaw::develop(QByteArray& bytes, const Request& request, RoadResult& result,
                                ProgressData* progress)
 {
     using namespace Zenfa::DataStorage;
@@ -739,10 +844,6 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
     stages.add(QStringLiteral("SetToneCurve"), 5.0);
     stages.add(QStringLiteral("FromProPhoto"), 1.9);
     stages.add(QStringLiteral("SetGamma"), 5.0);
-    QByteArray bytes;
-    if (!readAll(device, "LoadPlane", bytes))
-        return false;
-
     cancelTest(progress);
     OpenedRaw processor(bytes);
     if (!libRawSucceeded(processor.open(), "LoadPlane: rawProcessor->open_buffer: "))
@@ -824,17 +925,13 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
     }
     cancelTest(progress);
 
-    // The caller's metadata changes only with a successful load: the steps write into a copy.
-    const bool keep = metadata && keepRawData();
-    Zenfa::Document::MetaData::ptr_t written = metadata;
-    Zenfa::Document::Scriptable::DetachForWrite(written);
-    if (keep) {
-        auto& section = written->GetSection(QByteArrayLiteral("/TMP/FILTER_Raw"));
-        if (section)
-            section->SetValue(QByteArrayLiteral("rawData"), pixelPlaneToVariant(developed));
-    } else {
+    // The linear development goes with the metadata, for the post-processing filter.
+    const bool keep = request.withMetadata && request.keepRawData;
+    PixelPlane linear;
+    if (keep)
+        linear = developed;
+    else
         qCCritical(fileFormatLog()) << "LoadPlane: without raw-data";
-    }
     cancelTest(progress);
 
     stages.enter(progress, QStringLiteral("SetToneCurve"));
@@ -848,21 +945,22 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
     cancelTest(progress);
 
     WritePostProcessingFilter(record, tree, keep);
-    if (written)
-        SetDocumentMetaData(written, *tree);
     cancelTest(progress);
 
-    Zenfa::CMM::cProfile::ptr_t embedded;
+    // The plane carries the file's profile, which the preview drawn from it needs; the caller's
+    // process makes its own from the bytes.
+    QByteArray iccProfile;
     const libraw_colordata_t& colors = processor->imgdata.color;
     if (colors.profile_length != 0 && colors.profile) {
-        embedded = Zenfa::CMM::cProfile::ptr_t(new Zenfa::CMM::cProfile());
-        embedded->LoadFromMemory(static_cast<const char*>(colors.profile), int64_t(colors.profile_length));
+        iccProfile = QByteArray(static_cast<const char*>(colors.profile), int(colors.profile_length));
+        const Zenfa::CMM::cProfile::ptr_t embedded(new Zenfa::CMM::cProfile());
+        embedded->LoadFromMemory(iccProfile.constData(), int64_t(iccProfile.size()));
         developed.setProfile(embedded);
     }
     cancelTest(progress);
 
     QImage thumbnail;
-    if (preview) {
+    if (request.withPreview) {
         thumbnail = OpenThumbnail(*processor, 256, record.Orientation);
         cancelTest(progress);
         if (thumbnail.isNull()) {
@@ -872,23 +970,35 @@ bool FileFormatLibRaw::develop(QIODevice* device, Zenfa::DataStorage::PixelPlane
         }
     }
 
-    plane.swap(developed);
-    if (embedded)
-        profile = embedded;
-    if (preview)
-        *preview = thumbnail;
-    if (written)
-        metadata = written;
+    result.plane.swap(developed);
+    result.hasRawData = keep;
+    result.rawData.swap(linear);
+    result.hasProfile = !iccProfile.isNull();
+    result.profile = iccProfile;
+    result.image = thumbnail;
+    if (request.withMetadata)
+        result.tree = tree;
     return true;
 }
 
 bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData::ptr_t& metadata)
 {
+    if (!metadata)
+        return false;
+    Request request;
+    request.road = Road::MetaInfo;
+    RoadResult result;
+    if (!runRoad(device, request, nullptr, result))
+        return false;
+    // Only now, so that a failure leaves the caller's metadata as it was.
+    SetDocumentMetaData(metadata, *result.tree);
+    return true;
+}
+
+bool FileFormatLibRaw::metaInfoHere(QByteArray& bytes, ContainerNodePtr& tree)
+{
     return Guarded("LoadMetaInfo", LogCatch::No, [&] {
-        if (!metadata || !Check(device))
-            return false;
-        QByteArray bytes;
-        if (!readAll(device, "LoadMetaInfo", bytes))
+        if (!probeHere(bytes))
             return false;
         // The metadata needs no frame: one over the pixel limit stays packed.
         OpenedRaw processor(bytes);
@@ -898,8 +1008,8 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData
         if (!unpacked)
             describeWithoutFrame(*processor);
 
-        const ContainerNodePtr tree = makeMetaTree();
-        FillMetaInfo(tree, *processor);
+        const ContainerNodePtr made = makeMetaTree();
+        FillMetaInfo(made, *processor);
         Zenfa::DataStorage::RawImageRecord record;
         FillCameraSensor(record, *processor);
         FillCameraSensorWithExtendedData(record, *processor);
@@ -907,22 +1017,30 @@ bool FileFormatLibRaw::LoadMetaInfo(QIODevice* device, Zenfa::Document::MetaData
         const libraw_image_sizes_t& sizes = processor->imgdata.rawdata.sizes;
         record.OutputWidth = record.FujiWidth > 0 ? sizes.raw_width : sizes.width;
         record.OutputHeight = record.FujiWidth > 0 ? sizes.raw_height : sizes.height;
-        WritePostProcessingFilter(record, tree, keepRawData());
-        // Only now, so that a failure above leaves the caller's metadata as it was.
-        SetDocumentMetaData(metadata, *tree);
+        WritePostProcessingFilter(record, made, keepRawData());
+        tree = made;
         return true;
     });
 }
 
 bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
 {
+    Request request;
+    request.road = Road::ImageInfo;
+    RoadResult result;
+    if (!runRoad(device, request, nullptr, result))
+        return false;
+    if (info)
+        *info = result.info;
+    return true;
+}
+
+bool FileFormatLibRaw::imageInfoHere(QByteArray& bytes, ImageInfo& info)
+{
     return Guarded("GetImageInfo", LogCatch::No, [&] {
-        QByteArray bytes;
+        if (!probeHere(bytes))
+            return false;
         OpenedRaw processor(bytes);
-        if (!Check(device))
-            return false;
-        if (!readAll(device, "GetImageInfo", bytes))
-            return false;
         if (!openAndUnpack(processor, "GetImageInfo"))
             return false;
         // The size LibRaw's development gives, without developing; a frame it refuses is refused
@@ -933,25 +1051,28 @@ bool FileFormatLibRaw::GetImageInfo(QIODevice* device, ImageInfo* info)
         // Its 16-bit sides can wrap to 0 for a forged aspect or SuperCCD width.
         if (developed.width <= 0 || developed.height <= 0)
             damaged();
-        if (info) {
-            info->width = uint32_t(developed.width);
-            info->height = uint32_t(developed.height);
-            info->bitsPerSample = developed.bits == 8 ? 8 : 16;
-            info->channels = 0;
-            info->colorModel = developed.colors == 1 ? ColorModelGray : ColorModelRGB;
-        }
+        info.width = uint32_t(developed.width);
+        info.height = uint32_t(developed.height);
+        info.bitsPerSample = developed.bits == 8 ? 8 : 16;
+        info.channels = 0;
+        info.colorModel = developed.colors == 1 ? ColorModelGray : ColorModelRGB;
         return true;
     });
 }
 
 QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
 {
-    QList<QSize> sizes;
-    Guarded("GetThumbnailSizes", LogCatch::No, [&] {
-        if (!Check(device))
-            return false;
-        QByteArray bytes;
-        if (!readAll(device, "GetThumbnailSizes", bytes))
+    Request request;
+    request.road = Road::ThumbnailSizes;
+    RoadResult result;
+    runRoad(device, request, nullptr, result);
+    return result.sizes;
+}
+
+bool FileFormatLibRaw::thumbnailSizesHere(QByteArray& bytes, QList<QSize>& sizes)
+{
+    return Guarded("GetThumbnailSizes", LogCatch::No, [&] {
+        if (!probeHere(bytes))
             return false;
         // The sizes need no frame: one over the pixel limit stays packed.
         OpenedRaw processor(bytes);
@@ -975,29 +1096,40 @@ QList<QSize> FileFormatLibRaw::GetThumbnailSizes(QIODevice* device)
 #endif
         return true;
     });
-    return sizes;
 }
 
 bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t maxSide,
                                      ProgressData* progress)
 {
+    Request request;
+    request.road = Road::Thumbnail;
+    request.withImage = image != nullptr;
+    request.maxSide = maxSide;
+    RoadResult result;
+    if (!runRoad(device, request, progress, result))
+        return false;
+    if (image)
+        *image = result.image;
+    return true;
+}
+
+bool FileFormatLibRaw::thumbnailHere(QByteArray& bytes, QImage& image, uint32_t maxSide,
+                                     ProgressData* progress)
+{
     return Guarded("LoadThumbnail", LogCatch::No, [&] {
-        if (!Check(device))
+        if (!probeHere(bytes))
             return false;
         ProgressSteps steps(progress, 5);
-        QByteArray bytes;
-        if (!readAll(device, "LoadThumbnail", bytes))
-            return false;
-        StepProgress(steps);
+        settledStep(steps);
         OpenedRaw processor(bytes);
         if (!libRawSucceeded(processor.open(), "LoadThumbnail: rawProcessor->open_buffer: "))
             return false;
-        StepProgress(steps);
+        settledStep(steps);
         // The embedded thumbnail needs no frame: one over the pixel limit is not unpacked.
         const bool frame = !frameOverPixelLimit(*processor);
         if (frame && !unpackWithinFile(processor, "LoadThumbnail: rawProcessor->unpack: "))
             return false;
-        StepProgress(steps);
+        settledStep(steps);
         // No development: its pixels are not kept. A frame LibRaw's development refuses is
         // refused as it refuses it, and Kodak's thumbnail loaders read the colour record it
         // leaves.
@@ -1008,12 +1140,10 @@ bool FileFormatLibRaw::LoadThumbnail(QIODevice* device, QImage* image, uint32_t 
                                  "LoadThumbnail: rawProcessor->dcraw_process: "))
                 return false;
         }
-        StepProgress(steps);
+        settledStep(steps);
         const int side = int(std::min<uint32_t>(maxSide, uint32_t(INT32_MAX)));
-        QImage thumbnail = OpenThumbnail(*processor, side, 0);
-        if (image)
-            *image = thumbnail;
-        StepProgress(steps);
+        image = OpenThumbnail(*processor, side, 0);
+        settledStep(steps);
         return true;
     });
 }
