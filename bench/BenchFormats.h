@@ -12,7 +12,10 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 #ifdef VF_HAVE_MAGICKCORE
@@ -44,14 +47,41 @@ inline std::vector<uint8_t> gradientNoiseRgb(uint32_t width, uint32_t height)
     return rows;
 }
 
-// The processor time of f over all threads of the process, in seconds.
+// The processor time of all threads of the process and of the live child processes its threads
+// started (the camera-file decoder, which the RAW format's roads run in), in seconds.
+inline double processTreeSeconds()
+{
+    timespec self{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &self);
+    double total = double(self.tv_sec) + double(self.tv_nsec) * 1e-9;
+    auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString& thread :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        for (const QByteArray& child :
+             read(QStringLiteral("/proc/self/task/%1/children").arg(thread)).split(' ')) {
+            if (child.trimmed().isEmpty())
+                continue;
+            const QString tasks = QStringLiteral("/proc/%1/task").arg(QString::fromLatin1(child.trimmed()));
+            for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                total += read(tasks + QLatin1Char('/') + task + QStringLiteral("/schedstat"))
+                             .split(' ')
+                             .value(0)
+                             .toDouble() *
+                         1e-9;
+        }
+    return total;
+}
+
+// The processor time of f over all threads of the process and its live child processes, in
+// seconds.
 template <class F> double seconds(F&& f)
 {
-    timespec start{}, end{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &start);
+    const double start = processTreeSeconds();
     f();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &end);
-    return double(end.tv_sec - start.tv_sec) + double(end.tv_nsec - start.tv_nsec) * 1e-9;
+    return processTreeSeconds() - start;
 }
 
 // LoadPlane of the bytes by a Format, the plane freed inside the timed part; with checksum, the

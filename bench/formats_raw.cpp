@@ -12,11 +12,12 @@
 //   `dcraw_emu -mem -6 -T -q 0` (bilinear) and `-q 3` (AHD), which write a 16-bit TIFF as the
 //   development ends in 16 bits. Processor time and wall time both: the development runs on one
 //   thread and holds float planes between its steps, while LibRaw may use several threads, which
-//   the wall-time column shows. The split of our time over the load's stages comes from the
+//   the wall-time column shows. The split of our wall time over the load's stages comes from the
 //   progress record (the stage whose share holds the value at each step gets the time since the
 //   step before); dcraw_emu's own -timing lines are kept in the label.
 // Ratios "vs_*" are the other's time over ours: above 1 means ahead. Times are the processor time
-// of the whole process, LibRaw's worker threads included (of the child, for dcraw_emu).
+// of the whole process, LibRaw's worker threads included, and of the camera-file decoder the format
+// runs LibRaw in (of the child, for dcraw_emu).
 
 #include "bench/BenchFormats.h"
 #include "bench/BenchMain.h"
@@ -95,7 +96,9 @@ const std::array<std::pair<const char*, double>, 8> kStages = {{{"unpack", 5.0},
                                                                 {"FromProPhoto", 1.9},
                                                                 {"SetGamma", 5.0}}};
 
-// Processor time between steps, charged to the stage whose share holds the progress value.
+// Wall time between steps, charged to the stage whose share holds the progress value. The steps
+// arrive from the decoder process in batches a few milliseconds apart; the clock is the wall's,
+// as reading the processor time of the decoder at every step would cost more than the step.
 class StageClock : public Zenfa::DataStorage::ProgressData {
 public:
     StageClock() { m_last = now(); }
@@ -116,7 +119,7 @@ private:
     static double cpu()
     {
         timespec t{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        clock_gettime(CLOCK_MONOTONIC, &t);
         return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
     }
     void charge()
@@ -147,9 +150,9 @@ std::pair<double, double> dcrawEmu(const QString& path, const char* quality, QSt
     const auto start = std::chrono::steady_clock::now();
     QProcess child;
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("dcraw_emu"), {QStringLiteral("-timing"), QStringLiteral("-mem"), QStringLiteral("-6"),
-                                              QStringLiteral("-T"), QStringLiteral("-q"), QString::fromLatin1(quality),
-                                              path});
+    child.start(QStringLiteral("dcraw_emu"),
+                {QStringLiteral("-timing"), QStringLiteral("-mem"), QStringLiteral("-6"),
+                 QStringLiteral("-T"), QStringLiteral("-q"), QString::fromLatin1(quality), path});
     if (!child.waitForFinished(600000) || child.exitCode() != 0)
         std::abort();
     const double wall = wallSeconds(start);
@@ -179,7 +182,8 @@ void BM_LoadPlane(benchmark::State& state)
             Zenfa::DataStorage::PixelPlane plane;
             Zenfa::CMM::cProfile::ptr_t profile;
             Zenfa::Document::MetaData::ptr_t metadata;
-            if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, &clock) || plane.width() != 6000)
+            if (!format.LoadPlane(&buffer, plane, profile, metadata, nullptr, &clock) ||
+                plane.width() != 6000)
                 std::abort();
         });
         oursWall += wallSeconds(start);
@@ -203,7 +207,7 @@ void BM_LoadPlane(benchmark::State& state)
     state.counters["vs_q0_wall"] = q0Wall / oursWall;
     state.counters["vs_q3_wall"] = q3Wall / oursWall;
     for (size_t i = 0; i < stages.size(); ++i)
-        state.counters[std::string("stage_") + kStages[i].first] = stages[i] / ours;
+        state.counters[std::string("stage_") + kStages[i].first] = stages[i] / oursWall;
     state.SetLabel(timing.left(400).toStdString());
 }
 

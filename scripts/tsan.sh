@@ -62,6 +62,7 @@ candidates=(
   product/tools/SmartTool_concurrency
   formats/bmp/FileFormatBMP_concurrency
   formats/raw/RawFileFormat_concurrency
+  formats/raw/RawDecoderProcess:RawDecoderProcess.RoadsAtOnceRunInDecodersOfTheirOwn:RawDecoderProcess.ACancelAtADecoderStepStopsTheRoad
   document/effects/InnerShadow_concurrency
   document/effects/CoverageEffects_concurrency
   formats/svg/SvgNames_concurrency

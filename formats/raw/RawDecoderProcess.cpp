@@ -56,7 +56,22 @@ struct Decoder {
     pid_t pid = -1;
     int socket = -1;
     std::atomic<uint32_t>* cancelPage = nullptr;
+    // The decoder's result file as mapped here, kept while the decoder keeps the file.
+    const uint8_t* results = nullptr;
+    size_t resultsMapped = 0;
+    dev_t resultsDevice = 0;
+    ino_t resultsInode = 0;
 };
+
+void unmapResults(Decoder& decoder)
+{
+    if (decoder.results)
+        munmap(const_cast<uint8_t*>(decoder.results), decoder.resultsMapped);
+    decoder.results = nullptr;
+    decoder.resultsMapped = 0;
+    decoder.resultsDevice = 0;
+    decoder.resultsInode = 0;
+}
 
 std::mutex g_poolLock;
 // Never destroyed: decoders still waiting at exit see their socket close with the process.
@@ -68,6 +83,7 @@ std::vector<Decoder>& idleDecoders()
 
 void release(Decoder& decoder)
 {
+    unmapResults(decoder);
     if (decoder.cancelPage)
         munmap(decoder.cancelPage, sizeof(std::atomic<uint32_t>));
     if (decoder.socket >= 0)
@@ -373,30 +389,43 @@ RoadResult refused(const QString& what)
     return result;
 }
 
-// The result the decoder sealed into the descriptor, read without trusting a byte of it.
-bool readSealedResult(int fd, uint64_t announced, Road road, RoadResult& result, QString& failure)
+// The result the decoder wrote into its result file, read without trusting a byte of it. The file
+// is sealed against shrinking, so that its mapping stays whole; the decoder writes it only while
+// it serves a road, and a value it changed meanwhile all the same could only be wrong, as the
+// reader takes every field once and holds it to its bounds.
+bool readResultFile(Decoder& decoder, int fd, uint64_t announced, Road road, RoadResult& result,
+                    QString& failure)
 {
     struct stat facts {};
     const int seals = fcntl(fd, F_GET_SEALS);
-    constexpr int needed = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-    if (seals < 0 || (seals & needed) != needed || fstat(fd, &facts) != 0 ||
-        uint64_t(facts.st_size) != announced || announced == 0) {
-        failure = QStringLiteral("sent a result that is not sealed or not of its size");
+    if (seals < 0 || !(seals & F_SEAL_SHRINK) || fstat(fd, &facts) != 0 || !S_ISREG(facts.st_mode) ||
+        facts.st_size < 0 || announced == 0 || uint64_t(facts.st_size) < announced) {
+        failure = QStringLiteral("sent a result file that is not sealed or not of its size");
         return false;
     }
-    void* map = mmap(nullptr, size_t(announced), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    if (map == MAP_FAILED) {
-        failure = QStringLiteral("sent a result that cannot be mapped");
-        return false;
+    const bool same = decoder.results && facts.st_dev == decoder.resultsDevice &&
+                      facts.st_ino == decoder.resultsInode && announced <= decoder.resultsMapped;
+    if (!same) {
+        unmapResults(decoder);
+        void* map = mmap(nullptr, size_t(facts.st_size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+        if (map == MAP_FAILED) {
+            failure = QStringLiteral("sent a result file that cannot be mapped");
+            return false;
+        }
+        decoder.results = static_cast<const uint8_t*>(map);
+        decoder.resultsMapped = size_t(facts.st_size);
+        decoder.resultsDevice = facts.st_dev;
+        decoder.resultsInode = facts.st_ino;
     }
-    Reader in(static_cast<const uint8_t*>(map), size_t(announced));
+    Reader in(decoder.results, size_t(announced));
     bool ok = false;
     try {
         ok = readResult(in, road, result);
     } catch (const std::bad_alloc&) {
         ok = false;
     }
-    munmap(map, size_t(announced));
+    if (decoder.resultsMapped > kKeptResultBytes)
+        unmapResults(decoder);
     if (!ok)
         failure = QStringLiteral("sent a result that does not read");
     return ok;
@@ -588,7 +617,7 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
                 failure = QStringLiteral("broke the protocol");
                 break;
             }
-            readSealedResult(fd, size, request.road, result, failure);
+            readResultFile(decoder, fd, size, request.road, result, failure);
             close(fd);
             done = failure.isEmpty();
             break;

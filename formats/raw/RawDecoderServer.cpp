@@ -30,7 +30,7 @@
 #include <unistd.h>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -157,7 +157,7 @@ rlim_t capped(double value)
     return value >= 9.0e18 ? RLIM_INFINITY : rlim_t(std::ceil(value));
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The bytes the allocator has handed out and not taken back, and the most the road may hold.
 std::atomic<int64_t> g_liveBytes{0};
 std::atomic<int64_t> g_memoryBudget{INT64_MAX};
@@ -222,7 +222,7 @@ void applyLimits()
 void liftLimits()
 {
     setSoftLimit(RLIMIT_CPU, RLIM_INFINITY);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     g_memoryBudget.store(INT64_MAX);
 #else
     setSoftLimit(RLIMIT_AS, RLIM_INFINITY);
@@ -372,30 +372,73 @@ void startThreads()
         parallel(noThreadWork, nullptr, 0, 0);
 }
 
+// The memory file results are written into, kept from road to road so that its pages are had once,
+// and dropped after a road whose result was larger than the tile pools keep of their own. It is
+// sealed against shrinking: the worker maps it and reads it after each road, and the decoder
+// writes it only while it serves the next.
+struct ResultFile {
+    int fd = -1;
+    uint8_t* map = nullptr;
+    size_t size = 0;
+};
+ResultFile g_result;
+
+void dropResultFile()
+{
+    if (g_result.map)
+        munmap(g_result.map, g_result.size);
+    if (g_result.fd >= 0)
+        close(g_result.fd);
+    g_result = ResultFile();
+}
+
+// A result file of at least size bytes, mapped; false when none can be had.
+bool resultFileOf(size_t size)
+{
+    if (g_result.fd >= 0 && g_result.size >= size)
+        return true;
+    if (g_result.fd < 0) {
+        g_result.fd = memfd_create("vestiform-raw-result", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (g_result.fd < 0 || fcntl(g_result.fd, F_ADD_SEALS, F_SEAL_SHRINK) != 0) {
+            dropResultFile();
+            return false;
+        }
+    }
+    // Whole megabytes, so that results of about the same size take the same file.
+    const size_t grown = (size + (size_t(1) << 20) - 1) & ~((size_t(1) << 20) - 1);
+    if (g_result.map)
+        munmap(g_result.map, g_result.size);
+    g_result.map = nullptr;
+    g_result.size = 0;
+    if (ftruncate(g_result.fd, off_t(grown)) != 0) {
+        dropResultFile();
+        return false;
+    }
+    void* map = mmap(nullptr, grown, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, g_result.fd, 0);
+    if (map == MAP_FAILED) {
+        dropResultFile();
+        return false;
+    }
+    g_result.map = static_cast<uint8_t*>(map);
+    g_result.size = grown;
+    return true;
+}
+
 bool sendResult(const RoadResult& result)
 {
     Writer measure;
     writeResult(measure, result);
     const size_t size = measure.size();
-    const int fd = memfd_create("vestiform-raw-result", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
+    if (!resultFileOf(size))
         return false;
-    bool ok = ftruncate(fd, off_t(size)) == 0;
-    if (ok) {
-        void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        ok = map != MAP_FAILED;
-        if (ok) {
-            Writer out(static_cast<uint8_t*>(map), size);
-            writeResult(out, result);
-            munmap(map, size);
-        }
-    }
-    ok = ok && fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) == 0;
+    Writer out(g_result.map, size);
+    writeResult(out, result);
     QByteArray message = messageOf(MessageType::Done);
     append<uint64_t>(message, uint64_t(size));
-    ok = ok && sendMessage(message, fd);
-    close(fd);
-    return ok;
+    const bool sent = sendMessage(message, g_result.fd);
+    if (g_result.size > kKeptResultBytes)
+        dropResultFile();
+    return sent;
 }
 
 // Serves one request; false when the connection is gone or the worker broke the protocol.
@@ -512,7 +555,7 @@ int ServeRawDecoding(int argc, char** argv)
     QLoggingCategory::installFilter(enableEveryCategory);
     g_defaultHandler = qInstallMessageHandler(forwardLog);
     startThreads();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease);
 #endif
 

@@ -1,13 +1,16 @@
 #include "formats/raw/RawDecoderWire.h"
 
 #include "formats/FileFormatHelpers.h"
+#include "frame/JobsPool.h"
 #include "pixels/DataChannel.h"
+#include "pixels/TileMemory.h"
 
 #include <QColorSpace>
 #include <QVariant>
 
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace Zenfa::Document::FileFormat::RawDecoderWire {
 
@@ -262,6 +265,18 @@ void Writer::raw(const void* data, size_t size)
     m_size += size;
 }
 
+uint8_t* Writer::reserve(size_t size)
+{
+    uint8_t* at = nullptr;
+    if (m_buffer) {
+        if (size > m_capacity - m_size)
+            throw std::length_error("decoder result past its memory");
+        at = m_buffer + m_size;
+    }
+    m_size += size;
+    return at;
+}
+
 void Writer::bytes(const QByteArray& v)
 {
     u64(uint64_t(v.size()));
@@ -407,13 +422,20 @@ void writePlane(Writer& out, const PixelPlane& plane)
     if (!set)
         return;
     const uint32_t size = Zenfa::DataStorage::elementSize(type);
+    // The flags and values go in order; the tiles' elements are copied afterwards, on the job
+    // pool, to the places kept for them.
+    struct Copy {
+        const DataChannel* channel;
+        uint32_t tile;
+        uint8_t* to;
+    };
+    std::vector<Copy> copies;
     for (uint32_t id = 1; id < PixelPlane::SlotCount; ++id) {
         if (!(set & Zenfa::DataStorage::channelBit(id)))
             continue;
         const DataChannel* channel = plane.channel(id);
         if (!channel || channel->type() != type || channel->size() != plane.size())
             throw std::runtime_error("plane of mixed channels");
-        DataChannel::TileReadOnly tile(channel, DataChannel::NoTile);
         uint8_t value[16] = {};
         for (uint32_t t = 0; t < channel->tileCount(); ++t) {
             if (channel->isTileUniform(t)) {
@@ -422,11 +444,22 @@ void writePlane(Writer& out, const PixelPlane& plane)
                 out.raw(value, size);
             } else {
                 out.u8(0);
-                tile.switchTo(t);
-                out.raw(tile.data(), tileBytes(size));
+                uint8_t* to = out.reserve(tileBytes(size));
+                if (to)
+                    copies.push_back({channel, t, to});
             }
         }
     }
+    Zenfa::JobsPool::parallelFor(
+        0, uint32_t(copies.size()),
+        [&](uint32_t from, uint32_t to) {
+            DataChannel::TileReadOnly tile;
+            for (uint32_t i = from; i < to; ++i) {
+                tile = DataChannel::TileReadOnly(copies[i].channel, copies[i].tile);
+                std::memcpy(copies[i].to, tile.data(), tileBytes(size));
+            }
+        },
+        64, 0);
 }
 
 bool readPlane(Reader& in, PixelPlane& plane)
@@ -455,11 +488,16 @@ bool readPlane(Reader& in, PixelPlane& plane)
     if (tiles * channels * (1 + size) > in.left())
         return false;
     PixelPlane made(set, type, Zenfa::ISize(width, height), nullptr);
+    struct Copy {
+        DataChannel* channel;
+        uint32_t tile;
+        const uint8_t* from;
+    };
+    std::vector<Copy> copies;
     for (uint32_t id = 1; id < PixelPlane::SlotCount; ++id) {
         if (!(set & Zenfa::DataStorage::channelBit(id)))
             continue;
         DataChannel* channel = made.channelForWrite(id);
-        DataChannel::TileReadWrite tile(channel, DataChannel::NoTile);
         for (uint32_t t = 0; t < channel->tileCount(); ++t) {
             const uint8_t uniform = in.u8();
             if (uniform > 1)
@@ -467,15 +505,24 @@ bool readPlane(Reader& in, PixelPlane& plane)
             const uint8_t* data = in.take(uniform ? size : tileBytes(size));
             if (!data)
                 return false;
-            if (uniform) {
-                tile.switchTo(DataChannel::NoTile);
+            if (uniform)
                 channel->setTileValue(t, data);
-            } else {
-                tile.switchTo(t, DataChannel::TileReadWrite::OverwriteContent);
-                std::memcpy(tile.data(), data, tileBytes(size));
-            }
+            else
+                copies.push_back({channel, t, data});
         }
     }
+    Zenfa::DataStorage::reserveFreshTiles(copies.size(), size);
+    Zenfa::JobsPool::parallelFor(
+        0, uint32_t(copies.size()),
+        [&](uint32_t from, uint32_t to) {
+            for (uint32_t i = from; i < to; ++i) {
+                DataChannel::TileReadWrite tile(copies[i].channel, copies[i].tile,
+                                                DataChannel::TileReadWrite::QuickCheck,
+                                                DataChannel::TileReadWrite::OverwriteContent);
+                std::memcpy(tile.data(), copies[i].from, tileBytes(size));
+            }
+        },
+        64, 0);
     plane.swap(made);
     return true;
 }

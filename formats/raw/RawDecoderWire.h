@@ -33,6 +33,9 @@ constexpr int kSocketDescriptor = 3;
 constexpr int kCancelPageDescriptor = 4;
 // The largest message either side sends or takes.
 constexpr size_t kMaxMessage = 64 * 1024;
+// A decoder keeps its result file, and the worker its mapping of it, from road to road while it is
+// no larger than this: about what the tile pools keep of their free pages.
+constexpr size_t kKeptResultBytes = size_t(256) << 20;
 
 enum class Road : uint32_t {
     Check = 1,
@@ -124,6 +127,8 @@ public:
     void f64(double v) { raw(&v, 8); }
     void bytes(const QByteArray& v);
     void string(const QString& v);
+    // The place of the next size bytes, which the caller fills (null while only counting).
+    uint8_t* reserve(size_t size);
     size_t size() const { return m_size; }
 
 private:
