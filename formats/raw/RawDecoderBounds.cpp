@@ -1,11 +1,13 @@
 #include "formats/raw/RawDecoderBounds.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/jpeg/JpegScanCounter.h"
 #include "formats/raw/RawFrameLayout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -232,9 +234,27 @@ void quickTake100Sides(LibRaw& processor, const QByteArray&)
         damaged();
 }
 
-void kodakJpegSize(LibRaw& processor, const QByteArray&)
+// The DC120's JPEG coding: LibRaw reads the data's bytes, swaps each pair of them (an odd last
+// byte stays where it is) and hands libjpeg exactly those bytes, which decodes every scan of a
+// progressive or multi-scan stream before LibRaw compares the stream's frame with its own: as wide
+// as the frame and half as high (each pixel gives a sample of two rows), of three components.
+void kodakJpegStream(LibRaw& processor, const QByteArray& file)
 {
-    if (unpackerOf(processor).data_size < 1)
+    const unpacker_data_t& unpacker = unpackerOf(processor);
+    const uint64_t fileSize = uint64_t(file.size());
+    if (unpacker.data_size < 1 || unpacker.data_offset < 0 || uint64_t(unpacker.data_offset) > fileSize ||
+        uint64_t(unpacker.data_size) > fileSize - uint64_t(unpacker.data_offset))
+        damaged();
+    const char* const data = file.constData() + unpacker.data_offset;
+    std::vector<char> stream(data, data + unpacker.data_size);
+    for (size_t i = 0; i + 1 < stream.size(); i += 2)
+        std::swap(stream[i], stream[i + 1]);
+    const std::optional<JpegStreamHeader> header = ReadJpegStreamHeader(stream.data(), stream.size());
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    if (!header || header->components != 3 || header->width != sizes.width ||
+        2 * uint64_t(header->height) != sizes.height)
+        damaged();
+    if (CountJpegScans(stream.data(), stream.size()) > MaxJpegScans)
         damaged();
 }
 
@@ -350,7 +370,7 @@ constexpr DecoderBound kDecoderBounds[] = {
     {"canon_load_raw()", Coding::Coded, 64 * 8.0 / 4, {3344, 2484}, canonLowBits},
     // A JPEG block of 64 pixels costs at least two codes a component, and each pixel gives two
     // samples; only the DC120 writes it, whose frame LibRaw sets itself.
-    {"kodak_jpeg_load_raw()", Coding::Coded, 512, kOpenSet, kodakJpegSize},
+    {"kodak_jpeg_load_raw()", Coding::Coded, 512, kOpenSet, kodakJpegStream},
     // Runs of up to nine predicted pairs for a code or two of a bit or more reach Deflate's
     // density; LibRaw holds the frame to 768 x 512 itself.
     {"kodak_radc_load_raw()", Coding::Coded, kDeflateBytesPerByte, kOpenSet, kodakRadcSides},
