@@ -258,6 +258,38 @@ void kodakJpegStream(LibRaw& processor, const QByteArray& file)
         damaged();
 }
 
+// SMaL's ninth version: the file names at 67 the place of a table of segments, at 71 their count
+// (at most 255), and each entry is two 32-bit values, the first pixel of the segment and the place
+// of its bytes. LibRaw decodes a segment from its first pixel up to the next one's (the last up to
+// the frame's end), however the table orders them: segments that name the whole frame every other
+// entry decode it 127 times. The pixels of the segments that decode any must not meet.
+void smalSegments(LibRaw& processor, const QByteArray& file)
+{
+    const uint64_t fileSize = uint64_t(file.size());
+    // The header's fields LibRaw reads end at 92.
+    if (fileSize < 92)
+        damaged();
+    const bool little = unpackerOf(processor).order == 0x4949;
+    const uint64_t table = read32(file, 67, little);
+    const uint64_t count = uint8_t(file.at(71));
+    if (table > fileSize || 8 * count > fileSize - table)
+        damaged();
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    const uint64_t pixels = uint64_t(sizes.raw_width) * sizes.raw_height;
+    // Each segment's first pixel and the one past its last.
+    std::vector<std::pair<uint64_t, uint64_t>> segments;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t first = read32(file, table + 8 * i, little);
+        const uint64_t next = i + 1 < count ? read32(file, table + 8 * (i + 1), little) : pixels;
+        if (first < std::min(next, pixels))
+            segments.emplace_back(first, std::min(next, pixels));
+    }
+    std::sort(segments.begin(), segments.end());
+    for (size_t i = 1; i < segments.size(); ++i)
+        if (segments[i].first < segments[i - 1].second)
+            damaged();
+}
+
 // LibRaw decodes only the first version of Canon's CR3 coding, and reads the header of the track
 // it chose without checking the choice.
 void crxTrack(LibRaw& processor, const QByteArray&)
@@ -380,7 +412,7 @@ constexpr DecoderBound kDecoderBounds[] = {
     {"crxLoadRaw()", Coding::Coded, kDeflateBytesPerByte, {7128, 4732}, crxTrack},
     // An adaptive arithmetic coder nobody here has taken apart: the Huffman ceiling.
     {"smal_v6_load_raw()", Coding::Coded, kHuffmanSamplesPerByte, kOpenSet, nullptr},
-    {"smal_v9_load_raw()", Coding::Coded, kHuffmanSamplesPerByte, kOpenSet, nullptr},
+    {"smal_v9_load_raw()", Coding::Coded, kHuffmanSamplesPerByte, kOpenSet, smalSegments},
     // Debian's library is built without Sigma's X3F tools, JPEG 2000, Adobe's DNG SDK and the
     // GoPro SDK: these decode nothing (the placeholders fail once the frame is allocated).
     {"x3f_load_raw()", Coding::Refused, 0, kOpenSet, nullptr},

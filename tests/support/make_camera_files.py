@@ -174,20 +174,20 @@ def dc120_scans(count):
     return dc120(scanned_jpeg(ppm(848, 488), count))
 
 
-def smal_v9(width, height, starts, size):
+def smal_v9(width, height, starts, size, table_at=96):
     """SMaL's ninth version: the header's size, data offset and sides at 3, the segment table's
     place and count at 67 and 71, and the table of (first pixel, bytes' place from the data's
-    offset) pairs, whose bytes share the data evenly."""
+    offset) pairs, whose bytes share the data evenly. A table at another place is not written."""
     out = bytearray(size)
     out[2] = 9
-    data_at, table_at = 256, 96
-    assert table_at + 8 * len(starts) <= data_at
+    data_at = max(256, 96 + 8 * len(starts))
     struct.pack_into("<IIHH", out, 3, size, data_at, height, width)
     struct.pack_into("<IB", out, 67, table_at, len(starts))
     struct.pack_into("<I", out, 88, size - data_at)
     step = (size - data_at) // max(len(starts), 1)
     for i, start in enumerate(starts):
-        struct.pack_into("<II", out, table_at + 8 * i, start, i * step)
+        if table_at == 96:
+            struct.pack_into("<II", out, table_at + 8 * i, start, i * step)
     return bytes(out)
 
 
@@ -226,6 +226,18 @@ FILES = {
     "kodak-dc120-jpeg-gray.kdc": lambda: dc120(subprocess.run(
         ["cjpeg", "-grayscale"], input=ppm(848, 488), check=True, stdout=subprocess.PIPE).stdout),
     "kodak-dc120-jpeg-count-past-the-end.kdc": lambda: dc120(cjpeg(848, 488), count=1 << 20),
+    # SMaL segments of a 256 x 64 frame that name it whole twice, one that starts inside an
+    # earlier one (a segment decodes up to the next one's first pixel: the middle one here none),
+    # 255 that name a 1024 x 512 frame whole every other segment in 64 KB, and a table past the end
+    # of the file; segments that follow each other, one of them empty, and one past the frame.
+    "smal-v9-frame-named-twice.raw": lambda: smal_v9(256, 64, [0, 256 * 64, 0], 4000),
+    "smal-v9-segment-inside-an-earlier-one.raw": lambda: smal_v9(256, 64, [0, 8192, 4096], 4000),
+    "smal-v9-255-segments-1024x512-64KB.raw": lambda: smal_v9(
+        1024, 512, [0 if i % 2 == 0 else 1024 * 512 for i in range(255)], 64 * 1024),
+    "smal-v9-table-past-the-end.raw": lambda: smal_v9(256, 64, [0, 4096, 8192], 4000, table_at=3990),
+    "smal-v9-segments.raw": lambda: smal_v9(256, 64, [0, 4096, 8192], 4000),
+    "smal-v9-segments-one-empty.raw": lambda: smal_v9(256, 64, [0, 4096, 4096, 8192], 4000),
+    "smal-v9-segment-past-the-frame.raw": lambda: smal_v9(256, 64, [0, 8192, 256 * 64 + 100], 4000),
 }
 
 

@@ -258,3 +258,25 @@ TEST(RawDecoderBounds, KodakJpegStreamsAreHeldToLibRawsFrameAndTheScanLimit)
         EXPECT_EQ(plane.height(), 976);
     }
 }
+
+// LibRaw decodes each SMaL segment from its first pixel up to the next one's, in the table's
+// order: segments that name the same pixels again decode them again (255 that name a 1024 x 512
+// frame every other segment take 3.1 s from 64 KB). They are refused before LibRaw unpacks, and
+// so is a table past the end of the file; segments that follow each other load, also with an
+// empty one among them or the last past the frame.
+TEST(RawDecoderBounds, SmalSegmentsThatNameThePixelsAgainAreRefused)
+{
+    for (const char* name : {"smal-v9-frame-named-twice.raw", "smal-v9-segment-inside-an-earlier-one.raw",
+                             "smal-v9-255-segments-1024x512-64KB.raw", "smal-v9-table-past-the-end.raw"}) {
+        SCOPED_TRACE(name);
+        expectRefusedBeforeUnpacking(cameraFiles().bytes(name));
+    }
+    for (const char* name :
+         {"smal-v9-segments.raw", "smal-v9-segments-one-empty.raw", "smal-v9-segment-past-the-frame.raw"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(cameraFiles().bytes(name), &error);
+        EXPECT_EQ(plane.width(), 256) << error.toStdString();
+        EXPECT_EQ(plane.height(), 64);
+    }
+}
