@@ -20,6 +20,13 @@ bool hasSegment(unsigned marker)
            marker == 0xDC || marker == 0xDD || (marker >= 0xE0 && marker <= 0xEF) || marker == 0xFE;
 }
 
+// Inside a scan, libjpeg takes a stuffed zero as data and passes over restart markers, TEM and the
+// reserved codes below the frame types; any other code after 0xFF (but fill) ends the scan's data.
+bool passedInsideScan(unsigned code)
+{
+    return code < 0xC0 || (code >= 0xD0 && code <= 0xD7);
+}
+
 } // namespace
 
 bool JpegScanCounter::feed(const uint8_t* data, size_t size)
@@ -50,10 +57,9 @@ bool JpegScanCounter::feed(const uint8_t* data, size_t size)
             const unsigned code = *at++;
             if (code == 0xFF) // fill byte
                 break;
-            // A stuffed zero is data; restart markers, TEM and the reserved codes below the frame
-            // types are passed over as libjpeg does inside a scan (between scans it refuses the
-            // reserved codes, which ends its decode anyway).
-            if (code < 0xC0 || (code >= 0xD0 && code <= 0xD7)) {
+            // Passed over as libjpeg does inside a scan (between scans it refuses the reserved
+            // codes, which ends its decode anyway).
+            if (passedInsideScan(code)) {
                 m_state = State::Search;
                 break;
             }
@@ -95,6 +101,7 @@ bool JpegScanCounter::feed(const uint8_t* data, size_t size)
             break;
         }
     }
+    m_walked += uint64_t(at - data);
     return m_state != State::Ended;
 }
 
@@ -124,8 +131,12 @@ void JpegScanCounter::endSegment()
     ++m_scans;
     // A sequential frame whose first scan holds every component is decoded from that scan alone:
     // libjpeg refuses any scan after it.
-    if (m_scans > m_limit || (!m_progressive && inScan >= m_components))
+    if (m_scans > m_limit) {
         m_state = State::Ended;
+    } else if (!m_progressive && inScan >= m_components) {
+        m_state = State::Ended;
+        m_singleScan = true;
+    }
 }
 
 unsigned CountJpegScans(const char* data, uint64_t size, unsigned limit)
@@ -133,6 +144,36 @@ unsigned CountJpegScans(const char* data, uint64_t size, unsigned limit)
     JpegScanCounter counter(limit);
     counter.feed(reinterpret_cast<const uint8_t*>(data), size_t(size));
     return counter.scans();
+}
+
+JpegStreamExtent MeasureJpegStream(const char* data, uint64_t size, unsigned limit)
+{
+    const auto* bytes = reinterpret_cast<const uint8_t*>(data);
+    JpegScanCounter counter(limit);
+    counter.feed(bytes, size_t(size));
+    JpegStreamExtent extent;
+    extent.scans = counter.scans();
+    if (!counter.ended() || counter.scans() > limit)
+        return extent;
+    uint64_t at = counter.walked();
+    if (counter.endedAtSingleScan()) {
+        // The scan's data runs on to the first marker libjpeg does not pass over.
+        for (;;) {
+            const void* mark = at < size ? std::memchr(bytes + at, 0xFF, size_t(size - at)) : nullptr;
+            if (!mark)
+                return extent;
+            at = uint64_t(static_cast<const uint8_t*>(mark) - bytes) + 1;
+            while (at < size && bytes[at] == 0xFF)
+                ++at;
+            if (at == size)
+                return extent;
+            if (!passedInsideScan(bytes[at++]))
+                break;
+        }
+    }
+    extent.ends = true;
+    extent.bytes = at;
+    return extent;
 }
 
 } // namespace Zenfa::Document::FileFormat

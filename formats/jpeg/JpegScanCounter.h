@@ -30,6 +30,12 @@ public:
     bool ended() const { return m_state == State::Ended; }
     // The scans met so far: at most limit + 1.
     unsigned scans() const { return m_scans; }
+    // The bytes walked so far; once the walk has ended, up to and including the byte that ended
+    // it.
+    uint64_t walked() const { return m_walked; }
+    // Whether the walk ended after the scan header of a single-scan sequential frame, whose
+    // entropy-coded data libjpeg goes on to read.
+    bool endedAtSingleScan() const { return m_singleScan; }
 
 private:
     enum class State { First, Second, Search, Marker, LengthHigh, LengthLow, Body, Ended };
@@ -48,10 +54,29 @@ private:
     uint8_t m_head[6] = {};
     bool m_frame = false;
     bool m_progressive = false;
+    bool m_singleScan = false;
     unsigned m_components = 0;
+    uint64_t m_walked = 0;
 };
 
 // The scans of the stream at the start of the bytes, counted up to limit + 1.
 unsigned CountJpegScans(const char* data, uint64_t size, unsigned limit = MaxJpegScans);
+
+// How much of a stream libjpeg reads until it has the picture, for a reader handed the stream and
+// whatever follows it, that reads every row and then leaves the stream (as LibRaw's decoders do):
+// a stream of several scans to its end of image, a single-scan sequential one to the marker that
+// ends its entropy-coded data, one libjpeg refuses no further than where it fails. By the walk
+// above, which never stops before libjpeg: at most that many bytes.
+struct JpegStreamExtent {
+    // Whether the read ends inside the bytes, after at most limit scans; otherwise it may run on
+    // past them.
+    bool ends = false;
+    // The bytes up to and including the last one read, where the read ends.
+    uint64_t bytes = 0;
+    // As the walk counts them, up to limit + 1.
+    unsigned scans = 0;
+};
+
+JpegStreamExtent MeasureJpegStream(const char* data, uint64_t size, unsigned limit = MaxJpegScans);
 
 } // namespace Zenfa::Document::FileFormat

@@ -261,16 +261,51 @@ void checkLosslessChunks(const QByteArray& file, const RawFrameLayout& layout, c
         damaged();
 }
 
+// What libjpeg reads of the lossy stream at each distinct offset of the pieces. LibRaw hands it a
+// piece's stream with every byte after it to the end of the file, whatever the piece's count:
+// libjpeg reads a stream of several scans to its end of image, decoding every scan, and a
+// single-scan one to the marker that ends its data. Each stream must end there, within 100
+// scans, inside the bytes of every piece that names it and before the next stream's start (or
+// at the end of the file, past which libjpeg reads nothing): so the walks of distinct streams
+// cover distinct bytes, and a stream's last segment cannot reach into the next one and take
+// every later stream into its walk and libjpeg's read.
+std::map<uint64_t, uint64_t> lossyStreamReads(const QByteArray& file, const RawFrameLayout& layout)
+{
+    // Each distinct offset with the least count of the pieces that name it, then what is read.
+    std::map<uint64_t, uint64_t> streams;
+    for (const RawFrameChunk& chunk : layout.chunks) {
+        const auto [it, added] = streams.emplace(chunk.offset, chunk.bytes);
+        if (!added)
+            it->second = std::min(it->second, chunk.bytes);
+    }
+    const uint64_t fileSize = uint64_t(file.size());
+    for (auto it = streams.begin(); it != streams.end(); ++it) {
+        auto next = it;
+        ++next;
+        const uint64_t limit =
+            std::min(it->second, (next == streams.end() ? fileSize : next->first) - it->first);
+        const JpegStreamExtent extent = MeasureJpegStream(file.constData() + it->first, limit);
+        if (extent.scans > MaxJpegScans)
+            damaged();
+        if (!extent.ends && it->first + limit != fileSize)
+            damaged();
+        it->second = extent.ends ? extent.bytes : limit;
+    }
+    return streams;
+}
+
 // Each lossy JPEG stream codes at most its piece and at least the part the frame shows, in three
 // components (LibRaw's reader takes three a pixel), its header and its blocks inside its bytes:
 // a sequential stream codes a block in at least its two Huffman codes; a progressive one that
 // LibRaw develops codes every component, each block in at least a bit of its first scan. LibRaw
-// decodes a stream again for every piece that names it, so the pieces together must fit in the
-// bytes they name, each byte counted once.
+// decodes a stream again for every piece that names it, and libjpeg reads it again, so the
+// pieces together, each at the least of these and of what libjpeg reads of its stream, must fit
+// in the bytes they name, each byte counted once.
 void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, const FrameFacts& facts)
 {
     StreamHeaders headers(file);
-    uint64_t leastBits = 0;
+    std::vector<uint64_t> leastBits;
+    leastBits.reserve(layout.chunks.size());
     for (const RawFrameChunk& chunk : layout.chunks) {
         const std::optional<JpegStreamHeader>& header = headers.of(chunk);
         if (!header || header->frameMarker > 0xC2 || header->precision != 8 || header->components != 3)
@@ -298,22 +333,14 @@ void checkLossyChunks(const QByteArray& file, const RawFrameLayout& layout, cons
         const uint64_t bits = 8 * header->bytes + (header->frameMarker == 0xC2 ? blocks : 2 * blocks);
         if (bits > 8 * chunk.bytes)
             damaged();
-        leastBits += bits;
+        leastBits.push_back(bits);
     }
-    if (leastBits > 8 * distinctBytes(layout))
+    const std::map<uint64_t, uint64_t> reads = lossyStreamReads(file, layout);
+    uint64_t total = 0;
+    for (size_t i = 0; i < layout.chunks.size(); ++i)
+        total += std::max(leastBits[i], 8 * reads.at(layout.chunks[i].offset));
+    if (total > 8 * distinctBytes(layout))
         damaged();
-    // libjpeg reads each stream on to the end of the file, and every scan of it. A stream that
-    // several pieces name is walked once; the walks of streams at distinct offsets end at the next
-    // one's start, which the bytes held above keep apart.
-    std::vector<uint64_t> offsets;
-    offsets.reserve(layout.chunks.size());
-    for (const RawFrameChunk& chunk : layout.chunks)
-        offsets.push_back(chunk.offset);
-    std::sort(offsets.begin(), offsets.end());
-    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
-    for (const uint64_t offset : offsets)
-        if (CountJpegScans(file.constData() + offset, uint64_t(file.size()) - offset) > MaxJpegScans)
-            damaged();
 }
 
 #if !LIBRAW_COMPILE_CHECK_VERSION_NOTLESS(0, 21)

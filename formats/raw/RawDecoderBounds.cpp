@@ -1,11 +1,13 @@
 #include "formats/raw/RawDecoderBounds.h"
 
 #include "formats/FileFormatError.h"
+#include "formats/jpeg/JpegScanCounter.h"
 #include "formats/raw/RawFrameLayout.h"
 
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -232,10 +234,60 @@ void quickTake100Sides(LibRaw& processor, const QByteArray&)
         damaged();
 }
 
-void kodakJpegSize(LibRaw& processor, const QByteArray&)
+// The DC120's JPEG coding: LibRaw reads the data's bytes, swaps each pair of them (an odd last
+// byte stays where it is) and hands libjpeg exactly those bytes, which decodes every scan of a
+// progressive or multi-scan stream before LibRaw compares the stream's frame with its own: as wide
+// as the frame and half as high (each pixel gives a sample of two rows), of three components.
+void kodakJpegStream(LibRaw& processor, const QByteArray& file)
 {
-    if (unpackerOf(processor).data_size < 1)
+    const unpacker_data_t& unpacker = unpackerOf(processor);
+    const uint64_t fileSize = uint64_t(file.size());
+    if (unpacker.data_size < 1 || unpacker.data_offset < 0 || uint64_t(unpacker.data_offset) > fileSize ||
+        uint64_t(unpacker.data_size) > fileSize - uint64_t(unpacker.data_offset))
         damaged();
+    const char* const data = file.constData() + unpacker.data_offset;
+    std::vector<char> stream(data, data + unpacker.data_size);
+    for (size_t i = 0; i + 1 < stream.size(); i += 2)
+        std::swap(stream[i], stream[i + 1]);
+    const std::optional<JpegStreamHeader> header = ReadJpegStreamHeader(stream.data(), stream.size());
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    if (!header || header->components != 3 || header->width != sizes.width ||
+        2 * uint64_t(header->height) != sizes.height)
+        damaged();
+    if (CountJpegScans(stream.data(), stream.size()) > MaxJpegScans)
+        damaged();
+}
+
+// SMaL's ninth version: the file names at 67 the place of a table of segments, at 71 their count
+// (at most 255), and each entry is two 32-bit values, the first pixel of the segment and the place
+// of its bytes. LibRaw decodes a segment from its first pixel up to the next one's (the last up to
+// the frame's end), however the table orders them: segments that name the whole frame every other
+// entry decode it 127 times. The pixels of the segments that decode any must not meet.
+void smalSegments(LibRaw& processor, const QByteArray& file)
+{
+    const uint64_t fileSize = uint64_t(file.size());
+    // The header's fields LibRaw reads end at 92.
+    if (fileSize < 92)
+        damaged();
+    const bool little = unpackerOf(processor).order == 0x4949;
+    const uint64_t table = read32(file, 67, little);
+    const uint64_t count = uint8_t(file.at(71));
+    if (table > fileSize || 8 * count > fileSize - table)
+        damaged();
+    const libraw_image_sizes_t& sizes = processor.imgdata.sizes;
+    const uint64_t pixels = uint64_t(sizes.raw_width) * sizes.raw_height;
+    // Each segment's first pixel and the one past its last.
+    std::vector<std::pair<uint64_t, uint64_t>> segments;
+    for (uint64_t i = 0; i < count; ++i) {
+        const uint64_t first = read32(file, table + 8 * i, little);
+        const uint64_t next = i + 1 < count ? read32(file, table + 8 * (i + 1), little) : pixels;
+        if (first < std::min(next, pixels))
+            segments.emplace_back(first, std::min(next, pixels));
+    }
+    std::sort(segments.begin(), segments.end());
+    for (size_t i = 1; i < segments.size(); ++i)
+        if (segments[i].first < segments[i - 1].second)
+            damaged();
 }
 
 // LibRaw decodes only the first version of Canon's CR3 coding, and reads the header of the track
@@ -350,7 +402,7 @@ constexpr DecoderBound kDecoderBounds[] = {
     {"canon_load_raw()", Coding::Coded, 64 * 8.0 / 4, {3344, 2484}, canonLowBits},
     // A JPEG block of 64 pixels costs at least two codes a component, and each pixel gives two
     // samples; only the DC120 writes it, whose frame LibRaw sets itself.
-    {"kodak_jpeg_load_raw()", Coding::Coded, 512, kOpenSet, kodakJpegSize},
+    {"kodak_jpeg_load_raw()", Coding::Coded, 512, kOpenSet, kodakJpegStream},
     // Runs of up to nine predicted pairs for a code or two of a bit or more reach Deflate's
     // density; LibRaw holds the frame to 768 x 512 itself.
     {"kodak_radc_load_raw()", Coding::Coded, kDeflateBytesPerByte, kOpenSet, kodakRadcSides},
@@ -360,7 +412,7 @@ constexpr DecoderBound kDecoderBounds[] = {
     {"crxLoadRaw()", Coding::Coded, kDeflateBytesPerByte, {7128, 4732}, crxTrack},
     // An adaptive arithmetic coder nobody here has taken apart: the Huffman ceiling.
     {"smal_v6_load_raw()", Coding::Coded, kHuffmanSamplesPerByte, kOpenSet, nullptr},
-    {"smal_v9_load_raw()", Coding::Coded, kHuffmanSamplesPerByte, kOpenSet, nullptr},
+    {"smal_v9_load_raw()", Coding::Coded, kHuffmanSamplesPerByte, kOpenSet, smalSegments},
     // Debian's library is built without Sigma's X3F tools, JPEG 2000, Adobe's DNG SDK and the
     // GoPro SDK: these decode nothing (the placeholders fail once the frame is allocated).
     {"x3f_load_raw()", Coding::Refused, 0, kOpenSet, nullptr},

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes small camera files in the makers' own formats (not DNG) for the RAW format's decoder
-bounds, with the Python standard library only: Samsung SRW, Nikon NEF and Canon CRW files whose
-headers claim frames that their bytes cannot carry under their decoders, valid twins of them, and
-a Raspberry Pi camera's JPEG with its raw frame.
+bounds, with the Python standard library only (and cjpeg for Kodak's JPEG frames): Samsung SRW,
+Nikon NEF and Canon CRW files whose headers claim frames that their bytes cannot carry under their
+decoders, valid twins of them, a Raspberry Pi camera's JPEG with its raw frame, Kodak DC120 files
+whose JPEG stream LibRaw would decode before it compares its frame, and SMaL files whose segments
+name the same pixels again.
 
 Usage: make_camera_files.py OUTDIR        writes every file below into OUTDIR
        make_camera_files.py OUTDIR NAME   writes only that one
@@ -11,10 +13,11 @@ The data of each file is zeros: every decoder here codes a flat frame from zero 
 """
 import os
 import struct
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_dng import ASCII, BYTE, LONG, SHORT, SIZES, pack_values  # noqa: E402
+from make_dng import ASCII, BYTE, LONG, SHORT, SIZES, cjpeg, pack_values, ppm, scanned_jpeg  # noqa: E402
 
 
 def tiff(entries, blobs, size):
@@ -144,6 +147,50 @@ def broadcom(width, height):
     return bytes(out)
 
 
+def frame_claiming(jpeg, width, height):
+    """The JPEG with its frame header claiming another size."""
+    data = bytearray(jpeg)
+    sof = min(at for at in (data.find(b"\xff\xc0"), data.find(b"\xff\xc2")) if at >= 0)
+    struct.pack_into(">HH", data, sof + 5, height, width)
+    return bytes(data)
+
+
+def dc120(stream, count=None):
+    """A Kodak DC120 file of compression 7: LibRaw reads the strip's bytes with each pair of them
+    swapped as a JPEG stream of 848 x 488 RGB pixels, each pixel two samples of two rows of the
+    848 x 976 frame. `count` gives the strip another byte count."""
+    data_at = 512
+    stream = stream + (b"\0" if len(stream) & 1 else b"")
+    data = bytes(b for i in range(0, len(stream), 2) for b in (stream[i + 1], stream[i]))
+    entries = {
+        256: (LONG, [848]), 257: (LONG, [976]), 258: (SHORT, [8]), 259: (SHORT, [7]), 262: (SHORT, [1]),
+        271: (ASCII, "Kodak"), 272: (ASCII, "DC120"), 273: (LONG, [data_at]), 277: (SHORT, [1]),
+        278: (LONG, [976]), 279: (LONG, [count or len(data)]),
+    }
+    return tiff(entries, {data_at: data}, data_at + len(data))
+
+
+def dc120_scans(count):
+    return dc120(scanned_jpeg(ppm(848, 488), count))
+
+
+def smal_v9(width, height, starts, size, table_at=96):
+    """SMaL's ninth version: the header's size, data offset and sides at 3, the segment table's
+    place and count at 67 and 71, and the table of (first pixel, bytes' place from the data's
+    offset) pairs, whose bytes share the data evenly. A table at another place is not written."""
+    out = bytearray(size)
+    out[2] = 9
+    data_at = max(256, 96 + 8 * len(starts))
+    struct.pack_into("<IIHH", out, 3, size, data_at, height, width)
+    struct.pack_into("<IB", out, 67, table_at, len(starts))
+    struct.pack_into("<I", out, 88, size - data_at)
+    step = (size - data_at) // max(len(starts), 1)
+    for i, start in enumerate(starts):
+        if table_at == 96:
+            struct.pack_into("<II", out, table_at + 8 * i, start, i * step)
+    return bytes(out)
+
+
 FILES = {
     # Every row named at the same place, in a file that the rows' bytes would fit.
     "samsung-rows-same-bytes-1024x1024.srw": lambda: samsung(1024, 1024, [0] * 1024, 80 * 1024),
@@ -168,6 +215,29 @@ FILES = {
     "broadcom-imx219-640x480.jpg": lambda: broadcom(640, 480),
     # The frame of the PowerShot G1 from 40 KB.
     "crw-2144x1560-40KB.crw": lambda: crw(2144, 1560, 40 * 1024),
+    # Kodak DC120 JPEG streams: LibRaw's frame, in one scan and in as many as the reader lets it
+    # decode; one scan more; frame headers of a row and a column more, of one component; a byte
+    # count past the end of the file.
+    "kodak-dc120-jpeg.kdc": lambda: dc120(cjpeg(848, 488)),
+    "kodak-dc120-jpeg-100-scans.kdc": lambda: dc120_scans(100),
+    "kodak-dc120-jpeg-101-scans.kdc": lambda: dc120_scans(101),
+    "kodak-dc120-jpeg-claims-848x489.kdc": lambda: dc120(frame_claiming(cjpeg(848, 488), 848, 489)),
+    "kodak-dc120-jpeg-claims-849x488.kdc": lambda: dc120(frame_claiming(cjpeg(848, 488), 849, 488)),
+    "kodak-dc120-jpeg-gray.kdc": lambda: dc120(subprocess.run(
+        ["cjpeg", "-grayscale"], input=ppm(848, 488), check=True, stdout=subprocess.PIPE).stdout),
+    "kodak-dc120-jpeg-count-past-the-end.kdc": lambda: dc120(cjpeg(848, 488), count=1 << 20),
+    # SMaL segments of a 256 x 64 frame that name it whole twice, one that starts inside an
+    # earlier one (a segment decodes up to the next one's first pixel: the middle one here none),
+    # 255 that name a 1024 x 512 frame whole every other segment in 64 KB, and a table past the end
+    # of the file; segments that follow each other, one of them empty, and one past the frame.
+    "smal-v9-frame-named-twice.raw": lambda: smal_v9(256, 64, [0, 256 * 64, 0], 4000),
+    "smal-v9-segment-inside-an-earlier-one.raw": lambda: smal_v9(256, 64, [0, 8192, 4096], 4000),
+    "smal-v9-255-segments-1024x512-64KB.raw": lambda: smal_v9(
+        1024, 512, [0 if i % 2 == 0 else 1024 * 512 for i in range(255)], 64 * 1024),
+    "smal-v9-table-past-the-end.raw": lambda: smal_v9(256, 64, [0, 4096, 8192], 4000, table_at=3990),
+    "smal-v9-segments.raw": lambda: smal_v9(256, 64, [0, 4096, 8192], 4000),
+    "smal-v9-segments-one-empty.raw": lambda: smal_v9(256, 64, [0, 4096, 4096, 8192], 4000),
+    "smal-v9-segment-past-the-frame.raw": lambda: smal_v9(256, 64, [0, 8192, 256 * 64 + 100], 4000),
 }
 
 

@@ -866,7 +866,7 @@ def nth_replaced(data, old, new, n):
 def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=None, flat=False,
                 samples=1, directory_last=False, claim=None, one_chunk=False, preview=None,
                 progressive=False, pad_last=False, pair_rows=False, zero_last_row=False, header_extra=b"",
-                padding=0, scans=None):
+                padding=0, scans=None, edit=None, counts=None):
     """A DNG whose raw frame lies in tiles (tile = (w, h)) or strips, stored ("stored"), as
     lossless JPEG ("lj92") or as lossy JPEG ("lossy", 8-bit three-sample LinearRaw from cjpeg,
     `progressive` or sequential). `claim` gives the first chunk's frame header another (height,
@@ -876,7 +876,8 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     odd last row is in no stream; `zero_last_row` makes the scene's last row 0; `header_extra` goes
     into every stream's header right after its start; `padding` zero bytes follow the data,
     named by no piece; `scans` codes each lossy tile or strip as a progressive JPEG of that many
-    scans."""
+    scans. `edit` turns the list of the pieces' streams into the one written, `counts` the list of
+    their byte counts into the one tagged."""
     if coding == "lossy":
         samples = 3
     linear = samples == 3
@@ -908,6 +909,8 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     chunks = [c[:2] + header_extra + c[2:] for c in chunks]
     if one_chunk:
         chunks = chunks[:1]
+    if edit:
+        chunks = edit(chunks)
     tags, _ = raw_ifd(width, height, linear=linear or coding == "lossy")
     tags.update(dng_tags())
     del tags[278]
@@ -925,6 +928,8 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     # Placeholder offsets of the final length; the data goes after the directory, or before it.
     tags[data_tags[0]] = (LONG, [0] * count)
     tags[data_tags[1]] = (LONG, [len(chunks[min(i, len(chunks) - 1)]) for i in range(count)])
+    if counts:
+        tags[data_tags[1]] = (LONG, counts(tags[data_tags[1]][1]))
     t = Tiff()
     extra_ifds = []
     if preview:
@@ -961,6 +966,43 @@ def chunked_dng(width, height, bits, coding="stored", tile=None, rows_per_strip=
     t.ifds[raw_index][0][data_tags[0]] = (LONG, offsets)
     built, _ = t.build(chain, subs)
     return built + blob
+
+
+def hop_into_the_next(chunks):
+    """Each stream without its end of image, ending in an application segment whose body runs
+    through the next stream's bytes (as chunked_dng lays them, odd ones padded) up to that one's
+    own application segment: a walk from any stream hops through every later one. The last one's
+    runs past the end of the file."""
+    cut = [c[:-2] + b"\xff\xe0" for c in chunks]
+    ends = [len(c) + 2 for c in cut]
+    out = []
+    for i, c in enumerate(cut):
+        body = (ends[i] & 1) + ends[i + 1] - 4 if i + 1 < len(cut) else 0x1000
+        out.append(c + struct.pack(">H", body + 2))
+    return out
+
+
+def first_hops_over_the_second(chunks):
+    """The first stream's end of image replaced by an application segment whose body runs over
+    the second stream (as chunked_dng lays them) to an end of image after it."""
+    first = chunks[0][:-2] + b"\xff\xe0"
+    body = ((len(first) + 2) & 1) + len(chunks[1])
+    return [first + struct.pack(">H", body + 2), chunks[1] + b"\xff\xd9"] + chunks[2:]
+
+
+def over_the_second(counts, padding):
+    """The first count over the second piece, the last one's over the padding after it."""
+    first = counts[0] + (counts[0] & 1) + counts[1]
+    return [first] + counts[1:-1] + [counts[-1] + (counts[-1] & 1) + padding]
+
+
+def last_unended(chunks):
+    return chunks[:-1] + [chunks[-1][:-2]]
+
+
+def to_the_end(counts):
+    """The last count past the padding of an odd piece, to the end of the file."""
+    return counts[:-1] + [counts[-1] + (counts[-1] & 1)]
 
 
 def frame_tags(width, height, linear=False):
@@ -1203,6 +1245,42 @@ FRAMES = {
     # Progressive lossy tiles of as many scans as the reader lets LibRaw decode, and of one more.
     "lossy-tiles-100-scans.dng": lambda: chunked_dng(128, 96, 8, coding="lossy", tile=(64, 64), scans=100),
     "lossy-tiles-101-scans.dng": lambda: chunked_dng(128, 96, 8, coding="lossy", tile=(64, 64), scans=101),
+    # Progressive lossy tiles that each end in an application segment reaching into the next tile
+    # instead of their end of image, also with counts to the end of the file (cut there); a first
+    # tile whose count and segment reach over the second to an end of image after it, the last
+    # count over padding that holds every read; and their twin whose tiles end in a segment of
+    # their own and
+    # their end of image; tiles whose byte counts stop short of their end of image, baseline and
+    # progressive; tiles whose last stream has no end of image, its count to the end of the file.
+    "lossy-prog-tiles-hop-into-the-next.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", tile=(16, 16), progressive=True, edit=hop_into_the_next),
+    "lossy-prog-tiles-hop-counts-to-the-end.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", tile=(16, 16), progressive=True, edit=hop_into_the_next,
+        counts=lambda ns: [0x7FFFFFFF] * len(ns)),
+    "lossy-prog-tiles-first-hops-over-the-second.dng": lambda: chunked_dng(
+        32, 32, 8, coding="lossy", tile=(16, 16), progressive=True, edit=first_hops_over_the_second,
+        counts=lambda ns: over_the_second(ns, 8192), padding=8192),
+    "lossy-prog-tiles-own-segment-last.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", tile=(16, 16), progressive=True,
+        edit=lambda cs: [c[:-2] + segment(0xFFE0, b"\0" * 4) + c[-2:] for c in cs]),
+    "lossy-tiles-counts-short-of-the-end.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", tile=(32, 32), counts=lambda ns: [n - 2 for n in ns]),
+    "lossy-prog-tiles-counts-short-of-the-end.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", tile=(32, 32), progressive=True, counts=lambda ns: [n - 2 for n in ns]),
+    "lossy-prog-tiles-last-unended.dng": lambda: chunked_dng(
+        64, 64, 8, coding="lossy", tile=(32, 32), progressive=True, edit=last_unended, counts=to_the_end),
+    # Sixteen tiles that name one flat progressive stream, whose 16 KB of zeros lie before its end
+    # of image, which libjpeg reads for every tile; after it, where libjpeg reads none; after it,
+    # with the first tile's count short of the end of image.
+    "lossy-one-stream-zeros-before-its-end.dng": lambda: chunked_dng(
+        1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True, one_chunk=True, progressive=True,
+        edit=lambda cs: [cs[0][:-2] + b"\0" * 16384 + cs[0][-2:]]),
+    "lossy-one-stream-zeros-after-its-end.dng": lambda: chunked_dng(
+        1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True, one_chunk=True, progressive=True,
+        edit=lambda cs: [cs[0] + b"\0" * 16384]),
+    "lossy-one-stream-one-count-short.dng": lambda: chunked_dng(
+        1024, 1024, 8, coding="lossy", tile=(256, 256), flat=True, one_chunk=True, progressive=True,
+        edit=lambda cs: [cs[0] + b"\0" * 16384], counts=lambda ns: [ns[0] - 16386] + ns[1:]),
     # Lossy tiles whose second stream's scan header claims 255 components in the length of three,
     # which libjpeg refuses while it reads the header.
     "lossy-tiles-bad-scan-header.dng": lambda: nth_replaced(

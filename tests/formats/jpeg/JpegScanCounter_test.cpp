@@ -69,6 +69,44 @@ int libjpegScans(const QByteArray& bytes)
     return scans;
 }
 
+constexpr int kReadPastTheBytes = -1;
+constexpr int kLibjpegFails = -2;
+
+// How far libjpeg read the bytes, handed all of them, until it had every row, as LibRaw's
+// decoders read a stream: kReadPastTheBytes where it ran out of them, kLibjpegFails where it
+// failed.
+int libjpegReadEnd(const QByteArray& bytes)
+{
+    jpeg_decompress_struct info;
+    FailingErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = [](j_common_ptr common) {
+        std::longjmp(reinterpret_cast<FailingErrors*>(common->err)->jump, 1);
+    };
+    errors.manager.emit_message = [](j_common_ptr, int) {};
+    jpeg_create_decompress(&info);
+    std::vector<uint8_t> row;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&info);
+        return kLibjpegFails;
+    }
+    const auto* start = reinterpret_cast<const unsigned char*>(bytes.constData());
+    jpeg_mem_src(&info, start, (unsigned long)bytes.size());
+    jpeg_read_header(&info, TRUE);
+    jpeg_start_decompress(&info);
+    row.resize(size_t(info.output_width) * size_t(info.output_components));
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_read_scanlines(&info, rows, 1);
+    }
+    // Past the end the memory source hands out an end of image of its own.
+    const unsigned char* at = info.src->next_input_byte;
+    const int end = at >= start && at <= start + bytes.size() ? int(at - start) : kReadPastTheBytes;
+    jpeg_abort_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return end;
+}
+
 unsigned countByteByByte(const QByteArray& bytes, unsigned limit)
 {
     JpegScanCounter counter(limit);
@@ -248,6 +286,72 @@ TEST_F(Streams, TheWalkEndsWhereLibjpegReadsNoFurtherScan)
         // The probe takes libjpeg half a minute.
         if (c.libjpeg != 0) {
             EXPECT_EQ(libjpegScans(c.bytes), c.libjpeg);
+        }
+    }
+}
+
+// Handed a stream with what follows it in a file, libjpeg reads a stream of several scans to its
+// end of image and a single-scan one to the marker that ends its data, and runs on past the bytes
+// where neither lies inside them: the measure ends where libjpeg ends, or after it, and never
+// where libjpeg runs past the bytes.
+TEST_F(Streams, TheMeasureEndsWhereLibjpegStopsReading)
+{
+    const QString rgb = picture(64, 48, 3);
+    const QByteArray progressive = run("cjpeg", {"-progressive"}, rgb);
+    const QByteArray baseline = run("cjpeg", {}, rgb);
+    const QByteArray restarts = run("cjpeg", {"-restart", "1"}, rgb);
+    const QByteArray perComponent = run(
+        "cjpeg",
+        {"-scans", write("sequential.txt", "0: 0-63, 0, 0;\n1: 0-63, 0, 0;\n2: 0-63, 0, 0;\n").toStdString()},
+        rgb);
+    const QByteArray unended = progressive.left(progressive.size() - 2);
+    // The next tile of a file, whose start libjpeg refuses inside a stream.
+    const QByteArray next = baseline;
+    const QByteArray comment = segment(0xFE, "after the scan");
+    enum Libjpeg { Same, NoFurther, PastTheBytes, Untested };
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool ends;
+        int end;
+        Libjpeg libjpeg;
+    } cases[] = {
+        {"progressive", progressive + next, true, int(progressive.size()), Same},
+        {"a sequential scan a component", perComponent + next, true, int(perComponent.size()), Same},
+        {"baseline", baseline + next, true, int(baseline.size()), NoFurther},
+        {"baseline with restart markers", restarts + next, true, int(restarts.size()), NoFurther},
+        {"baseline whose data a comment ends", baseline.left(baseline.size() - 2) + comment + next, true,
+         int(baseline.size()), NoFurther},
+        {"garbage before a progressive end of image", unended + "\x12\x34\x56\xFF\xD9" + next, true,
+         int(unended.size()) + 5, Same},
+        {"progressive without its end of image", unended, false, 0, PastTheBytes},
+        {"baseline cut in its data", baseline.left(baseline.size() / 2), false, 0, PastTheBytes},
+        // The last bytes of a tile that hide its end of image and run past the bytes given.
+        {"an application segment for its end of image", unended + QByteArray("\xFF\xE0\x01\x00\xFF\xD9", 6),
+         false, 0, PastTheBytes},
+        {"101 scans", vftest::withLastScanRepeated(progressive, 91) + next, false, 0, Untested},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JpegStreamExtent extent = MeasureJpegStream(c.bytes.constData(), uint64_t(c.bytes.size()));
+        EXPECT_EQ(extent.ends, c.ends);
+        if (c.ends) {
+            EXPECT_EQ(extent.bytes, uint64_t(c.end));
+        }
+        const int libjpeg = libjpegReadEnd(c.bytes);
+        switch (c.libjpeg) {
+        case Same:
+            EXPECT_EQ(libjpeg, c.end);
+            break;
+        case NoFurther:
+            EXPECT_GE(libjpeg, 0);
+            EXPECT_LE(libjpeg, c.end);
+            break;
+        case PastTheBytes:
+            EXPECT_EQ(libjpeg, kReadPastTheBytes);
+            break;
+        case Untested:
+            break;
         }
     }
 }

@@ -226,3 +226,57 @@ TEST(RawDecoderBounds, ARaspberryPiFrameIsRefusedBeforeLibRawOverrunsItsBuffer)
 {
     expectRefusedBeforeUnpacking(cameraFiles().bytes("broadcom-imx219-640x480.jpg"));
 }
+
+// libjpeg decodes every scan of a Kodak DC120 stream before LibRaw compares the stream's frame
+// with its own (the probe: 8192 x 8192 pixels of one component in 1,000 arithmetic-coded scans
+// from 12 KB, 5.5 s and 1.1 GB a load). A stream of another frame, of more scans than the reader
+// lets libjpeg decode, or past the end of the file is refused before LibRaw unpacks it; LibRaw's
+// frame in one scan and in 100 loads.
+TEST(RawDecoderBounds, KodakJpegStreamsAreHeldToLibRawsFrameAndTheScanLimit)
+{
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        {"the probe", corpusFile("kodak-arith-1000.kdc")},
+        {"101 scans", cameraFiles().bytes("kodak-dc120-jpeg-101-scans.kdc")},
+        {"a row more", cameraFiles().bytes("kodak-dc120-jpeg-claims-848x489.kdc")},
+        {"a column more", cameraFiles().bytes("kodak-dc120-jpeg-claims-849x488.kdc")},
+        {"one component", cameraFiles().bytes("kodak-dc120-jpeg-gray.kdc")},
+        {"a byte count past the end of the file",
+         cameraFiles().bytes("kodak-dc120-jpeg-count-past-the-end.kdc")},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        expectRefusedBeforeUnpacking(c.bytes);
+    }
+    for (const char* name : {"kodak-dc120-jpeg.kdc", "kodak-dc120-jpeg-100-scans.kdc"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(cameraFiles().bytes(name), &error);
+        EXPECT_EQ(plane.width(), 848) << error.toStdString();
+        EXPECT_EQ(plane.height(), 976);
+    }
+}
+
+// LibRaw decodes each SMaL segment from its first pixel up to the next one's, in the table's
+// order: segments that name the same pixels again decode them again (255 that name a 1024 x 512
+// frame every other segment take 3.1 s from 64 KB). They are refused before LibRaw unpacks, and
+// so is a table past the end of the file; segments that follow each other load, also with an
+// empty one among them or the last past the frame.
+TEST(RawDecoderBounds, SmalSegmentsThatNameThePixelsAgainAreRefused)
+{
+    for (const char* name : {"smal-v9-frame-named-twice.raw", "smal-v9-segment-inside-an-earlier-one.raw",
+                             "smal-v9-255-segments-1024x512-64KB.raw", "smal-v9-table-past-the-end.raw"}) {
+        SCOPED_TRACE(name);
+        expectRefusedBeforeUnpacking(cameraFiles().bytes(name));
+    }
+    for (const char* name :
+         {"smal-v9-segments.raw", "smal-v9-segments-one-empty.raw", "smal-v9-segment-past-the-frame.raw"}) {
+        SCOPED_TRACE(name);
+        QString error;
+        const Zenfa::DataStorage::PixelPlane plane = vftest::developedRaw(cameraFiles().bytes(name), &error);
+        EXPECT_EQ(plane.width(), 256) << error.toStdString();
+        EXPECT_EQ(plane.height(), 64);
+    }
+}

@@ -805,6 +805,59 @@ TEST(RawFileFormat, ValidCodedFramesLoadOnEveryRoad)
     }
 }
 
+// LibRaw hands libjpeg each lossy piece's stream with every byte after it, whatever the piece's
+// count, for every piece that names it; libjpeg reads a stream of several scans to its end of
+// image and a single-scan one to the end of its data. Tiles that each end in an application
+// segment reaching into the next took every later tile into each one's read and into the scan
+// walk (the probe's kind: 65,536 tiles in 16 MB, 54 s). A stream that does not end inside the
+// bytes of every piece that names it, and pieces whose reads of one stream do not fit in the bytes
+// they name, are refused before LibRaw unpacks; their twins load.
+TEST(RawFileFormat, LossyStreamsMustEndInsideTheirPieces)
+{
+    QFile probe(QString::fromStdString(vftest::sourceDir()) + "/fuzz/corpus/raw/lossy-hops-256.dng");
+    ASSERT_TRUE(probe.open(QIODevice::ReadOnly));
+    const struct Case {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        {"the probe: 256 tiles, each hopping into the next", probe.readAll()},
+        {"16 tiles, each hopping into the next", fixtures().bytes("lossy-prog-tiles-hop-into-the-next.dng")},
+        // Each stream must end before the next one's start.
+        {"16 tiles, each hopping into the next, whose counts reach the end of the file",
+         fixtures().bytes("lossy-prog-tiles-hop-counts-to-the-end.dng")},
+        {"a tile whose count and stream reach over the next",
+         fixtures().bytes("lossy-prog-tiles-first-hops-over-the-second.dng")},
+        {"baseline tiles whose counts stop short of their data's end",
+         fixtures().bytes("lossy-tiles-counts-short-of-the-end.dng")},
+        {"progressive tiles whose counts stop short of their end of image",
+         fixtures().bytes("lossy-prog-tiles-counts-short-of-the-end.dng")},
+        {"16 tiles read one stream through its 16 KB before its end of image",
+         fixtures().bytes("lossy-one-stream-zeros-before-its-end.dng")},
+        {"16 tiles name one stream, one of them with a count short of its end of image",
+         fixtures().bytes("lossy-one-stream-one-count-short.dng")},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.bytes);
+        EXPECT_TRUE(roads.allFailed);
+        ASSERT_EQ(roads.errors.size(), 5);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, FileFormatText("Damaged file!"));
+        for (const QString& line : roads.lines)
+            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+    }
+    // A last stream without its end of image ends where the file does, past which libjpeg reads
+    // nothing.
+    for (const char* name : {"lossy-prog-tiles-own-segment-last.dng", "lossy-prog-tiles-last-unended.dng",
+                             "lossy-one-stream-zeros-after-its-end.dng"}) {
+        SCOPED_TRACE(name);
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(fixtures().bytes(name));
+        EXPECT_FALSE(roads.allFailed);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, QStringLiteral("before"));
+    }
+}
+
 // An error libjpeg meets in a lossy tile's header fails the frame and leaves none of libjpeg's
 // memory behind: the sanitizer build's leak check at the program's end sees what would be left.
 TEST(RawFileFormat, ALossyTileLibjpegRefusesFailsTheFrameWithoutALeak)
