@@ -28,11 +28,11 @@ namespace Zenfa::Document::FileFormat {
 
 struct RawDecoderLimits {
     // Processor seconds and memory bytes of the decoder, the worker's deadline in seconds.
-    double processorSeconds = 20.0;
+    double processorSeconds = 10.0;
     double processorSecondsPerPixel = 1.0e-6;
     uint64_t memoryBytes = uint64_t(1) << 30;
     uint64_t memoryBytesPerPixel = 96;
-    double wallSeconds = 30.0;
+    double wallSeconds = 20.0;
     double wallSecondsPerPixel = 2.0e-6;
 };
 
