@@ -13,6 +13,10 @@ namespace {
 // them costs nothing.
 constexpr int kMaxDirectories = 64;
 constexpr int kMaxDepth = 4;
+// LibRaw's parse_tiff_ifd returns at once from a directory of more entries, and its caller then
+// stops the chain or the SubIFD list: the walk leaves such a directory as LibRaw does, which also
+// holds its own cost to this many entries a directory.
+constexpr unsigned kLibRawDirectoryEntries = 512;
 
 // libjpeg keeps four Huffman tables of each class and four quantisation tables, and refuses a
 // table numbered past them or of more than 256 codes; LibRaw's lossless reader keeps the same
@@ -198,21 +202,29 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
     return d;
 }
 
-// Every directory of the file: the main chain and the SubIFDs below it, each visited once.
-void collect(const TiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& seen,
+// Every directory of the file: the main chain and the SubIFDs below it, each visited once. A
+// directory of more entries than LibRaw reads is left out, and so is the rest of its chain, whose
+// link LibRaw never reaches; false when it is the first one, which ends a SubIFD list in LibRaw.
+bool collect(const TiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& seen,
              std::vector<Directory>& out)
 {
-    while (at != 0 && tiff.inside(at, 2) && !seen.count(at) && int(seen.size()) < kMaxDirectories) {
+    for (bool first = true;
+         at != 0 && tiff.inside(at, 2) && !seen.count(at) && int(seen.size()) < kMaxDirectories;
+         first = false) {
+        if (tiff.get(at, 2) > kLibRawDirectoryEntries)
+            return !first;
         seen.insert(at);
         const Directory d = readDirectory(tiff, at);
         out.push_back(d);
         if (depth < kMaxDepth) {
             for (uint64_t i = 0; i < d.children.count && i < uint64_t(kMaxDirectories); ++i)
-                collect(tiff, d.children.at(tiff, i), depth + 1, seen, out);
+                if (!collect(tiff, d.children.at(tiff, i), depth + 1, seen, out))
+                    break;
             collect(tiff, d.dngPrivateAt, depth + 1, seen, out);
         }
         at = tiff.get(at + 2 + 12 * uint64_t(tiff.get(at, 2)), 4);
     }
+    return true;
 }
 
 std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d)
