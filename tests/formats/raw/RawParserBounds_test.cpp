@@ -1,13 +1,18 @@
 // The walks that hold LibRaw's parsers to bounded work before open_buffer sees a file.
 
+#include "formats/FileFormatError.h"
 #include "formats/raw/RawFrameLayout.h"
+#include "formats/raw/RawParserBounds.h"
+#include "support/RawRoads.h"
 #include "support/TiffBlockBuilder.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -32,6 +37,66 @@ uint32_t plainDirectory(vftest::TiffBlockBuilder& tiff, uint16_t entries)
     const uint32_t ifd = tiff.reserveIfd(entries);
     tiff.entry(ifd, 256, 3, 1, tiff.u16(16));
     return ifd;
+}
+
+QByteArray little32(uint32_t v)
+{
+    const char bytes[] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray big32(uint32_t v)
+{
+    const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(bytes, 4);
+}
+
+QByteArray riffChunk(const char* tag, const QByteArray& body)
+{
+    return QByteArray(tag, 4) + little32(uint32_t(body.size())) + body;
+}
+
+// RIFF holding LIST holding LIST ..., `depth` containers in all, around the innermost's chunk;
+// written front to back, as the headers know their sizes.
+QByteArray nestedRiff(int depth, const QByteArray& inner = riffChunk("JUNK", QByteArray(8, '\0')))
+{
+    QByteArray file;
+    file.reserve(12 * depth + inner.size());
+    for (int i = 0; i < depth; ++i)
+        file += QByteArray(i == 0 ? "RIFF" : "LIST") +
+                little32(uint32_t(12 * (depth - i) - 8 + inner.size())) + "AVI ";
+    return file + inner;
+}
+
+// A QuickTime file whose moov atom holds `depth` containers of the given kinds in turn.
+QByteArray nestedQuickTime(int depth, std::vector<const char*> kinds = {"moov", "udta", "CNTH"})
+{
+    const QByteArray inner = QByteArray("\0\0\0\x10", 4) + "free" + QByteArray(8, '\0');
+    QByteArray file = QByteArray("\0\0\0\x14", 4) + QByteArray("ftypqt    \0\0qt  ", 16);
+    file.reserve(20 + 8 * depth + inner.size());
+    for (int i = 0; i < depth; ++i)
+        file += big32(uint32_t(8 * (depth - i) + inner.size())) + kinds[size_t(i) % kinds.size()];
+    return file + inner;
+}
+
+RawParserBound boundOf(const QByteArray& file)
+{
+    RawParserBound bound = RawParserBound::None;
+    const bool within = LibRawParsersStayBounded(file, &bound);
+    EXPECT_EQ(within, bound == RawParserBound::None);
+    return bound;
+}
+
+struct BoundCase {
+    const char* what;
+    QByteArray file;
+    RawParserBound bound;
+};
+
+void expectBounds(const std::vector<BoundCase>& cases)
+{
+    for (const BoundCase& c : cases)
+        EXPECT_EQ(RawParserBoundName(boundOf(c.file)), std::string(RawParserBoundName(c.bound))) << c.what;
 }
 
 } // namespace
@@ -98,4 +163,73 @@ TEST(RawDirectoryWalk, ALargeDirectoryBehindASubIfdLeavesTheNextSubIfdRead)
     const uint32_t stray = strayPatternDirectory(tiff, 2);
     tiff.entry(top, kSubIfds, 4, 2, tiff.longs({sub, stray}));
     EXPECT_FALSE(CfaPatternsFitTheirRepeat(tiff.bytes()));
+}
+
+// parse_riff recurses once a RIFF or LIST chunk, up to 1000 chunks a level, and walks a timestamp
+// chunk up to the end it claims.
+TEST(RawParserBounds, RiffNestingAndTimestampChunks)
+{
+    // An entry of kind 20 and 20 bytes, of which LibRaw reads 19.
+    const QByteArray timestamp = QByteArray("\x14\0\x14\0", 4) + "2027:01:02 08:07:06";
+    QByteArray thousandChunks;
+    for (int i = 0; i < 1000; ++i)
+        thousandChunks += riffChunk("JUNK", QByteArray());
+    expectBounds({
+        {"16 containers", nestedRiff(16), RawParserBound::None},
+        {"17 containers", nestedRiff(17), RawParserBound::RiffChunks},
+        {"17 containers, the file cut inside the innermost", nestedRiff(17).left(17 * 12 + 4),
+         RawParserBound::RiffChunks},
+        // LibRaw stops a level after its 1000th chunk and never reads what follows.
+        {"17 containers after 1000 chunks of the RIFF",
+         riffChunk("RIFF", "AVI " + thousandChunks + nestedRiff(17).mid(12)), RawParserBound::None},
+        {"17 containers after 999 chunks of the RIFF",
+         riffChunk("RIFF", "AVI " + thousandChunks.mid(8) + nestedRiff(17).mid(12)),
+         RawParserBound::RiffChunks},
+        {"a timestamp chunk inside the file", nestedRiff(3, riffChunk("nctg", timestamp)),
+         RawParserBound::None},
+        {"a timestamp chunk that ends 7 bytes past the file",
+         nestedRiff(1, QByteArray("nctg") + little32(timestamp.size() + 7) + timestamp),
+         RawParserBound::None},
+        {"a timestamp chunk that ends 8 bytes past the file",
+         nestedRiff(1, QByteArray("nctg") + little32(timestamp.size() + 8) + timestamp),
+         RawParserBound::RiffChunks},
+        {"a RIFF that claims 4 GB", QByteArray("RIFF") + little32(0xFFFFFFFF) + "AVI ", RawParserBound::None},
+        {"a RIFF cut inside its size", QByteArray("RIFF\1\0", 6), RawParserBound::None},
+    });
+}
+
+// parse_qt recurses once a moov, udta or CNTH atom; other atoms it steps over.
+TEST(RawParserBounds, QuickTimeNesting)
+{
+    expectBounds({
+        {"16 containers", nestedQuickTime(16), RawParserBound::None},
+        {"17 containers", nestedQuickTime(17), RawParserBound::QuickTimeAtoms},
+        {"17 moov atoms", nestedQuickTime(17, {"moov"}), RawParserBound::QuickTimeAtoms},
+        {"17 trak atoms, which LibRaw does not enter", nestedQuickTime(17, {"trak"}), RawParserBound::None},
+        {"17 containers behind an atom of 7 bytes, which ends the walk",
+         nestedQuickTime(0).left(20) + big32(7) + "free" + nestedQuickTime(17).mid(20), RawParserBound::None},
+    });
+}
+
+// The files at the scale that takes LibRaw 0.20's open_buffer past its stack or into a loop
+// without end: every road refuses them as damaged before LibRaw sees them.
+TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
+{
+    // Past the end of the file by 8 bytes or more, the timestamp chunk's walk never ends.
+    const QByteArray timestamp = QByteArray("\x14\0\x14\0", 4) + "2027:01:02 08:07:06";
+    const QByteArray endlessTimestamps = nestedRiff(1, riffChunk("JUNK", QByteArray(64, '\0')) + "nctg" +
+                                                           little32(timestamp.size() + 8) + timestamp);
+    const BoundCase cases[] = {
+        {"40,000 RIFF containers", nestedRiff(40000), RawParserBound::RiffChunks},
+        {"a timestamp chunk past the file", endlessTimestamps, RawParserBound::RiffChunks},
+        {"200,000 QuickTime containers", nestedQuickTime(200000), RawParserBound::QuickTimeAtoms},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boundOf(c.file), c.bound);
+        const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.file);
+        ASSERT_EQ(roads.errors.size(), 5);
+        for (const QString& error : roads.errors)
+            EXPECT_EQ(error, FileFormatText("Damaged file!"));
+    }
 }

@@ -1,0 +1,173 @@
+#include "formats/raw/RawParserBounds.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace Zenfa::Document::FileFormat {
+
+namespace {
+
+// Containers inside containers, counted from the outermost: a camera's AVI nests its chunks three
+// deep (RIFF, hdrl, strl), the movie beside a Canon picture its atoms three deep (moov, udta,
+// CNTH). Each level is one stack frame of LibRaw's parser, and a few hundred thousand of them end
+// the process; 16 leaves a camera's files far inside the bound.
+constexpr size_t kMaxContainerDepth = 16;
+
+// The file as LibRaw's buffer stream shows it: a seek stops at the end of the file, a read takes
+// what is left there, and get2 and get4 leave the bytes they could not read 0xFF.
+class LibRawStream {
+public:
+    LibRawStream(const QByteArray& file, bool little)
+        : m_data(reinterpret_cast<const uint8_t*>(file.constData())), m_size(uint64_t(file.size())),
+          m_little(little)
+    {
+    }
+    uint64_t size() const { return m_size; }
+    uint64_t tell() const { return m_at; }
+    bool eof() const { return m_at >= m_size; }
+    void seek(uint64_t at) { m_at = std::min(at, m_size); }
+    void skip(uint64_t bytes) { m_at += std::min(bytes, m_size - m_at); }
+    // How many of the bytes it could read.
+    uint64_t read(uint8_t* out, uint64_t bytes)
+    {
+        const uint64_t n = std::min(bytes, m_size - m_at);
+        std::memcpy(out, m_data + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    uint32_t get(unsigned bytes)
+    {
+        uint8_t b[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+        read(b, bytes);
+        uint32_t v = 0;
+        for (unsigned i = 0; i < bytes; ++i)
+            v = m_little ? v | uint32_t(b[i]) << (8 * i) : v << 8 | b[i];
+        return v;
+    }
+    // The next four bytes, and whether they were all there.
+    bool tag(uint8_t (&out)[4]) { return read(out, 4) == 4; }
+
+private:
+    const uint8_t* m_data;
+    uint64_t m_size;
+    bool m_little;
+    uint64_t m_at = 0;
+};
+
+// parse_riff, from the start of the file: a RIFF or LIST chunk holds chunks, up to 1000 of
+// them; an nctg chunk holds timestamps up to its end, which parse_riff walks to even when it lies
+// past the file, where its reads stand still.
+RawParserBound riffChunks(const QByteArray& file)
+{
+    LibRawStream s(file, true);
+    struct Open {
+        uint64_t end;
+        int chunksLeft;
+    };
+    std::vector<Open> open;
+    for (;;) {
+        uint8_t tag[4];
+        const bool whole = s.tag(tag);
+        const uint32_t size = s.get(4);
+        // The end as LibRaw keeps it, in 32 bits.
+        const uint64_t end = uint32_t(s.tell() + size);
+        const auto is = [&](const char* name) { return whole && std::memcmp(tag, name, 4) == 0; };
+        if (is("RIFF") || is("LIST")) {
+            if (open.size() == kMaxContainerDepth)
+                return RawParserBound::RiffChunks;
+            s.skip(4);
+            open.push_back({end, 1000});
+        } else if (is("nctg")) {
+            if (end > s.size() + 7)
+                return RawParserBound::RiffChunks;
+            while (s.tell() + 7 < end) {
+                const uint32_t id = s.get(2);
+                const uint32_t bytes = s.get(2);
+                // A timestamp is read as 19 characters, whatever the entry's size says.
+                s.skip((id + 1) >> 1 == 10 && bytes == 20 ? 19 : bytes);
+            }
+        } else if (is("IDIT") && size < 64) {
+            s.skip(64);
+        } else {
+            s.skip(size);
+        }
+        while (!open.empty() && !(s.tell() + 7 < open.back().end && !s.eof() && open.back().chunksLeft-- > 0))
+            open.pop_back();
+        if (open.empty())
+            return RawParserBound::None;
+    }
+}
+
+// parse_qt over the whole file: a moov, udta or CNTH atom holds atoms. A level ends at an atom
+// of less than 8 bytes or of 2 GB and more.
+RawParserBound quickTimeAtoms(const QByteArray& file)
+{
+    LibRawStream s(file, false);
+    struct Open {
+        // The level's end as parse_qt's int argument has it, and the place its caller seeks to
+        // after it.
+        int64_t end;
+        uint64_t after;
+    };
+    std::vector<Open> open{{int64_t(file.size()), uint64_t(file.size())}};
+    while (!open.empty()) {
+        if (!(int64_t(s.tell()) + 7 < open.back().end)) {
+            s.seek(open.back().after);
+            open.pop_back();
+            continue;
+        }
+        const uint64_t at = s.tell();
+        const uint32_t size = s.get(4);
+        if (size < 8 || size > 0x7FFFFFFF || uint32_t(at + size) < at) {
+            s.seek(open.back().after);
+            open.pop_back();
+            continue;
+        }
+        const uint64_t next = at + size;
+        uint8_t tag[4];
+        const bool whole = s.tag(tag);
+        const auto is = [&](const char* name) { return whole && std::memcmp(tag, name, 4) == 0; };
+        if (is("moov") || is("udta") || is("CNTH")) {
+            if (open.size() > kMaxContainerDepth)
+                return RawParserBound::QuickTimeAtoms;
+            // An int of 32 bits past 2^31 is negative: that level reads nothing.
+            open.push_back(
+                {next < (uint64_t(1) << 31) ? int64_t(next) : int64_t(next) - (int64_t(1) << 32), next});
+            continue;
+        }
+        s.seek(next);
+    }
+    return RawParserBound::None;
+}
+
+} // namespace
+
+bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
+{
+    RawParserBound bound = RawParserBound::None;
+    // The containers LibRaw reads only as the whole file, by the bytes it starts with.
+    if (file.startsWith("RIFF"))
+        bound = riffChunks(file);
+    else if (file.mid(4, 9) == "ftypqt   ")
+        bound = quickTimeAtoms(file);
+    if (broken)
+        *broken = bound;
+    return bound == RawParserBound::None;
+}
+
+const char* RawParserBoundName(RawParserBound bound)
+{
+    switch (bound) {
+    case RawParserBound::None:
+        return "none";
+    case RawParserBound::RiffChunks:
+        return "RIFF chunks";
+    case RawParserBound::QuickTimeAtoms:
+        return "QuickTime atoms";
+    }
+    return "?";
+}
+
+} // namespace Zenfa::Document::FileFormat

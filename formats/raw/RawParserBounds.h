@@ -1,0 +1,27 @@
+#pragma once
+// Bounds of our own on the containers of a camera file through which LibRaw 0.20's open_buffer
+// would recurse past any stack or loop for a count the file cannot hold. Each walk goes where
+// LibRaw's parser goes, reads only the file's bytes, and costs at most a few passes over them.
+
+#include <QByteArray>
+
+namespace Zenfa::Document::FileFormat {
+
+enum class RawParserBound {
+    None,
+    // RIFF chunks inside one another deeper than a camera's AVI nests them (parse_riff recurses
+    // once a chunk), or a timestamp chunk that runs past the file, which parse_riff never leaves.
+    RiffChunks,
+    // QuickTime atoms inside one another deeper than a camera's movie nests them (parse_qt
+    // recurses once an atom).
+    QuickTimeAtoms,
+};
+
+// Whether LibRaw's parsers go through the file at a cost bounded by its bytes; when not, the bound
+// the file breaks, the first one found, in `broken`.
+bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken = nullptr);
+
+// The bound's name, for a log line or a test's message.
+const char* RawParserBoundName(RawParserBound bound);
+
+} // namespace Zenfa::Document::FileFormat
