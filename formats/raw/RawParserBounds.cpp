@@ -142,6 +142,56 @@ RawParserBound quickTimeAtoms(const QByteArray& file)
     return RawParserBound::None;
 }
 
+// parse_phase_one, at the first "MMMM" or else the first "IIII" in the file's first 32 bytes: a
+// main table of at most 8192 entries names, in its tag 0x0110, a meta block whose own table
+// parse_phase_one walks for as many entries as it claims, past the end of the file too. The walk
+// holds the table to the file whether or not LibRaw reads it (it does not when the main table
+// names the camera body or its serial): a camera's meta table is whole, and phase_one_correct
+// walks it again for the frame.
+RawParserBound phaseOneMetaTable(const QByteArray& file)
+{
+    // LibRaw refuses a file of fewer bytes before it parses any.
+    if (file.size() < 64)
+        return RawParserBound::None;
+    const QByteArray head = file.left(32);
+    int64_t base = head.indexOf("MMMM");
+    if (base < 0)
+        base = head.indexOf("IIII");
+    if (base < 0)
+        return RawParserBound::None;
+    LibRawStream s(file, file[int(base)] == 'I');
+    s.seek(uint64_t(base) + 4);
+    if (s.get(4) >> 8 != 0x526177) // "Raw"
+        return RawParserBound::None;
+    const uint32_t tableOffset = s.get(4);
+    if (tableOffset == 0xBAD0BAD)
+        return RawParserBound::None;
+    s.seek(uint32_t(tableOffset + base));
+    uint32_t entries = s.get(4);
+    if (entries > 8192)
+        return RawParserBound::None;
+    s.skip(4);
+    uint64_t meta = 0;
+    for (; entries > 0; --entries) {
+        const uint32_t tag = s.get(4);
+        s.skip(8);
+        const uint32_t data = s.get(4);
+        if (tag == 0x0110)
+            meta = uint32_t(data + base);
+    }
+    // The meta block's byte order: little-endian only for "II".
+    s.seek(meta);
+    const bool little = s.get(2) == 0x4949;
+    LibRawStream m(file, little);
+    m.seek(meta + 8);
+    m.seek(meta + m.get(4));
+    const uint64_t claimed = m.get(4);
+    m.skip(4);
+    if (claimed * 12 > m.size() - m.tell())
+        return RawParserBound::PhaseOneMetaTable;
+    return RawParserBound::None;
+}
+
 } // namespace
 
 bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
@@ -152,6 +202,8 @@ bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
         bound = riffChunks(file);
     else if (file.mid(4, 9) == "ftypqt   ")
         bound = quickTimeAtoms(file);
+    if (bound == RawParserBound::None)
+        bound = phaseOneMetaTable(file);
     if (broken)
         *broken = bound;
     return bound == RawParserBound::None;
@@ -166,6 +218,8 @@ const char* RawParserBoundName(RawParserBound bound)
         return "RIFF chunks";
     case RawParserBound::QuickTimeAtoms:
         return "QuickTime atoms";
+    case RawParserBound::PhaseOneMetaTable:
+        return "Phase One meta table";
     }
     return "?";
 }

@@ -15,6 +15,9 @@ enum class RawParserBound {
     // QuickTime atoms inside one another deeper than a camera's movie nests them (parse_qt
     // recurses once an atom).
     QuickTimeAtoms,
+    // A Phase One meta table of more entries than the file holds, over which parse_phase_one
+    // loops entry by entry (2^32 - 1 of them take a minute).
+    PhaseOneMetaTable,
 };
 
 // Whether LibRaw's parsers go through the file at a cost bounded by its bytes; when not, the bound

@@ -79,6 +79,32 @@ QByteArray nestedQuickTime(int depth, std::vector<const char*> kinds = {"moov", 
     return file + inner;
 }
 
+struct PhaseOneLayout {
+    bool little = true;
+    // Bytes before the header, which LibRaw finds within the first 32.
+    int base = 0;
+    uint32_t mainEntries = 1;
+    bool metaTag = true;
+    uint32_t claimed = 1;
+    uint32_t held = 1;
+};
+
+// A Phase One header whose main table's first entry, tag 0x0110, names a meta block right behind
+// the table; the meta block's table claims `claimed` entries and the file ends after `held`.
+QByteArray phaseOne(const PhaseOneLayout& p)
+{
+    const auto u32 = p.little ? little32 : big32;
+    const uint32_t mainTable = 16;
+    const uint32_t meta = mainTable + 8 + 16 * p.mainEntries;
+    QByteArray file(p.base, 'x');
+    file += QByteArray(p.little ? "IIII" : "MMMM") + u32(0x52617700) + u32(mainTable) + u32(0);
+    file += u32(p.mainEntries) + u32(0);
+    for (uint32_t i = 0; i < p.mainEntries; ++i)
+        file += u32(i == 0 && p.metaTag ? 0x0110 : 0x0999) + u32(4) + u32(0) + u32(meta);
+    file += QByteArray(p.little ? "II" : "MM") + QByteArray(6, '\0') + u32(12);
+    return file + u32(p.claimed) + u32(0) + QByteArray(12 * int(p.held), '\0');
+}
+
 RawParserBound boundOf(const QByteArray& file)
 {
     RawParserBound bound = RawParserBound::None;
@@ -211,6 +237,47 @@ TEST(RawParserBounds, QuickTimeNesting)
     });
 }
 
+// parse_phase_one walks the meta table for as many entries as it claims, reading past the end of
+// the file; its main table of more than 8192 entries ends it before.
+TEST(RawParserBounds, PhaseOneMetaTableHeldToTheFile)
+{
+    const auto file = [](auto change) {
+        PhaseOneLayout p;
+        change(p);
+        return phaseOne(p);
+    };
+    expectBounds({
+        {"a table of 2 entries holding 2", file([](auto& p) { p.claimed = p.held = 2; }),
+         RawParserBound::None},
+        {"a table of 3 entries holding 2", file([](auto& p) { p.claimed = 3, p.held = 2; }),
+         RawParserBound::PhaseOneMetaTable},
+        {"a big-endian table of 2 entries holding 2",
+         file([](auto& p) { p.little = false, p.claimed = p.held = 2; }), RawParserBound::None},
+        {"a big-endian table of 3 entries holding 2",
+         file([](auto& p) { p.little = false, p.claimed = 3, p.held = 2; }),
+         RawParserBound::PhaseOneMetaTable},
+        {"a header 12 bytes in, a table of 2^32 - 1 entries",
+         file([](auto& p) { p.base = 12, p.claimed = 0xFFFFFFFF; }), RawParserBound::PhaseOneMetaTable},
+        {"a header 12 bytes in, a table of 1 entry", file([](auto& p) { p.base = 12; }),
+         RawParserBound::None},
+        {"a main table of 8192 entries before a table of 2^32 - 1",
+         file([](auto& p) { p.mainEntries = 8192, p.claimed = 0xFFFFFFFF; }),
+         RawParserBound::PhaseOneMetaTable},
+        {"a main table of 8193 entries, which LibRaw does not read",
+         file([](auto& p) { p.mainEntries = 8193, p.claimed = 0xFFFFFFFF; }), RawParserBound::None},
+        // Without the tag LibRaw reads the meta table at the start of the file: there, the main
+        // table of one entry.
+        {"no meta tag", file([](auto& p) { p.metaTag = false, p.claimed = 0xFFFFFFFF; }),
+         RawParserBound::None},
+        {"a file of 63 bytes, which LibRaw refuses unread",
+         file([](auto& p) { p.claimed = 0xFFFFFFFF; }).left(63), RawParserBound::None},
+    });
+    // The meta block past the end of the file reads as 2^32 - 1 entries.
+    QByteArray cut = file([](auto& p) { p.held = 4; });
+    cut.replace(16 + 8 + 12, 4, little32(0x10000));
+    EXPECT_EQ(boundOf(cut), RawParserBound::PhaseOneMetaTable);
+}
+
 // The files at the scale that takes LibRaw 0.20's open_buffer past its stack or into a loop
 // without end: every road refuses them as damaged before LibRaw sees them.
 TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
@@ -223,6 +290,8 @@ TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
         {"40,000 RIFF containers", nestedRiff(40000), RawParserBound::RiffChunks},
         {"a timestamp chunk past the file", endlessTimestamps, RawParserBound::RiffChunks},
         {"200,000 QuickTime containers", nestedQuickTime(200000), RawParserBound::QuickTimeAtoms},
+        {"a Phase One meta table of 2^32 - 1 entries", phaseOne({true, 0, 1, true, 0xFFFFFFFF, 1}),
+         RawParserBound::PhaseOneMetaTable},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.what);
