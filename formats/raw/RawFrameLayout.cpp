@@ -42,9 +42,11 @@ uint32_t RawTiffBytes::get(uint64_t at, unsigned bytes) const
 
 uint64_t RawTiffBytes::valuesPlace(uint64_t entry) const
 {
-    static const unsigned unitBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    // LibRaw's sizes of the types (1 for one it does not know) and their product with the count in
+    // 32 bits: a count that wraps it keeps its values in the entry.
+    static const unsigned unitBytes[] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 2, 8, 8, 8, 8};
     const uint32_t type = get(entry + 2, 2);
-    const uint64_t bytes = uint64_t(type < 14 ? unitBytes[type] : 1) * get(entry + 4, 4);
+    const uint32_t bytes = uint32_t(type < 19 ? unitBytes[type] : 1) * get(entry + 4, 4);
     return bytes <= 4 ? entry + 8 : get(entry + 8, 4);
 }
 

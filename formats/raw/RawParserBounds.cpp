@@ -1,8 +1,12 @@
 #include "formats/raw/RawParserBounds.h"
 
+#include "formats/raw/RawFrameLayout.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -192,6 +196,87 @@ RawParserBound phaseOneMetaTable(const QByteArray& file)
     return RawParserBound::None;
 }
 
+// A camera's Leaf data holds some hundreds of records, a few levels deep; parse_mos visits each
+// once, in microseconds, when the records lie one after another or one inside another.
+constexpr uint64_t kMaxLeafVisits = 65536;
+constexpr int kMaxLeafDepth = 16;
+// "PKTS", 4 bytes, a name of 40, the size of the record's data.
+constexpr uint64_t kLeafRecordHeader = 52;
+
+struct LeafWalk {
+    uint64_t visits = 0;
+    int depth = 0;
+    bool whole = true;
+};
+
+// parse_mos at `start`: while a record starts there, it parses its data as records (one call
+// deeper) and goes on past its data. Each record leads to two places further on in the file, so
+// the records reached are walked once each, the last first, to add up how often LibRaw visits
+// them.
+LeafWalk leafRecordsFrom(const RawTiffBytes& tiff, uint64_t start, uint64_t visitsLeft)
+{
+    LeafWalk walk;
+    struct Record {
+        uint64_t inside;
+        uint64_t after;
+    };
+    std::map<uint64_t, Record> records;
+    std::vector<uint64_t> todo{start};
+    while (!todo.empty()) {
+        const uint64_t at = todo.back();
+        todo.pop_back();
+        if (records.count(at) || !tiff.inside(at, 4) || tiff.get(at, 4) != 0x504B5453) // "PKTS"
+            continue;
+        const uint64_t from = at + kLeafRecordHeader;
+        if (!tiff.inside(at, kLeafRecordHeader) || tiff.get(from - 4, 4) > tiff.size() - from ||
+            records.size() == visitsLeft) {
+            walk.whole = false;
+            return walk;
+        }
+        const uint64_t after = from + tiff.get(from - 4, 4);
+        records[at] = {from, after};
+        todo.push_back(from);
+        todo.push_back(after);
+    }
+    // How often each record is visited from it on, and how many calls deep it goes.
+    std::map<uint64_t, std::pair<uint64_t, int>> cost;
+    const auto costAt = [&](uint64_t at) {
+        const auto it = cost.find(at);
+        return it == cost.end() ? std::pair<uint64_t, int>(0, 0) : it->second;
+    };
+    for (auto it = records.rbegin(); it != records.rend(); ++it) {
+        const auto inside = costAt(it->second.inside);
+        const auto after = costAt(it->second.after);
+        cost[it->first] = {std::min(1 + inside.first + after.first, visitsLeft + 1),
+                           std::max(1 + inside.second, after.second)};
+    }
+    std::tie(walk.visits, walk.depth) = costAt(start);
+    walk.whole = walk.visits <= visitsLeft && walk.depth <= kMaxLeafDepth;
+    return walk;
+}
+
+// The Leaf tag (0x8606) of each directory LibRaw reads names records at its values' place, in
+// the TIFF's byte order; each record's place follows from the one before, so the walk counts
+// them in the TIFF's own offsets. Their visits add up over the file.
+RawParserBound leafRecords(const QByteArray& file)
+{
+    uint64_t visits = 0;
+    const bool whole = ForEachRawTiffDirectory(file, [&](const RawTiffBytes& tiff, uint64_t at) {
+        const uint64_t entries = tiff.get(at, 2);
+        for (uint64_t i = 0; i < entries && tiff.inside(at + 2 + 12 * i, 12); ++i) {
+            const uint64_t entry = at + 2 + 12 * i;
+            if (tiff.get(entry, 2) != 0x8606)
+                continue;
+            const LeafWalk walk = leafRecordsFrom(tiff, tiff.valuesPlace(entry), kMaxLeafVisits - visits);
+            if (!walk.whole)
+                return false;
+            visits += walk.visits;
+        }
+        return true;
+    });
+    return whole ? RawParserBound::None : RawParserBound::LeafRecords;
+}
+
 } // namespace
 
 bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
@@ -204,6 +289,8 @@ bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
         bound = quickTimeAtoms(file);
     if (bound == RawParserBound::None)
         bound = phaseOneMetaTable(file);
+    if (bound == RawParserBound::None)
+        bound = leafRecords(file);
     if (broken)
         *broken = bound;
     return bound == RawParserBound::None;
@@ -220,6 +307,8 @@ const char* RawParserBoundName(RawParserBound bound)
         return "QuickTime atoms";
     case RawParserBound::PhaseOneMetaTable:
         return "Phase One meta table";
+    case RawParserBound::LeafRecords:
+        return "Leaf records";
     }
     return "?";
 }

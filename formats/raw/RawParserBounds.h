@@ -18,6 +18,10 @@ enum class RawParserBound {
     // A Phase One meta table of more entries than the file holds, over which parse_phase_one
     // loops entry by entry (2^32 - 1 of them take a minute).
     PhaseOneMetaTable,
+    // Leaf PKTS records that parse_mos would visit more than 65,536 times (it parses the records
+    // inside each record again, so a chain of n records that overlap costs 2^n) or nest more than
+    // 16 deep, or a record that runs past the file (whose size LibRaw allocates for a profile).
+    LeafRecords,
 };
 
 // Whether LibRaw's parsers go through the file at a cost bounded by its bytes; when not, the bound

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -105,12 +106,58 @@ QByteArray phaseOne(const PhaseOneLayout& p)
     return file + u32(p.claimed) + u32(0) + QByteArray(12 * int(p.held), '\0');
 }
 
-RawParserBound boundOf(const QByteArray& file)
+// A Leaf PKTS record: "PKTS", 4 bytes, a name of 40, the size of its data, its data. In a
+// little-endian TIFF LibRaw reads the word "PKTS" backwards.
+QByteArray pkts(bool little, const QByteArray& data, uint32_t size, const char* name = "nothing")
+{
+    const QByteArray magic = little ? "STKP" : "PKTS";
+    return magic + QByteArray(4, '\0') + QByteArray(name).leftJustified(40, '\0') +
+           (little ? little32(size) : big32(size)) + data;
+}
+
+// Records one after another with no data: each is also the data of the one before.
+QByteArray overlappingRecords(bool little, int count)
+{
+    QByteArray records;
+    for (int i = 0; i < count; ++i)
+        records += pkts(little, {}, 0);
+    return records;
+}
+
+// Records each of which holds the next as its data.
+QByteArray nestedRecords(bool little, int depth)
+{
+    QByteArray records;
+    for (int i = 0; i < depth; ++i)
+        records = pkts(little, records, uint32_t(records.size()));
+    return records;
+}
+
+// A TIFF of one directory per block of records, each naming its block with the Leaf tag.
+QByteArray leafTiff(bool little, const std::vector<QByteArray>& blocks)
+{
+    vftest::TiffBlockBuilder tiff(little);
+    uint32_t previous = 0;
+    for (const QByteArray& records : blocks) {
+        const uint32_t ifd = tiff.reserveIfd(1);
+        if (previous == 0)
+            tiff.setFirst(ifd);
+        else
+            tiff.setNext(previous, ifd);
+        // A trailer that is no record, so that the file does not end in the last one.
+        tiff.entry(ifd, 0x8606, 7, uint32_t(records.size() + 8), records + QByteArray(8, '\0'));
+        previous = ifd;
+    }
+    return tiff.bytes();
+}
+
+// The name of the bound the file breaks, "none" for none.
+std::string boundOf(const QByteArray& file)
 {
     RawParserBound bound = RawParserBound::None;
     const bool within = LibRawParsersStayBounded(file, &bound);
     EXPECT_EQ(within, bound == RawParserBound::None);
-    return bound;
+    return RawParserBoundName(bound);
 }
 
 struct BoundCase {
@@ -122,7 +169,7 @@ struct BoundCase {
 void expectBounds(const std::vector<BoundCase>& cases)
 {
     for (const BoundCase& c : cases)
-        EXPECT_EQ(RawParserBoundName(boundOf(c.file)), std::string(RawParserBoundName(c.bound))) << c.what;
+        EXPECT_EQ(boundOf(c.file), RawParserBoundName(c.bound)) << c.what;
 }
 
 } // namespace
@@ -275,7 +322,66 @@ TEST(RawParserBounds, PhaseOneMetaTableHeldToTheFile)
     // The meta block past the end of the file reads as 2^32 - 1 entries.
     QByteArray cut = file([](auto& p) { p.held = 4; });
     cut.replace(16 + 8 + 12, 4, little32(0x10000));
-    EXPECT_EQ(boundOf(cut), RawParserBound::PhaseOneMetaTable);
+    EXPECT_EQ(boundOf(cut), RawParserBoundName(RawParserBound::PhaseOneMetaTable));
+}
+
+// parse_mos parses each record's data as records again and then goes on past it, so records that
+// overlap cost it twice for each one more: the walk counts its visits and its depth over every
+// directory LibRaw reads, and holds each record's size to the file.
+TEST(RawParserBounds, LeafRecordsHeldToTheirVisitsAndTheFile)
+{
+    std::vector<BoundCase> cases;
+    for (const bool little : {false, true}) {
+        const auto leaf = [&](const QByteArray& records) { return leafTiff(little, {records}); };
+        QByteArray flat;
+        for (int i = 0; i < 1000; ++i)
+            flat += pkts(little, "0123", 4);
+        const QByteArray last = pkts(little, "0123", 4);
+        const QByteArray pastTheEnd = pkts(little, "0123", 5);
+        cases.insert(
+            cases.end(),
+            {
+                {"1000 records one after another", leaf(flat), RawParserBound::None},
+                {"16 overlapping records", leaf(overlappingRecords(little, 16)), RawParserBound::None},
+                {"17 overlapping records", leaf(overlappingRecords(little, 17)), RawParserBound::LeafRecords},
+                {"16 records one inside another", leaf(nestedRecords(little, 16)), RawParserBound::None},
+                {"17 records one inside another", leaf(nestedRecords(little, 17)),
+                 RawParserBound::LeafRecords},
+                {"two directories of 15 overlapping records",
+                 leafTiff(little, {overlappingRecords(little, 15), overlappingRecords(little, 15)}),
+                 RawParserBound::None},
+                {"three directories of 15 overlapping records",
+                 leafTiff(little, {overlappingRecords(little, 15), overlappingRecords(little, 15),
+                                   overlappingRecords(little, 15)}),
+                 RawParserBound::LeafRecords},
+                {"a record whose data ends the file", leaf(last).left(leaf(last).size() - 8),
+                 RawParserBound::None},
+                {"a record whose data runs a byte past the file",
+                 leaf(pastTheEnd).left(leaf(pastTheEnd).size() - 8), RawParserBound::LeafRecords},
+                {"a record cut inside its header", leaf(last).left(leaf(last).size() - 8 - 4 - 1),
+                 RawParserBound::LeafRecords},
+                {"a profile of 4 GB", leaf(pkts(little, "0123", 0xFFFFFF00, "icc_camera_profile")),
+                 RawParserBound::LeafRecords},
+            });
+    }
+    // LibRaw reads the word PKTS in the TIFF's byte order: the other order's records are none.
+    cases.push_back({"17 overlapping records of the other byte order",
+                     leafTiff(true, {overlappingRecords(false, 17)}), RawParserBound::None});
+    expectBounds(cases);
+}
+
+// LibRaw multiplies an entry's count by its type's size in 32 bits: a count that wraps the product
+// keeps its values in the entry, where the records then start.
+TEST(RawParserBounds, LeafRecordsWhereLibRawFindsTheirTag)
+{
+    vftest::TiffBlockBuilder tiff(false);
+    const uint32_t ifd = tiff.reserveIfd(1);
+    tiff.setFirst(ifd);
+    tiff.rawEntry(ifd, 0x8606, 4, 0x40000001, "PKTS");
+    // The rest of the first record is the directory's link, 0, and the bytes behind it.
+    QByteArray rest = QByteArray(40, '\0') + big32(0) + overlappingRecords(false, 16) + QByteArray(8, '\0');
+    tiff.addData(rest);
+    EXPECT_EQ(boundOf(tiff.bytes()), RawParserBoundName(RawParserBound::LeafRecords));
 }
 
 // The files at the scale that takes LibRaw 0.20's open_buffer past its stack or into a loop
@@ -290,12 +396,16 @@ TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
         {"40,000 RIFF containers", nestedRiff(40000), RawParserBound::RiffChunks},
         {"a timestamp chunk past the file", endlessTimestamps, RawParserBound::RiffChunks},
         {"200,000 QuickTime containers", nestedQuickTime(200000), RawParserBound::QuickTimeAtoms},
+        {"28 overlapping Leaf records", leafTiff(false, {overlappingRecords(false, 28)}),
+         RawParserBound::LeafRecords},
+        {"a Leaf profile of 4 GB", leafTiff(false, {pkts(false, "0123", 0xFFFFFF00, "icc_camera_profile")}),
+         RawParserBound::LeafRecords},
         {"a Phase One meta table of 2^32 - 1 entries", phaseOne({true, 0, 1, true, 0xFFFFFFFF, 1}),
          RawParserBound::PhaseOneMetaTable},
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(boundOf(c.file), c.bound);
+        EXPECT_EQ(boundOf(c.file), RawParserBoundName(c.bound));
         const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.file);
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
