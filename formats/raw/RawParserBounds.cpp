@@ -3,10 +3,13 @@
 #include "formats/raw/RawFrameLayout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat {
@@ -277,6 +280,62 @@ RawParserBound leafRecords(const QByteArray& file)
     return whole ? RawParserBound::None : RawParserBound::LeafRecords;
 }
 
+// More EXIF entries than the directories of any camera file hold, all of them together; each
+// EXIF directory is read once however many directories name it.
+constexpr uint64_t kMaxExifEntries = uint64_t(1) << 20;
+
+struct Named {
+    int times = 0;
+    uint64_t entry = 0;
+};
+
+// How often the directory at `at` names each of the tags (at most twice) and the entry that names
+// it first; of its entries that lie in the file, as LibRaw reads them.
+template <size_t N>
+std::array<Named, N> blocksOf(const RawTiffBytes& tiff, uint64_t at, const uint16_t (&tags)[N])
+{
+    std::array<Named, N> named{};
+    const uint64_t entries = tiff.get(at, 2);
+    for (uint64_t i = 0; i < entries && tiff.inside(at + 2 + 12 * i, 12); ++i) {
+        const uint64_t entry = at + 2 + 12 * i;
+        for (size_t t = 0; t < N; ++t)
+            if (tiff.get(entry, 2) == tags[t] && named[t].times++ == 0)
+                named[t].entry = entry;
+    }
+    return named;
+}
+
+template <size_t N> bool eachOnce(const std::array<Named, N>& named)
+{
+    return std::all_of(named.begin(), named.end(), [](const Named& n) { return n.times <= 1; });
+}
+
+// parse_tiff_ifd reads the EXIF directory (0x8769) with parse_exif, the GPS directory (0x8825)
+// twice, and the DNG private data (0xC634) as a makernote; parse_exif reads the MakerNote
+// (0x927c) with parse_makernote and the interoperability directory (0xA005). A writer names each
+// once.
+RawParserBound blocksNamedTwice(const QByteArray& file)
+{
+    static const uint16_t kDirectoryBlocks[] = {0x8769, 0x8825, 0xC634};
+    static const uint16_t kExifBlocks[] = {0x927C, 0xA005};
+    // By the TIFF that names it, whose byte order it is read in.
+    std::set<std::pair<uint64_t, uint64_t>> exifRead;
+    uint64_t exifEntries = 0;
+    const bool once = ForEachRawTiffDirectory(file, [&](const RawTiffBytes& tiff, uint64_t at) {
+        const auto named = blocksOf(tiff, at, kDirectoryBlocks);
+        if (!eachOnce(named))
+            return false;
+        if (named[0].times == 0)
+            return true;
+        const uint64_t exif = tiff.get(tiff.valuesPlace(named[0].entry), 4);
+        if (!tiff.inside(exif, 2) || !exifRead.insert({tiff.base(), exif}).second)
+            return true;
+        exifEntries += tiff.get(exif, 2);
+        return exifEntries <= kMaxExifEntries && eachOnce(blocksOf(tiff, exif, kExifBlocks));
+    });
+    return once ? RawParserBound::None : RawParserBound::BlockNamedTwice;
+}
+
 } // namespace
 
 bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
@@ -291,6 +350,8 @@ bool LibRawParsersStayBounded(const QByteArray& file, RawParserBound* broken)
         bound = phaseOneMetaTable(file);
     if (bound == RawParserBound::None)
         bound = leafRecords(file);
+    if (bound == RawParserBound::None)
+        bound = blocksNamedTwice(file);
     if (broken)
         *broken = bound;
     return bound == RawParserBound::None;
@@ -309,6 +370,8 @@ const char* RawParserBoundName(RawParserBound bound)
         return "Phase One meta table";
     case RawParserBound::LeafRecords:
         return "Leaf records";
+    case RawParserBound::BlockNamedTwice:
+        return "block named twice";
     }
     return "?";
 }

@@ -22,6 +22,12 @@ enum class RawParserBound {
     // inside each record again, so a chain of n records that overlap costs 2^n) or nest more than
     // 16 deep, or a record that runs past the file (whose size LibRaw allocates for a profile).
     LeafRecords,
+    // A directory that names its EXIF, GPS or DNG private block more than once, or an EXIF
+    // directory that names its MakerNote or interoperability directory more than once: LibRaw
+    // parses the block again for each (1,025 MakerNotes naming one makernote of 999 entries take
+    // seconds, 65,535 interoperability tags naming one directory of as many entries minutes); or
+    // EXIF directories of more than 2^20 entries in all.
+    BlockNamedTwice,
 };
 
 // Whether LibRaw's parsers go through the file at a cost bounded by its bytes; when not, the bound

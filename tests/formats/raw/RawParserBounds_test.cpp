@@ -151,6 +151,43 @@ QByteArray leafTiff(bool little, const std::vector<QByteArray>& blocks)
     return tiff.bytes();
 }
 
+struct ExifLayout {
+    uint16_t exifPointers = 1;
+    uint16_t gpsPointers = 1;
+    uint16_t privateData = 1;
+    uint16_t makerNotes = 1;
+    uint16_t interopPointers = 1;
+    // Entries of the first directory past those above.
+    uint16_t padding = 0;
+};
+
+// A TIFF whose first directory names an EXIF directory, a GPS directory and DNG private data, and
+// whose EXIF directory names a MakerNote of 999 entries and an interoperability directory, each
+// as often as the layout says.
+QByteArray exifTiff(const ExifLayout& e)
+{
+    vftest::TiffBlockBuilder tiff(true);
+    const uint32_t ifd =
+        tiff.reserveIfd(uint16_t(e.exifPointers + e.gpsPointers + e.privateData + e.padding));
+    tiff.setFirst(ifd);
+    const uint32_t exif = tiff.reserveIfd(uint16_t(e.makerNotes + e.interopPointers));
+    const uint32_t small = tiff.reserveIfd(1);
+    tiff.entry(small, 0x0001, 2, 4, "R98");
+    QByteArray makerNote = tiff.u16(999) + QByteArray(12 * 999 + 4, '\0');
+    const uint32_t note = tiff.addData(makerNote);
+    for (int i = 0; i < e.exifPointers; ++i)
+        tiff.pointer(ifd, 0x8769, exif);
+    for (int i = 0; i < e.gpsPointers; ++i)
+        tiff.pointer(ifd, 0x8825, small);
+    for (int i = 0; i < e.privateData; ++i)
+        tiff.entry(ifd, 0xC634, 1, 16, QByteArray("Adobe\0MakN", 10).leftJustified(16, '\0'));
+    for (int i = 0; i < e.makerNotes; ++i)
+        tiff.rawEntry(exif, 0x927C, 7, uint32_t(makerNote.size()), tiff.u32(note));
+    for (int i = 0; i < e.interopPointers; ++i)
+        tiff.pointer(exif, 0xA005, small);
+    return tiff.bytes();
+}
+
 // The name of the bound the file breaks, "none" for none.
 std::string boundOf(const QByteArray& file)
 {
@@ -384,6 +421,78 @@ TEST(RawParserBounds, LeafRecordsWhereLibRawFindsTheirTag)
     EXPECT_EQ(boundOf(tiff.bytes()), RawParserBoundName(RawParserBound::LeafRecords));
 }
 
+// LibRaw parses an EXIF, GPS or interoperability directory, a MakerNote or DNG private data again
+// for every tag that names it; a writer names each once.
+TEST(RawParserBounds, EachBlockNamedOnce)
+{
+    const auto file = [](auto change) {
+        ExifLayout e;
+        change(e);
+        return exifTiff(e);
+    };
+    expectBounds({
+        {"each named once", file([](auto&) {}), RawParserBound::None},
+        {"none named", file([](auto& e) { e.exifPointers = e.gpsPointers = e.privateData = 0; }),
+         RawParserBound::None},
+        {"two MakerNotes", file([](auto& e) { e.makerNotes = 2; }), RawParserBound::BlockNamedTwice},
+        {"1,025 MakerNotes", file([](auto& e) { e.makerNotes = 1025; }), RawParserBound::BlockNamedTwice},
+        {"two interoperability directories", file([](auto& e) { e.interopPointers = 2; }),
+         RawParserBound::BlockNamedTwice},
+        {"two EXIF directories", file([](auto& e) { e.exifPointers = 2; }), RawParserBound::BlockNamedTwice},
+        {"two GPS directories", file([](auto& e) { e.gpsPointers = 2; }), RawParserBound::BlockNamedTwice},
+        {"two DNG private blocks", file([](auto& e) { e.privateData = 2; }), RawParserBound::BlockNamedTwice},
+        {"two EXIF directories in a directory of 512 entries",
+         file([](auto& e) { e.exifPointers = 2, e.padding = 512 - 4; }), RawParserBound::BlockNamedTwice},
+        // LibRaw skips the directory, and with it the EXIF directory it names.
+        {"two EXIF directories in a directory of 513 entries",
+         file([](auto& e) { e.exifPointers = 2, e.padding = 513 - 4; }), RawParserBound::None},
+        {"two MakerNotes behind a directory of 513 entries",
+         file([](auto& e) { e.makerNotes = 2, e.padding = 513 - 3; }), RawParserBound::None},
+    });
+
+    // Two directories may name one EXIF directory; parse_tiff_ifd itself reads no MakerNote.
+    vftest::TiffBlockBuilder tiff(false);
+    const uint32_t first = tiff.reserveIfd(3);
+    const uint32_t second = tiff.reserveIfd(1);
+    const uint32_t exif = tiff.reserveIfd(1);
+    tiff.setFirst(first);
+    tiff.setNext(first, second);
+    tiff.pointer(first, 0x8769, exif);
+    tiff.pointer(second, 0x8769, exif);
+    tiff.entry(exif, 0x927C, 7, 4, "note");
+    tiff.entry(first, 0x927C, 7, 4, "note");
+    tiff.entry(first, 0x927C, 7, 4, "note");
+    EXPECT_EQ(boundOf(tiff.bytes()), "none");
+}
+
+// Every EXIF directory is read once, so that a file of many directories each naming an EXIF
+// directory of 65,535 entries costs the walk at most 2^20 entries in all.
+TEST(RawParserBounds, ExifDirectoriesReadOnceAndAtMostSoManyEntries)
+{
+    const auto file = [](int directories, bool oneExif) {
+        vftest::TiffBlockBuilder tiff(true);
+        std::vector<uint32_t> ifds;
+        for (int i = 0; i < directories; ++i) {
+            ifds.push_back(tiff.reserveIfd(1));
+            if (i == 0)
+                tiff.setFirst(ifds[0]);
+            else
+                tiff.setNext(ifds[size_t(i) - 1], ifds.back());
+        }
+        // EXIF directories of 65,535 entries of tag 0xFFFF that overlap, 12 bytes apart.
+        const uint32_t exif = tiff.addData(QByteArray(2 + 12 * (65535 + directories), '\xFF'));
+        for (int i = 0; i < directories; ++i)
+            tiff.pointer(ifds[size_t(i)], 0x8769, oneExif ? exif : exif + 12 * uint32_t(i));
+        return tiff.bytes();
+    };
+    expectBounds({
+        {"16 EXIF directories of 65,535 entries", file(16, false), RawParserBound::None},
+        {"17 EXIF directories of 65,535 entries", file(17, false), RawParserBound::BlockNamedTwice},
+        {"one EXIF directory of 65,535 entries named by 64 directories", file(64, true),
+         RawParserBound::None},
+    });
+}
+
 // The files at the scale that takes LibRaw 0.20's open_buffer past its stack or into a loop
 // without end: every road refuses them as damaged before LibRaw sees them.
 TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
@@ -400,6 +509,8 @@ TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
          RawParserBound::LeafRecords},
         {"a Leaf profile of 4 GB", leafTiff(false, {pkts(false, "0123", 0xFFFFFF00, "icc_camera_profile")}),
          RawParserBound::LeafRecords},
+        {"1,025 MakerNotes naming one makernote of 999 entries", exifTiff({1, 0, 0, 1025, 0, 0}),
+         RawParserBound::BlockNamedTwice},
         {"a Phase One meta table of 2^32 - 1 entries", phaseOne({true, 0, 1, true, 0xFFFFFFFF, 1}),
          RawParserBound::PhaseOneMetaTable},
     };
