@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Zenfa::Document::FileFormat;
@@ -159,6 +160,9 @@ struct ExifLayout {
     uint16_t interopPointers = 1;
     // Entries of the first directory past those above.
     uint16_t padding = 0;
+    // A Sony camera's file, whose makernote entries are CameraSettings of 255,999 bytes that LibRaw
+    // allocates and reads one by one.
+    bool sony = false;
 };
 
 // A TIFF whose first directory names an EXIF directory, a GPS directory and DNG private data, and
@@ -167,14 +171,20 @@ struct ExifLayout {
 QByteArray exifTiff(const ExifLayout& e)
 {
     vftest::TiffBlockBuilder tiff(true);
-    const uint32_t ifd =
-        tiff.reserveIfd(uint16_t(e.exifPointers + e.gpsPointers + e.privateData + e.padding));
+    const uint32_t ifd = tiff.reserveIfd(
+        uint16_t(e.exifPointers + e.gpsPointers + e.privateData + e.padding + (e.sony ? 1 : 0)));
     tiff.setFirst(ifd);
     const uint32_t exif = tiff.reserveIfd(uint16_t(e.makerNotes + e.interopPointers));
     const uint32_t small = tiff.reserveIfd(1);
     tiff.entry(small, 0x0001, 2, 4, "R98");
-    QByteArray makerNote = tiff.u16(999) + QByteArray(12 * 999 + 4, '\0');
-    const uint32_t note = tiff.addData(makerNote);
+    const uint32_t note = tiff.reserveIfd(999);
+    const uint32_t noteBytes = 2 + 12 * 999 + 4;
+    if (e.sony) {
+        tiff.entry(ifd, 0x010F, 2, 5, QByteArray("SONY", 5));
+        const uint32_t settings = tiff.addData(QByteArray(256000, '\0'));
+        for (int i = 0; i < 999; ++i)
+            tiff.rawEntry(note, 0x0114, 7, 255999, tiff.u32(settings));
+    }
     for (int i = 0; i < e.exifPointers; ++i)
         tiff.pointer(ifd, 0x8769, exif);
     for (int i = 0; i < e.gpsPointers; ++i)
@@ -182,9 +192,25 @@ QByteArray exifTiff(const ExifLayout& e)
     for (int i = 0; i < e.privateData; ++i)
         tiff.entry(ifd, 0xC634, 1, 16, QByteArray("Adobe\0MakN", 10).leftJustified(16, '\0'));
     for (int i = 0; i < e.makerNotes; ++i)
-        tiff.rawEntry(exif, 0x927C, 7, uint32_t(makerNote.size()), tiff.u32(note));
+        tiff.rawEntry(exif, 0x927C, 7, noteBytes, tiff.u32(note));
     for (int i = 0; i < e.interopPointers; ++i)
         tiff.pointer(exif, 0xA005, small);
+    return tiff.bytes();
+}
+
+// A Leaf camera's file of a 64 x 64 frame whose Leaf tag names the records: LibRaw opens it.
+QByteArray leafFrame(const QByteArray& records)
+{
+    vftest::TiffBlockBuilder tiff(false);
+    const uint32_t ifd = tiff.reserveIfd(10);
+    tiff.setFirst(ifd);
+    const uint32_t frame = tiff.addData(QByteArray(64 * 64 * 2, '\0'));
+    for (const auto& [tag, value] : std::vector<std::pair<uint16_t, uint16_t>>{
+             {256, 64}, {257, 64}, {258, 16}, {259, 1}, {262, 32803}, {277, 1}, {278, 64}})
+        tiff.entry(ifd, tag, 3, 1, tiff.u16(value));
+    tiff.pointer(ifd, 273, frame);
+    tiff.pointer(ifd, 279, 64 * 64 * 2);
+    tiff.entry(ifd, 0x8606, 7, uint32_t(records.size()), records);
     return tiff.bytes();
 }
 
@@ -493,23 +519,35 @@ TEST(RawParserBounds, ExifDirectoriesReadOnceAndAtMostSoManyEntries)
     });
 }
 
-// The files at the scale that takes LibRaw 0.20's open_buffer past its stack or into a loop
-// without end: every road refuses them as damaged before LibRaw sees them.
+// Files at the scale that takes LibRaw 0.20's open_buffer past its stack, into a loop of minutes
+// or without end, or into an allocation of 4 GB: every road refuses them as damaged before LibRaw
+// sees them.
 TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
 {
     // Past the end of the file by 8 bytes or more, the timestamp chunk's walk never ends.
     const QByteArray timestamp = QByteArray("\x14\0\x14\0", 4) + "2027:01:02 08:07:06";
     const QByteArray endlessTimestamps = nestedRiff(1, riffChunk("JUNK", QByteArray(64, '\0')) + "nctg" +
                                                            little32(timestamp.size() + 8) + timestamp);
+    // An EXIF directory of 65,535 entries each naming one interoperability directory of as many.
+    vftest::TiffBlockBuilder interop(true);
+    const uint32_t ifd = interop.reserveIfd(1);
+    interop.setFirst(ifd);
+    const uint32_t exif = interop.reserveIfd(65535);
+    const uint32_t interoperability = interop.reserveIfd(65535);
+    interop.pointer(ifd, 0x8769, exif);
+    for (int i = 0; i < 65535; ++i)
+        interop.pointer(exif, 0xA005, interoperability);
     const BoundCase cases[] = {
         {"40,000 RIFF containers", nestedRiff(40000), RawParserBound::RiffChunks},
         {"a timestamp chunk past the file", endlessTimestamps, RawParserBound::RiffChunks},
         {"200,000 QuickTime containers", nestedQuickTime(200000), RawParserBound::QuickTimeAtoms},
         {"28 overlapping Leaf records", leafTiff(false, {overlappingRecords(false, 28)}),
          RawParserBound::LeafRecords},
-        {"a Leaf profile of 4 GB", leafTiff(false, {pkts(false, "0123", 0xFFFFFF00, "icc_camera_profile")}),
+        {"a Leaf profile of 4 GB", leafFrame(pkts(false, "0123", 0xFFFFFF00, "icc_camera_profile")),
          RawParserBound::LeafRecords},
-        {"1,025 MakerNotes naming one makernote of 999 entries", exifTiff({1, 0, 0, 1025, 0, 0}),
+        {"1,025 MakerNotes naming one makernote of 999 entries", exifTiff({1, 0, 0, 1025, 0, 0, true}),
+         RawParserBound::BlockNamedTwice},
+        {"65,535 interoperability directories of 65,535 entries", interop.bytes(),
          RawParserBound::BlockNamedTwice},
         {"a Phase One meta table of 2^32 - 1 entries", phaseOne({true, 0, 1, true, 0xFFFFFFFF, 1}),
          RawParserBound::PhaseOneMetaTable},
