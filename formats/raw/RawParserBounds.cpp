@@ -289,8 +289,8 @@ struct Named {
     uint64_t entry = 0;
 };
 
-// How often the directory at `at` names each of the tags (at most twice) and the entry that names
-// it first; of its entries that lie in the file, as LibRaw reads them.
+// How often the directory at `at` names each of the tags, and the entry that names it first; of
+// its entries that lie in the file, as LibRaw reads no entry past it.
 template <size_t N>
 std::array<Named, N> blocksOf(const RawTiffBytes& tiff, uint64_t at, const uint16_t (&tags)[N])
 {
