@@ -559,5 +559,7 @@ TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
             EXPECT_EQ(error, FileFormatText("Damaged file!"));
+        // Refused by the format's own walk: no decoder ran, crashed or passed its limits.
+        EXPECT_TRUE(roads.lines.isEmpty()) << roads.lines.join('\n').toStdString();
     }
 }
