@@ -16,6 +16,7 @@
 #include "formats/raw/RawFrameLayout.h"
 #include "formats/raw/RawImageRecord.h"
 #include "formats/raw/RawMetaInfo.h"
+#include "formats/raw/RawParserBounds.h"
 #include "formats/raw/RawPostProcessing.h"
 #include "formats/raw/RawProcessing.h"
 #include "formats/raw/RawProcessorHolder.h"
@@ -709,7 +710,7 @@ bool FileFormatLibRaw::readForRoads(QIODevice* device, QByteArray& bytes)
         return false;
     }
     // What LibRaw cannot even open safely stops here, before any decoder sees it.
-    if (!CfaPatternsFitTheirRepeat(bytes)) {
+    if (!CfaPatternsFitTheirRepeat(bytes) || !LibRawParsersStayBounded(bytes)) {
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         return false;
     }

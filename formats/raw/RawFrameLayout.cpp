@@ -7,6 +7,49 @@
 
 namespace Zenfa::Document::FileFormat {
 
+RawTiffBytes::RawTiffBytes(const QByteArray& file, uint64_t base)
+    : m_data(reinterpret_cast<const uint8_t*>(file.constData()) +
+             std::min<uint64_t>(base, uint64_t(file.size()))),
+      m_base(std::min<uint64_t>(base, uint64_t(file.size()))), m_size(uint64_t(file.size()) - m_base)
+{
+}
+
+bool RawTiffBytes::valid()
+{
+    if (m_size < 8)
+        return false;
+    if (m_data[0] == 'I' && m_data[1] == 'I')
+        m_little = true;
+    else if (m_data[0] == 'M' && m_data[1] == 'M')
+        m_little = false;
+    else
+        return false;
+    // LibRaw reads a file that starts with a byte order as a TIFF whatever its version number
+    // says (Panasonic's and Olympus's files carry their own), Canon's CIFF aside: so does this
+    // walk, or a forged number would take a file past it to LibRaw.
+    return !(m_size >= 14 && std::memcmp(m_data + 6, "HEAPCCDR", 8) == 0);
+}
+
+uint32_t RawTiffBytes::get(uint64_t at, unsigned bytes) const
+{
+    if (!inside(at, bytes))
+        return 0;
+    uint32_t v = 0;
+    for (unsigned i = 0; i < bytes; ++i)
+        v = m_little ? v | uint32_t(m_data[at + i]) << (8 * i) : v << 8 | m_data[at + i];
+    return v;
+}
+
+uint64_t RawTiffBytes::valuesPlace(uint64_t entry) const
+{
+    // LibRaw's sizes of the types (1 for one it does not know) and their product with the count in
+    // 32 bits: a count that wraps it keeps its values in the entry.
+    static const unsigned unitBytes[] = {1, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4, 2, 8, 8, 8, 8};
+    const uint32_t type = get(entry + 2, 2);
+    const uint32_t bytes = uint32_t(type < 19 ? unitBytes[type] : 1) * get(entry + 4, 4);
+    return bytes <= 4 ? entry + 8 : get(entry + 8, 4);
+}
+
 namespace {
 
 // Far more directories than any camera writes, few enough that a looping or branching chain of
@@ -27,49 +70,6 @@ constexpr unsigned kTableSlots = 4;
 constexpr unsigned kMaxHuffmanCodes = 256;
 constexpr unsigned kMaxTableSegments = 3 * kTableSlots;
 
-class TiffBytes {
-public:
-    // The TIFF that starts at base: its offsets count from there, as LibRaw reads an embedded one.
-    explicit TiffBytes(const QByteArray& file, uint64_t base = 0)
-        : m_data(reinterpret_cast<const uint8_t*>(file.constData()) +
-                 std::min<uint64_t>(base, uint64_t(file.size()))),
-          m_size(uint64_t(file.size()) - std::min<uint64_t>(base, uint64_t(file.size())))
-    {
-    }
-    bool valid()
-    {
-        if (m_size < 8)
-            return false;
-        if (m_data[0] == 'I' && m_data[1] == 'I')
-            m_little = true;
-        else if (m_data[0] == 'M' && m_data[1] == 'M')
-            m_little = false;
-        else
-            return false;
-        // LibRaw reads a file that starts with a byte order as a TIFF whatever its version number
-        // says (Panasonic's and Olympus's files carry their own), Canon's CIFF aside: so does this
-        // walk, or a forged number would take a file past it to LibRaw.
-        return !(m_size >= 14 && std::memcmp(m_data + 6, "HEAPCCDR", 8) == 0);
-    }
-    uint64_t size() const { return m_size; }
-    bool inside(uint64_t at, uint64_t bytes) const { return at <= m_size && bytes <= m_size - at; }
-    // 0 outside the file.
-    uint32_t get(uint64_t at, unsigned bytes) const
-    {
-        if (!inside(at, bytes))
-            return 0;
-        uint32_t v = 0;
-        for (unsigned i = 0; i < bytes; ++i)
-            v = m_little ? v | uint32_t(m_data[at + i]) << (8 * i) : v << 8 | m_data[at + i];
-        return v;
-    }
-
-private:
-    const uint8_t* m_data;
-    uint64_t m_size;
-    bool m_little = true;
-};
-
 // The integer values of an entry of type SHORT, LONG or IFD, where they lie inside the file;
 // read one by one, so that a directory costs nothing for a table it does not need.
 struct Table {
@@ -78,10 +78,10 @@ struct Table {
     unsigned size = 0;
 
     bool present() const { return count > 0; }
-    uint64_t at(const TiffBytes& tiff, uint64_t i) const { return tiff.get(place + i * size, size); }
+    uint64_t at(const RawTiffBytes& tiff, uint64_t i) const { return tiff.get(place + i * size, size); }
 };
 
-Table readTable(const TiffBytes& tiff, uint64_t entry)
+Table readTable(const RawTiffBytes& tiff, uint64_t entry)
 {
     const uint32_t type = tiff.get(entry + 2, 2);
     if (type != 3 && type != 4 && type != 13)
@@ -97,6 +97,7 @@ Table readTable(const TiffBytes& tiff, uint64_t entry)
 
 // The tags of one directory that say where its image lies.
 struct Directory {
+    uint64_t at = 0;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t tileWidth = 0;
@@ -119,18 +120,10 @@ struct Directory {
     uint64_t dngPrivateAt = 0;
 };
 
-// Where an entry's values lie: in the entry itself when they fit in four bytes.
-uint64_t valuesPlace(const TiffBytes& tiff, uint64_t entry)
-{
-    static const unsigned unitBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    const uint32_t type = tiff.get(entry + 2, 2);
-    const uint64_t bytes = uint64_t(type < 14 ? unitBytes[type] : 1) * tiff.get(entry + 4, 4);
-    return bytes <= 4 ? entry + 8 : tiff.get(entry + 8, 4);
-}
-
-Directory readDirectory(const TiffBytes& tiff, uint64_t at)
+Directory readDirectory(const RawTiffBytes& tiff, uint64_t at)
 {
     Directory d;
+    d.at = at;
     const uint64_t entries = tiff.get(at, 2);
     if (!tiff.inside(at + 2, entries * 12))
         return d;
@@ -172,10 +165,10 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
             d.jpegAt = first();
             break;
         case 0x7250:
-            d.sonyPrivateAt = valuesPlace(tiff, entry);
+            d.sonyPrivateAt = tiff.valuesPlace(entry);
             break;
         case 0xC634:
-            d.dngPrivateAt = tiff.get(valuesPlace(tiff, entry), 4);
+            d.dngPrivateAt = tiff.get(tiff.valuesPlace(entry), 4);
             break;
         case 279:
         case 325:
@@ -198,24 +191,32 @@ Directory readDirectory(const TiffBytes& tiff, uint64_t at)
     return d;
 }
 
-// Every directory of the file: the main chain and the SubIFDs below it, each visited once.
-void collect(const TiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& seen,
+// Every directory of the file: the main chain and the SubIFDs below it, each visited once. A
+// directory of more entries than LibRaw reads is left out, and so is the rest of its chain, whose
+// link LibRaw never reaches; false when it is the first one, which ends a SubIFD list in LibRaw.
+bool collect(const RawTiffBytes& tiff, uint64_t at, int depth, std::set<uint64_t>& seen,
              std::vector<Directory>& out)
 {
-    while (at != 0 && tiff.inside(at, 2) && !seen.count(at) && int(seen.size()) < kMaxDirectories) {
+    for (bool first = true;
+         at != 0 && tiff.inside(at, 2) && !seen.count(at) && int(seen.size()) < kMaxDirectories;
+         first = false) {
+        if (tiff.get(at, 2) > kLibRawDirectoryEntries)
+            return !first;
         seen.insert(at);
         const Directory d = readDirectory(tiff, at);
         out.push_back(d);
         if (depth < kMaxDepth) {
             for (uint64_t i = 0; i < d.children.count && i < uint64_t(kMaxDirectories); ++i)
-                collect(tiff, d.children.at(tiff, i), depth + 1, seen, out);
+                if (!collect(tiff, d.children.at(tiff, i), depth + 1, seen, out))
+                    break;
             collect(tiff, d.dngPrivateAt, depth + 1, seen, out);
         }
         at = tiff.get(at + 2 + 12 * uint64_t(tiff.get(at, 2)), 4);
     }
+    return true;
 }
 
-std::optional<RawFrameLayout> layoutOf(const TiffBytes& tiff, const Directory& d)
+std::optional<RawFrameLayout> layoutOf(const RawTiffBytes& tiff, const Directory& d)
 {
     RawFrameLayout layout;
     layout.tiled = d.tiled;
@@ -358,15 +359,15 @@ std::vector<uint64_t> tiffBasesOf(const QByteArray& file)
     return bases;
 }
 
-} // namespace
-
-bool CfaPatternsFitTheirRepeat(const QByteArray& file)
+// Calls visit with every directory of every TIFF LibRaw reads while it opens the file.
+bool walkDirectories(const QByteArray& file,
+                     const std::function<bool(const RawTiffBytes&, const Directory&)>& visit)
 {
     std::vector<uint64_t> bases = tiffBasesOf(file);
     // Grows while it is walked: a JPEG stream or a Minolta block a directory names carries a TIFF
     // of its own.
     for (size_t b = 0; b < bases.size(); ++b) {
-        TiffBytes tiff(file, bases[b]);
+        RawTiffBytes tiff(file, bases[b]);
         if (!tiff.valid())
             continue;
         std::set<uint64_t> seen;
@@ -378,20 +379,35 @@ bool CfaPatternsFitTheirRepeat(const QByteArray& file)
             for (const uint64_t minolta : {d.sonyPrivateAt, d.dngPrivateAt})
                 if (minolta != 0)
                     addMinoltaBlocks(bases, file, bases[b] + minolta);
-            if (!d.cfaPattern)
-                continue;
-            if (d.cfaRepeat.count != 2 ||
-                uint64_t(d.cfaRepeat.at(tiff, 0)) * d.cfaRepeat.at(tiff, 1) != d.cfaPatternCount)
+            if (!visit(tiff, d))
                 return false;
         }
     }
     return true;
 }
 
+} // namespace
+
+bool CfaPatternsFitTheirRepeat(const QByteArray& file)
+{
+    return walkDirectories(file, [](const RawTiffBytes& tiff, const Directory& d) {
+        return !d.cfaPattern ||
+               (d.cfaRepeat.count == 2 &&
+                uint64_t(d.cfaRepeat.at(tiff, 0)) * d.cfaRepeat.at(tiff, 1) == d.cfaPatternCount);
+    });
+}
+
+bool ForEachRawTiffDirectory(const QByteArray& file,
+                             const std::function<bool(const RawTiffBytes& tiff, uint64_t at)>& visit)
+{
+    return walkDirectories(file,
+                           [&](const RawTiffBytes& tiff, const Directory& d) { return visit(tiff, d.at); });
+}
+
 std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t dataOffset, uint32_t width,
                                              uint32_t height)
 {
-    TiffBytes tiff(file);
+    RawTiffBytes tiff(file);
     if (!tiff.valid() || width == 0 || height == 0)
         return std::nullopt;
     std::set<uint64_t> seen;

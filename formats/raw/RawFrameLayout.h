@@ -7,6 +7,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,9 +45,45 @@ std::optional<RawFrameLayout> LocateRawFrame(const QByteArray& file, uint64_t da
 // Whether every directory that has a CFA pattern also has its repeat, of two sides whose product
 // is the pattern's count, in each TIFF LibRaw reads while it opens the file: the file itself, one
 // in a JPEG's segments (a QuickTime file's among them), a Fuji RAF's or a Minolta MRW's, or one
-// behind a JPEG stream or a Minolta block a directory names; true for a file that holds none. LibRaw 0.20 reads through a stray pointer when they
-// disagree or the repeat is missing.
+// behind a JPEG stream or a Minolta block a directory names; true for a file that holds none. LibRaw 0.20
+// reads through a stray pointer when they disagree or the repeat is missing.
 bool CfaPatternsFitTheirRepeat(const QByteArray& file);
+
+// A TIFF inside a camera file, read as LibRaw reads an embedded one: its offsets count from its
+// base, its values are in the byte order it starts with, and every read is held to the file's
+// bytes (0 outside them).
+class RawTiffBytes {
+public:
+    explicit RawTiffBytes(const QByteArray& file, uint64_t base = 0);
+    // Whether it starts with a byte order, which it then reads in; Canon's CIFF, which starts
+    // with one too, is no TIFF.
+    bool valid();
+    uint64_t base() const { return m_base; }
+    uint64_t size() const { return m_size; }
+    bool littleEndian() const { return m_little; }
+    bool inside(uint64_t at, uint64_t bytes) const { return at <= m_size && bytes <= m_size - at; }
+    uint32_t get(uint64_t at, unsigned bytes) const;
+    // Where the values of the directory entry at `entry` lie: in the entry itself when they fit
+    // in four bytes.
+    uint64_t valuesPlace(uint64_t entry) const;
+
+private:
+    const uint8_t* m_data;
+    uint64_t m_base;
+    uint64_t m_size;
+    bool m_little = true;
+};
+
+// LibRaw's parse_tiff_ifd returns at once from a directory of more entries, and its caller then
+// stops the chain or the SubIFD list: the walks leave such a directory as LibRaw does, which also
+// holds their own cost to this many entries a directory.
+constexpr unsigned kLibRawDirectoryEntries = 512;
+
+// Calls visit with the TIFF and the place of each directory that CfaPatternsFitTheirRepeat walks,
+// those LibRaw reads while it opens the file, each with at most kLibRawDirectoryEntries entries;
+// false as soon as visit returns false.
+bool ForEachRawTiffDirectory(const QByteArray& file,
+                             const std::function<bool(const RawTiffBytes& tiff, uint64_t at)>& visit);
 
 // The frame header of the JPEG stream at the start of the bytes, read up to its scan header.
 struct JpegStreamHeader {
