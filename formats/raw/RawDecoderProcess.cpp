@@ -219,77 +219,6 @@ void giveBack(Decoder& decoder)
     destroy(decoder);
 }
 
-bool sendMessage(int socket, const QByteArray& message, int fd = -1)
-{
-    iovec part{const_cast<char*>(message.constData()), size_t(message.size())};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (fd >= 0) {
-        header.msg_control = control;
-        header.msg_controllen = sizeof(control);
-        cmsghdr* c = CMSG_FIRSTHDR(&header);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &fd, sizeof(int));
-    }
-    for (;;) {
-        const ssize_t sent = sendmsg(socket, &header, MSG_NOSIGNAL);
-        if (sent == ssize_t(message.size()))
-            return true;
-        if (sent < 0 && errno == EINTR)
-            continue;
-        return false;
-    }
-}
-
-// 1 with a message, 0 at the end of the connection, -1 for a message the protocol does not allow
-// (too long, more than one descriptor, a descriptor of another kind).
-int receiveMessage(int socket, QByteArray& message, int& fd)
-{
-    fd = -1;
-    message.resize(int(kMaxMessage));
-    iovec part{message.data(), kMaxMessage};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    header.msg_control = control;
-    header.msg_controllen = sizeof(control);
-    ssize_t got = 0;
-    do
-        got = recvmsg(socket, &header, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        return errno == EAGAIN ? -2 : 0;
-    int descriptors = 0;
-    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
-        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
-            continue;
-        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (size_t i = 0; i < count; ++i) {
-            int passed = -1;
-            std::memcpy(&passed, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
-            if (descriptors++ == 0)
-                fd = passed;
-            else
-                close(passed);
-        }
-    }
-    if (got == 0 && descriptors == 0)
-        return 0;
-    message.resize(int(got));
-    if ((header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || descriptors > 1) {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-        return -1;
-    }
-    return 1;
-}
-
 // A log line of the decoder, through this process's own rules and handler.
 void emitLine(uint32_t type, const QByteArray& category, const QString& text)
 {
@@ -519,7 +448,7 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
             return refused(failure);
         }
         decoder.cancelPage->store(sent.cancelled ? 1 : 0);
-        delivered = sendMessage(decoder.socket, message, file);
+        delivered = SendMessage(decoder.socket, message, file);
         if (!delivered) {
             failure = QStringLiteral("could not be reached: %1").arg(QString::fromLocal8Bit(strerror(errno)));
             destroy(decoder);
@@ -551,7 +480,7 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
         if (ready <= 0)
             continue;
         int fd = -1;
-        const int got = receiveMessage(decoder.socket, message, fd);
+        const int got = ReceiveMessage(decoder.socket, message, fd, false);
         if (got == -2)
             continue;
         if (got == 0) {
@@ -604,7 +533,7 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
                 const uint32_t kind = uint32_t(MessageType::ProgressReply);
                 std::memcpy(reply.data(), &kind, 4);
                 std::memcpy(reply.data() + 4, &cancelled, 4);
-                if (!sendMessage(decoder.socket, reply))
+                if (!SendMessage(decoder.socket, reply))
                     failure = endOf(decoder);
             }
             break;

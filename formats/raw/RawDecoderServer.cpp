@@ -54,68 +54,25 @@ std::mutex g_sendLock;
 
 bool sendMessage(const QByteArray& message, int fd = -1)
 {
-    iovec part{const_cast<char*>(message.constData()), size_t(message.size())};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (fd >= 0) {
-        header.msg_control = control;
-        header.msg_controllen = sizeof(control);
-        cmsghdr* c = CMSG_FIRSTHDR(&header);
-        c->cmsg_level = SOL_SOCKET;
-        c->cmsg_type = SCM_RIGHTS;
-        c->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(c), &fd, sizeof(int));
-    }
     std::lock_guard<std::mutex> lock(g_sendLock);
-    for (;;) {
-        const ssize_t sent = sendmsg(g_socket, &header, MSG_NOSIGNAL);
-        if (sent == ssize_t(message.size()))
-            return true;
-        if (sent < 0 && errno == EINTR)
-            continue;
-        return false;
-    }
+    return SendMessage(g_socket, message, fd);
 }
 
-// The next message, with the descriptor passed beside it (-1 for none); false at the end of the
-// connection or on an error.
+// The next message, waiting for it; false at the end of the connection, on an error and for a
+// message the protocol does not allow.
 bool receiveMessage(QByteArray& message, int& fd)
 {
-    fd = -1;
-    message.resize(int(kMaxMessage));
-    iovec part{message.data(), kMaxMessage};
-    msghdr header{};
-    header.msg_iov = &part;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    header.msg_control = control;
-    header.msg_controllen = sizeof(control);
-    ssize_t got = 0;
-    do
-        got = recvmsg(g_socket, &header, MSG_CMSG_CLOEXEC);
-    while (got < 0 && errno == EINTR);
-    if (got <= 0 || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)))
-        return false;
-    message.resize(int(got));
-    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c))
-        if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
-            std::memcpy(&fd, CMSG_DATA(c), sizeof(int));
-    return true;
+    return ReceiveMessage(g_socket, message, fd, true) == 1;
 }
 
 QByteArray messageOf(MessageType type)
 {
-    QByteArray out(4, '\0');
-    const uint32_t v = uint32_t(type);
-    std::memcpy(out.data(), &v, 4);
-    return out;
+    return MessageOf(type);
 }
 
 template <class T> void append(QByteArray& out, T v)
 {
-    out.append(reinterpret_cast<const char*>(&v), int(sizeof(T)));
+    AppendValue(out, v);
 }
 
 void appendBytes(QByteArray& out, const QByteArray& bytes)

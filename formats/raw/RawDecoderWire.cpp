@@ -8,8 +8,11 @@
 #include <QColorSpace>
 #include <QVariant>
 
+#include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace Zenfa::Document::FileFormat::RawDecoderWire {
@@ -368,6 +371,83 @@ QByteArray Reader::bytes(size_t maxSize)
 QString Reader::string(size_t maxSize)
 {
     return QString::fromUtf8(bytes(maxSize));
+}
+
+bool SendMessage(int socket, const QByteArray& message, int fd)
+{
+    iovec part{const_cast<char*>(message.constData()), size_t(message.size())};
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (fd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof(control);
+        cmsghdr* c = CMSG_FIRSTHDR(&header);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof(int));
+    }
+    for (;;) {
+        const ssize_t sent = sendmsg(socket, &header, MSG_NOSIGNAL);
+        if (sent == ssize_t(message.size()))
+            return true;
+        if (sent < 0 && errno == EINTR)
+            continue;
+        return false;
+    }
+}
+
+int ReceiveMessage(int socket, QByteArray& message, int& fd, bool wait)
+{
+    fd = -1;
+    message.resize(int(kMaxMessage));
+    iovec part{message.data(), kMaxMessage};
+    msghdr header{};
+    header.msg_iov = &part;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    header.msg_control = control;
+    header.msg_controllen = sizeof(control);
+    ssize_t got = 0;
+    do
+        got = recvmsg(socket, &header, MSG_CMSG_CLOEXEC | (wait ? 0 : MSG_DONTWAIT));
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        return !wait && (errno == EAGAIN || errno == EWOULDBLOCK) ? -2 : 0;
+    // Every descriptor passed is taken, so that none stays open here unseen; only the first counts.
+    int descriptors = 0;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int passed = -1;
+            std::memcpy(&passed, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+            if (descriptors++ == 0)
+                fd = passed;
+            else
+                close(passed);
+        }
+    }
+    if (got == 0 && descriptors == 0)
+        return 0;
+    message.resize(int(got));
+    if ((header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) || descriptors > 1) {
+        if (fd >= 0)
+            close(fd);
+        fd = -1;
+        return -1;
+    }
+    return 1;
+}
+
+QByteArray MessageOf(MessageType type)
+{
+    QByteArray out;
+    AppendValue(out, uint32_t(type));
+    return out;
 }
 
 void writeRequest(Writer& out, const Request& r)

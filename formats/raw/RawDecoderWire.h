@@ -164,6 +164,19 @@ private:
     bool m_ok = true;
 };
 
+// Sends the message whole, with the descriptor beside it when there is one (fd >= 0).
+bool SendMessage(int socket, const QByteArray& message, int fd = -1);
+// Takes the next message and the descriptor passed beside it (-1 for none): 1 with a message, 0 at
+// the end of the connection or on an error, -1 for a message the protocol does not allow (too
+// long, more than one descriptor), -2 when none waits and wait is false.
+int ReceiveMessage(int socket, QByteArray& message, int& fd, bool wait);
+// A message of the type, to which its values are appended.
+QByteArray MessageOf(MessageType type);
+template <class T> void AppendValue(QByteArray& out, T v)
+{
+    out.append(reinterpret_cast<const char*>(&v), int(sizeof(T)));
+}
+
 void writeRequest(Writer& out, const Request& request);
 bool readRequest(Reader& in, Request& request);
 
