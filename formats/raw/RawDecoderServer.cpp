@@ -31,7 +31,14 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' allocator interface, which every sanitizer runtime exports; gcc ships no header
+// for it.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*onAllocation)(const volatile void*, size_t),
+                                              void (*onRelease)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+int __sanitizer_get_ownership(const volatile void* pointer);
+}
 #endif
 
 namespace Zenfa::Document::FileFormat {
@@ -131,9 +138,8 @@ void onAllocation(const volatile void*, size_t size)
 
 void onRelease(const volatile void* pointer)
 {
-    if (pointer && __sanitizer_get_ownership(const_cast<const void*>(pointer)))
-        g_liveBytes.fetch_sub(int64_t(__sanitizer_get_allocated_size(const_cast<const void*>(pointer))),
-                              std::memory_order_relaxed);
+    if (pointer && __sanitizer_get_ownership(pointer))
+        g_liveBytes.fetch_sub(int64_t(__sanitizer_get_allocated_size(pointer)), std::memory_order_relaxed);
 }
 
 uint64_t memoryInUse()
