@@ -61,6 +61,9 @@ struct Decoder {
     size_t resultsMapped = 0;
     dev_t resultsDevice = 0;
     ino_t resultsInode = 0;
+    // The memory file the file's bytes go to, kept from road to road like the result file.
+    int input = -1;
+    size_t inputSize = 0;
 };
 
 void unmapResults(Decoder& decoder)
@@ -84,6 +87,8 @@ std::vector<Decoder>& idleDecoders()
 void release(Decoder& decoder)
 {
     unmapResults(decoder);
+    if (decoder.input >= 0)
+        close(decoder.input);
     if (decoder.cancelPage)
         munmap(decoder.cancelPage, sizeof(std::atomic<uint32_t>));
     if (decoder.socket >= 0)
@@ -188,6 +193,38 @@ bool start(Decoder& decoder, QString& failure)
         return false;
     }
     decoder.pid = pid;
+    return true;
+}
+
+// The file's bytes at the start of the decoder's input file, which grows to hold them; the request
+// says how many the road reads.
+bool fillInput(Decoder& decoder, const QByteArray& bytes, QString& failure)
+{
+    const auto error = [&](const char* what) {
+        failure = QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    };
+    if (decoder.input < 0) {
+        decoder.input = highDescriptor(memfd_create("vestiform-raw-file", MFD_CLOEXEC));
+        decoder.inputSize = 0;
+        if (decoder.input < 0)
+            return error("no memory file");
+    }
+    const size_t size = size_t(bytes.size());
+    if (decoder.inputSize < size) {
+        const size_t grown = (size + (size_t(1) << 20) - 1) & ~((size_t(1) << 20) - 1);
+        if (ftruncate(decoder.input, off_t(grown)) != 0)
+            return error("the memory file cannot grow");
+        decoder.inputSize = grown;
+    }
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = pwrite(decoder.input, bytes.constData() + done, size - done, off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return error("the file's bytes could not be passed");
+        done += size_t(n);
+    }
     return true;
 }
 
@@ -413,6 +450,7 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
     sent.processorSecondsPerPixel = limits.processorSecondsPerPixel;
     sent.memoryBytes = limits.memoryBytes;
     sent.memoryBytesPerPixel = limits.memoryBytesPerPixel;
+    sent.fileSize = uint64_t(bytes.size());
     QByteArray message;
     {
         Writer measure;
@@ -422,39 +460,24 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
         writeRequest(out, sent);
     }
 
-    // The file's bytes, in memory the decoder maps.
-    const int file = memfd_create("vestiform-raw-file", MFD_CLOEXEC);
-    if (file < 0)
-        return refused(QStringLiteral("no memory file: %1").arg(QString::fromLocal8Bit(strerror(errno))));
-    for (qint64 done = 0; done < bytes.size();) {
-        const ssize_t n = write(file, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            close(file);
-            return refused(QStringLiteral("the file's bytes could not be passed: %1")
-                               .arg(QString::fromLocal8Bit(strerror(errno))));
-        }
-        done += n;
-    }
-
     // A decoder that ended while it waited is replaced once.
     Decoder decoder;
     QString failure;
     bool delivered = false;
     for (int attempt = 0; attempt < 2 && !delivered; ++attempt) {
-        if (!take(decoder, failure)) {
-            close(file);
+        if (!take(decoder, failure))
+            return refused(failure);
+        if (!fillInput(decoder, bytes, failure)) {
+            destroy(decoder);
             return refused(failure);
         }
         decoder.cancelPage->store(sent.cancelled ? 1 : 0);
-        delivered = SendMessage(decoder.socket, message, file);
+        delivered = SendMessage(decoder.socket, message, decoder.input);
         if (!delivered) {
             failure = QStringLiteral("could not be reached: %1").arg(QString::fromLocal8Bit(strerror(errno)));
             destroy(decoder);
         }
     }
-    close(file);
     if (!delivered)
         return refused(failure);
 
@@ -564,6 +587,11 @@ RoadResult RunRawDecoderRoad(const Request& request, const QByteArray& bytes, Pr
         else
             release(decoder);
         return refused(failure);
+    }
+    if (decoder.inputSize > kKeptResultBytes) {
+        close(decoder.input);
+        decoder.input = -1;
+        decoder.inputSize = 0;
     }
     giveBack(decoder);
     return result;

@@ -410,10 +410,13 @@ bool serve(const QByteArray& message, int fd, const std::atomic<uint32_t>* cance
     Reader in(reinterpret_cast<const uint8_t*>(message.constData()), size_t(message.size()));
     Request request;
     struct stat facts {};
-    if (fd < 0 || !readRequest(in, request) || fstat(fd, &facts) != 0 || facts.st_size < 1 ||
-        facts.st_size > INT32_MAX)
+    if (fd < 0 || !readRequest(in, request) || fstat(fd, &facts) != 0 || request.fileSize < 1 ||
+        request.fileSize > uint64_t(INT32_MAX) || request.fileSize > uint64_t(facts.st_size)) {
+        if (fd >= 0)
+            close(fd);
         return false;
-    const size_t size = size_t(facts.st_size);
+    }
+    const size_t size = size_t(request.fileSize);
     // Private: whatever a decoder writes into its input stays in this process.
     void* map = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, fd, 0);
     close(fd);

@@ -466,6 +466,7 @@ void writeRequest(Writer& out, const Request& r)
     out.f64(r.processorSecondsPerPixel);
     out.u64(r.memoryBytes);
     out.u64(r.memoryBytesPerPixel);
+    out.u64(r.fileSize);
 }
 
 bool readRequest(Reader& in, Request& r)
@@ -488,6 +489,7 @@ bool readRequest(Reader& in, Request& r)
     r.processorSecondsPerPixel = in.f64();
     r.memoryBytes = in.u64();
     r.memoryBytesPerPixel = in.u64();
+    r.fileSize = in.u64();
     return in.ok() && in.left() == 0;
 }
 

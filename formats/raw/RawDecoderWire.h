@@ -33,8 +33,9 @@ constexpr int kSocketDescriptor = 3;
 constexpr int kCancelPageDescriptor = 4;
 // The largest message either side sends or takes.
 constexpr size_t kMaxMessage = 64 * 1024;
-// A decoder keeps its result file, and the worker its mapping of it, from road to road while it is
-// no larger than this: about what the tile pools keep of their free pages.
+// A decoder keeps its result file, the worker its mapping of it and the memory file of the bytes it
+// reads, from road to road while each is no larger than this: about what the tile pools keep of
+// their free pages.
 constexpr size_t kKeptResultBytes = size_t(256) << 20;
 
 enum class Road : uint32_t {
@@ -91,6 +92,8 @@ struct Request {
     double processorSecondsPerPixel = 0.0;
     uint64_t memoryBytes = 0;
     uint64_t memoryBytesPerPixel = 0;
+    // The file's bytes at the start of the memory file passed beside the request.
+    uint64_t fileSize = 0;
 };
 
 // What a road gives back.
