@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa {
 
 // The most scans a stream may have.
 constexpr unsigned MaxJpegScans = 100;
@@ -79,4 +79,4 @@ struct JpegStreamExtent {
 
 JpegStreamExtent MeasureJpegStream(const char* data, uint64_t size, unsigned limit = MaxJpegScans);
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa
