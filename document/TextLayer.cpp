@@ -5,6 +5,7 @@
 #include "document/RenderPlaneSize.h"
 #include "document/ScratchImages.h"
 #include "document/TextResolution.h"
+#include "frame/JpegScanCounter.h"
 #include "frame/RoundHalfAwayExact.h"
 #include "linalg/MatrixRoutines.h"
 #include "pixels/ColorConversion.h"
@@ -111,7 +112,11 @@ protected:
         if (type != QTextDocument::ImageResource)
             return payload;
         // An image, decoded here as a QImage (the toolkit would make a pixmap, which only the
-        // GUI thread may), and only of a size a text can hold.
+        // GUI thread may), and only of a size a text can hold. The toolkit's JPEG reader decodes
+        // every scan of a stream in full, so a JPEG of more scans than an encoder writes is
+        // refused before it reads.
+        if (CountJpegScans(payload.constData(), uint64_t(payload.size())) > MaxJpegScans)
+            return QVariant();
         QBuffer buffer(&payload);
         QImageReader reader(&buffer);
         const QSize size = reader.size();

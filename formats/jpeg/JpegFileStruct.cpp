@@ -4,7 +4,7 @@
 #include "formats/FileFormatHelpers.h"
 #include "formats/Orientation.h"
 #include "formats/PlaneRowBand.h"
-#include "formats/jpeg/JpegScanCounter.h"
+#include "frame/JpegScanCounter.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/PixelPlane.h"

@@ -1,8 +1,8 @@
 #include "formats/raw/RawDecoderBounds.h"
 
 #include "formats/FileFormatError.h"
-#include "formats/jpeg/JpegScanCounter.h"
 #include "formats/raw/RawFrameLayout.h"
+#include "frame/JpegScanCounter.h"
 
 #include <algorithm>
 #include <cstring>

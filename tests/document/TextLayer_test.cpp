@@ -6,11 +6,13 @@
 #include "document/LayerGeometry.h"
 #include "document/NameMapTriple.h"
 #include "document/TextLayer.h"
+#include "frame/JpegScanCounter.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 #include "document/TextLayerFixtures.h"
+#include "support/JpegFixtures.h"
 #include "support/TextFonts.h"
 
 #include <gtest/gtest.h>
@@ -676,5 +678,47 @@ TEST(TextLayer, ATextReadsNoResourceButTheDataUrisItCarries)
         TextLayer::DataHandle copy(new TextLayer::sDataHolder(*data));
         render(*copy);
         EXPECT_EQ(redPixels(copy->Plane), redPixels(data->Plane));
+    }
+}
+
+// The toolkit decodes every scan of a carried JPEG in full, one that only repeats the one before
+// it too: a picture of more scans than an encoder writes is refused before it is read.
+TEST(TextLayer, ACarriedJpegOfTooManyScansIsRefused)
+{
+    std::vector<uint8_t> red(24 * 24 * 3);
+    for (std::size_t i = 0; i < red.size(); i += 3)
+        red[i] = 255;
+    // Its last scan codes the first bits of a band, which libjpeg decodes again at each repeat
+    // without a warning.
+    vftest::JpegEncodeOptions options;
+    options.scans = {
+        {3, {0, 1, 2}, 0, 0, 0, 0}, {1, {0}, 1, 63, 0, 0}, {1, {1}, 1, 63, 0, 0}, {1, {2}, 1, 63, 0, 0}};
+    const QByteArray jpeg = vftest::encodeJpeg(red, 24, 24, 3, JCS_RGB, options);
+    const int scans = int(CountJpegScans(jpeg.constData(), uint64_t(jpeg.size())));
+    ASSERT_GT(scans, 1);
+    ASSERT_LT(scans, int(MaxJpegScans));
+
+    const struct {
+        const char* what;
+        int scans;
+        bool redShows;
+    } cases[] = {
+        {"as the encoder wrote it", scans, true},
+        {"at the limit", int(MaxJpegScans), true},
+        {"one past the limit", int(MaxJpegScans) + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray picture = vftest::withLastScanRepeated(jpeg, c.scans - scans);
+        ASSERT_EQ(CountJpegScans(picture.constData(), uint64_t(picture.size()), 1000), unsigned(c.scans));
+        const QString html = QStringLiteral("<p>ab<img src=\"data:image/jpeg;base64,%1\">cd</p>")
+                                 .arg(QString::fromLatin1(picture.toBase64()));
+        TextLayer::DataHandle data = makeHolder(html);
+        render(*data);
+        ASSERT_GT(data->Plane.size().width, 0);
+        if (c.redShows)
+            EXPECT_GE(redPixels(data->Plane), 20 * 20);
+        else
+            EXPECT_EQ(redPixels(data->Plane), 0);
     }
 }

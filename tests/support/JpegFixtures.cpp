@@ -27,6 +27,10 @@ QByteArray encodeJpeg(const std::vector<uint8_t>& pixels, int width, int height,
         jpeg_set_quality(&info, options.quality, TRUE);
     if (options.progressive)
         jpeg_simple_progression(&info);
+    if (!options.scans.empty()) {
+        info.scan_info = options.scans.data();
+        info.num_scans = int(options.scans.size());
+    }
     info.arith_code = options.arithmetic ? TRUE : FALSE;
     info.density_unit = UINT8(options.densityUnit);
     info.X_density = UINT16(options.xDensity);

@@ -22,6 +22,8 @@ struct JpegEncodeOptions {
     int yDensity = 1;
     bool progressive = false;        // libjpeg's simple progression
     bool arithmetic = false;         // arithmetic coding instead of Huffman
+    // A progression of its own, when not empty, in place of the simple one.
+    std::vector<jpeg_scan_info> scans;
     std::vector<std::pair<int, QByteArray>> markers; // written right after the start of the file
 };
 

@@ -5,7 +5,7 @@
 
 #include "formats/FileFormatError.h"
 #include "formats/jpeg/JpegFileStruct.h"
-#include "formats/jpeg/JpegScanCounter.h"
+#include "frame/JpegScanCounter.h"
 #include "pixels/PixelPlane.h"
 
 #include "support/BuildPaths.h"
@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+using namespace Zenfa;
 using namespace Zenfa::Document::FileFormat;
 
 namespace {

@@ -1,9 +1,9 @@
-#include "formats/jpeg/JpegScanCounter.h"
+#include "frame/JpegScanCounter.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa {
 
 namespace {
 
@@ -176,4 +176,4 @@ JpegStreamExtent MeasureJpegStream(const char* data, uint64_t size, unsigned lim
     return extent;
 }
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa

@@ -1,5 +1,7 @@
 #pragma once
-// The scans of a JPEG stream, counted by a walk over its markers before libjpeg decodes it.
+// The scans of a JPEG stream, counted by a walk over its markers before libjpeg decodes it: the
+// JPEG format's, LibRaw's or the toolkit's reader, for the image files and for the pictures a
+// text layer carries.
 //
 // libjpeg decodes every scan of a progressive or multi-scan stream in full, also one that only
 // repeats what the scans before it coded: a few bytes of end-of-band runs cost a pass over the
@@ -10,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace Zenfa::Document::FileFormat {
+namespace Zenfa {
 
 // The most scans a stream may have.
 constexpr unsigned MaxJpegScans = 100;
@@ -79,4 +81,4 @@ struct JpegStreamExtent {
 
 JpegStreamExtent MeasureJpegStream(const char* data, uint64_t size, unsigned limit = MaxJpegScans);
 
-} // namespace Zenfa::Document::FileFormat
+} // namespace Zenfa
