@@ -25,6 +25,7 @@
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/DataChannel.h"
@@ -125,7 +126,8 @@ int wholeNear(double v, int lo, int hi)
 // A number, or text that may or may not parse as one.
 QVariant amount(Reader& r)
 {
-    static const char* const texts[] = {"", "abc", "1e999", "-0", "nan", "inf", "0x10", " 0.5 ", "333333333333"};
+    static const char* const texts[] = {"",    "abc",  "1e999", "-0",          "nan",
+                                        "inf", "0x10", " 0.5 ", "333333333333"};
     const std::uint8_t how = r.take<std::uint8_t>();
     if (how >= 240)
         return QString::fromLatin1(texts[how % (sizeof texts / sizeof texts[0])]);
@@ -162,7 +164,8 @@ void hueSaturationSettings(Reader& r, SettingsMap& map)
         map.setValue(e + QStringLiteral("Model"), int(r.take<std::uint8_t>() % 9) - 1);
         for (const char* key : {"Hue", "Saturation", "Lightness", "pH0", "pH1", "pH2", "pH3"})
             if (r.take<std::uint8_t>() != 255)
-                map.setValue(e + QLatin1String(key), key[0] == 'p' || key[0] == 'H' ? amount(r).toDouble() * 7 : amount(r));
+                map.setValue(e + QLatin1String(key),
+                             key[0] == 'p' || key[0] == 'H' ? amount(r).toDouble() * 7 : amount(r));
     }
 }
 
@@ -172,7 +175,8 @@ void selectiveColorSettings(Reader& r, SettingsMap& map)
     const int ranges = r.take<std::uint8_t>() % 10;
     for (int i = 0; i < ranges; ++i) {
         const QString g = QStringLiteral("A/SelectiveColor/") +
-                          Adjustment_SelectiveColor::ColorRangeName(r.take<std::uint8_t>() % 10) + QLatin1Char('/');
+                          Adjustment_SelectiveColor::ColorRangeName(r.take<std::uint8_t>() % 10) +
+                          QLatin1Char('/');
         for (const char* key : {"Cyan", "Magenta", "Yellow", "Black"})
             map.setValue(g + QLatin1String(key), amount(r));
     }
@@ -181,8 +185,8 @@ void selectiveColorSettings(Reader& r, SettingsMap& map)
 // Colour text in the written form, the "#" form, or neither.
 QString colourText(Reader& r)
 {
-    static const char* const texts[] = {"RGB(1.00000/0.00000/0.50000)", "#ff8000", "(0.2/0.4/nan)", "RGB(1/2)",
-                                        "#12", "", "rgb(-3/1e9/0.5)"};
+    static const char* const texts[] = {
+        "RGB(1.00000/0.00000/0.50000)", "#ff8000", "(0.2/0.4/nan)", "RGB(1/2)", "#12", "", "rgb(-3/1e9/0.5)"};
     return QString::fromLatin1(texts[r.take<std::uint8_t>() % (sizeof texts / sizeof texts[0])]);
 }
 
@@ -227,7 +231,8 @@ void gradientMapNoiseSettings(Reader& r, SettingsMap& map)
     const QString base = QStringLiteral("A/GradientMapNoise/");
     map.setValue(base + QStringLiteral("ColorModelType"), unsigned(r.take<std::uint8_t>() % 5));
     map.setValue(base + QStringLiteral("Seed"), int(r.take<std::uint32_t>()));
-    for (const char* key : {"Channel1Min", "Channel1Max", "Channel2Min", "Channel2Max", "Channel3Min", "Channel3Max"})
+    for (const char* key :
+         {"Channel1Min", "Channel1Max", "Channel2Min", "Channel2Max", "Channel3Min", "Channel3Max"})
         map.setValue(base + QLatin1String(key), amount(r));
     map.setValue(base + QStringLiteral("Roughness"), amount(r).toDouble() * 200);
     map.setValue(base + QStringLiteral("UseTransparency"), bool(r.take<std::uint8_t>() & 1));
@@ -290,7 +295,8 @@ std::unique_ptr<Adjustment> adjustment(Reader& r)
     case 4:
         map.setValue(QStringLiteral("A/Posterize/Sample"), amount(r).toDouble() * 300);
         // The passes cost the whole area each: small counts, and now and then a huge one.
-        map.setValue(QStringLiteral("A/Posterize/Simple"), r.take<std::uint8_t>() == 7 ? 1000000000 : wholeNear(value(r) * 10, -1000, 1000) - 1);
+        map.setValue(QStringLiteral("A/Posterize/Simple"),
+                     r.take<std::uint8_t>() == 7 ? 1000000000 : wholeNear(value(r) * 10, -1000, 1000) - 1);
         a = std::make_unique<Adjustment_Posterize>();
         break;
     case 5:
@@ -423,14 +429,15 @@ Reach reachOf(int typeId)
 }
 
 // Every element outside the reach of its channel kept its bytes.
-void checkOutside(const PixelPlane& before, const PixelPlane& after, const ChannelRegions& regions, Reach reach)
+void checkOutside(const PixelPlane& before, const PixelPlane& after, const ChannelRegions& regions,
+                  Reach reach)
 {
     const RectList all = regions.UnitedRectList();
     for (std::uint32_t id = 1; id < 32; ++id) {
         if (!before.hasChannel(id))
             continue;
-        const RectList& list = reach == Reach::United                  ? all
-                               : !(regions.set() & channelBit(id))     ? ChannelRegions::emptyRegion()
+        const RectList& list = reach == Reach::United                     ? all
+                               : !(regions.set() & channelBit(id))        ? ChannelRegions::emptyRegion()
                                : reach == Reach::UnitedColour && id <= 12 ? all
                                                                           : regions.region(id);
         const std::vector<std::uint8_t> a = bytesOf(*before.channel(id)), b = bytesOf(*after.channel(id));
@@ -475,6 +482,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const std::unique_ptr<Adjustment> a = adjustment(r);
     static const int kTypes[] = {TypeU8, TypeU16, TypeFloat};

@@ -1,8 +1,8 @@
-// An inner shadow, colour overlay, outer or inner glow, drop shadow, satin, emboss, bevel, scarf or colour stroke from fuzzed bytes: its fields over the whole int range,
-// its colour, the level scale (0, negative, NaN, infinite), a small coverage channel of each
-// element type, dirty regions and a request rectangle. Dirty areas, reach, renders, scaling and
-// the settings round trip must stay defined, and a render may write only where it may draw.
-// Any breach traps.
+// An inner shadow, colour overlay, outer or inner glow, drop shadow, satin, emboss, bevel, scarf or colour
+// stroke from fuzzed bytes: its fields over the whole int range, its colour, the level scale (0, negative,
+// NaN, infinite), a small coverage channel of each element type, dirty regions and a request rectangle. Dirty
+// areas, reach, renders, scaling and the settings round trip must stay defined, and a render may write only
+// where it may draw. Any breach traps.
 
 #include "document/effects/BaseEmboss.h"
 #include "document/effects/ColorOverlay.h"
@@ -16,6 +16,7 @@
 #include "frame/SettingsGroup.h"
 #include "frame/SettingsMap.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/ChannelRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -193,7 +194,8 @@ void laterEffects(Reader& r, std::uint8_t kind)
     effect.ExpandDirtyRegion(whole, 0x201C, dirty);
     RectList wholeList;
     wholeList.unite(whole);
-    check(subtractRegions(subtractRegions(dirty.UnitedRectList(), region.UnitedRectList()), wholeList).isEmpty());
+    check(subtractRegions(subtractRegions(dirty.UnitedRectList(), region.UnitedRectList()), wholeList)
+              .isEmpty());
     (void)effect.EffectBounds(request, scale);
 
     PixelPlane target(PixelFormat(0x201C, type), ISize(w, h), PixelPlane::ProfilePtr());
@@ -256,6 +258,7 @@ void laterEffects(Reader& r, std::uint8_t kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const std::uint8_t kind = r.take<std::uint8_t>();
     if (kind & 2) {

@@ -7,6 +7,7 @@
 #include "compositing/CombineNonSeparable.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataConvert.h"
@@ -83,8 +84,8 @@ void planes(Reader& r)
     rects.unite(IRect(0, 0, w, h));
     tBufferMgr<PixelPlane> buffers;
     modes[mode](backdrop, rects, 0x3FFE, backdrop, backdrop.channel(ChannelAlpha), layer,
-                *layer.channel(ChannelAlpha), IPoint(0, 0), IPoint(0, 0), ScalarConvert::clampFraction(r.take<float>()),
-                &buffers);
+                *layer.channel(ChannelAlpha), IPoint(0, 0), IPoint(0, 0),
+                ScalarConvert::clampFraction(r.take<float>()), &buffers);
     if (set == LabSet && mode >= 4)
         return; // plain copies
     const PixelPlane& scratch = buffers.GetBuffer(QStringLiteral("CmbFn_HSL"), TypeFloat, size, set, true);
@@ -104,6 +105,7 @@ void planes(Reader& r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     if (r.take<uint8_t>() & 1)
         arithmetic(r);

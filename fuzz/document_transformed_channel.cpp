@@ -4,6 +4,7 @@
 
 #include "document/TransformedChannel.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -72,6 +73,7 @@ template <class T> void run(Reader& r, const DAffineTransform& m, ResampleMode m
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     double e[9];
     for (double& v : e)

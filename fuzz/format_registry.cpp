@@ -4,6 +4,7 @@
 // allocation near what a forged header claims.
 
 #include "formats/FileFormatManager.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     static const char* const extensions[] = {"png",  "bmp",  "jpg", "jpeg", "tif",
                                              "tiff", "webp", "nef", "dng",  "xyz"};
     if (size < 1)

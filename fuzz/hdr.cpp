@@ -8,6 +8,7 @@
 #include "formats/BaseReadWrite.h"
 #include "formats/hdr/FileFormatHDR.h"
 #include "formats/hdr/HdrCodecs.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -21,6 +22,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::Document::FileFormat;
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
 

@@ -7,6 +7,7 @@
 #include "document/MetaData.h"
 #include "formats/jpeg/FileFormatJpeg.h"
 #include "fuzz/SaveAgain.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -28,6 +29,7 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     static const bool installed = (qInstallMessageHandler(quiet), true);
     (void)installed;
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));

@@ -11,6 +11,7 @@
 #include "document/lut/LUTFile.h"
 #include "document/lut/LUTLibrary.h"
 #include "frame/Locations.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
 
@@ -79,6 +80,7 @@ void mapColours(const cLUT_1D3_3D& lut)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const fuzz::TileSweep sweep;
     if (size == 0)
         return 0;
     const QString& folder = userFolder();

@@ -6,6 +6,7 @@
 #include "document/DocumentData.h"
 #include "document/MetaData.h"
 #include "formats/native/FileFormatZenfa.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -37,6 +38,7 @@ void application()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::Document::FileFormat;
     application();
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));

@@ -21,6 +21,7 @@
 #include "formats/native/ZenfaTileStore.h"
 #include "formats/native/ZenfaValues.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "gradient/GradientData.h"
 #include "pixels/PixelPlane.h"
 
@@ -210,6 +211,7 @@ void runFile(uint8_t selector, Reader& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     static const bool installed = (qInstallMessageHandler(quiet), true);
     (void)installed;
     application();

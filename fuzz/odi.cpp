@@ -5,6 +5,7 @@
 
 #include "document/MetaData.h"
 #include "formats/odi/FileFormatODI.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QFile>
@@ -33,6 +34,7 @@ int memoryFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::Document::FileFormat;
     const int fd = memoryFile();
     if (ftruncate(fd, 0) != 0)

@@ -1,8 +1,9 @@
 // Sigmas, values, rectangles and element types from fuzzed bytes, NaN, infinite and extreme
-// ones included, through the tiled Gaussian blur of a channel and of a plane's channels, the recursive blur of 8-bit
-// buffers and the Gaussian kernel. Any crash, hang or sanitizer report is a finding.
+// ones included, through the tiled Gaussian blur of a channel and of a plane's channels, the recursive blur
+// of 8-bit buffers and the Gaussian kernel. Any crash, hang or sanitizer report is a finding.
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
 #include "pixels/DataTypes.h"
@@ -60,6 +61,7 @@ template <class T> void blurChannel(Reader& r, int w, int h, float sx, float sy)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const int w = 1 + r.take<uint8_t>() % 150;
     const int h = 1 + r.take<uint8_t>() % 150;

@@ -3,6 +3,7 @@
 // crash or sanitizer report is a finding.
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/BlockReduction.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -29,6 +30,7 @@ using fuzz::Reader;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const int w = 1 + r.take<uint8_t>() % 140, h = 1 + r.take<uint8_t>() % 140;
     const uint8_t flags = r.take<uint8_t>();

@@ -3,6 +3,7 @@
 // mismatch traps.
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/ConnectedRegions.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -130,6 +131,7 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const int w = 1 + r.take<uint8_t>() % 160;
     const int h = 1 + r.take<uint8_t>() % 160;

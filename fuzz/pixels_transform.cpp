@@ -3,6 +3,7 @@
 // destination element outside the rectangle is a finding.
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataChannel_ops.h"
@@ -90,6 +91,7 @@ template <class T> void run(Reader& r, const DAffineTransform& m)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     double e[9];
     for (double& v : e)

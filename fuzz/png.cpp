@@ -7,6 +7,7 @@
 #include "document/MetaData.h"
 #include "formats/png/FileFormatPNG.h"
 #include "fuzz/SaveAgain.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -19,6 +20,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::Document::FileFormat;
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer(&bytes);

@@ -14,6 +14,7 @@
 #include "formats/FileFormatError.h"
 #include "formats/psd/FileFormatPSD.h"
 #include "formats/psd/PsdFileStruct.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/ColorConversion.h"
 #include "pixels/PixelPlane.h"
 
@@ -174,6 +175,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     fuzz::Reader reader{data, size};
     const uint8_t selector = reader.take<uint8_t>();
     if (selector < 0x80) {

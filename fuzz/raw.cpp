@@ -11,6 +11,7 @@
 
 #include "document/MetaData.h"
 #include "formats/raw/FileFormatLibRaw.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 
 #include <QBuffer>
@@ -194,6 +195,7 @@ extern "C" const char* __asan_default_options()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::Document::FileFormat;
     ensureApplication();
     QByteArray bytes(reinterpret_cast<const char*>(data), int(size));

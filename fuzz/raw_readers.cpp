@@ -20,6 +20,7 @@
 #include "formats/raw/RawProcessing.h"
 #include "formats/raw/RawReaders.h"
 #include "formats/raw/RawWhitePoint.h"
+#include "fuzz/TileSweep.h"
 #include "linalg/MatrixRoutines.h"
 #include "pixels/PixelPlane.h"
 
@@ -40,6 +41,7 @@ constexpr size_t kHeader = 1 + 2 + 2 + 2 + 1 + 4 + 4 + 36 + 1;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::DataStorage;
     if (size < kHeader)
         return 0;

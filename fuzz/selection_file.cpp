@@ -6,6 +6,7 @@
 //
 // (the largest picture a decoder accepts is 256 MiB of 8-bit pixels, decoded once and copied once).
 
+#include "fuzz/TileSweep.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/InterpolatedRescale.h"
@@ -20,6 +21,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))

@@ -9,6 +9,7 @@
 #include "document/ShapePaths.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "geometry/DAffineTransform.h"
 #include "gradient/GradientData.h"
 #include "pixels/DataChannel.h"
@@ -194,6 +195,7 @@ void gradient(Reader& r)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const uint8_t what = r.take<uint8_t>();
     if (what & 1)

@@ -12,6 +12,7 @@
 #include "document/ShapesLayer.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "geometry/DAffineTransform.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
@@ -203,6 +204,7 @@ void run(Reader& r, const ShapesLayer::DataHandle& content, int type)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     Reader r{data, size};
     const ShapesLayer::DataHandle content = holder(r);
     run(r, content, TypeU8);

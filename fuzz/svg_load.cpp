@@ -16,6 +16,7 @@
 #include "formats/svg/SvgPaint.h"
 #include "formats/svg/XmlReader.h"
 #include "frame/ProgressData.h"
+#include "fuzz/TileSweep.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -100,6 +101,7 @@ void saveLoaded(const DocumentList& documents)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     // Linked image files stay unopened, so that runs do not depend on the machine's files.
     // Canvases stay small: every shapes and text layer renders into planes up to their size.
     static const bool hermetic =

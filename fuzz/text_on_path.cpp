@@ -10,6 +10,7 @@
 #include "document/TextOnPathLayer.h"
 #include "frame/RectList.h"
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/DataChannel.h"
 #include "pixels/DataTypes.h"
 #include "pixels/PixelPlane.h"
@@ -45,8 +46,8 @@ void application()
 
 double coordinate(Reader& r)
 {
-    static const double special[] = {0.0, 1.0, -3.5, 700.25, -1e6, 1e300, kNaN,
-                                     std::numeric_limits<double>::infinity(), 1e-300};
+    static const double special[] = {
+        0.0, 1.0, -3.5, 700.25, -1e6, 1e300, kNaN, std::numeric_limits<double>::infinity(), 1e-300};
     const uint8_t how = r.take<uint8_t>();
     if (how < 200)
         return double(int16_t(r.take<uint16_t>())) / 16.0;
@@ -165,8 +166,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                     warm.push_back(uint8_t(unit >> 8));
                 }
                 warm.push_back(uint8_t(family));
-                warm.push_back(12);  // point size
-                warm.push_back(50);  // weight
+                warm.push_back(12); // point size
+                warm.push_back(50); // weight
                 warm.push_back(uint8_t(italic));
                 warm.resize(warm.size() + 48, 0);
                 run(warm.data(), warm.size());
@@ -177,6 +178,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     application();
     run(data, size);
     // The toolkit keeps a font engine for every size an input asks for. Dropped once the input's

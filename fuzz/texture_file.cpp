@@ -4,6 +4,7 @@
 // header claims.
 
 #include "formats/FileFormatManager.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/ColorExchange.h"
 #include "pixels/PixelPlane.h"
 #include "workimages/DataUtils.h"
@@ -34,6 +35,7 @@ int memoryFile()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     const int fd = memoryFile();
     if (ftruncate(fd, 0) != 0)
         abort();

@@ -9,6 +9,7 @@
 #include "formats/tiff/FileFormatTiff.h"
 #include "formats/tiff/FileSaveOptionsTiff.h"
 #include "fuzz/SaveAgain.h"
+#include "fuzz/TileSweep.h"
 #include "pixels/DataChannel.h"
 #include "pixels/PixelPlane.h"
 
@@ -29,6 +30,7 @@ void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     using namespace Zenfa::Document::FileFormat;
     static const bool installed = (qInstallMessageHandler(quiet), true);
     (void)installed;

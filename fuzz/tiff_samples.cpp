@@ -14,6 +14,7 @@
 // (mod 32).
 
 #include "fuzz/FuzzReader.h"
+#include "fuzz/TileSweep.h"
 
 #include "formats/FileFormatError.h"
 #include "formats/tiff/FileFormatTiff.h"
@@ -53,6 +54,7 @@ bool samePixels(const Zenfa::DataStorage::PixelPlane& a, const Zenfa::DataStorag
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     static const bool installed = (qInstallMessageHandler(quiet), true);
     (void)installed;
     fuzz::Reader in{data, size};

@@ -2,6 +2,7 @@
 // up and decoding them must end without a crash, a hang or an allocation near what forged sizes
 // claim, whatever the bytes.
 
+#include "fuzz/TileSweep.h"
 #include "pixels/PixelPlane.h"
 #include "product/ZipLibrary.h"
 #include "product/cListModel.h"
@@ -36,6 +37,7 @@ constexpr int maxDecodes = 6;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    const fuzz::TileSweep sweep;
     const int fd = memoryFile();
     if (ftruncate(fd, 0) != 0)
         abort();

@@ -115,10 +115,11 @@ void UniformTileRegistry::insert(uint32_t key, uint32_t elementSize, ChannelTile
     ++m_count;
 }
 
-void UniformTileRegistry::sweep()
+std::size_t UniformTileRegistry::sweep()
 {
     // An entry whose tile only the registry references cannot be reached any more but through
     // the registry, whose mutex is held; dropping it frees the tile.
+    const std::size_t before = m_count;
     bool removed = true;
     while (removed) {
         removed = false;
@@ -133,6 +134,14 @@ void UniformTileRegistry::sweep()
             }
         }
     }
+    return before - m_count;
+}
+
+std::size_t UniformTileRegistry::sweepUnreferenced()
+{
+    std::lock_guard<std::recursive_mutex> guard(registryMutex());
+    // No instance yet, or none left at program exit: nothing is registered.
+    return g_instance ? g_instance->sweep() : 0;
 }
 
 bool UniformTileRegistry::find(TileRef& slot, uint32_t& key, uint32_t elementSize, const void* value)

@@ -22,6 +22,15 @@ public:
     static void replace(TileRef& slot, uint32_t elementSize);
     // On a hit stores the shared tile into slot and returns true; always reports the value's key.
     static bool find(TileRef& slot, uint32_t& key, uint32_t elementSize, const void* value);
+    // Drops every entry whose tile nothing but the registry references (the immortal zero tiles
+    // stay) and returns how many it dropped; get never sweeps, so a process that fills channels
+    // with ever new values and never registers a tile through replace calls this between units of
+    // work (the fuzz targets, after each input) to bound the registry. Any thread, at any time,
+    // also while holding a channel's spin lock: it holds the registry mutex throughout and takes no
+    // other lock, and a tile the registry alone references can only be reached through the
+    // registry. A tile that a binding still pins without a reference is freed when it lets go.
+    // Walks every entry.
+    static std::size_t sweepUnreferenced();
     // The instance, created on first get or replace; null once destroyed at program exit.
     static UniformTileRegistry* instance();
 
@@ -46,7 +55,7 @@ private:
     static UniformTileRegistry* create();
     bool lookup(TileRef& slot, uint32_t key, uint32_t elementSize, const void* value) const;
     void insert(uint32_t key, uint32_t elementSize, ChannelTile* tile);
-    void sweep();
+    std::size_t sweep();
 
     Map m_entries;
     std::size_t m_count = 0;
