@@ -710,7 +710,11 @@ bool FileFormatLibRaw::readForRoads(QIODevice* device, QByteArray& bytes)
         return false;
     }
     // What LibRaw cannot even open safely stops here, before any decoder sees it.
-    if (!CfaPatternsFitTheirRepeat(bytes) || !LibRawParsersStayBounded(bytes)) {
+    RawParserBound broken = RawParserBound::None;
+    if (!CfaPatternsFitTheirRepeat(bytes) || !LibRawParsersStayBounded(bytes, &broken)) {
+        if (broken != RawParserBound::None)
+            qCCritical(fileFormatLog())
+                << "The camera file is refused before LibRaw reads it:" << RawParserBoundName(broken);
         m_lastError = FileFormatText(QT_TRANSLATE_NOOP("FileFormat", "Damaged file!"));
         return false;
     }

@@ -559,7 +559,11 @@ TEST(RawParserBounds, EveryRoadRefusesTheFilesBeforeLibRawOpensThem)
         ASSERT_EQ(roads.errors.size(), 5);
         for (const QString& error : roads.errors)
             EXPECT_EQ(error, FileFormatText("Damaged file!"));
-        // Refused by the format's own walk: no decoder ran, crashed or passed its limits.
-        EXPECT_TRUE(roads.lines.isEmpty()) << roads.lines.join('\n').toStdString();
+        // Refused by the format's own walk, which says which bound: no decoder ran, crashed or
+        // passed its limits.
+        ASSERT_EQ(roads.lines.size(), 5) << roads.lines.join('\n').toStdString();
+        for (const QString& line : roads.lines)
+            EXPECT_EQ(line, QStringLiteral("The camera file is refused before LibRaw reads it: ") +
+                                QString::fromLatin1(RawParserBoundName(c.bound)));
     }
 }
