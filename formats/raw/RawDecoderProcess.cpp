@@ -41,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 // Decoders kept waiting for the next road.
-constexpr size_t kMostIdle = 4;
+constexpr size_t kMostIdle = 2;
 // How often the worker looks at its caller's cancel flag while a decoder works without a word.
 constexpr int kCancelPollMs = 20;
 // Log lines of one road beyond these are dropped.

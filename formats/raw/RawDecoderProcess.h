@@ -5,8 +5,8 @@
 // beside the program. A road goes to an idle decoder, or to one started for it; a decoder that
 // crashes, overflows its stack, reaches a limit, passes the deadline or breaks the protocol is
 // killed and its road refused with "Damaged file!" and a log line saying what happened, and the
-// next road gets a decoder of its own. Decoders that served well wait for the next road, a few
-// at most.
+// next road gets a decoder of its own. Decoders that served well wait for the next road, two at
+// most: each keeps its memory files and its tile pools' free pages.
 //
 // The limits hold no valid file: the largest frame the pixel limit allows decodes within them on
 // a two-core machine under load. Until LibRaw has opened the file a road has a fixed allowance;

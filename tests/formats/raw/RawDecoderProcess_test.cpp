@@ -198,7 +198,7 @@ TEST(RawDecoderProcess, RoadsAtOnceRunInDecodersOfTheirOwn)
     for (std::thread& t : threads)
         t.join();
     EXPECT_EQ(loaded.load(), 12);
-    EXPECT_LE(IdleRawDecoders().size(), 4u);
+    EXPECT_LE(IdleRawDecoders().size(), 2u);
 }
 
 // What the five roads give, to compare.
