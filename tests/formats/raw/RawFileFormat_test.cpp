@@ -48,6 +48,18 @@ const Fixtures& fixtures()
     return vftest::dngFixtures();
 }
 
+// Every road refuses the bytes as damaged, none of them after unpacking.
+void expectRefusedBeforeUnpacking(const QByteArray& bytes)
+{
+    const vftest::RawRoads roads = vftest::tryEveryRawRoad(bytes);
+    EXPECT_TRUE(roads.allFailed);
+    ASSERT_EQ(roads.errors.size(), 5);
+    for (const QString& error : roads.errors)
+        EXPECT_EQ(error, FileFormatText("Damaged file!"));
+    for (const QString& line : roads.lines)
+        EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+}
+
 using LogCapture = vftest::CriticalLogCapture;
 using vftest::SequentialBytes;
 
@@ -610,13 +622,7 @@ TEST(RawFileFormat, RawFramesTheFileCannotCarryAreRefusedBeforeUnpacking)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.bytes);
-        EXPECT_TRUE(roads.allFailed);
-        ASSERT_EQ(roads.errors.size(), 5);
-        for (const QString& error : roads.errors)
-            EXPECT_EQ(error, FileFormatText("Damaged file!"));
-        for (const QString& line : roads.lines)
-            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+        expectRefusedBeforeUnpacking(c.bytes);
     }
 
     // Just within each bound, LibRaw unpacks: the undecodable Deflate data fails there, with its
@@ -838,13 +844,7 @@ TEST(RawFileFormat, LossyStreamsMustEndInsideTheirPieces)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.what);
-        const vftest::RawRoads roads = vftest::tryEveryRawRoad(c.bytes);
-        EXPECT_TRUE(roads.allFailed);
-        ASSERT_EQ(roads.errors.size(), 5);
-        for (const QString& error : roads.errors)
-            EXPECT_EQ(error, FileFormatText("Damaged file!"));
-        for (const QString& line : roads.lines)
-            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+        expectRefusedBeforeUnpacking(c.bytes);
     }
     // A last stream without its end of image ends where the file does, past which libjpeg reads
     // nothing.
