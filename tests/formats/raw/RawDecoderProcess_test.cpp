@@ -310,6 +310,7 @@ Roads everyRoad(const QByteArray& bytes, FileFormatLibRaw::Runs runs)
     for (uint32_t side : {100u, 400u})
         run(QStringLiteral("thumbnail %1").arg(side), [side](FileFormatLibRaw& f, QBuffer& b) {
             QImage image(3, 3, QImage::Format_RGB32);
+            image.fill(0u);
             const bool ok = f.LoadThumbnail(&b, &image, side, nullptr);
             return QString::number(ok) + QStringLiteral(" ") + describeImage(image);
         });
