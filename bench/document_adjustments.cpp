@@ -328,8 +328,8 @@ void BM_colourFloor(benchmark::State& state)
 {
     vfbench::OneProcessor one;
     const int kind = int(state.range(0));
-    const std::size_t n = std::size_t(kSide) * kSide;
-    static const std::vector<float> values = [n] {
+    constexpr std::size_t n = std::size_t(kSide) * kSide;
+    static const std::vector<float> values = [] {
         std::mt19937 rng(5);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         std::vector<float> v(n);

@@ -802,6 +802,7 @@ void effectSizes(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+#if defined(VF_HAVE_OPENCV)
 void glowSizes(benchmark::internal::Benchmark* b)
 {
     for (int kind : {0, 1, 2})
@@ -810,6 +811,7 @@ void glowSizes(benchmark::internal::Benchmark* b)
                 b->Args({kind, type, size});
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
+#endif
 
 void reliefSizes(benchmark::internal::Benchmark* b)
 {
@@ -827,6 +829,7 @@ void strokeSizes(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+#if defined(VF_HAVE_OPENCV)
 void strokePeerSizes(benchmark::internal::Benchmark* b)
 {
     for (int method : {0, 1})
@@ -835,6 +838,7 @@ void strokePeerSizes(benchmark::internal::Benchmark* b)
                 b->Args({type, size, method});
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
+#endif
 
 // The picture's cases: every effect at its three sizes, in both element types; peers is the number
 // of effects a peer has (the first ones).

@@ -237,6 +237,7 @@ DocumentList loadList(const QByteArray& bytes, uint32_t flags)
     return list;
 }
 
+#ifdef VF_HAVE_MAGICKCORE
 double loadDataSeconds(const QByteArray& bytes, uint32_t flags, size_t* layers = nullptr)
 {
     return vfbench::seconds([&] {
@@ -246,6 +247,7 @@ double loadDataSeconds(const QByteArray& bytes, uint32_t flags, size_t* layers =
         benchmark::DoNotOptimize(list);
     });
 }
+#endif
 
 // The load up to the loaded document: its destruction comes after the timed part, as the render it
 // is set against does not time the destruction of what it rendered.
@@ -296,6 +298,7 @@ double loadChecksum(const QByteArray& bytes, uint32_t flags)
     return double(hash >> 12);
 }
 
+#ifdef VF_HAVE_MAGICKCORE
 // The header, colour mode data and resources read untimed, then the layer section alone timed.
 double layerSectionSeconds(const QByteArray& bytes)
 {
@@ -316,7 +319,6 @@ double layerSectionSeconds(const QByteArray& bytes)
     }
 }
 
-#ifdef VF_HAVE_MAGICKCORE
 void BM_LayeredLoadData(benchmark::State& state)
 {
     const QByteArray& bytes = layeredFile();

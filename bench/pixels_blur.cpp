@@ -200,10 +200,12 @@ void sigmas(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+#if defined(VF_HAVE_OPENCV) || defined(VF_HAVE_VIPS)
 void small(benchmark::internal::Benchmark* b)
 {
     b->Args({15, 0, 1920})->UseRealTime()->Unit(benchmark::kMillisecond);
 }
+#endif
 
 } // namespace
 

@@ -279,6 +279,7 @@ void cases(benchmark::internal::Benchmark* b)
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
 
+#if defined(VF_HAVE_OPENCV)
 void twoChannels(benchmark::internal::Benchmark* b)
 {
     for (int sigma : {2, 10, 40})
@@ -292,6 +293,7 @@ void weightedOnly(benchmark::internal::Benchmark* b)
         b->Args({sigma, 1});
     b->UseRealTime()->Unit(benchmark::kMillisecond);
 }
+#endif
 
 } // namespace
 

@@ -34,10 +34,13 @@ echo "== drawing the sample scene (a folded cloth and a sphere) into $out"
 "$scenetool" --kind both "$out" >/dev/null || exit 1
 
 # A home of its own: fresh settings in the default style at scale 1.0, no news from the network.
+# The selection is shown under a light fill: once the player has typed into the window it is the
+# active one, where the marching ants move with the clock and a grab of them never settles.
 home="$(mktemp -d)" || exit 1
 trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/.config/ZENFA"
-printf '[General]\nNoInternet=true\nUIScale=1.0\n' >"$home/.config/ZENFA/Vestiform.conf"
+printf '[General]\nNoInternet=true\nUIScale=1.0\nInitAnts=false\nFillOpacity=0.2\n' \
+  >"$home/.config/ZENFA/Vestiform.conf"
 
 cat >"$out/demo.script" <<SCRIPT
 # The demonstration: select, pick Linen, set the scale, run, look, apply.

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -62,6 +63,7 @@ struct SmallWindow {
     QWidget window;
     QPushButton* run = nullptr;
     QSpinBox* scale = nullptr;
+    QSpinBox* angle = nullptr;
     PointerPad* view = nullptr;
     QTreeView* tree = nullptr;
     QListView* list = nullptr;
@@ -104,12 +106,8 @@ struct SmallWindow {
             tabs->layout()->addWidget(tab);
             QObject::connect(tab, &QPushButton::clicked, [this, text] { log.push_back(text); });
         }
-        auto* row = add<QWidget>("textureScaleParam");
-        scale = new QSpinBox(row);
-        scale->setRange(10, 200);
-        scale->setValue(100);
-        new QVBoxLayout(row);
-        row->layout()->addWidget(scale);
+        scale = addValueRow("textureScaleParam", 10, 200, 100);
+        angle = addValueRow("textureAngleParam", -180, 180, 0);
         view = add<PointerPad>("mainView");
         view->setMinimumSize(120, 80);
         preview = add<QWidget>("textureImage");
@@ -145,6 +143,18 @@ struct SmallWindow {
         auto* w = new W(&window);
         w->setObjectName(QString::fromLatin1(name));
         return w;
+    }
+
+    // A parameter row: the spin box inside a widget of the row's name.
+    QSpinBox* addValueRow(const char* name, int low, int high, int value)
+    {
+        auto* row = add<QWidget>(name);
+        auto* box = new QSpinBox(row);
+        box->setRange(low, high);
+        box->setValue(value);
+        new QVBoxLayout(row);
+        row->layout()->addWidget(box);
+        return box;
     }
 
     // The texture preview opens the library on a double click.
@@ -229,6 +239,32 @@ TEST(SessionPlayer, ClicksTypingAndDragsReachTheNamedWidgets)
     EXPECT_EQ(w.view->seen.back().type, QEvent::MouseButtonRelease);
     EXPECT_EQ(w.view->seen.back().at, QPoint(50, 30));
     EXPECT_EQ(w.view->seen[w.view->seen.size() - 2].at, QPoint(50, 30));
+}
+
+// A value is typed as after a person's click on its box: the window becomes the active one and
+// the box gets the focus, so that the box typed into before loses it, with the selection that
+// Return left in it; a box that never lost the focus kept that selection and its text cursor.
+TEST(SessionPlayer, SetTypesIntoTheBoxOfTheActiveWindowAndTheBoxBeforeLetsGo)
+{
+    SmallWindow w;
+    // Another window is the active one, as on a display where nobody has clicked the window yet.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(vftest::processEventsUntil(5000, [&] { return other.isActiveWindow(); }));
+    ASSERT_FALSE(w.window.isActiveWindow());
+
+    const Played p = play(w, "set textureAngleParam 30\nset textureScaleParam 80\n");
+    ASSERT_TRUE(p.finished) << p.failure.toStdString();
+    EXPECT_EQ(w.angle->value(), 30);
+    EXPECT_EQ(w.scale->value(), 80);
+    EXPECT_TRUE(w.window.isActiveWindow());
+    EXPECT_TRUE(w.scale->hasFocus());
+    EXPECT_FALSE(w.angle->hasFocus());
+    const auto* angleField = w.angle->findChild<QLineEdit*>();
+    ASSERT_NE(angleField, nullptr);
+    EXPECT_FALSE(angleField->hasSelectedText()) << "the box left before still shows its selection";
 }
 
 TEST(SessionPlayer, BoxesAreAnsweredByButtonKeyOrFileAndReported)

@@ -466,13 +466,22 @@ SessionPlayer::Outcome SessionPlayer::perform(const SessionStep& step, QString& 
             why = QStringLiteral("%1 has no usable spin box").arg(QString::fromStdString(w[0]));
             return Outcome::Pending;
         }
+        // A person's click on the box activates its window first. In a window that is not active,
+        // setFocus only records the box as the window's focus widget: the box gets no focus-in and,
+        // when the run disables it, no focus-out either, so its selection and text cursor would stay
+        // in the picture. The activation arrives from the display's server, so the step waits for it.
+        if (!spin->window()->isActiveWindow()) {
+            spin->window()->activateWindow();
+            why = QStringLiteral("the window does not become active");
+            return Outcome::Pending;
+        }
         const QString value = QString::fromStdString(w[1]);
         QPointer<QAbstractSpinBox> box = spin;
         const QString name = stepName(step);
         return act([this, box, value, name] {
             if (!box)
                 return;
-            box->setFocus(Qt::OtherFocusReason);
+            box->setFocus(Qt::MouseFocusReason);
             key(box, Qt::Key_A, Qt::ControlModifier);
             for (const QChar ch : value)
                 key(box, ch.isDigit() ? Qt::Key_0 + ch.digitValue() : Qt::Key_Minus, Qt::NoModifier,
