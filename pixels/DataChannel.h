@@ -273,9 +273,11 @@ private:
 
 // Pins one tile of a channel for writing: the first binding makes the tile private to the channel
 // (copy on write). The last writer to release the tile examines it: check mode 1 scans it fully,
-// so that a constant result becomes the shared tile at once; any other mode compares its first
-// and last 64 bytes and leaves a possible match to the next state query. Edge tiles are always
-// examined over their valid area.
+// so that a constant result becomes the shared tile at once; check mode 2 examines nothing, for a
+// writer that knows the tile holds two values or will be written again before anyone asks (the
+// tile stays mixed until a later writer's examination); any other mode compares its first and
+// last 64 bytes and leaves a possible match to the next state query. Except in mode 2, edge tiles
+// are always examined over their valid area.
 //
 // A binding with OverwriteContent promises that the writer stores every element of the tile that
 // lies inside the channel before anyone reads them: a private copy made for it then starts with
@@ -283,7 +285,7 @@ private:
 // its elements beyond the channel's edge). A tile already private keeps its elements either way.
 class DataChannel::TileReadWrite {
 public:
-    enum CheckMode : uint32_t { QuickCheck = 0, FullCheck = 1 };
+    enum CheckMode : uint32_t { QuickCheck = 0, FullCheck = 1, NoCheck = 2 };
     enum Content : uint32_t { KeepContent = 0, OverwriteContent = 1 };
 
     TileReadWrite() = default;

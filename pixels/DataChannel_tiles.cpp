@@ -319,7 +319,7 @@ void DataChannel::TileReadWrite::commit()
 void DataChannel::commitWriter(uint32_t n, ChannelTile* tile, uint32_t checkMode)
 {
     // Only the last of several writers bound to the tile examines it.
-    if (tile->writerCount() != 1) {
+    if (tile->writerCount() != 1 || checkMode == TileReadWrite::NoCheck) {
         tile->unlock(1);
         return;
     }

@@ -411,12 +411,13 @@ template <> struct RowWidener<Float32> {
     }
 };
 
-// A band of strip rows holds at most a tile row of rows and, past one row, at most 16 MB, except
-// that an image less tall than a tile row is one band whatever its width: its tiles are then
-// written once, whole, and uniform ones take their shared tile at once. In bands of fewer rows
-// every tile of a wide row would stay private until the band that completes it, and tiles of 64
-// rows hold many times the pixels of so short an image (21 times for three rows); a band holds
-// only the pixels of the rows it has decoded.
+// A band of strip rows holds at most a tile row of rows and, past one row, at most 16 MB, however
+// tall the image. Rows reach a tile in several bands where a tile row takes several: a tile the
+// fresh plane shares stays shared while the bands' rows in it hold one value (held back, not
+// written, until a band brings another value or completes the tile, which then takes the shared
+// tile of that value), and a tile that has to be written is examined once, by the band that
+// completes it. A short wide image of one colour so costs no private tile, and a wide one of
+// real content no more than one tile row of them.
 constexpr uint64_t kBandRowsMax = 64;
 constexpr uint64_t kBandBytes = uint64_t(16) << 20;
 // Uncompressed 1-bit rows are read as many bands at a time as fit in this many bytes (one band
@@ -655,12 +656,15 @@ private:
             stripPass(samplePlane, mode, merge, preview, steps, channel);
     }
 
-    // Rows reach the plane in bands of up to a tile row (64 rows, fewer when a band of a taller
-    // image would pass kBandBytes): each tile is written and tested for uniformity once a band
-    // instead of once a row. A failure or a cancel stores the rows of the band completed so far
-    // before it leaves. The band grows with the rows decoded into it (to twice their number, at
-    // most the band's rows): before its first row a pass holds one raw row and one converted row,
-    // so a directory that claims wide rows and then fails costs no band it never filled.
+    // Rows reach the plane in bands of up to a tile row (64 rows, fewer when a band would pass
+    // kBandBytes), stored tile by tile (storeBand). A failure or a cancel stores the rows of the
+    // band completed so far, and the rows held back for shared tiles, before it leaves. The band
+    // grows with the rows decoded into it (to twice their number, at most the band's rows):
+    // before its first row a pass holds one raw row, so a directory that claims wide rows and
+    // then fails costs no band it never filled. A row whose pixels are all alike (one run, as a
+    // fax row completed white is) is converted once and takes no room in the band.
+    //
+    // A planar pass stores only its own channel: the others hold what earlier passes stored.
     void stripPass(uint32_t samplePlane, Mode mode, bool merge, bool preview, ProgressSteps& steps,
                    uint32_t channel)
     {
@@ -672,9 +676,12 @@ private:
         const unsigned stride = unsigned(rowElements * sizeof(E));
         const uint32_t previewWidth = (L.outWidth + m_f - 1) / m_f;
         const uint32_t bandRows =
-            L.outHeight < kBandRowsMax
-                ? L.outHeight
-                : uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
+            uint32_t(std::clamp<uint64_t>(kBandBytes / std::max(stride, 1u), 1, kBandRowsMax));
+        const bool planar = mode == Mode::Plane;
+        m_stored = planar ? 1 : m_channels;
+        m_firstStored = planar ? channel : 0;
+        m_held.assign(size_t(m_stored) * tilesAcross(), E(0));
+        m_storedEnd = 0;
         // Rows converted straight into the tiles keep a band of decoded rows instead of one of
         // converted rows.
         const bool intoTiles = convertsIntoTiles(mode, merge, preview);
@@ -682,11 +689,16 @@ private:
             m_rawRow.assign(M::RawElements(L.rowBytes), 0);
         m_raw = m_rawRow.data();
         std::vector<E> band;
-        // Without a merge, wide elements are converted a row at a time and split into one band
-        // per channel, which reach the tiles as contiguous runs.
-        const bool split = splits() && !merge;
-        std::vector<E> row(split && !intoTiles ? rowElements : 0, 0);
+        // Wide elements are converted a row at a time and split into one band per channel, which
+        // reach the tiles as contiguous runs; a planar pass keeps its channel's band alone.
+        const bool split = splits() || planar;
+        std::vector<E> row;
         E* planes[PixelFormat::MaxEntries] = {};
+        // Whether each row of the band is one run, and then its pixel's stored channels.
+        std::vector<uint8_t> runs(intoTiles ? 0 : bandRows, 0);
+        std::vector<E> runValues(intoTiles ? 0 : size_t(bandRows) * m_stored, E(0));
+        const uint32_t pixelBytes = (L.rowSamples * M::Bits) % 8 ? 0 : L.rowSamples * M::Bits / 8;
+        const bool runsFound = !intoTiles && !m_predictor && pixelBytes > 0 && L.rowBytes > pixelBytes;
         // Uncompressed 1-bit rows go into the band a strip's share at a time, so they lie in it as
         // in the file, without the spare element after each (their conversion reads no further).
         const bool plainRows = std::is_same_v<M, SampleDepth<1>> && intoTiles && m_info.Compression == 1 &&
@@ -703,8 +715,8 @@ private:
         // The rows the band has room for, and the most it takes.
         uint32_t room = 0;
         const uint32_t most = std::min(bandRows, L.outHeight);
-        // Room for row `filled` of the band. A merge fetches each row it adds from the plane, as
-        // it fetches the rows of a band already large enough when the band starts.
+        // Room for row `filled` of the band (rows past the room held so far are runs, which keep
+        // nothing in it).
         const auto makeRoom = [&] {
             if (filled < room)
                 return;
@@ -712,45 +724,43 @@ private:
             if (intoTiles) {
                 rawBand.resize(rawRow * rows, 0);
             } else if (split) {
-                std::vector<E> wider(size_t(L.outWidth) * rows * n, 0);
-                for (size_t k = 0; k < n; ++k) {
+                std::vector<E> wider(size_t(L.outWidth) * rows * m_stored, 0);
+                for (size_t k = 0; k < m_stored; ++k) {
                     E* const to = wider.data() + k * size_t(L.outWidth) * rows;
-                    if (filled)
-                        std::memcpy(to, planes[k], size_t(filled) * L.outWidth * sizeof(E));
+                    if (room)
+                        std::memcpy(to, planes[k], size_t(std::min(filled, room)) * L.outWidth * sizeof(E));
                     planes[k] = to;
                 }
                 band.swap(wider);
             } else {
                 band.resize(rowElements * rows, 0);
-                const uint32_t end = std::min(top + rows, L.outHeight);
-                if (merge && top + room < end)
-                    Zenfa::DataStorage::tGetData<PixelPlane>(
-                        m_plane, IRect(0, int32_t(top + room), int32_t(L.outWidth), int32_t(end)),
-                        band.data() + size_t(room) * rowElements, stride, m_format);
             }
             room = rows;
         };
         const auto store = [&] {
-            const IRect rect(0, int32_t(top), int32_t(L.outWidth), int32_t(top + filled));
-            if (filled && intoTiles)
+            if (filled && intoTiles) {
                 storeIntoTiles(top, filled, rawBand.data() + (plainRows ? size_t(top % held) * rawRow : 0),
                                rawRow);
-            else if (filled && split)
-                storeSplit(m_plane, rect, planes, unsigned(L.outWidth * sizeof(E)));
-            else if (filled)
-                Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, rect, band.data(), stride, m_format);
+            } else if (filled) {
+                BandRows rows{top, filled, runs.data(), runValues.data(), {}, split ? 1u : uint32_t(n),
+                              split ? size_t(L.outWidth) : rowElements};
+                for (uint32_t k = 0; k < m_stored; ++k)
+                    rows.base[k] = split ? planes[k] : band.data() + m_firstStored + k;
+                storeBand(rows, band.data(), stride);
+            }
             filled = 0;
+        };
+        // The plane's pixels of row y into the converted row, for a planar pass's preview.
+        const auto fetchRow = [&](uint32_t y) {
+            if (row.empty())
+                row.assign(rowElements, 0);
+            Zenfa::DataStorage::tGetData<PixelPlane>(
+                m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + 1)), row.data(), stride, m_format);
         };
         try {
             for (uint32_t y = 0; y < L.outHeight; ++y) {
-                if (filled == 0) {
+                if (filled == 0)
                     top = y;
-                    const uint32_t rows = std::min(room, L.outHeight - y);
-                    if (merge && rows)
-                        Zenfa::DataStorage::tGetData<PixelPlane>(
-                            m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + rows)),
-                            band.data(), stride, m_format);
-                }
                 if (intoTiles) {
                     if constexpr (std::is_same_v<M, SampleDepth<1>>) {
                         if (plainRows) {
@@ -768,24 +778,56 @@ private:
                     continue;
                 }
                 readStripRow();
-                makeRoom();
-                E* const out = split ? row.data() : band.data() + filled * rowElements;
-                if (split && widensSplit(mode, preview)) {
-                    if constexpr (std::is_same_v<M, HalfSamples>)
-                        RowWidener<M>::widenSplit4(m_raw, planes, size_t(filled) * L.outWidth, L.outWidth);
+                const bool previewRow = preview && y % m_f == 0;
+                const E* out = nullptr;
+                if (runsFound && oneRun(pixelBytes)) {
+                    E pixel[PixelFormat::MaxEntries] = {};
+                    convertRow(mode, channel, m_raw, pixel, 1);
+                    convertColours(mode, channel, pixel, 1);
+                    runs[filled] = 1;
+                    for (uint32_t k = 0; k < m_stored; ++k)
+                        runValues[size_t(filled) * m_stored + k] = pixel[m_firstStored + k];
+                    if (previewRow && planar) {
+                        fetchRow(y);
+                        for (uint32_t x = 0; x < L.outWidth; x += m_f)
+                            row[size_t(x) * n + channel] = pixel[channel];
+                        out = row.data();
+                    } else if (previewRow) {
+                        for (uint32_t i = 0; i < previewWidth; ++i)
+                            std::memcpy(m_small + i * n, pixel, n * sizeof(E));
+                    }
                 } else {
-                    convertRow(mode, channel, m_raw, out, L.outWidth);
-                    convertColours(mode, channel, out, L.outWidth);
-                    if (split)
-                        splitPixels(out, m_channels, planes, size_t(filled) * L.outWidth, L.outWidth);
+                    makeRoom();
+                    runs[filled] = 0;
+                    if (split && row.empty())
+                        row.assign(rowElements, 0);
+                    E* const to = split ? row.data() : band.data() + filled * rowElements;
+                    if (previewRow && planar)
+                        fetchRow(y);
+                    if (split && !planar && widensSplit(mode, preview)) {
+                        if constexpr (std::is_same_v<M, HalfSamples>)
+                            RowWidener<M>::widenSplit4(m_raw, planes, size_t(filled) * L.outWidth, L.outWidth);
+                    } else {
+                        convertRow(mode, channel, m_raw, to, L.outWidth);
+                        convertColours(mode, channel, to, L.outWidth);
+                        if (planar) {
+                            E* const dst = planes[0] + size_t(filled) * L.outWidth;
+                            for (uint32_t x = 0; x < L.outWidth; ++x)
+                                dst[x] = to[size_t(x) * n + channel];
+                        } else if (split) {
+                            splitPixels(to, m_channels, planes, size_t(filled) * L.outWidth, L.outWidth);
+                        }
+                    }
+                    out = to;
                 }
                 ++filled;
-                if (preview && y % m_f == 0) {
+                if (previewRow && out)
                     for (uint32_t i = 0; i < previewWidth; ++i)
                         std::memcpy(m_small + i * n, out + size_t(i) * m_f * n, n * sizeof(E));
-                    const int32_t row = int32_t(y / m_f);
+                if (previewRow) {
+                    const int32_t at = int32_t(y / m_f);
                     Zenfa::DataStorage::tSetData<PixelPlane>(
-                        *m_preview, IRect(0, row, int32_t(previewWidth), row + 1), m_small,
+                        *m_preview, IRect(0, at, int32_t(previewWidth), at + 1), m_small,
                         unsigned(previewWidth * n * sizeof(E)), m_format);
                 }
                 if (filled == bandRows)
@@ -797,6 +839,7 @@ private:
             }
         } catch (...) {
             store();
+            flushHeld();
             throw;
         }
         store();
@@ -922,22 +965,225 @@ private:
         }
     }
 
+    // Rows top .. top + count of a band by stored channel: row r of channel k starts at
+    // base[k] + r x rowStride and its pixels lie step elements apart; a row marked in runs holds
+    // one value a channel (runValues, `stored` a row) and nothing in the band.
+    struct BandRows {
+        uint32_t top;
+        uint32_t count;
+        const uint8_t* runs;
+        const E* runValues;
+        const E* base[PixelFormat::MaxEntries];
+        uint32_t step;
+        size_t rowStride;
+    };
+
+    static bool sameBits(const E& a, const E& b) { return std::memcmp(&a, &b, sizeof(E)) == 0; }
+
+    uint32_t tilesAcross() const
+    {
+        return (m_layout.outWidth + uint32_t(DataChannel::TileSide) - 1) / uint32_t(DataChannel::TileSide);
+    }
+
+    // Whether the decoded row repeats its first pixel throughout (whole-byte pixels).
+    bool oneRun(uint32_t pixelBytes) const
+    {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(m_raw);
+        return std::memcmp(bytes, bytes + pixelBytes, m_layout.rowBytes - pixelBytes) == 0;
+    }
+
+    // Whether the rows y0 .. y1 of the band hold one value in tile column col of stored channel k
+    // (bitwise, as uniform tiles are found), and that value.
+    bool segmentValue(const BandRows& b, uint32_t k, uint32_t col, uint32_t y0, uint32_t y1, E& out) const
+    {
+        constexpr uint32_t side = uint32_t(DataChannel::TileSide);
+        const uint32_t x0 = col * side, count = std::min(side, m_layout.outWidth - x0);
+        bool have = false;
+        E first{};
+        for (uint32_t y = y0; y < y1; ++y) {
+            const uint32_t r = y - b.top;
+            if (b.runs[r]) {
+                const E v = b.runValues[size_t(r) * m_stored + k];
+                if (have && !sameBits(v, first))
+                    return false;
+                first = v;
+                have = true;
+                continue;
+            }
+            const E* p = b.base[k] + r * b.rowStride + size_t(x0) * b.step;
+            if (!have)
+                first = p[0];
+            have = true;
+            if (b.step == 1) {
+                if (!sameBits(p[0], first) || std::memcmp(p, p + 1, (count - 1) * sizeof(E)) != 0)
+                    return false;
+            } else {
+                for (uint32_t i = 0; i < count; ++i)
+                    if (!sameBits(p[size_t(i) * b.step], first))
+                        return false;
+            }
+        }
+        out = first;
+        return true;
+    }
+
+    // The tile of stored channel k in tile column col that the band rows y0 .. y1 (one tile row)
+    // reach. A tile that holds the shared tile of a value keeps it while the rows it has been
+    // given hold one value (`segment`, null when the rows differ): rows of another value than the
+    // shared one are held back, and the band that completes the tile gives it the shared tile of
+    // their value. Otherwise the tile is bound for writing with the rows held back filled in, and
+    // its elements are returned for the band's rows; only the band that completes it asks for its
+    // examination (one that is written before holds two values until then). Null when nothing is
+    // to be written.
+    E* prepareTile(uint32_t k, uint32_t col, uint32_t y0, uint32_t y1, const E* segment,
+                   std::optional<DataChannel::TileReadWrite>& writer)
+    {
+        using Writer = DataChannel::TileReadWrite;
+        constexpr uint32_t side = uint32_t(DataChannel::TileSide);
+        DataChannel* const ch = m_targets[k];
+        const uint32_t across = tilesAcross();
+        const uint32_t tileTop = y0 / side * side;
+        const uint32_t tileEnd = std::min(tileTop + side, m_layout.outHeight);
+        const uint32_t tileNum = y0 / side * across + col;
+        const uint32_t count = std::min(side, m_layout.outWidth - col * side);
+        const bool completes = y1 == tileEnd;
+        const uint32_t check = completes ? Writer::FullCheck : Writer::NoCheck;
+        const Zenfa::DataStorage::ChannelTile* tile = ch->tileAt(tileNum);
+        if (!tile->isSharedValueTile())
+            return writer.emplace(ch, tileNum, check, Writer::KeepContent).template elements<E>();
+        E shared;
+        tile->value(&shared);
+        E& held = m_held[size_t(k) * across + col];
+        const bool above = y0 > tileTop;
+        if (segment && (!above || sameBits(*segment, held))) {
+            held = *segment;
+            if (completes && !sameBits(held, shared))
+                ch->setTileValue(tileNum, &held);
+            return nullptr;
+        }
+        const bool fill = above && !sameBits(held, shared);
+        const bool whole = completes && (!above || fill);
+        E* const data =
+            writer.emplace(ch, tileNum, check, whole ? Writer::OverwriteContent : Writer::KeepContent)
+                .template elements<E>();
+        if (fill)
+            for (uint32_t y = tileTop; y < y0; ++y)
+                std::fill_n(data + size_t(y - tileTop) * side, count, held);
+        return data;
+    }
+
+    // The band's rows into the plane's stored channels, one tile row at a time. Interleaved
+    // rows of a tile row whose every tile is to be written go through one block write, runs
+    // filled into the band first; any other rows go tile by tile (prepareTile).
+    void storeBand(const BandRows& b, E* interleaved, unsigned stride)
+    {
+        constexpr uint32_t side = uint32_t(DataChannel::TileSide);
+        for (uint32_t k = 0; k < m_stored; ++k)
+            if (!(m_targets[k] = m_plane.channelForWrite(m_format.channelId(m_firstStored + k))))
+                return;
+        const uint32_t width = m_layout.outWidth, across = tilesAcross();
+        const size_t rowElements = size_t(width) * m_channels;
+        for (uint32_t y0 = b.top; y0 < b.top + b.count;) {
+            const uint32_t tileTop = y0 / side * side;
+            const uint32_t y1 = std::min(b.top + b.count, tileTop + side);
+            if (y0 == tileTop)
+                m_clean = true;
+            // A block write examines every tile it writes: only while no tile of the tile row
+            // has been left shared or held back can its examination stop within the rows stored.
+            if (b.step > 1 && m_clean) {
+                for (uint32_t k = 0; k < m_stored && m_clean; ++k)
+                    for (uint32_t col = 0; col < across && m_clean; ++col) {
+                        E value;
+                        m_clean = !(m_targets[k]->tileAt(tileTop / side * across + col)->isSharedValueTile() &&
+                                    segmentValue(b, k, col, y0, y1, value));
+                    }
+            }
+            if (b.step > 1 && m_clean) {
+                for (uint32_t y = y0; y < y1; ++y) {
+                    const uint32_t r = y - b.top;
+                    if (!b.runs[r])
+                        continue;
+                    E* const to = interleaved + r * rowElements;
+                    for (uint32_t x = 0; x < width; ++x)
+                        std::memcpy(to + size_t(x) * m_channels, b.runValues + size_t(r) * m_stored,
+                                    m_channels * sizeof(E));
+                }
+                Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, IRect(0, int32_t(y0), int32_t(width), int32_t(y1)),
+                                                         interleaved + (y0 - b.top) * rowElements, stride,
+                                                         m_format);
+                y0 = y1;
+                continue;
+            }
+            for (uint32_t k = 0; k < m_stored; ++k)
+                for (uint32_t col = 0; col < across; ++col) {
+                    E value;
+                    const bool uniform = segmentValue(b, k, col, y0, y1, value);
+                    std::optional<DataChannel::TileReadWrite> writer;
+                    E* const tile = prepareTile(k, col, y0, y1, uniform ? &value : nullptr, writer);
+                    if (!tile)
+                        continue;
+                    const uint32_t x0 = col * side, count = std::min(side, width - x0);
+                    for (uint32_t y = y0; y < y1; ++y) {
+                        const uint32_t r = y - b.top;
+                        E* const dst = tile + size_t(y % side) * side;
+                        const E* const src = b.base[k] + r * b.rowStride + size_t(x0) * b.step;
+                        if (b.runs[r])
+                            std::fill_n(dst, count, b.runValues[size_t(r) * m_stored + k]);
+                        else if (b.step == 1)
+                            std::memcpy(dst, src, count * sizeof(E));
+                        else
+                            for (uint32_t i = 0; i < count; ++i)
+                                dst[i] = src[size_t(i) * b.step];
+                    }
+                }
+            y0 = y1;
+        }
+        m_storedEnd = b.top + b.count;
+    }
+
+    // After a failure: the rows of the unfinished tile row that shared tiles hold back are
+    // written in, so that the plane holds every row stored.
+    void flushHeld()
+    {
+        using Writer = DataChannel::TileReadWrite;
+        constexpr uint32_t side = uint32_t(DataChannel::TileSide);
+        const uint32_t end = m_storedEnd, tileTop = end / side * side;
+        if (end == tileTop || end >= m_layout.outHeight)
+            return;
+        const uint32_t across = tilesAcross();
+        for (uint32_t k = 0; k < m_stored && m_targets[k]; ++k)
+            for (uint32_t col = 0; col < across; ++col) {
+                DataChannel* const ch = m_targets[k];
+                const uint32_t tileNum = tileTop / side * across + col;
+                const Zenfa::DataStorage::ChannelTile* tile = ch->tileAt(tileNum);
+                if (!tile->isSharedValueTile())
+                    continue;
+                E shared;
+                tile->value(&shared);
+                const E held = m_held[size_t(k) * across + col];
+                if (sameBits(held, shared))
+                    continue;
+                Writer writer(ch, tileNum, Writer::FullCheck, Writer::KeepContent);
+                E* const data = writer.elements<E>();
+                const uint32_t count = std::min(side, m_layout.outWidth - col * side);
+                for (uint32_t y = tileTop; y < end; ++y)
+                    std::fill_n(data + size_t(y - tileTop) * side, count, held);
+            }
+    }
+
     // Decoded rows top .. top + rows (rawRow elements apart) converted into the tiles they
-    // cover, one tile of each channel at a time. A tile the rows cover whole (inside the image)
-    // is overwritten without a copy of what it held; every tile is then checked for uniformity
-    // in full, as the band road's stores do.
+    // cover, one tile of each channel at a time, as prepareTile keeps, holds back or binds them;
+    // the channels a tile column does not write are converted into a scratch tile.
     void storeIntoTiles(uint32_t top, uint32_t rows, const Raw* raw, size_t rawRow)
     {
         using Writer = DataChannel::TileReadWrite;
         constexpr uint32_t side = uint32_t(DataChannel::TileSide);
         const uint32_t n = m_channels;
-        DataChannel* channels[PixelFormat::MaxEntries] = {};
         for (uint32_t k = 0; k < n; ++k)
-            if (!(channels[k] = m_plane.channelForWrite(m_format.channelId(k))))
+            if (!(m_targets[k] = m_plane.channelForWrite(m_format.channelId(k))))
                 return;
         const uint32_t width = m_layout.outWidth;
-        const uint32_t across = channels[0]->tilesAcross();
-        const IRect bounds = channels[0]->rect();
+        const uint32_t across = tilesAcross();
         std::optional<Writer> writers[PixelFormat::MaxEntries];
         std::vector<uint64_t> any, all;
         if constexpr (std::is_same_v<M, SampleDepth<1>>)
@@ -945,45 +1191,57 @@ private:
         for (uint32_t y = top; y < top + rows;) {
             const uint32_t tileRow = y / side;
             const uint32_t end = std::min(top + rows, (tileRow + 1) * side);
+            const Raw* const first = raw + size_t(y - top) * rawRow;
             if constexpr (std::is_same_v<M, SampleDepth<1>>)
-                columnBits(raw + size_t(y - top) * rawRow, rawRow, end - y, width, any.data(), all.data());
+                columnBits(first, rawRow, end - y, width, any.data(), all.data());
             for (uint32_t col = 0; col < across; ++col) {
                 const uint32_t x0 = col * side, count = std::min(side, width - x0);
-                const IRect block(int32_t(x0), int32_t(y), int32_t(x0 + count), int32_t(end));
-                const IRect whole = IRect(int32_t(x0), int32_t(tileRow * side), int32_t(x0 + side),
-                                          int32_t((tileRow + 1) * side))
-                                        .intersected(bounds);
-                const auto content = block == whole ? Writer::OverwriteContent : Writer::KeepContent;
-                const uint32_t tileNum = tileRow * across + col;
+                E values[PixelFormat::MaxEntries] = {};
+                bool uniform = false;
                 if constexpr (std::is_same_v<M, SampleDepth<1>>) {
-                    // A tile the rows cover whole whose bits are all clear or all set takes the
-                    // shared tile of its value, as the check of the unpacked tile would give it.
-                    // Such a tile is covered by this band alone, so its slot still holds the fresh
-                    // plane's shared zero tile, which a value of 0 keeps (as setTileValue would).
-                    const bool clear = any[col] == 0, set = all[col] == ~uint64_t(0);
-                    if (content == Writer::OverwriteContent && (clear || set)) {
-                        E value = M::Widen(set ? 1u : 0u);
-                        if (m_whiteIsZero)
-                            value = M::InvertWhiteIsZero(value);
-                        if (value != 0)
-                            channels[0]->setTileValue(tileNum, &value);
-                        continue;
+                    // Bits all clear or all set give one value throughout.
+                    const bool set = all[col] == ~uint64_t(0);
+                    uniform = any[col] == 0 || set;
+                    values[0] = M::Widen(set ? 1u : 0u);
+                    if (m_whiteIsZero)
+                        values[0] = M::InvertWhiteIsZero(values[0]);
+                } else if constexpr (std::is_same_v<M, HalfSamples>) {
+                    // One pixel's four halves throughout, widened once.
+                    const Raw* const pixel = first + size_t(x0) * 4;
+                    uniform = true;
+                    for (uint32_t r = 0; r < end - y && uniform; ++r) {
+                        const Raw* const p = pixel + r * rawRow;
+                        uniform = std::memcmp(p, pixel, 4 * sizeof(Raw)) == 0 &&
+                                  std::memcmp(p, p + 4, size_t(count - 1) * 4 * sizeof(Raw)) == 0;
+                    }
+                    if (uniform) {
+                        E* const to[4] = {values, values + 1, values + 2, values + 3};
+                        RowWidener<M>::widenSplit4(pixel, to, 0, 1);
                     }
                 }
-                E* tiles[PixelFormat::MaxEntries];
-                for (uint32_t k = 0; k < n; ++k)
-                    tiles[k] = writers[k]
-                                   .emplace(channels[k], tileNum, Writer::FullCheck, content)
-                                   .template elements<E>();
                 E* at[PixelFormat::MaxEntries];
-                for (uint32_t k = 0; k < n; ++k)
-                    at[k] = tiles[k] + size_t(y % side) * side;
-                convertIntoTile(raw + size_t(y - top) * rawRow, rawRow, end - y, x0, at, count);
+                bool writes = false;
+                for (uint32_t k = 0; k < n; ++k) {
+                    at[k] = prepareTile(k, col, y, end, uniform ? &values[k] : nullptr, writers[k]);
+                    writes = writes || at[k];
+                }
+                if (!writes)
+                    continue;
+                for (uint32_t k = 0; k < n; ++k) {
+                    if (!at[k]) {
+                        if (m_scratch.empty())
+                            m_scratch.assign(size_t(n) * side * side, E(0));
+                        at[k] = m_scratch.data() + size_t(k) * side * side;
+                    }
+                    at[k] += size_t(y % side) * side;
+                }
+                convertIntoTile(first, rawRow, end - y, x0, at, count);
                 for (uint32_t k = 0; k < n; ++k)
                     writers[k].reset();
             }
             y = end;
         }
+        m_storedEnd = top + rows;
     }
 
     // The bits of `rows` rows of 1-bit samples (rawRow bytes apart, `width` pixels each) by
@@ -1112,6 +1370,17 @@ private:
                               : uint64_t(std::max<int64_t>(m_info.GetSize(), 0));
     // The raw row of the strip passes that decode into one.
     std::vector<Raw> m_rawRow;
+    // A strip pass's stored channels (all, or a planar pass's own), their channels in the plane,
+    // by stored channel and tile column the value of the rows held back for a shared tile of the
+    // tile row being stored, the end of the rows stored, whether no tile of the tile row has been
+    // kept shared or held back yet, and a tile for the channels a tile column converts in vain.
+    uint32_t m_stored = 0;
+    uint32_t m_firstStored = 0;
+    DataChannel* m_targets[PixelFormat::MaxEntries] = {};
+    std::vector<E> m_held;
+    uint32_t m_storedEnd = 0;
+    bool m_clean = true;
+    std::vector<E> m_scratch;
     Raw* m_raw = nullptr;
     E* m_out = nullptr;
     E* m_small = nullptr;

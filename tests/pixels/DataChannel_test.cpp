@@ -306,6 +306,31 @@ TEST(DataChannel, EdgeTileIsExaminedOverItsValidArea)
     EXPECT_EQ(ch.tileAt(3)->rawState(), uint32_t(ChannelTile::Mixed));
 }
 
+// A writer released without examination leaves its tile as written, edge tiles included, even
+// when it has turned out uniform: a later writer's check finds it so.
+TEST(DataChannel, AWriterThatChecksNothingLeavesItsTileUnexamined)
+{
+    using Writer = DataChannel::TileReadWrite;
+    struct Case {
+        ISize size;
+        uint32_t tile;
+    };
+    for (const Case& c : {Case{ISize(100, 100), 3}, Case{ISize(128, 128), 0}}) {
+        SCOPED_TRACE(c.size.width);
+        DataChannel ch(c.size, TypeU8);
+        {
+            Writer w(&ch, c.tile, Writer::NoCheck, Writer::KeepContent);
+            std::memset(w.data(), 9, 4096);
+        }
+        const uint8_t nine = 9;
+        EXPECT_NE(ch.tileAt(c.tile), sharedTileOf(1, &nine));
+        EXPECT_EQ(ch.tileAt(c.tile)->rawState(), uint32_t(ChannelTile::Mixed));
+        EXPECT_EQ(ch.tileAt(c.tile)->refCount(), 1u);
+        { Writer w(&ch, c.tile, Writer::FullCheck, Writer::KeepContent); }
+        EXPECT_EQ(ch.tileAt(c.tile), sharedTileOf(1, &nine));
+    }
+}
+
 // Channels cut by the tile grid on one side only: the last tile along that side is still an
 // edge tile, examined over its valid area alone.
 TEST(DataChannel, EdgeTileOnOneSideIsExaminedOverItsValidArea)

@@ -88,12 +88,19 @@ int64_t TiffSGILogCodec::DecodeUInt16(uint16_t* buffer, int32_t count)
     return decodeRows(buffer, count, [this, values](uint16_t* row) {
         std::memset(row, 0, size_t(values) * 2);
         readPlanes(row, 2);
+        // Runs of one code are the rule: each value is worked out once a run.
+        uint32_t last = 0x10000;
+        uint16_t out = 0;
         for (int64_t i = 0; i < values; ++i) {
             const uint16_t p = row[i];
-            float y = logLuminance15(p & 0x7FFFu);
-            if (p & 0x8000u)
-                y = -y;
-            row[i] = toOutput(y);
+            if (p != last) {
+                float y = logLuminance15(p & 0x7FFFu);
+                if (p & 0x8000u)
+                    y = -y;
+                out = toOutput(y);
+                last = p;
+            }
+            row[i] = out;
         }
     });
 }
@@ -152,8 +159,13 @@ int64_t TiffSGILog32Codec::DecodeUInt16(uint16_t* buffer, int32_t count)
         std::fill(m_row.begin(), m_row.end(), 0u);
         std::memset(row, 0, size_t(values) * 2);
         readPlanes(m_row.data(), 4);
+        // Runs of one code are the rule: each colour is worked out once a run.
         for (int64_t k = 0; 3 * k + 2 < values && k < int64_t(m_row.size()); ++k) {
             const uint32_t p = m_row[size_t(k)];
+            if (k > 0 && p == m_row[size_t(k) - 1]) {
+                std::memcpy(row + 3 * k, row + 3 * (k - 1), 3 * sizeof(uint16_t));
+                continue;
+            }
             float luminance = logLuminance15((p >> 16) & 0x7FFF);
             if (p & 0x80000000u)
                 luminance = -luminance;
