@@ -742,8 +742,8 @@ private:
                 storeIntoTiles(top, filled, rawBand.data() + (plainRows ? size_t(top % held) * rawRow : 0),
                                rawRow);
             } else if (filled) {
-                BandRows rows{top, filled, runs.data(), runValues.data(), {}, split ? 1u : uint32_t(n),
-                              split ? size_t(L.outWidth) : rowElements};
+                BandRows rows{top,      filled, runs.data(), runValues.data(), {}, split ? 1u : uint32_t(n),
+                              split ? size_t(L.outWidth) : rowElements, room};
                 for (uint32_t k = 0; k < m_stored; ++k)
                     rows.base[k] = split ? planes[k] : band.data() + m_firstStored + k;
                 storeBand(rows, band.data(), stride);
@@ -967,7 +967,8 @@ private:
 
     // Rows top .. top + count of a band by stored channel: row r of channel k starts at
     // base[k] + r x rowStride and its pixels lie step elements apart; a row marked in runs holds
-    // one value a channel (runValues, `stored` a row) and nothing in the band.
+    // one value a channel (runValues, `stored` a row) and nothing in the band, which has room
+    // for its first `room` rows only.
     struct BandRows {
         uint32_t top;
         uint32_t count;
@@ -976,6 +977,7 @@ private:
         const E* base[PixelFormat::MaxEntries];
         uint32_t step;
         size_t rowStride;
+        uint32_t room;
     };
 
     static bool sameBits(const E& a, const E& b) { return std::memcmp(&a, &b, sizeof(E)) == 0; }
@@ -1088,6 +1090,10 @@ private:
             const uint32_t y1 = std::min(b.top + b.count, tileTop + side);
             if (y0 == tileTop)
                 m_clean = true;
+            // The block write needs every row in the band: rows of one run past its room (which
+            // they never asked for) go tile by tile, and so does the rest of the tile row.
+            if (y1 - b.top > b.room)
+                m_clean = false;
             // A block write examines every tile it writes: only while no tile of the tile row
             // has been left shared or held back can its examination stop within the rows stored.
             if (b.step > 1 && m_clean) {
