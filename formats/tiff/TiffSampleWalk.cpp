@@ -742,8 +742,14 @@ private:
                 storeIntoTiles(top, filled, rawBand.data() + (plainRows ? size_t(top % held) * rawRow : 0),
                                rawRow);
             } else if (filled) {
-                BandRows rows{top,      filled, runs.data(), runValues.data(), {}, split ? 1u : uint32_t(n),
-                              split ? size_t(L.outWidth) : rowElements, room};
+                BandRows rows{top,
+                              filled,
+                              runs.data(),
+                              runValues.data(),
+                              {},
+                              split ? 1u : uint32_t(n),
+                              split ? size_t(L.outWidth) : rowElements,
+                              room};
                 for (uint32_t k = 0; k < m_stored; ++k)
                     rows.base[k] = split ? planes[k] : band.data() + m_firstStored + k;
                 storeBand(rows, band.data(), stride);
@@ -755,7 +761,8 @@ private:
             if (row.empty())
                 row.assign(rowElements, 0);
             Zenfa::DataStorage::tGetData<PixelPlane>(
-                m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + 1)), row.data(), stride, m_format);
+                m_plane, IRect(0, int32_t(y), int32_t(L.outWidth), int32_t(y + 1)), row.data(), stride,
+                m_format);
         };
         try {
             for (uint32_t y = 0; y < L.outHeight; ++y) {
@@ -806,7 +813,8 @@ private:
                         fetchRow(y);
                     if (split && !planar && widensSplit(mode, preview)) {
                         if constexpr (std::is_same_v<M, HalfSamples>)
-                            RowWidener<M>::widenSplit4(m_raw, planes, size_t(filled) * L.outWidth, L.outWidth);
+                            RowWidener<M>::widenSplit4(m_raw, planes, size_t(filled) * L.outWidth,
+                                                       L.outWidth);
                     } else {
                         convertRow(mode, channel, m_raw, to, L.outWidth);
                         convertColours(mode, channel, to, L.outWidth);
@@ -824,12 +832,8 @@ private:
                 if (previewRow && out)
                     for (uint32_t i = 0; i < previewWidth; ++i)
                         std::memcpy(m_small + i * n, out + size_t(i) * m_f * n, n * sizeof(E));
-                if (previewRow) {
-                    const int32_t at = int32_t(y / m_f);
-                    Zenfa::DataStorage::tSetData<PixelPlane>(
-                        *m_preview, IRect(0, at, int32_t(previewWidth), at + 1), m_small,
-                        unsigned(previewWidth * n * sizeof(E)), m_format);
-                }
+                if (previewRow)
+                    storePreviewRow(y / m_f, previewWidth);
                 if (filled == bandRows)
                     store();
                 if (L.division >= 2 && y + 1 < L.outHeight)
@@ -840,9 +844,51 @@ private:
         } catch (...) {
             store();
             flushHeld();
+            flushPreviewRun(previewWidth);
             throw;
         }
         store();
+        flushPreviewRun(previewWidth);
+    }
+
+    // Preview row `at` (in m_small) into the preview. Rows of one pixel throughout that follow
+    // each other with the same pixel are held back and filled in at once, when a row of other
+    // pixels comes or the pass ends: rows written one at a time leave every tile they reach
+    // private until the row that completes it, and a preview less tall than a tile would keep
+    // all its tiles so.
+    void storePreviewRow(uint32_t at, uint32_t previewWidth)
+    {
+        const size_t n = m_channels;
+        const bool uniform =
+            previewWidth < 2 || std::memcmp(m_small, m_small + n, (previewWidth - 1) * n * sizeof(E)) == 0;
+        if (uniform && m_previewRunRows && std::memcmp(m_small, m_previewRunValue, n * sizeof(E)) == 0 &&
+            m_previewRunTop + m_previewRunRows == at) {
+            ++m_previewRunRows;
+            return;
+        }
+        flushPreviewRun(previewWidth);
+        if (uniform) {
+            std::memcpy(m_previewRunValue, m_small, n * sizeof(E));
+            m_previewRunTop = at;
+            m_previewRunRows = 1;
+            return;
+        }
+        Zenfa::DataStorage::tSetData<PixelPlane>(
+            *m_preview, IRect(0, int32_t(at), int32_t(previewWidth), int32_t(at + 1)), m_small,
+            unsigned(previewWidth * n * sizeof(E)), m_format);
+    }
+
+    // The preview rows held back, filled with their pixel channel by channel.
+    void flushPreviewRun(uint32_t previewWidth)
+    {
+        if (!m_previewRunRows)
+            return;
+        const IRect rows(0, int32_t(m_previewRunTop), int32_t(previewWidth),
+                         int32_t(m_previewRunTop + m_previewRunRows));
+        m_previewRunRows = 0;
+        for (uint32_t k = 0; k < m_channels; ++k)
+            if (DataChannel* const ch = m_preview->channelForWrite(m_format.channelId(k)))
+                ch->fillRect(rows, &m_previewRunValue[k]);
     }
 
     // Uncompressed rows from row y on into the buffer of `held` rows (at row y % held), in one
@@ -1100,8 +1146,9 @@ private:
                 for (uint32_t k = 0; k < m_stored && m_clean; ++k)
                     for (uint32_t col = 0; col < across && m_clean; ++col) {
                         E value;
-                        m_clean = !(m_targets[k]->tileAt(tileTop / side * across + col)->isSharedValueTile() &&
-                                    segmentValue(b, k, col, y0, y1, value));
+                        m_clean =
+                            !(m_targets[k]->tileAt(tileTop / side * across + col)->isSharedValueTile() &&
+                              segmentValue(b, k, col, y0, y1, value));
                     }
             }
             if (b.step > 1 && m_clean) {
@@ -1114,9 +1161,9 @@ private:
                         std::memcpy(to + size_t(x) * m_channels, b.runValues + size_t(r) * m_stored,
                                     m_channels * sizeof(E));
                 }
-                Zenfa::DataStorage::tSetData<PixelPlane>(m_plane, IRect(0, int32_t(y0), int32_t(width), int32_t(y1)),
-                                                         interleaved + (y0 - b.top) * rowElements, stride,
-                                                         m_format);
+                Zenfa::DataStorage::tSetData<PixelPlane>(
+                    m_plane, IRect(0, int32_t(y0), int32_t(width), int32_t(y1)),
+                    interleaved + (y0 - b.top) * rowElements, stride, m_format);
                 y0 = y1;
                 continue;
             }
@@ -1390,6 +1437,10 @@ private:
     Raw* m_raw = nullptr;
     E* m_out = nullptr;
     E* m_small = nullptr;
+    // The preview rows held back as rows of one pixel (storePreviewRow).
+    uint32_t m_previewRunTop = 0;
+    uint32_t m_previewRunRows = 0;
+    E m_previewRunValue[PixelFormat::MaxEntries] = {};
 };
 
 // The fewest bytes a plane's data can take under the directory's compression, well below what

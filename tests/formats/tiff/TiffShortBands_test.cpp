@@ -23,14 +23,14 @@ using Zenfa::DataStorage::PixelPlane;
 namespace {
 
 // Group 3 one-dimensional rows (T4Options 0), most significant bit first: each row an EOL code,
-// then, when `black` is above 0, a white run of 0 and a black run of `black` (1 to 3) pixels;
-// the decoder completes the row white. `ends` EOL codes end the block (the last row ends at the
-// first of them; six are the end of a page).
-QByteArray faxRows(uint32_t rows, uint32_t black, int ends = 6)
+// then, when its count of blacks is above 0, a white run of 0 and a black run of that many (1 to
+// 3) pixels; the decoder completes the row white. `ends` EOL codes end the block (the last row
+// ends at the first of them; six are the end of a page).
+QByteArray faxRowsOf(const std::vector<uint32_t>& blacks, int ends = 6)
 {
     static const char* const blackCodes[] = {"", "010", "11", "10"};
     std::string bits;
-    for (uint32_t r = 0; r < rows; ++r) {
+    for (const uint32_t black : blacks) {
         bits += "000000000001";
         if (black)
             bits += std::string("00110101") + blackCodes[black];
@@ -42,6 +42,12 @@ QByteArray faxRows(uint32_t rows, uint32_t black, int ends = 6)
     for (size_t i = 0; i < bits.size(); i += 8)
         bytes.append(char(std::stoi(bits.substr(i, 8), nullptr, 2)));
     return bytes;
+}
+
+// `rows` rows of `black` black pixels each.
+QByteArray faxRows(uint32_t rows, uint32_t black, int ends = 6)
+{
+    return faxRowsOf(std::vector<uint32_t>(rows, black), ends);
 }
 
 TiffSpec faxSpec(uint32_t width, uint32_t height, uint32_t bits, uint32_t samples, int photometric,
@@ -105,8 +111,8 @@ TEST(TiffShortBands, AShortPictureTakesBandsOfTheByteBound)
     };
     for (const BandCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray file = vftest::makeTiff(faxSpec(c.width, c.height, c.bits, c.samples, c.photometric,
-                                                         faxRows(c.height, 2)));
+        const QByteArray file = vftest::makeTiff(
+            faxSpec(c.width, c.height, c.bits, c.samples, c.photometric, faxRows(c.height, 2)));
         PixelPlane plane;
         PrivateTileWatch watch(plane, int(c.height));
         {
@@ -164,6 +170,41 @@ TEST(TiffShortBands, RowsOfOneValueLeaveTheirTilesShared)
             gray->tileValue(t, &v);
             ASSERT_EQ(v, c.value) << t;
         }
+    }
+}
+
+// The preview of a short wide picture: rows of one pixel throughout leave its tiles shared while
+// the picture is read, and a row of other pixels among them (row 8, two black pixels first) reaches
+// the preview where it belongs, the white rows above and below it around it.
+TEST(TiffShortBands, PreviewRowsOfOnePixelLeaveItsTilesShared)
+{
+    constexpr uint32_t width = 1u << 16, height = 17, divisor = 8;
+    for (const bool blackRow : {false, true}) {
+        SCOPED_TRACE(blackRow);
+        std::vector<uint32_t> blacks(height, 0);
+        blacks[8] = blackRow ? 2 : 0;
+        const TiffSpec s = faxSpec(width, height, 8, 1, 0, faxRowsOf(blacks));
+        PixelPlane image, preview;
+        PrivateTileWatch watch(preview, int(height));
+        ASSERT_EQ(vftest::readTiffPlanes(vftest::makeTiff(s), image, preview, 512, &watch), QString());
+        ASSERT_EQ(preview.width(), int(width / divisor));
+        ASSERT_EQ(preview.height(), 3);
+        if (!blackRow)
+            EXPECT_EQ(watch.privateTiles, 0u);
+        const DataChannel* gray = preview.channel(1);
+        const DataChannel* full = image.channel(1);
+        ASSERT_NE(gray, nullptr);
+        ASSERT_NE(full, nullptr);
+        const auto at = [](const DataChannel* ch, uint32_t x, uint32_t y) {
+            DataChannel::TileReadOnly r(ch, (y / 64) * ch->tilesAcross() + x / 64);
+            return r.elements<uint8_t>()[(y % 64) * 64 + x % 64];
+        };
+        EXPECT_EQ(at(full, 0, 8) != 255, blackRow);
+        for (const uint32_t x : {0u, 1u, width / divisor - 1})
+            for (uint32_t y = 0; y < 3; ++y)
+                EXPECT_EQ(at(gray, x, y), at(full, x * divisor, y * divisor)) << x << ", " << y;
+        for (uint32_t t = 1; t < gray->tileCount(); ++t)
+            ASSERT_TRUE(gray->tileAt(t)->isSharedValueTile()) << t;
     }
 }
 
