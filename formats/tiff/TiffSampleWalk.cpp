@@ -1020,7 +1020,7 @@ private:
         uint32_t count;
         const uint8_t* runs;
         const E* runValues;
-        const E* base[PixelFormat::MaxEntries];
+        E* base[PixelFormat::MaxEntries];
         uint32_t step;
         size_t rowStride;
         uint32_t room;
@@ -1120,9 +1120,10 @@ private:
         return data;
     }
 
-    // The band's rows into the plane's stored channels, one tile row at a time. Interleaved
-    // rows of a tile row whose every tile is to be written go through one block write, runs
-    // filled into the band first; any other rows go tile by tile (prepareTile).
+    // The band's rows into the plane's stored channels, one tile row at a time. The rows of a
+    // tile row whose every tile is to be written go through block writes (one for interleaved
+    // rows, one a stored channel for split ones), runs filled into the band first; any other
+    // rows go tile by tile (prepareTile).
     void storeBand(const BandRows& b, E* interleaved, unsigned stride)
     {
         constexpr uint32_t side = uint32_t(DataChannel::TileSide);
@@ -1142,7 +1143,7 @@ private:
                 m_clean = false;
             // A block write examines every tile it writes: only while no tile of the tile row
             // has been left shared or held back can its examination stop within the rows stored.
-            if (b.step > 1 && m_clean) {
+            if (m_clean) {
                 for (uint32_t k = 0; k < m_stored && m_clean; ++k)
                     for (uint32_t col = 0; col < across && m_clean; ++col) {
                         E value;
@@ -1164,6 +1165,25 @@ private:
                 Zenfa::DataStorage::tSetData<PixelPlane>(
                     m_plane, IRect(0, int32_t(y0), int32_t(width), int32_t(y1)),
                     interleaved + (y0 - b.top) * rowElements, stride, m_format);
+                y0 = y1;
+                continue;
+            }
+            // Channels split one band each go through one block write a stored channel.
+            if (m_clean) {
+                for (uint32_t y = y0; y < y1; ++y) {
+                    const uint32_t r = y - b.top;
+                    if (b.runs[r])
+                        for (uint32_t k = 0; k < m_stored; ++k)
+                            std::fill_n(b.base[k] + r * b.rowStride, width,
+                                        b.runValues[size_t(r) * m_stored + k]);
+                }
+                for (uint32_t k = 0; k < m_stored; ++k) {
+                    const uint32_t c = m_firstStored + k;
+                    const PixelFormat one(ChannelSet(1u << m_format.channelId(c)), m_format.type(c));
+                    Zenfa::DataStorage::tSetData<PixelPlane>(
+                        m_plane, IRect(0, int32_t(y0), int32_t(width), int32_t(y1)),
+                        b.base[k] + (y0 - b.top) * b.rowStride, unsigned(width * sizeof(E)), one);
+                }
                 y0 = y1;
                 continue;
             }
