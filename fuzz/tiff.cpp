@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     using namespace Zenfa::Document::FileFormat;
     static const bool installed = (qInstallMessageHandler(quiet), true);
     (void)installed;
-    QByteArray bytes(reinterpret_cast<const char*>(data), int(size));
+    // The input as it is, not a copy: a whole file of wide rows can be megabytes.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         abort();
