@@ -189,8 +189,9 @@ TEST(TiffShortBands, PreviewRowsOfOnePixelLeaveItsTilesShared)
         ASSERT_EQ(vftest::readTiffPlanes(vftest::makeTiff(s), image, preview, 512, &watch), QString());
         ASSERT_EQ(preview.width(), int(width / divisor));
         ASSERT_EQ(preview.height(), 3);
-        if (!blackRow)
+        if (!blackRow) {
             EXPECT_EQ(watch.privateTiles, 0u);
+        }
         const DataChannel* gray = preview.channel(1);
         const DataChannel* full = image.channel(1);
         ASSERT_NE(gray, nullptr);
