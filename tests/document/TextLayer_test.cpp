@@ -615,6 +615,16 @@ int redPixels(const PixelPlane& plane)
     return n;
 }
 
+// The red picture shows (at least 20 x 20 red pixels) or no red pixel does.
+void expectRedShows(const PixelPlane& plane, bool shows)
+{
+    if (shows) {
+        EXPECT_GE(redPixels(plane), 20 * 20);
+    } else {
+        EXPECT_EQ(redPixels(plane), 0);
+    }
+}
+
 } // namespace
 
 // A text from a file names pictures and style sheets: the layer reads none of them from the
@@ -670,10 +680,7 @@ TEST(TextLayer, ATextReadsNoResourceButTheDataUrisItCarries)
         TextLayer::DataHandle data = makeHolder(c.html);
         render(*data);
         ASSERT_GT(data->Plane.size().width, 0);
-        if (c.redShows)
-            EXPECT_GE(redPixels(data->Plane), 20 * 20);
-        else
-            EXPECT_EQ(redPixels(data->Plane), 0);
+        expectRedShows(data->Plane, c.redShows);
         // A copy of the holder keeps the rule.
         TextLayer::DataHandle copy(new TextLayer::sDataHolder(*data));
         render(*copy);
@@ -716,9 +723,6 @@ TEST(TextLayer, ACarriedJpegOfTooManyScansIsRefused)
         TextLayer::DataHandle data = makeHolder(html);
         render(*data);
         ASSERT_GT(data->Plane.size().width, 0);
-        if (c.redShows)
-            EXPECT_GE(redPixels(data->Plane), 20 * 20);
-        else
-            EXPECT_EQ(redPixels(data->Plane), 0);
+        expectRedShows(data->Plane, c.redShows);
     }
 }

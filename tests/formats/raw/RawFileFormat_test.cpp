@@ -662,13 +662,7 @@ TEST(RawFileFormat, StreamHeadersWithMoreTablesThanAnEncoderWritesAreRefused)
          {"lj14-table-defined-twice.dng", "lj14-ac-table.dng", "lj14-table-of-257-codes.dng",
           "lj14-empty-table-segments.dng", "lossy-quant-table-defined-twice.dng"}) {
         SCOPED_TRACE(name);
-        const vftest::RawRoads roads = vftest::tryEveryRawRoad(fixtures().bytes(name));
-        EXPECT_TRUE(roads.allFailed);
-        ASSERT_EQ(roads.errors.size(), 5);
-        for (const QString& error : roads.errors)
-            EXPECT_EQ(error, FileFormatText("Damaged file!"));
-        for (const QString& line : roads.lines)
-            EXPECT_FALSE(line.contains("unpack")) << line.toStdString();
+        expectRefusedBeforeUnpacking(fixtures().bytes(name));
     }
 }
 
